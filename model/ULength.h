@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cmath>
+#include <compare>
+#include <cstdint>
+
+// A length of the model: signed millimetres x 10,000. Exact sums and differences; no implicit
+// conversion from floating point, so a unit mistake does not compile.
+class TLength {
+public:
+  static constexpr int64_t Scale = 10000;
+
+  constexpr TLength() = default;
+
+  static constexpr TLength FromRaw(int64_t raw) { return TLength(raw); }
+  static constexpr TLength FromWholeMM(int64_t mm) { return TLength(mm * Scale); }
+  // Millimetres as floating point, rounded half to even to 0.0001 mm.
+  static TLength FromMM(double mm) { return TLength(static_cast<int64_t>(std::nearbyint(mm * Scale))); }
+  // Printer dots at a resolution, back to millimetres.
+  static TLength FromDots(double dots, int dpi) { return FromMM(dots * 25.4 / dpi); }
+
+  constexpr int64_t Raw() const { return FRaw; }
+  constexpr double ToMM() const { return static_cast<double>(FRaw) / Scale; }
+  // Dots = mm x DPI / 25.4, rounded half to even.
+  int64_t ToDots(int dpi) const { return static_cast<int64_t>(std::nearbyint(ToDotsF(dpi))); }
+  double ToDotsF(double dpi) const { return ToMM() * dpi / 25.4; }
+
+  constexpr auto operator<=>(const TLength&) const = default;
+
+  constexpr TLength operator+(TLength o) const { return TLength(FRaw + o.FRaw); }
+  constexpr TLength operator-(TLength o) const { return TLength(FRaw - o.FRaw); }
+  constexpr TLength operator-() const { return TLength(-FRaw); }
+  constexpr TLength& operator+=(TLength o) { FRaw += o.FRaw; return *this; }
+  constexpr TLength& operator-=(TLength o) { FRaw -= o.FRaw; return *this; }
+  constexpr TLength operator*(int64_t k) const { return TLength(FRaw * k); }
+  // Halving and other divisions round half to even in units of 0.0001 mm.
+  TLength DivRound(int64_t k) const
+  {
+    return TLength(static_cast<int64_t>(std::nearbyint(static_cast<double>(FRaw) / static_cast<double>(k))));
+  }
+
+private:
+  constexpr explicit TLength(int64_t raw) : FRaw(raw) {}
+  int64_t FRaw{0};
+};
+
+constexpr TLength Min(TLength a, TLength b) { return a < b ? a : b; }
+constexpr TLength Max(TLength a, TLength b) { return a < b ? b : a; }
+
+// Whole millimetres, for literals in code: 10_mm.
+constexpr TLength operator""_mm(unsigned long long mm) { return TLength::FromWholeMM(static_cast<int64_t>(mm)); }

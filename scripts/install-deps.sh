@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package that building, running and testing Vantrel needs.
+# Idempotent: packages already present are not fetched again.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain and build
+  cmake ninja-build g++ pkg-config ccache git
+  qt6-base-dev qt6-svg-dev qt6-serialport-dev qt6-pdf-dev qt6-multimedia-dev
+  libpugixml-dev libfreexl-dev libminizip-dev libxlsxwriter-dev zlib1g-dev libsqlite3-dev sqlite3
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # run time: Qt plugins, SQL drivers, fonts
+  libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-ibase libqt6sql6-odbc unixodbc tdsodbc
+  fonts-wqy-microhei
+  # tests: real peers and independent checkers
+  xvfb x11-apps imagemagick poppler-utils
+  cups printer-driver-cups-pdf
+  mariadb-server firebird3.0-server libsqliteodbc
+  socat
+  zint zxing-cpp-tools zbar-tools libzxing-dev
+  libreoffice-calc-nogui
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
