@@ -34,9 +34,19 @@ public:
   constexpr TLength& operator-=(TLength o) { FRaw -= o.FRaw; return *this; }
   constexpr TLength operator*(int64_t k) const { return TLength(FRaw * k); }
   // Halving and other divisions round half to even in units of 0.0001 mm.
-  TLength DivRound(int64_t k) const
+  constexpr TLength DivRound(int64_t k) const
   {
-    return TLength(static_cast<int64_t>(std::nearbyint(static_cast<double>(FRaw) / static_cast<double>(k))));
+    if (k < 0)
+      return TLength(-FRaw).DivRound(-k);
+    int64_t q = FRaw / k;
+    int64_t r = FRaw % k;
+    if (r < 0) {
+      q -= 1;
+      r += k;
+    }
+    if (2 * r > k || (2 * r == k && (q & 1) != 0))
+      q += 1;
+    return TLength(q);
   }
 
 private:
