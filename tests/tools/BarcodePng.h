@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+// barcode-png KIND ... : each kind lives in a file barcode-png-<kind>.cpp and registers itself.
+using TBarcodePngRun = int (*)(const QStringList& args);
+
+bool RegisterBarcodePngKind(const QString& kind, const QString& usage, TBarcodePngRun run);
+
+// Splits "key=value" options from positional arguments; later options win.
+struct TBarcodePngArgs {
+  QStringList Positional;
+  QMap<QString, QString> Options;
+  QString Option(const QString& key, const QString& def) const { return Options.value(key, def); }
+};
+TBarcodePngArgs ParseBarcodePngArgs(const QStringList& args);
