@@ -1,0 +1,271 @@
+#include "model/UHelperPub.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QLocale>
+#include <cmath>
+
+#include "model/UError.h"
+#include "model/UFmLog.h"
+#include "platform/UProgramDir.h"
+
+TLog* gLog = nullptr;
+
+namespace {
+
+const QDate KDayZero(1899, 12, 30);
+
+QWidget* MainWindow()
+{
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (qobject_cast<QMainWindow*>(w))
+      return w;
+  return nullptr;
+}
+
+QPointer<TFmLog> gLogWindow;
+
+} // namespace
+
+TLog::TLog() : _logPath(ProgramFile("Log"))
+{
+  QDir().mkpath(_logPath);
+}
+
+void TLog::WriteString(const QString& sTxt)
+{
+  QMutexLocker lock(&LogLock);
+  if (sTxt.isEmpty())
+    return;
+  const QDateTime now = FClock();
+  AppendLine(now, now.toString("HH:mm:ss") + '\t' + sTxt);
+}
+
+void TLog::WriteString(const QString& sTxt1, const QString& sTxt2)
+{
+  const QDateTime now = FClock();
+  QMutexLocker lock(&LogLock);
+  AppendLine(now, now.toString("HH:mm:ss") + '\t' + sTxt1 + '\t' + sTxt2);
+}
+
+QString TLog::LastFileName() const
+{
+  QMutexLocker lock(&LogLock);
+  return _sFileName;
+}
+
+void TLog::AppendLine(const QDateTime& when, const QString& line)
+{
+  _sFileName = QDir(_logPath).filePath(when.toString("yyyy-MM-dd-HH") + ".txt");
+  QFile f(_sFileName);
+  const bool isNew = !f.exists();
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+    throw EVantrelError(f.errorString());
+  QByteArray bytes;
+  if (isNew)
+    bytes = "\xEF\xBB\xBF";
+  bytes += (line + "\r\n").toUtf8();
+  if (f.write(bytes) != bytes.size())
+    throw EVantrelError(f.errorString());
+}
+
+void ShowLogMsg(const QString& text, int HasTime)
+{
+  if (!qApp)
+    return;
+  // The window lives on the user-interface thread; other threads hand the line over.
+  QMetaObject::invokeMethod(qApp, [text, HasTime] {
+    QWidget* main = MainWindow();
+    if (!main)
+      return;
+    if (!gLogWindow)
+      gLogWindow = new TFmLog(main);
+    gLogWindow->AddMsg(text, HasTime);
+  });
+}
+
+int BoolToInt(bool value)
+{
+  return value ? 1 : 0;
+}
+
+bool IntToBool(int value)
+{
+  return value != 0;
+}
+
+QString BoolToStr01(bool value)
+{
+  return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+bool StrToBool01(const QString& text)
+{
+  return text == QLatin1String("1");
+}
+
+int VarToInt(const QVariant& value)
+{
+  return VarToIntDef(value, 0);
+}
+
+int VarToIntDef(const QVariant& value, int def)
+{
+  if (!value.isValid() || value.isNull())
+    return def;
+  bool ok = false;
+  const int v = value.toString().trimmed().toInt(&ok);
+  return ok ? v : def;
+}
+
+QString VarToString(const QVariant& value)
+{
+  if (!value.isValid() || value.isNull())
+    return QString();
+  return value.toString();
+}
+
+namespace {
+
+// The platform's integer reader: leading blanks, a sign, "$" or "0x" for hexadecimal.
+bool ReadPlatformInt(const QString& text, int64_t& value)
+{
+  qsizetype i = 0;
+  while (i < text.size() && text.at(i).isSpace())
+    ++i;
+  bool negative = false;
+  if (i < text.size() && (text.at(i) == '-' || text.at(i) == '+'))
+    negative = text.at(i++) == '-';
+  int base = 10;
+  if (text.mid(i, 1) == "$") {
+    base = 16;
+    i += 1;
+  } else if (text.mid(i, 2).compare("0x", Qt::CaseInsensitive) == 0) {
+    base = 16;
+    i += 2;
+  }
+  bool ok = false;
+  const qlonglong v = text.mid(i).toLongLong(&ok, base);
+  if (!ok || text.mid(i).isEmpty() || v > INT32_MAX + static_cast<qlonglong>(negative))
+    return false;
+  value = negative ? -v : v;
+  return true;
+}
+
+} // namespace
+
+int StrToIntHexDef(const QString& text)
+{
+  static const QString KHexDigits = QStringLiteral("0123456789ABCDEF");
+  int32_t result = 0;
+  if (text.startsWith("0X")) {
+    QString digits = text;
+    digits.remove(' ');
+    digits = digits.toUpper();
+    uint32_t value = 0; // wraps like the 32-bit integer it stands for
+    for (qsizetype i = 2; i < digits.size(); ++i)
+      value = value * 16 + static_cast<uint32_t>(KHexDigits.indexOf(digits.at(i)));
+    result = static_cast<int32_t>(value);
+  } else {
+    int64_t v = 0;
+    result = ReadPlatformInt(text, v) ? static_cast<int32_t>(v) : 0;
+  }
+  return result < 0 ? 0 : result;
+}
+
+QString JoinIntList(const QList<int>& list, const QString& separator)
+{
+  QStringList parts;
+  for (int v : list)
+    parts << QString::number(v);
+  return parts.join(separator);
+}
+
+QString JoinCurrList(const QList<TLength>& list, const QString& separator)
+{
+  // "0.##": at most two decimals, no trailing zeros, the user's decimal separator.
+  QStringList parts;
+  for (TLength v : list) {
+    const TLength hundredths = v.DivRound(TLength::Scale / 100);
+    const int64_t cents = hundredths.Raw();
+    const uint64_t mag = static_cast<uint64_t>(cents < 0 ? -cents : cents);
+    QString text = QString::number(mag / 100);
+    if (const uint64_t frac = mag % 100; frac != 0) {
+      QString digits = QString::number(frac).rightJustified(2, '0');
+      if (digits.endsWith('0'))
+        digits.chop(1);
+      text += QLocale::system().decimalPoint() + digits;
+    }
+    parts << (cents < 0 ? "-" + text : text);
+  }
+  return parts.join(separator);
+}
+
+QDateTime StrToDateTimeYmd(const QString& text)
+{
+  const QString t = text.trimmed();
+  for (const char* format : {"yyyy-M-d H:m:s", "yyyy-M-d H:m", "yyyy-M-d"}) {
+    const QDateTime dt = QDateTime::fromString(t, QString::fromLatin1(format));
+    if (dt.isValid())
+      return dt;
+  }
+  throw EVantrelError(QStringLiteral("'%1' is not a valid date and time").arg(text));
+}
+
+bool StrInArray(const QString& text, const QStringList& array)
+{
+  return array.contains(text, Qt::CaseSensitive);
+}
+
+double DateTimeToNum(const QDateTime& value)
+{
+  const double days = static_cast<double>(KDayZero.daysTo(value.date()));
+  const double fraction = value.time().msecsSinceStartOfDay() / 86400000.0;
+  // Before the day zero the fraction counts away from zero, as the stored form has it.
+  return days >= 0 ? days + fraction : days - fraction;
+}
+
+QDateTime NumToDateTime(double days)
+{
+  const double whole = std::trunc(days);
+  const double fraction = std::fabs(days - whole);
+  const auto msecs = static_cast<int>(std::nearbyint(fraction * 86400000.0));
+  QDate date = KDayZero.addDays(static_cast<qint64>(whole));
+  if (msecs >= 86400000)
+    return QDateTime(date.addDays(1), QTime(0, 0));
+  return QDateTime(date, QTime::fromMSecsSinceStartOfDay(msecs));
+}
+
+TFileEncoding DetectFileEncoding(const QString& fileName)
+{
+  QFile f(fileName);
+  if (!f.open(QIODevice::ReadOnly))
+    return TFileEncoding::Utf8;
+  const QByteArray head = f.read(3);
+  if (head.startsWith("\xFF\xFE"))
+    return TFileEncoding::Utf16LE;
+  if (head.startsWith("\xFE\xFF"))
+    return TFileEncoding::Utf16BE;
+  return TFileEncoding::Utf8;
+}
+
+void ShowMsgBox(const QString& text, const QString& caption)
+{
+  QMessageBox::information(MainWindow(), caption, text, QMessageBox::Ok);
+}
+
+void ShowMsgBoxEx(const QString& text, const QString& caption, int languageId)
+{
+  Q_UNUSED(languageId); // Qt's boxes follow the interface's own texts
+  ShowMsgBox(text, caption);
+}
+
+int AskYesNo(const QString& text, const QString& caption)
+{
+  const auto answer = QMessageBox::question(MainWindow(), caption, text, QMessageBox::Yes | QMessageBox::No);
+  return answer == QMessageBox::Yes ? IDYES : IDNO;
+}

@@ -1,0 +1,211 @@
+#include "model/ULabelItem.h"
+
+#include "model/ULabelPrint.h"
+#include "model/UXmlNode.h"
+
+namespace {
+
+constexpr TLength KMinSize = 1_mm;
+
+} // namespace
+
+TLabelItem::TLabelItem(TLabelPrint* _Owner) : FOwner(_Owner) {}
+
+TLabelItem::~TLabelItem() = default;
+
+void TLabelItem::DrawSelf(QPainter*, TLength, TLength, double, bool) {}
+void TLabelItem::PrintSelf(QPainter*, TLength, TLength, double, double) {}
+void TLabelItem::PrintSelf90(QPainter*, TLength, TLength, double, double) {}
+void TLabelItem::PrintSelf180(QPainter*, TLength, TLength, double, double) {}
+void TLabelItem::PrintSelf270(QPainter*, TLength, TLength, double, double) {}
+
+std::unique_ptr<TLabelItem> TLabelItem::Copy()
+{
+  return nullptr;
+}
+
+void TLabelItem::StartMoving(TLength X, TLength Y)
+{
+  startX = X;
+  startY = Y;
+  startLeft = FLeft;
+  startTop = FTop;
+  startRight = FRight;
+  startBottom = FBottom;
+}
+
+bool TLabelItem::IsMatch(TLength X, TLength Y) const
+{
+  return Min(FLeft, FRight) < X && X < Max(FLeft, FRight) && Min(FTop, FBottom) < Y && Y < Max(FTop, FBottom);
+}
+
+void TLabelItem::StartSizing(TLength X, TLength Y)
+{
+  StartMoving(X, Y);
+  IsSizing = true;
+}
+
+void TLabelItem::StopSizing()
+{
+  WidthChange();
+  HeightChange();
+  IsSizing = false;
+}
+
+void TLabelItem::SizingRight_d(TLength X, TLength)
+{
+  FRight += X;
+  if (IsRegularRect && FRight <= FLeft + KMinSize)
+    FRight = FLeft + KMinSize;
+}
+
+void TLabelItem::SizingBottom_d(TLength, TLength Y)
+{
+  FBottom += Y;
+  if (IsRegularRect && FBottom <= FTop + KMinSize)
+    FBottom = FTop + KMinSize;
+}
+
+void TLabelItem::Save2Node(TXmlNode node) const
+{
+  SaveBaseKeys(node, true);
+}
+
+void TLabelItem::Load4Node(TXmlNode node)
+{
+  LoadBaseKeys(node, true);
+}
+
+void TLabelItem::UpdateTextValue()
+{
+  FTextValue = FOwner->GetTextValue(FText, FIsGS1);
+  FTextValueGS1 = FOwner->GetTextValue(FText, FIsGS1, FGS1Template);
+}
+
+void TLabelItem::ConvertToCmd(QString&, float, TLength, TLength) const {}
+
+void TLabelItem::SetText(const QString& value)
+{
+  FText = value;
+  UpdateTextValue();
+}
+
+QRectF TLabelItem::ItemRect() const
+{
+  return QRectF(QPointF(FLeft.ToMM(), FTop.ToMM()), QPointF(FRight.ToMM(), FBottom.ToMM()));
+}
+
+void TLabelItem::DoingMoving(TLength X, TLength Y)
+{
+  FLeft = startLeft + (X - startX);
+  FRight = startRight + (X - startX);
+  FTop = startTop + (Y - startY);
+  FBottom = startBottom + (Y - startY);
+}
+
+void TLabelItem::Offset(TLength offsetX, TLength offsetY)
+{
+  FLeft += offsetX;
+  FRight += offsetX;
+  FTop += offsetY;
+  FBottom += offsetY;
+}
+
+void TLabelItem::OffsetTo(TLength X, TLength Y)
+{
+  Offset(X - FLeft, Y - FTop);
+}
+
+void TLabelItem::SizingLeft(TLength X, TLength)
+{
+  FLeft = startLeft + (X - startX);
+  if (IsRegularRect && FLeft >= FRight - KMinSize)
+    FLeft = FRight - KMinSize;
+}
+
+void TLabelItem::SizingTop(TLength, TLength Y)
+{
+  FTop = startTop + (Y - startY);
+  if (IsRegularRect && FTop >= FBottom - KMinSize)
+    FTop = FBottom - KMinSize;
+}
+
+void TLabelItem::SizingRight(TLength X, TLength)
+{
+  FRight = startRight + (X - startX);
+  if (IsRegularRect && FRight <= FLeft + KMinSize)
+    FRight = FLeft + KMinSize;
+}
+
+void TLabelItem::SizingBottom(TLength, TLength Y)
+{
+  FBottom = startBottom + (Y - startY);
+  if (IsRegularRect && FBottom <= FTop + KMinSize)
+    FBottom = FTop + KMinSize;
+}
+
+void TLabelItem::SizingLeftTop(TLength X, TLength Y)
+{
+  SizingLeft(X, Y);
+  SizingTop(X, Y);
+}
+
+void TLabelItem::SizingLeftBottom(TLength X, TLength Y)
+{
+  SizingLeft(X, Y);
+  SizingBottom(X, Y);
+}
+
+void TLabelItem::SizingRightTop(TLength X, TLength Y)
+{
+  SizingRight(X, Y);
+  SizingTop(X, Y);
+}
+
+void TLabelItem::SizingRightBottom(TLength X, TLength Y)
+{
+  SizingRight(X, Y);
+  SizingBottom(X, Y);
+}
+
+void TLabelItem::Save2NodeRoot(TXmlNode node) const
+{
+  SaveBaseKeys(node, false);
+}
+
+void TLabelItem::Load4NodeRoot(TXmlNode node)
+{
+  LoadBaseKeys(node, false);
+}
+
+void TLabelItem::SaveBaseKeys(TXmlNode node, bool withSelected) const
+{
+  node.vecSetSonValue("Name", FName);
+  node.SetSonLength("Left", FLeft);
+  node.SetSonLength("Top", FTop);
+  node.SetSonLength("Width", Width());
+  node.SetSonLength("Height", Height());
+  node.SetSonInt("Order", FOrder);
+  if (withSelected)
+    node.SetSonBool("Selected", FSelected);
+  node.SetSonBool("IsLock", FIsLock);
+  node.SetSonBool("IsConvert", FIsConvert);
+  node.SetSonBool("IsGS1", FIsGS1);
+  node.SetSonInt("GS1Template", FGS1Template);
+}
+
+void TLabelItem::LoadBaseKeys(TXmlNode node, bool withSelected)
+{
+  FName = node.vecGetSonValue("Name");
+  FLeft = node.GetSonLength("Left");
+  FTop = node.GetSonLength("Top");
+  SetWidth(node.GetSonLength("Width"));
+  SetHeight(node.GetSonLength("Height"));
+  FOrder = node.GetSonInt("Order", 0);
+  if (withSelected)
+    FSelected = node.GetSonBool("Selected");
+  FIsLock = node.GetSonBool("IsLock");
+  FIsConvert = node.GetSonBool("IsConvert");
+  FIsGS1 = node.GetSonBool("IsGS1");
+  FGS1Template = node.GetSonInt("GS1Template", 0);
+}

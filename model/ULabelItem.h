@@ -1,0 +1,137 @@
+#pragma once
+
+#include <QRectF>
+#include <QString>
+#include <memory>
+
+#include "model/ULength.h"
+
+class QPainter;
+class TLabelPrint;
+class TXmlNode;
+
+// The base of every element of a label: its rectangle in millimetres, its name and z-order, the
+// template text with its resolved values and the shared flags. The document draws, prints, sizes,
+// saves and loads its elements only through the virtual operations below.
+class TLabelItem {
+public:
+  explicit TLabelItem(TLabelPrint* _Owner);
+  virtual ~TLabelItem();
+  TLabelItem(const TLabelItem&) = delete;
+  TLabelItem& operator=(const TLabelItem&) = delete;
+
+  // The class name that label files, snapshots and the clipboard store for the element.
+  virtual QString ClassName() const { return QStringLiteral("TLabelItem"); }
+
+  virtual void DrawSelf(QPainter* Canvas, TLength xOff, TLength yOff, double zoom, bool IsDrawSelected);
+  virtual void PrintSelf(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy);
+  virtual void PrintSelf90(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy);
+  virtual void PrintSelf180(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy);
+  virtual void PrintSelf270(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy);
+  // A copy of the element's own class shifted 5 mm right and down; the base offers none.
+  virtual std::unique_ptr<TLabelItem> Copy();
+  virtual void StartMoving(TLength X, TLength Y);
+  virtual bool IsMatch(TLength X, TLength Y) const;
+  virtual void WidthChange() {}
+  virtual void HeightChange() {}
+  virtual void StartSizing(TLength X, TLength Y);
+  virtual void StopSizing();
+  virtual void SizingRight_d(TLength X, TLength Y);
+  virtual void SizingBottom_d(TLength X, TLength Y);
+  virtual void SizingRightFont_d(TLength, TLength) {}
+  virtual void SizingBottomFont_d(TLength, TLength) {}
+  virtual void Save2Node(TXmlNode node) const;
+  virtual void Load4Node(TXmlNode node);
+  virtual void UpdateTextValue();
+  virtual void ConvertToCmd(QString& sb, float dx, TLength xOff, TLength yOff) const;
+
+  // Hooks through which the document treats some element classes specially without knowing them.
+  // A symbol that keeps its aspect takes an equal width as its height too, and the other way round.
+  virtual bool KeepsSquare() const { return false; }
+  // Cell tables: forget the selected cells, or select the cells a Ctrl band overlaps (true when handled).
+  virtual void ClearCellSelection() {}
+  virtual bool SelectCellsInBand(const QRectF&) { return false; }
+  // Text elements take the anchor's font; false for any other class.
+  virtual bool SameFontAs(const TLabelItem*) { return false; }
+
+  void DoingMoving(TLength X, TLength Y);
+  void Offset(TLength offsetX, TLength offsetY);
+  void OffsetTo(TLength X, TLength Y);
+  void SizingLeft(TLength X, TLength Y);
+  void SizingTop(TLength X, TLength Y);
+  void SizingRight(TLength X, TLength Y);
+  void SizingBottom(TLength X, TLength Y);
+  void SizingLeftTop(TLength X, TLength Y);
+  void SizingLeftBottom(TLength X, TLength Y);
+  void SizingRightTop(TLength X, TLength Y);
+  void SizingRightBottom(TLength X, TLength Y);
+  // The base keys without "Selected", for layout snapshots.
+  void Save2NodeRoot(TXmlNode node) const;
+  void Load4NodeRoot(TXmlNode node);
+
+  TLabelPrint* Owner() const { return FOwner; }
+  int Order() const { return FOrder; }
+  void SetOrder(int value) { FOrder = value; }
+  const QString& Name() const { return FName; }
+  void SetName(const QString& value) { FName = value; }
+  TLength Left() const { return FLeft; }
+  TLength Top() const { return FTop; }
+  TLength Right() const { return FRight; }
+  TLength Bottom() const { return FBottom; }
+  void SetLeft(TLength value) { FLeft = value; }
+  void SetTop(TLength value) { FTop = value; }
+  void SetRight(TLength value) { FRight = value; }
+  void SetBottom(TLength value) { FBottom = value; }
+  TLength Width() const { return FRight - FLeft; }
+  TLength Height() const { return FBottom - FTop; }
+  void SetWidth(TLength value) { FRight = FLeft + value; }
+  void SetHeight(TLength value) { FBottom = FTop + value; }
+  bool Selected() const { return FSelected; }
+  void SetSelected(bool value) { FSelected = value; }
+  bool IsLock() const { return FIsLock; }
+  void SetIsLock(bool value) { FIsLock = value; }
+  bool IsGS1() const { return FIsGS1; }
+  void SetIsGS1(bool value) { FIsGS1 = value; }
+  bool IsConvert() const { return FIsConvert; }
+  void SetIsConvert(bool value) { FIsConvert = value; }
+  int GS1Template() const { return FGS1Template; }
+  void SetGS1Template(int value) { FGS1Template = value; }
+  const QString& Text() const { return FText; }
+  void SetText(const QString& value);
+  const QString& TextValue() const { return FTextValue; }
+  const QString& TextValueGS1() const { return FTextValueGS1; }
+  QRectF ItemRect() const;
+
+  bool CanSizingLeftTop{true};
+  bool CanSizingLeftBottom{true};
+  bool CanSizingRightTop{true};
+  bool CanSizingRightBottom{true};
+  bool IsRegularRect{false};
+  bool IsSizing{false};
+
+protected:
+  void SaveBaseKeys(TXmlNode node, bool withSelected) const;
+  void LoadBaseKeys(TXmlNode node, bool withSelected);
+
+  TLabelPrint* FOwner{nullptr};
+  int FOrder{0};
+  QString FName;
+  TLength FLeft;
+  TLength FTop;
+  TLength FRight;
+  TLength FBottom;
+  bool FSelected{false};
+  QString FTextValue;
+  QString FTextValueGS1;
+  QString FText;
+  bool FIsGS1{false};
+  bool FIsLock{false};
+  bool FIsConvert{false};
+  int FGS1Template{0};
+  TLength startX;
+  TLength startY;
+  TLength startLeft;
+  TLength startTop;
+  TLength startRight;
+  TLength startBottom;
+};

@@ -1,0 +1,177 @@
+#pragma once
+
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "model/ULabelItem.h"
+#include "model/ULength.h"
+
+class TLabelPara;
+class TLabelSN;
+class TLabelExp;
+class TLabelCheck;
+class TLabelSaveItem;
+class TLabelSql;
+class TLabelTxtData;
+class TLabelScanSet;
+class TLabelSearchSet;
+class TLabelScanStrategy;
+class TLabelBatchGenNoRepeat;
+
+template <class T> using TOwnedList = std::vector<std::unique_ptr<T>>;
+
+// The label document: sheet and label geometry, printer choice, data options, the elements in
+// z-order (index 0 drawn first) and the lists and settings of its data sources.
+class TLabelPrint {
+public:
+  TLabelPrint();
+  ~TLabelPrint();
+  TLabelPrint(const TLabelPrint&) = delete;
+  TLabelPrint& operator=(const TLabelPrint&) = delete;
+
+  // Element list editing.
+  TLabelItem* AddItem(std::unique_ptr<TLabelItem> item);
+  TLabelItem* CopyItem(TLabelItem* item);
+  void DelItem(TLabelItem* item);
+  void DelSelectedItem();
+  QString GenItemName(TLabelItem* item) const;
+  void GenItemPosition(TLabelItem* item) const;
+  void Sort();
+  void ReOrder();
+  void LevelTop();
+  void LevelBottom();
+
+  // Selection; the anchor is CurPrintItem.
+  void SelectAll();
+  void SelectNo();
+  void SelectObj(TLength X, TLength Y);
+  void SelectObj(const QRectF& aRectF);
+  void SelectObj_ctrl(const QRectF& aRectF);
+  void SelectObj_shift(const QRectF& aRectF);
+  void SelectNext();
+  void SelectLast();
+  TLabelItem* GetFirstSlectedItem() const;
+  int GetSelectCnt() const;
+  QRectF SelectedRect() const;
+  QRectF MaxItemRect() const;
+
+  // Arrangement of the selected elements.
+  void AlignLeft();
+  void AlignRight();
+  void AlignTop();
+  void AlignBottom();
+  void AlignCenterH();
+  void AlignCenterV();
+  void AlignCenterH_Label();
+  void AlignCenterV_Label();
+  void SameWidth();
+  void SameHeight();
+  void SameFont();
+  void SetSpaceH(TLength cSpace);
+  void SetSpaceV(TLength cSpace);
+  void Offset(TLength offsetX, TLength offsetY);
+
+  // Variable tags resolved against the document's lists, sources and counters.
+  QString GetTextValue(const QString& sTxt, bool IsGS1) const;
+  QString GetTextValue(const QString& sTxt, bool IsGS1, int GS1Template) const;
+
+  // Undo: a snapshot of the layout per state, at most KMaxUndoStates.
+  static constexpr int KMaxUndoStates = 50;
+  void SaveCurState(bool bModified);
+  QString SavePosToString() const;
+
+  int ItemCount() const { return static_cast<int>(FItems.size()); }
+  TLabelItem* Item(int index) const { return FItems.at(static_cast<size_t>(index)).get(); }
+  int IndexOf(const TLabelItem* item) const;
+  const TOwnedList<TLabelItem>& Items() const { return FItems; }
+  const TOwnedList<TLabelItem>& RemovedItems() const { return ItemsRemoved; }
+  TOwnedList<TLabelPara>& Paras() { return FParas; }
+  TOwnedList<TLabelSN>& SNs() { return FSNs; }
+  TOwnedList<TLabelExp>& ExpItems() { return FExpItems; }
+  TOwnedList<TLabelCheck>& CheckItems() { return FCheckItems; }
+  TOwnedList<TLabelSaveItem>& SaveItems() { return FSaveItems; }
+  TLabelSql* LabelSql() const { return FLabelSql.get(); }
+  TLabelTxtData* LabelTxtData() const { return FLabelTxtData.get(); }
+  TLabelScanSet* LabelScanSet() const { return FLabelScanSet.get(); }
+  TLabelSearchSet* LabelSearchSet() const { return FLabelSearchSet.get(); }
+  TLabelScanStrategy* LabelScanStrategy() const { return FLabelScanStrategy.get(); }
+  TLabelBatchGenNoRepeat* LabelBatchGenNoRepeat() const { return FLabelBatchGenNoRepeat.get(); }
+
+  // Sheet and label geometry.
+  int FPaperIndex{0};
+  TLength FPaperWidth{50_mm};
+  TLength FPaperHeight{24_mm};
+  TLength FWidth{50_mm};
+  TLength FHeight{24_mm};
+  int FRowCount{1};
+  int FColumnCount{1};
+  TLength FTop;
+  TLength FLeft;
+  TLength FColumnMargin;
+  TLength FRowMargin;
+  int FRotateAngle{0};
+  int FDPI{300};
+  bool FAutoHeight{false};
+  bool FAutoWidth{false};
+  int FzoomRate{100};
+
+  // Printer and layout flags.
+  bool FIsDefPrinter{true};
+  QString FPrinterName;
+  bool FIsLock{false};
+  bool FIsPrintRect{false};
+  bool FIsLockRepeatCnt{false};
+  bool FAllowResetSN{false};
+
+  // Data-position settings of the data table.
+  int FDataPrintOnce1{0};
+  int FDataMoveStep1{1};
+  int FDataPrintPos1{0};
+  QString FdataImportFile1;
+  bool FdataAutoImport1{false};
+  bool FdataIgnoreFirsLine1{false};
+  double FdataLastModiDate1{0};
+  QString FdataFilterText;
+  QString FSaveTableName;
+
+  // Working state.
+  TLabelItem* CurPrintItem{nullptr};
+  QStringList listContent;
+  int listPos{-1};
+  QStringList listTxtData;
+  bool IsModified{false};
+  bool FSettingChanged{false};
+  bool IsNeedRedraw{false};
+  int gDataCnt{1};
+  int gDataIdx{1};
+  int gRepeatCnt{1};
+  int gRepeatIdx{1};
+  int gPageCnt{1};
+  int gPageIdx{1};
+  QString FLabelGuid;
+  QString FCheckItemStr;
+  QString FVersion;
+
+private:
+  std::vector<TLabelItem*> SelectedItems() const;
+  void ApplyToSelected(const std::function<void(TLabelItem*)>& action);
+  void FixAnchorAfterToggle();
+
+  TOwnedList<TLabelItem> FItems;
+  TOwnedList<TLabelItem> ItemsRemoved;
+  TOwnedList<TLabelPara> FParas;
+  TOwnedList<TLabelSN> FSNs;
+  TOwnedList<TLabelExp> FExpItems;
+  TOwnedList<TLabelCheck> FCheckItems;
+  TOwnedList<TLabelSaveItem> FSaveItems;
+  std::unique_ptr<TLabelSql> FLabelSql;
+  std::unique_ptr<TLabelTxtData> FLabelTxtData;
+  std::unique_ptr<TLabelScanSet> FLabelScanSet;
+  std::unique_ptr<TLabelSearchSet> FLabelSearchSet;
+  std::unique_ptr<TLabelScanStrategy> FLabelScanStrategy;
+  std::unique_ptr<TLabelBatchGenNoRepeat> FLabelBatchGenNoRepeat;
+};

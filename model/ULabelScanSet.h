@@ -1,0 +1,7 @@
+#pragma once
+
+// Scan-print settings of the label.
+class TLabelScanSet {
+public:
+  virtual ~TLabelScanSet() = default;
+};

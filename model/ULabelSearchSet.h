@@ -1,0 +1,7 @@
+#pragma once
+
+// Search-print settings of the label.
+class TLabelSearchSet {
+public:
+  virtual ~TLabelSearchSet() = default;
+};

@@ -1,0 +1,87 @@
+#include "model/UXmlDocument.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <sstream>
+
+namespace {
+
+constexpr unsigned KParseOptions = pugi::parse_default;
+
+// Indented, one element per line, UTF-8 with a declaration.
+std::string Serialise(const pugi::xml_document& doc)
+{
+  std::ostringstream out;
+  doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
+  return out.str();
+}
+
+} // namespace
+
+TXmlDocument::TXmlDocument() : FDoc(std::make_unique<pugi::xml_document>()) {}
+
+TXmlDocument::TXmlDocument(const QString& rootName) : TXmlDocument()
+{
+  SetRoot(rootName);
+}
+
+TXmlDocument::~TXmlDocument() = default;
+
+bool TXmlDocument::LoadFromBytes(const QByteArray& utf8)
+{
+  FDoc->reset();
+  const pugi::xml_parse_result r = FDoc->load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()), KParseOptions);
+  return static_cast<bool>(r);
+}
+
+bool TXmlDocument::LoadFromString(const QString& text)
+{
+  const QByteArray utf8 = text.toUtf8();
+  FDoc->reset();
+  return static_cast<bool>(FDoc->load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()), KParseOptions,
+                                             pugi::encoding_utf8));
+}
+
+bool TXmlDocument::LoadFromFile(const QString& fileName)
+{
+  QFile f(fileName);
+  if (!f.open(QIODevice::ReadOnly))
+    return false;
+  return LoadFromBytes(f.readAll());
+}
+
+QByteArray TXmlDocument::SaveToBytes() const
+{
+  const std::string s = Serialise(*FDoc);
+  return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+QString TXmlDocument::SaveToString() const
+{
+  return QString::fromUtf8(SaveToBytes());
+}
+
+bool TXmlDocument::SaveToFile(const QString& fileName) const
+{
+  QSaveFile f(fileName);
+  if (!f.open(QIODevice::WriteOnly))
+    return false;
+  const QByteArray bytes = SaveToBytes();
+  if (f.write(bytes) != bytes.size())
+    return false;
+  return f.commit();
+}
+
+TXmlNode TXmlDocument::Root() const
+{
+  return TXmlNode(FDoc->document_element());
+}
+
+TXmlNode TXmlDocument::SetRoot(const QString& rootName)
+{
+  FDoc->reset();
+  pugi::xml_node decl = FDoc->append_child(pugi::node_declaration);
+  decl.append_attribute("version") = "1.0";
+  decl.append_attribute("encoding") = "UTF-8";
+  return TXmlNode(FDoc->append_child(rootName.toUtf8().constData()));
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <pugixml.hpp>
+
+#include "model/UXmlNode.h"
+
+// An XML document with one root element, written indented as UTF-8 with a declaration.
+class TXmlDocument {
+public:
+  TXmlDocument();
+  explicit TXmlDocument(const QString& rootName);
+  ~TXmlDocument();
+
+  // Parsing replaces the content; false when the text is not well-formed XML.
+  bool LoadFromBytes(const QByteArray& utf8);
+  bool LoadFromString(const QString& text);
+  bool LoadFromFile(const QString& fileName);
+
+  QByteArray SaveToBytes() const;
+  QString SaveToString() const;
+  // Written through a temporary file renamed over the old one; false when that fails.
+  bool SaveToFile(const QString& fileName) const;
+
+  TXmlNode Root() const;
+  TXmlNode SetRoot(const QString& rootName);
+
+private:
+  std::unique_ptr<pugi::xml_document> FDoc;
+};

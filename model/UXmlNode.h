@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <pugixml.hpp>
+
+#include "model/ULength.h"
+
+// Stands for one blank at the start or end of a stored list line, which XML would otherwise lose.
+inline constexpr char16_t KEdgeBlankMarker[] = u"[#{32}#]";
+
+QString EncodeSpaces(const QString& S);
+QString DecodeSpaces(const QString& S);
+QByteArray WideToUtf8(const QString& W);
+QString Utf8ToWide(const QByteArray& S);
+
+// Text forms of values shared by every file: lengths in the shortest decimal form with the user's
+// decimal separator; read with either separator, so that labels move between locales.
+QString LengthToStr(TLength value);
+TLength StrToLength(const QString& text);
+
+// Date-times are days since 1899-12-30 with the time as fraction, written "%.16f" in the locale form.
+QString DateTimeToStr(double days);
+double StrToDateTimeNum(const QString& text);
+
+// One element of an XML document; the accessors act on its direct children, whose names are the keys.
+class TXmlNode {
+public:
+  TXmlNode() = default;
+  explicit TXmlNode(pugi::xml_node node) : FNode(node) {}
+
+  bool IsNull() const { return !FNode; }
+  explicit operator bool() const { return static_cast<bool>(FNode); }
+  pugi::xml_node Raw() const { return FNode; }
+
+  QString Name() const;
+  QString Value() const;
+  void SetValue(const QString& value);
+  int NodeCount() const;
+  TXmlNode Nodes(int index) const;
+  QList<TXmlNode> Children() const;
+  TXmlNode NodeNew(const QString& name);
+  // Depth-first search of the whole subtree (the node itself excluded) for the first element of a name.
+  TXmlNode FindNode(const QString& name) const;
+
+  QString vecGetSonValue(const QString& AName, const QString& Default = QString()) const;
+  void vecSetSonValue(const QString& AName, const QString& AValue);
+  void vecGetSonStrList(const QString& AName, QStringList& alist) const;
+  void vecSetSonStrList(const QString& AName, const QStringList& alist, int cnt = 0);
+  void vecGetSonCurrList(const QString& AName, QList<TLength>& alist) const;
+  void vecSetSonCurrList(const QString& AName, const QList<TLength>& alist);
+  void vecSetSonStrArray(const QString& AName, const QStringList& aArray);
+  TXmlNode vecFindNode(const QString& NodeName) const;
+
+  // Typed forms over vecGetSonValue / vecSetSonValue.
+  bool GetSonBool(const QString& AName, bool Default = false) const;
+  void SetSonBool(const QString& AName, bool AValue);
+  int GetSonInt(const QString& AName, int Default = 0) const;
+  void SetSonInt(const QString& AName, int AValue);
+  int64_t GetSonInt64(const QString& AName, int64_t Default = 0) const;
+  void SetSonInt64(const QString& AName, int64_t AValue);
+  TLength GetSonLength(const QString& AName) const;
+  void SetSonLength(const QString& AName, TLength AValue);
+  double GetSonDateTime(const QString& AName) const;
+  void SetSonDateTime(const QString& AName, double AValue);
+
+private:
+  pugi::xml_node FindChild(const QByteArray& name) const;
+
+  pugi::xml_node FNode;
+};
