@@ -21,6 +21,9 @@ class TLabelScanSet;
 class TLabelSearchSet;
 class TLabelScanStrategy;
 class TLabelBatchGenNoRepeat;
+class TDataTable;
+class TRecordCursor;
+class TXmlDocument;
 
 template <class T> using TOwnedList = std::vector<std::unique_ptr<T>>;
 
@@ -78,6 +81,20 @@ public:
   // Variable tags resolved against the document's lists, sources and counters.
   QString GetTextValue(const QString& sTxt, bool IsGS1) const;
   QString GetTextValue(const QString& sTxt, bool IsGS1, int GS1Template) const;
+
+  // The label file: writer and reader (a failed or foreign load leaves the document as it was).
+  void SaveToFile(const QString& _sFIleName);
+  QString SaveToString();
+  void SaveToXml(TXmlDocument& xml);
+  void LoadFromFile(const QString& _sFIleName);
+  void LoadFromString(const QString& sContent);
+  void LoadFromStream(const QByteArray& aStream);
+
+  // The data table that label files store, and the data set that tags and printing read: both the
+  // process's (ProcessDataTable, ProcessDataSet) unless a private table is given; not owned.
+  TDataTable& DataTable() const;
+  TRecordCursor& DataSet() const;
+  void SetDataTable(TDataTable* aTable) { FDataTable = aTable; }
 
   // Undo: a snapshot of the layout per state, at most KMaxUndoStates.
   static constexpr int KMaxUndoStates = 50;
@@ -174,4 +191,5 @@ private:
   std::unique_ptr<TLabelSearchSet> FLabelSearchSet;
   std::unique_ptr<TLabelScanStrategy> FLabelScanStrategy;
   std::unique_ptr<TLabelBatchGenNoRepeat> FLabelBatchGenNoRepeat;
+  TDataTable* FDataTable{nullptr};
 };

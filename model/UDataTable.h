@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "model/URecordCursor.h"
+
+// The in-memory data table that labels print from: "id", "field1" .. "field20", "print_cnt",
+// "print_time", with a current record and a view (filter and order) that the print job walks.
+class TDataTable : public TRecordCursor {
+public:
+  enum class TFieldType { Integer, WideText };
+  struct TFieldDef {
+    QString Name;
+    TFieldType Type;
+    int Size;  // characters of a text field, 4 for an integer
+  };
+  using TRecord = std::vector<QVariant>;
+  using TFilter = std::function<bool(const TDataTable& table, int recIndex)>;
+
+  static const std::vector<TFieldDef>& FieldDefs();
+  static int FieldCount() { return static_cast<int>(FieldDefs().size()); }
+  // -1 for a name that is no field.
+  static int FieldIndex(const QString& name);
+
+  // Opening an empty table; the view's filter and order stay.
+  void Reopen();
+  void Assign(const TDataTable& source);
+
+  // The view: a filter (none shows every record) and an order by one field (none keeps record order).
+  void SetFilter(TFilter filter);
+  void SetOrder(const QString& fieldName, bool descending = false);
+  void ClearOrder() { SetOrder(QString()); }
+
+  // Direct access by 0-based record index, for readers that ignore the view.
+  const QVariant& Value(int recIndex, int fieldIndex) const;
+
+  // The memory-table stream that label files embed, and the zlib + Base64 text around it.
+  QByteArray SaveToStream() const;
+  // Throws EVantrelError on a damaged stream; the table is unchanged then.
+  void LoadFromStream(const QByteArray& stream);
+  QString SaveToText() const;
+  void LoadFromText(const QString& text);
+
+  // TRecordCursor
+  int FilteredCount() const override;
+  int FocusedIndex() const override;
+  void SetFocusedIndex(int index) override;
+  void First() override;
+  void Next() override;
+  bool Eof() const override;
+  int RecordCount() const override { return static_cast<int>(FRecords.size()); }
+  int RecNo() const override { return FCurrent + 1; }
+  void SetRecNo(int recNo) override;
+  QStringList FieldNames() const override;
+  bool HasField(const QString& name) const override { return FieldIndex(name) >= 0; }
+  QVariant FieldValue(const QString& name) const override;
+  void Append() override;
+  void SetFieldValue(const QString& name, const QVariant& value) override;
+  void Post() override;
+  void Cancel() override;
+  void Delete() override;
+  void Refresh() override {}
+
+private:
+  int CheckedFieldIndex(const QString& name) const;
+  void RebuildView();
+  void MoveTo(int recIndex);
+  TRecord& EditRecord();
+
+  std::vector<TRecord> FRecords;
+  int FCurrent{-1};
+  std::optional<TRecord> FEditBuffer;
+  bool FAppending{false};
+  TFilter FFilter;
+  int FOrderField{-1};
+  bool FOrderDescending{false};
+  std::vector<int> FView;  // record indexes in view order
+  bool FEof{true};
+};
+
+// The process's data table ("qrData"), embedded in every label file.
+TDataTable& ProcessDataTable();
