@@ -198,7 +198,7 @@ QString JoinCurrList(const QList<TLength>& list, const QString& separator)
       QString digits = QString::number(frac).rightJustified(2, '0');
       if (digits.endsWith('0'))
         digits.chop(1);
-      text += QLocale::system().decimalPoint() + digits;
+      text += QLocale().decimalPoint() + digits;
     }
     parts << (cents < 0 ? "-" + text : text);
   }

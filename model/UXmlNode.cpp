@@ -15,7 +15,7 @@ const QString& Marker()
 
 QChar LocaleDecimalPoint()
 {
-  const QString p = QLocale::system().decimalPoint();
+  const QString p = QLocale().decimalPoint(); // the user's locale unless a test sets another
   return p.isEmpty() ? QChar('.') : p.at(0);
 }
 
