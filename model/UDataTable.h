@@ -80,7 +80,8 @@ private:
   TFilter FFilter;
   int FOrderField{-1};
   bool FOrderDescending{false};
-  std::vector<int> FView;  // record indexes in view order
+  std::vector<int> FView;     // record indexes in view order
+  std::vector<int> FViewPos;  // per record its position in view, -1 when filtered out
   bool FEof{true};
 };
 
