@@ -1,0 +1,354 @@
+#include "QRCodeCore.h"
+
+#include "barcode/UBitArray.h"
+#include "barcode/UCodePage.h"
+#include "barcode/UGenericGF.h"
+#include "barcode/UQRMaskUtil.h"
+#include "barcode/UQRMatrixUtil.h"
+#include "barcode/UQRVersion.h"
+#include "barcode/UReedSolomonEncoder.h"
+
+namespace {
+
+constexpr int MaxVersion = 40;
+constexpr int ShiftJISCodePage = 932;
+constexpr int GroupSeparator = 29;
+const QString FNC1Escape = QStringLiteral("&1;");
+
+// Data and EC bytes of one Reed-Solomon block.
+struct TBlockPair {
+  std::vector<unsigned char> DataBytes;
+  std::vector<unsigned char> ErrorCorrectionBytes;
+};
+
+unsigned ModeBits(TMode mode)
+{
+  switch (mode) {
+  case TMode::qmNumeric: return 0b0001;
+  case TMode::qmAlphanumeric: return 0b0010;
+  case TMode::qmKanji: return 0b1000;
+  case TMode::qmFNC1FirstPosition: return 0b0101;
+  default: return 0b0100;
+  }
+}
+
+bool IsDigit(QChar c)
+{
+  return c >= u'0' && c <= u'9';
+}
+
+template <typename Pred>
+bool AllOf(const QString& text, Pred pred)
+{
+  for (QChar c : text)
+    if (!pred(c))
+      return false;
+  return true;
+}
+
+const TReedSolomonEncoder& QRCodeReedSolomon()
+{
+  static const TReedSolomonEncoder encoder(TGenericGF::CreateQRCodeField256());
+  return encoder;
+}
+
+} // namespace
+
+int TEncoder::AlphanumericCode(QChar c)
+{
+  static constexpr int table[96] = {
+    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+    36, -1, -1, -1, 37, 38, -1, -1, -1, -1, 39, 40, -1, 41, 42, 43,
+    0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 44, -1, -1, -1, -1, -1,
+    -1, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
+    25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, -1, -1, -1, -1, -1,
+  };
+  return c.unicode() < 96 ? table[c.unicode()] : -1;
+}
+
+TMode TEncoder::ChooseQRMode(const QString& text, TQRCodeEncoding& encoding)
+{
+  switch (encoding) {
+  case TQRCodeEncoding::qrNumeric: return TMode::qmNumeric;
+  case TQRCodeEncoding::qrAlphanumeric: return TMode::qmAlphanumeric;
+  case TQRCodeEncoding::qrShift_JIS: return TMode::qmKanji;
+  case TQRCodeEncoding::qrAuto: break;
+  default: return TMode::qmByte;
+  }
+  if (!text.isEmpty() && AllOf(text, IsDigit))
+    return TMode::qmNumeric;
+  if (!text.isEmpty() && AllOf(text, [](QChar c) { return AlphanumericCode(c) >= 0; }))
+    return TMode::qmAlphanumeric;
+  if (!text.isEmpty() && AllOf(text, [](QChar c) { return c.unicode() < 256; })) {
+    encoding = TQRCodeEncoding::qrISO88591;
+    return TMode::qmByte;
+  }
+  encoding = TQRCodeEncoding::qrUTF8NoBOM;
+  return TMode::qmByte;
+}
+
+QString TEncoder::FilterForQRMode(const QString& text, TMode mode, TQRCodeEncoding encoding)
+{
+  if (mode == TMode::qmKanji)
+    return text;
+  // A forced mode never fails: characters it cannot take are dropped.
+  QString kept;
+  kept.reserve(text.size());
+  for (QChar c : text) {
+    bool fits = true;
+    if (mode == TMode::qmNumeric)
+      fits = IsDigit(c);
+    else if (mode == TMode::qmAlphanumeric)
+      fits = AlphanumericCode(c) >= 0;
+    else if (encoding == TQRCodeEncoding::qrISO88591)
+      fits = c.unicode() < 256;
+    if (fits)
+      kept += c;
+  }
+  return kept;
+}
+
+QString TEncoder::PrepareGS1(const QString& text)
+{
+  QString prepared = text.startsWith(FNC1Escape) ? text.mid(FNC1Escape.size()) : text;
+  prepared.replace(FNC1Escape, QString(QChar(GroupSeparator)));
+  return prepared;
+}
+
+int TEncoder::CharacterCountBits(TMode mode, int version)
+{
+  // Versions 1-9, 10-26 and 27-40.
+  static constexpr int numeric[] = {10, 12, 14};
+  static constexpr int alphanumeric[] = {9, 11, 13};
+  static constexpr int kanji[] = {8, 10, 12};
+  static constexpr int byte[] = {8, 16, 16};
+  const int range = version <= 9 ? 0 : (version <= 26 ? 1 : 2);
+  switch (mode) {
+  case TMode::qmNumeric: return numeric[range];
+  case TMode::qmAlphanumeric: return alphanumeric[range];
+  case TMode::qmKanji: return kanji[range];
+  default: return byte[range];
+  }
+}
+
+int TEncoder::ChooseVersion(int numInputBits, const TErrorCorrectionLevel& level)
+{
+  const int bytes = (numInputBits + 7) / 8;
+  for (int v = 1; v <= MaxVersion; ++v)
+    if (TVersion::ForNumber(v).NumDataCodewords(level) >= bytes)
+      return v;
+  return 0;
+}
+
+int TEncoder::VersionFor(int bitsWithoutCount, TMode countMode, const TErrorCorrectionLevel& level, int fixedVersion)
+{
+  const auto bitsAt = [&](int v) { return bitsWithoutCount + CharacterCountBits(countMode, v); };
+  const auto fits = [&](int v) { return bitsAt(v) <= TVersion::ForNumber(v).NumDataCodewords(level) * 8; };
+  if (fixedVersion > 0)
+    return fixedVersion <= MaxVersion && fits(fixedVersion) ? fixedVersion : 0;
+  int v = ChooseVersion(bitsAt(1), level);
+  if (v != 0)
+    v = ChooseVersion(bitsAt(v), level);
+  // The second pass can reach a version with a longer count field: the data must still fit there.
+  while (v != 0 && !fits(v))
+    v = v < MaxVersion ? v + 1 : 0;
+  return v;
+}
+
+void TEncoder::AppendNumericBytes(const QString& text, TBitArray& bits)
+{
+  int i = 0;
+  const int n = static_cast<int>(text.size());
+  for (; i + 2 < n; i += 3)
+    bits.AppendBits(static_cast<unsigned>(text.mid(i, 3).toInt()), 10);
+  if (n - i == 2)
+    bits.AppendBits(static_cast<unsigned>(text.mid(i, 2).toInt()), 7);
+  else if (n - i == 1)
+    bits.AppendBits(static_cast<unsigned>(text.mid(i, 1).toInt()), 4);
+}
+
+void TEncoder::AppendAlphanumericBytes(const QString& text, TBitArray& bits)
+{
+  int i = 0;
+  const int n = static_cast<int>(text.size());
+  for (; i + 1 < n; i += 2)
+    bits.AppendBits(static_cast<unsigned>(45 * AlphanumericCode(text[i]) + AlphanumericCode(text[i + 1])), 11);
+  if (i < n)
+    bits.AppendBits(static_cast<unsigned>(AlphanumericCode(text[i])), 6);
+}
+
+void TEncoder::Append8BitBytes(const QString& text, TQRCodeEncoding encoding, TBitArray& bits)
+{
+  if (encoding == TQRCodeEncoding::qrISO88591) {
+    for (QChar c : text)
+      bits.AppendBits(c.unicode() & 0xFF, 8);
+    return;
+  }
+  if (encoding == TQRCodeEncoding::qrUTF8BOM)
+    bits.AppendBits(0xEFBBBF, 24);
+  for (char b : text.toUtf8())
+    bits.AppendBits(static_cast<unsigned char>(b), 8);
+}
+
+void TEncoder::AppendKanjiBytes(const QString& text, TBitArray& bits)
+{
+  const QByteArray bytes = TCodePage::FromUnicode(text, ShiftJISCodePage);
+  for (qsizetype i = 0; i < bytes.size(); i += 2) {
+    const int high = static_cast<unsigned char>(bytes[i]);
+    const int low = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : -1;
+    const int v = low < 0 ? -1 : (high << 8 | low);
+    int subtracted = -1;
+    if (v >= 0x8140 && v <= 0x9FFC)
+      subtracted = v - 0x8140;
+    else if (v >= 0xE040 && v <= 0xEBBF)
+      subtracted = v - 0xC140;
+    if (subtracted < 0) {
+      FEncoderError = true;
+      return;
+    }
+    bits.AppendBits(static_cast<unsigned>((subtracted >> 8) * 0xC0 + (subtracted & 0xFF)), 13);
+  }
+}
+
+void TEncoder::AppendBytes(const QString& text, TMode mode, TQRCodeEncoding encoding, TBitArray& bits)
+{
+  switch (mode) {
+  case TMode::qmNumeric: AppendNumericBytes(text, bits); break;
+  case TMode::qmAlphanumeric: AppendAlphanumericBytes(text, bits); break;
+  case TMode::qmKanji: AppendKanjiBytes(text, bits); break;
+  default: Append8BitBytes(text, encoding, bits); break;
+  }
+}
+
+void TEncoder::AppendLengthInfo(int count, int version, TMode mode, TBitArray& bits)
+{
+  const int numBits = CharacterCountBits(mode, version);
+  if (count >= (1 << numBits)) {
+    FEncoderError = true;
+    return;
+  }
+  bits.AppendBits(static_cast<unsigned>(count), numBits);
+}
+
+void TEncoder::TerminateBits(int numDataBytes, TBitArray& bits)
+{
+  const int capacity = numDataBytes * 8;
+  for (int i = 0; i < 4 && bits.Size() < capacity; ++i)
+    bits.AppendBit(false);
+  while (bits.Size() % 8 != 0)
+    bits.AppendBit(false);
+  for (bool first = true; bits.Size() < capacity; first = !first)
+    bits.AppendBits(first ? 0xEC : 0x11, 8);
+}
+
+TBitArray TEncoder::InterleaveWithECBytes(const TBitArray& bits, int numTotalBytes, int numDataBytes, int numRSBlocks)
+{
+  const std::vector<unsigned char> data = bits.ToBytes();
+  // Blocks of group 2 hold one data byte more; the shorter blocks come first.
+  const int numGroup2 = numTotalBytes % numRSBlocks;
+  const int numGroup1 = numRSBlocks - numGroup2;
+  const int dataInGroup1 = numDataBytes / numRSBlocks;
+  const int ecPerBlock = numTotalBytes / numRSBlocks - dataInGroup1;
+  std::vector<TBlockPair> blocks;
+  size_t offset = 0;
+  for (int i = 0; i < numRSBlocks; ++i) {
+    const size_t size = static_cast<size_t>(dataInGroup1 + (i < numGroup1 ? 0 : 1));
+    TBlockPair block;
+    block.DataBytes.assign(data.begin() + static_cast<std::ptrdiff_t>(offset),
+                           data.begin() + static_cast<std::ptrdiff_t>(offset + size));
+    block.ErrorCorrectionBytes = QRCodeReedSolomon().Encode(block.DataBytes, ecPerBlock);
+    blocks.push_back(std::move(block));
+    offset += size;
+  }
+  TBitArray result;
+  for (int i = 0; i <= dataInGroup1; ++i)
+    for (const TBlockPair& b : blocks)
+      if (static_cast<size_t>(i) < b.DataBytes.size())
+        result.AppendBits(b.DataBytes[static_cast<size_t>(i)], 8);
+  for (int i = 0; i < ecPerBlock; ++i)
+    for (const TBlockPair& b : blocks)
+      result.AppendBits(b.ErrorCorrectionBytes[static_cast<size_t>(i)], 8);
+  return result;
+}
+
+int TEncoder::ChooseMaskPattern(const TBitArray& bits, const TErrorCorrectionLevel& level, const TVersion& version,
+                                TByteMatrix& matrix)
+{
+  int best = 0;
+  int bestPenalty = -1;
+  for (int mask = 0; mask < 8; ++mask) {
+    TMatrixUtil::BuildMatrix(bits, level, version, mask, matrix);
+    const int penalty = TMaskUtil::CalculateMaskPenalty(matrix);
+    // An equal score keeps the earlier mask.
+    if (bestPenalty < 0 || penalty < bestPenalty) {
+      best = mask;
+      bestPenalty = penalty;
+    }
+  }
+  return best;
+}
+
+bool TEncoder::EncodeQR(const QString& text, TQRCodeEncoding encoding, TQRCode& code, const TErrorCorrectionLevel& level,
+                        int version)
+{
+  FEncoderError = false;
+  TBitArray header;
+  TBitArray data;
+  TMode countMode = TMode::qmByte;
+  int count = 0;
+  if (encoding == TQRCodeEncoding::qrGS1QR) {
+    code.FMode = TMode::qmFNC1FirstPosition;
+    Append8BitBytes(PrepareGS1(text), TQRCodeEncoding::qrISO88591, data);
+    header.AppendBits(ModeBits(TMode::qmFNC1FirstPosition), 4);
+    header.AppendBits(ModeBits(TMode::qmByte), 4);
+    count = data.Size() / 8;
+  } else {
+    TQRCodeEncoding chosen = encoding;
+    countMode = ChooseQRMode(text, chosen);
+    code.FMode = countMode;
+    const QString filtered = FilterForQRMode(text, countMode, chosen);
+    AppendBytes(filtered, countMode, chosen, data);
+    header.AppendBits(ModeBits(countMode), 4);
+    count = countMode == TMode::qmByte ? data.Size() / 8 : static_cast<int>(filtered.size());
+  }
+  const int v = VersionFor(header.Size() + data.Size(), countMode, level, version);
+  if (v == 0)
+    return false;
+  const TVersion& ver = TVersion::ForNumber(v);
+  TBitArray bits;
+  bits.AppendBitArray(header);
+  AppendLengthInfo(count, v, countMode, bits);
+  bits.AppendBitArray(data);
+  const int numDataBytes = ver.NumDataCodewords(level);
+  TerminateBits(numDataBytes, bits);
+  const TECBlocks ec = ver.ECBlocksForLevel(level);
+  const TBitArray finalBits = InterleaveWithECBytes(bits, ver.TotalCodewords(), numDataBytes, ec.NumBlocks);
+
+  code.FECLevel = level.Ordinal();
+  code.FVersion = v;
+  code.FMatrixWidth = ver.DimensionForVersion();
+  code.FNumTotalBytes = ver.TotalCodewords();
+  code.FNumDataBytes = numDataBytes;
+  code.FNumECBytes = ver.TotalCodewords() - numDataBytes;
+  code.FNumRSBlocks = ec.NumBlocks;
+  code.FQRCodeError = FEncoderError;
+  code.FMatrix = TByteMatrix(code.FMatrixWidth, code.FMatrixWidth);
+  code.FMaskPattern = ChooseMaskPattern(finalBits, level, ver, code.FMatrix);
+  TMatrixUtil::BuildMatrix(finalBits, level, ver, code.FMaskPattern, code.FMatrix);
+  return true;
+}
+
+TBoolMatrix GenerateQRCode(const QString& text, TQRCodeEncoding encoding, const TErrorCorrectionLevel& level, int version)
+{
+  TEncoder encoder;
+  TQRCode code;
+  if (!encoder.EncodeQR(text, encoding, code, level, version))
+    return {};
+  const TByteMatrix& m = code.FMatrix;
+  TBoolMatrix rows(static_cast<size_t>(m.Height()), std::vector<bool>(static_cast<size_t>(m.Width())));
+  for (int y = 0; y < m.Height(); ++y)
+    for (int x = 0; x < m.Width(); ++x)
+      rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = m.Get(x, y) == 1;
+  return rows;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QString>
+#include <cstddef>
+#include <vector>
+
+#include "barcode/UByteMatrix.h"
+#include "barcode/UErrorCorrectionLevel.h"
+#include "barcode/UQRCodeTypes.h"
+
+class TBitArray;
+class TVersion;
+
+// Modes the encoder chooses, with the ordinals of its mode table.
+enum class TMode {
+  qmNumeric = 1,
+  qmAlphanumeric = 2,
+  qmByte = 4,
+  qmKanji = 6,
+  qmFNC1FirstPosition = 7,
+};
+
+// The result of one encoding; unset numbers are -1.
+struct TQRCode {
+  TMode FMode{TMode::qmByte};
+  int FECLevel{-1};
+  int FVersion{-1};
+  int FMatrixWidth{-1};
+  int FMaskPattern{-1};
+  int FNumTotalBytes{-1};
+  int FNumDataBytes{-1};
+  int FNumECBytes{-1};
+  int FNumRSBlocks{-1};
+  TByteMatrix FMatrix;
+  bool FQRCodeError{false};
+};
+
+// The steps that turn a text into a QR symbol (one segment, no ECI).
+class TEncoder {
+public:
+  // Fills code and returns true; false (and no matrix) when no version holds the data. A version of
+  // 1..40 asks for that version only; 0 takes the smallest that holds the data.
+  bool EncodeQR(const QString& text, TQRCodeEncoding encoding, TQRCode& code, const TErrorCorrectionLevel& level,
+                int version = 0);
+  // Set by steps that met data they cannot encode; the symbol is built from the bits written.
+  bool EncoderError() const { return FEncoderError; }
+
+  static TMode ChooseQRMode(const QString& text, TQRCodeEncoding& encoding);
+  static QString FilterForQRMode(const QString& text, TMode mode, TQRCodeEncoding encoding);
+  // The first version 1..40 whose data codewords hold the bits at the level; 0 when none does.
+  static int ChooseVersion(int numInputBits, const TErrorCorrectionLevel& level);
+  static int CharacterCountBits(TMode mode, int version);
+  // Value 0..44 of a character of the alphanumeric set, -1 for any other.
+  static int AlphanumericCode(QChar c);
+  // The GS1 form: a leading FNC1 escape "&1;" is dropped, every other one becomes byte 29.
+  static QString PrepareGS1(const QString& text);
+
+private:
+  static int VersionFor(int bitsWithoutCount, TMode countMode, const TErrorCorrectionLevel& level, int fixedVersion);
+  void AppendBytes(const QString& text, TMode mode, TQRCodeEncoding encoding, TBitArray& bits);
+  static void AppendNumericBytes(const QString& text, TBitArray& bits);
+  static void AppendAlphanumericBytes(const QString& text, TBitArray& bits);
+  static void Append8BitBytes(const QString& text, TQRCodeEncoding encoding, TBitArray& bits);
+  void AppendKanjiBytes(const QString& text, TBitArray& bits);
+  void AppendLengthInfo(int count, int version, TMode mode, TBitArray& bits);
+  static void TerminateBits(int numDataBytes, TBitArray& bits);
+  static TBitArray InterleaveWithECBytes(const TBitArray& bits, int numTotalBytes, int numDataBytes, int numRSBlocks);
+  static int ChooseMaskPattern(const TBitArray& bits, const TErrorCorrectionLevel& level, const TVersion& version,
+                               TByteMatrix& matrix);
+
+  bool FEncoderError{false};
+};
+
+// Rows of modules, true = dark.
+using TBoolMatrix = std::vector<std::vector<bool>>;
+
+// The entry of the QR matrix facade: the symbol, or an empty matrix when no matrix was built.
+TBoolMatrix GenerateQRCode(const QString& text, TQRCodeEncoding encoding, const TErrorCorrectionLevel& level,
+                           int version = 0);

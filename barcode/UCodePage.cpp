@@ -1,0 +1,102 @@
+#include "UCodePage.h"
+
+#include <QHash>
+#include <cerrno>
+#include <iconv.h>
+#include <memory>
+
+#include "model/UError.h"
+
+namespace {
+
+// Code pages whose iconv name is neither "CP<n>" nor "IBM<n>".
+const QHash<int, QByteArray>& NamedCodePages()
+{
+  static const QHash<int, QByteArray> names{
+    {1200, "UTF-16LE"}, {1201, "UTF-16BE"}, {1361, "JOHAB"}, {10000, "MACINTOSH"},
+    {10007, "MACCYRILLIC"}, {20127, "ASCII"}, {20866, "KOI8-R"}, {21866, "KOI8-U"},
+    {20932, "EUC-JP"}, {20936, "GB2312"}, {20949, "EUC-KR"}, {21025, "IBM1025"},
+    {28591, "ISO-8859-1"}, {28592, "ISO-8859-2"}, {28593, "ISO-8859-3"}, {28594, "ISO-8859-4"},
+    {28595, "ISO-8859-5"}, {28596, "ISO-8859-6"}, {28597, "ISO-8859-7"}, {28598, "ISO-8859-8"},
+    {28599, "ISO-8859-9"}, {28603, "ISO-8859-13"}, {28605, "ISO-8859-15"}, {38598, "ISO-8859-8"},
+    {50220, "ISO-2022-JP"}, {50221, "ISO-2022-JP"}, {50222, "ISO-2022-JP"}, {50225, "ISO-2022-KR"},
+    {51932, "EUC-JP"}, {51936, "EUC-CN"}, {51949, "EUC-KR"}, {54936, "GB18030"}, {65001, "UTF-8"},
+  };
+  return names;
+}
+
+struct TIconvCloser {
+  void operator()(void* cd) const { iconv_close(static_cast<iconv_t>(cd)); }
+};
+using TIconv = std::unique_ptr<void, TIconvCloser>;
+
+TIconv OpenToCodePage(const QByteArray& name)
+{
+  const iconv_t cd = iconv_open(name.constData(), "UTF-8");
+  return TIconv(cd == reinterpret_cast<iconv_t>(-1) ? nullptr : cd);
+}
+
+// Length of the UTF-8 sequence that starts with a lead byte.
+int Utf8Length(unsigned char lead)
+{
+  if (lead >= 0xF0)
+    return 4;
+  if (lead >= 0xE0)
+    return 3;
+  if (lead >= 0xC0)
+    return 2;
+  return 1;
+}
+
+} // namespace
+
+QByteArray TCodePage::IconvName(int codePage)
+{
+  const auto named = NamedCodePages().constFind(codePage);
+  QList<QByteArray> candidates;
+  if (named != NamedCodePages().constEnd())
+    candidates << *named;
+  // EBCDIC pages 20xxx are IBM's xxx.
+  if (codePage > 20000 && codePage < 21000)
+    candidates << "IBM" + QByteArray::number(codePage - 20000);
+  candidates << "CP" + QByteArray::number(codePage) << "IBM" + QByteArray::number(codePage);
+  for (const QByteArray& name : candidates)
+    if (OpenToCodePage(name))
+      return name;
+  return {};
+}
+
+bool TCodePage::IsSupported(int codePage)
+{
+  return codePage > 0 && !IconvName(codePage).isEmpty();
+}
+
+QByteArray TCodePage::FromUnicode(const QString& text, int codePage)
+{
+  const QByteArray name = codePage > 0 ? IconvName(codePage) : QByteArray();
+  TIconv cd = name.isEmpty() ? nullptr : OpenToCodePage(name);
+  if (!cd)
+    throw EVantrelError(QStringLiteral("Code page %1 is not supported.").arg(codePage));
+  QByteArray in = text.toUtf8();
+  QByteArray out(in.size() * 4 + 16, '\0');
+  char* src = in.data();
+  size_t srcLeft = static_cast<size_t>(in.size());
+  char* dst = out.data();
+  size_t dstLeft = static_cast<size_t>(out.size());
+  while (srcLeft > 0) {
+    if (iconv(static_cast<iconv_t>(cd.get()), &src, &srcLeft, &dst, &dstLeft) != static_cast<size_t>(-1))
+      break;
+    if (errno != EILSEQ && errno != EINVAL)
+      break;
+    // A character the code page lacks: the replacement character, then the next character.
+    const size_t skip = qMin<size_t>(srcLeft, Utf8Length(static_cast<unsigned char>(*src)));
+    src += skip;
+    srcLeft -= skip;
+    *dst++ = '?';
+    --dstLeft;
+  }
+  // Stateful encodings (ISO-2022) close their shift state.
+  iconv(static_cast<iconv_t>(cd.get()), nullptr, nullptr, &dst, &dstLeft);
+  out.truncate(dst - out.data());
+  return out;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Text to bytes in a Windows code page (identifiers such as 437, 932, 936, 1251, 28591), through iconv.
+// Characters the code page lacks become '?', the code pages' replacement character.
+class TCodePage {
+public:
+  // The iconv name of a code page, empty when this system has no converter for it.
+  static QByteArray IconvName(int codePage);
+  static bool IsSupported(int codePage);
+  // Throws EVantrelError for a code page without a converter.
+  static QByteArray FromUnicode(const QString& text, int codePage);
+};
