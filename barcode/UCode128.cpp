@@ -1,0 +1,282 @@
+#include "barcode/UCode128.h"
+
+#include "barcode/ULinearTables.h"
+#include "model/UError.h"
+
+namespace {
+
+const QByteArray InvalidBarcode = "Invalid Barcode";
+
+constexpr int CodeA = 101;
+constexpr int CodeB = 100;
+constexpr int CodeC = 99;
+constexpr int Shift = 98;
+constexpr int Fnc1 = 102;
+constexpr int Fnc2 = 97;
+constexpr int Fnc3 = 96;
+constexpr int StartA = 103;
+
+bool IsDigit(char c)
+{
+  return c >= '0' && c <= '9';
+}
+
+bool IsEscapeLetter(char c)
+{
+  return QByteArray("ABCS1234").contains(c);
+}
+
+char Upper(char c)
+{
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+[[noreturn]] void Invalid()
+{
+  throw EVantrelError(QString::fromLatin1(InvalidBarcode));
+}
+
+// The text without every escape "&X;" whose X is one of the given letters.
+QByteArray Removed(const QByteArray& text, const QByteArray& letters, bool anyCase)
+{
+  QByteArray out;
+  for (qsizetype i = 0; i < text.size();) {
+    const bool escape = text[i] == '&' && i + 2 < text.size() && text[i + 2] == ';'
+      && letters.contains(anyCase ? Upper(text[i + 1]) : text[i + 1]);
+    if (escape)
+      i += 3;
+    else
+      out += text[i++];
+  }
+  return out;
+}
+
+} // namespace
+
+// Symbol values of one symbol, with the set and shift state of the tokens read so far.
+class TCode128::TWriter {
+public:
+  QList<int> Values;
+
+  void Escape(char escape)
+  {
+    if (Values.isEmpty()) {
+      Start(escape);
+      return;
+    }
+    FShifted = false;
+    switch (escape) {
+    case 'A': Switch(TSet::A, CodeA); break;
+    case 'B': Switch(TSet::B, CodeB); break;
+    case 'C': Switch(TSet::C, CodeC); break;
+    case 'S': ShiftOnce(); break;
+    case '1': Values << Fnc1; break;
+    case '2': Function(Fnc2); break;
+    case '3': Function(Fnc3); break;
+    case '4': Function(FSet == TSet::A ? CodeA : CodeB); break;
+    }
+  }
+
+  void Data(const QByteArray& token)
+  {
+    if (Values.isEmpty())
+      Invalid();
+    const TSet set = FShifted ? (FSet == TSet::A ? TSet::B : TSet::A) : FSet;
+    FShifted = false;
+    Values << (set == TSet::C ? PairValue(token) : CharValue(static_cast<unsigned char>(token[0]), set));
+  }
+
+  TSet Set() const { return FSet; }
+
+private:
+  void Start(char escape)
+  {
+    const int start = QByteArray("ABC").indexOf(escape);
+    if (start < 0)
+      Invalid();
+    FSet = static_cast<TSet>(start + 1);
+    Values << StartA + start;
+  }
+
+  // A switch to the set in use writes nothing: in set C the switch values are data.
+  void Switch(TSet to, int value)
+  {
+    if (FSet == to)
+      return;
+    Values << value;
+    FSet = to;
+  }
+
+  // Shift and the function codes 2 to 4 have no meaning in set C, where their values are digit pairs.
+  void ShiftOnce()
+  {
+    if (FSet == TSet::C)
+      return;
+    Values << Shift;
+    FShifted = true;
+  }
+
+  void Function(int value)
+  {
+    if (FSet != TSet::C)
+      Values << value;
+  }
+
+  static int CharValue(int c, TSet set)
+  {
+    if (c >= 32 && c <= 95)
+      return c - 32;
+    if (set == TSet::A && c < 32)
+      return c + 64;
+    if (set == TSet::B && c >= 96 && c <= 127)
+      return c - 32;
+    Invalid();
+  }
+
+  static int PairValue(const QByteArray& pair)
+  {
+    if (pair.size() != 2 || !IsDigit(pair[0]) || !IsDigit(pair[1]))
+      Invalid();
+    return (pair[0] - '0') * 10 + (pair[1] - '0');
+  }
+
+  TSet FSet{TSet::Auto};
+  bool FShifted{false};
+};
+
+QList<int> TCode128::Values(const QByteArray& text, TSet set, bool gs1)
+{
+  const QByteArray work = WorkingText(text, set, gs1);
+  TWriter writer;
+  for (qsizetype pos = 0; pos < work.size();) {
+    const TToken token = NextCode128Token(work, pos, writer.Set());
+    if (token.Escape != 0)
+      writer.Escape(token.Escape);
+    else
+      writer.Data(work.mid(pos, token.Length));
+    pos += token.Length;
+  }
+  if (writer.Values.size() < 2)
+    Invalid();
+  int check = writer.Values.first();
+  for (qsizetype i = 1; i < writer.Values.size(); ++i)
+    check += writer.Values[i] * static_cast<int>(i);
+  writer.Values << check % 103;
+  return writer.Values;
+}
+
+QByteArray TCode128::Modules(const QList<int>& values)
+{
+  QByteArray widths;
+  for (int v : values)
+    widths += Code128Widths[v];
+  widths += Code128Stop;
+  return WidthDigitsToModules(widths);
+}
+
+QByteArray TCode128::TextReal(const QByteArray& text)
+{
+  return Removed(text, "1234", false);
+}
+
+QByteArray TCode128::StripCode128Escapes(const QByteArray& text)
+{
+  return Removed(text, "ABCS", true);
+}
+
+QByteArray TCode128::SplitCode128Auto(const QByteArray& text)
+{
+  const QByteArray plain = StripCode128Escapes(text);
+  QByteArray out;
+  TSet current = TSet::Auto;
+  for (qsizetype pos = 0; pos < plain.size();) {
+    const TAutoRun run = NextCode128AutoRun(plain, pos);
+    const bool inAB = current == TSet::A || current == TSet::B;
+    // One character of the other of sets A and B is shifted in; the set stays.
+    const bool shift = run.Length == 1 && inAB && run.Set != TSet::C && run.Set != current;
+    if (shift)
+      out += "&S;";
+    else if (run.Set == TSet::C)
+      out += "&C;";
+    else if (run.Set != current)
+      out += run.Set == TSet::A ? "&A;" : "&B;";
+    out += plain.mid(pos, run.Length);
+    if (!shift)
+      current = run.Set;
+    pos += run.Length;
+  }
+  return out;
+}
+
+QByteArray TCode128::WorkingText(const QByteArray& text, TSet set, bool gs1)
+{
+  QByteArray work = text;
+  work.replace("&FNC1;", "&1;");
+  // GS1-128 writes its own leading FNC1; one typed by the user must not make a second.
+  if (gs1 && work.startsWith("&1;"))
+    work.remove(0, 3);
+  switch (set) {
+  case TSet::Auto: work = SplitCode128Auto(work); break;
+  case TSet::A: work.prepend("&A;"); break;
+  case TSet::B: work.prepend("&B;"); break;
+  case TSet::C: work.prepend("&C;"); break;
+  }
+  if (gs1)
+    work.insert(qMin<qsizetype>(3, work.size()), "&1;");
+  return work;
+}
+
+TCode128::TToken TCode128::NextCode128Token(const QByteArray& text, qsizetype pos, TSet set)
+{
+  if (text[pos] == '&' && pos + 2 < text.size() && IsEscapeLetter(Upper(text[pos + 1])) && text[pos + 2] == ';')
+    return {3, Upper(text[pos + 1])};
+  return {set == TSet::C ? qMin<qsizetype>(2, text.size() - pos) : 1, 0};
+}
+
+bool TCode128::IsCode128CRun(const QByteArray& text, qsizetype pos, qsizetype& length)
+{
+  qsizetype i = pos;
+  int digits = 0;
+  for (;;) {
+    if (QByteArrayView(text).sliced(i).startsWith("&1;")) {
+      i += 3;
+    } else if (i + 1 < text.size() && IsDigit(text[i]) && IsDigit(text[i + 1])) {
+      i += 2;
+      digits += 2;
+    } else {
+      break;
+    }
+  }
+  length = i - pos;
+  return digits >= 4;
+}
+
+TCode128::TClass TCode128::ClassAt(const QByteArray& text, qsizetype pos)
+{
+  qsizetype length = 0;
+  if (IsCode128CRun(text, pos, length))
+    return TClass::C;
+  const int c = static_cast<unsigned char>(text[pos]);
+  if (c >= 32 && c <= 95)
+    return TClass::Both;
+  if (c >= 96 && c <= 127)
+    return TClass::B;
+  return TClass::A;
+}
+
+TCode128::TAutoRun TCode128::NextCode128AutoRun(const QByteArray& text, qsizetype pos)
+{
+  qsizetype length = 0;
+  if (IsCode128CRun(text, pos, length))
+    return {length, TSet::C};
+  TClass run = ClassAt(text, pos);
+  qsizetype end = pos + 1;
+  for (; end < text.size(); ++end) {
+    const TClass next = ClassAt(text, end);
+    if (next == TClass::C || (run != TClass::Both && next != TClass::Both && next != run))
+      break;
+    if (run == TClass::Both)
+      run = next;
+  }
+  return {end - pos, run == TClass::A ? TSet::A : TSet::B};
+}

@@ -1,0 +1,625 @@
+#include "barcode/ULinearBarcode.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "barcode/UCode128.h"
+#include "barcode/ULinearTables.h"
+#include "model/UError.h"
+
+const std::array<TBCdata, BarcodeTypeCount> BCdata{{
+  {"2_5_interleaved", true}, {"2_5_industrial", true}, {"2_5_matrix", true}, {"Code39", false},
+  {"Code39 Extended", false}, {"Code128", false}, {"Code128A", false}, {"Code128B", false},
+  {"Code128C", true}, {"Code93", false}, {"Code93 Extended", false}, {"MSI", true},
+  {"PostNet", true}, {"Codebar", false}, {"EAN8", true}, {"EAN13", true},
+  {"UPC_A", true}, {"UPC_E0", true}, {"UPC_E1", true}, {"UPC Supp2", true},
+  {"UPC Supp5", true}, {"EAN128", false}, {"EAN128A", false}, {"EAN128B", false},
+  {"EAN128C", true},
+}};
+
+namespace {
+
+const char* const ClassName = "TfrxBarcode";
+// Screen resolution that turns the font's point size into its pixel height.
+constexpr int ScreenPixelsPerInch = 96;
+
+int Round(double v)
+{
+  return static_cast<int>(std::nearbyint(v));
+}
+
+int Digit(char c)
+{
+  return c - '0';
+}
+
+bool IsDigits(const QByteArray& text)
+{
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Leading and trailing blanks and control characters removed.
+QByteArray Trimmed(const QByteArray& text)
+{
+  qsizetype first = 0;
+  qsizetype last = text.size();
+  while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
+    ++first;
+  while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
+    --last;
+  return text.mid(first, last - first);
+}
+
+const TCode39Row* Code39Row(char c)
+{
+  const auto it = std::find_if(Code39Table.begin(), Code39Table.end(), [c](const TCode39Row& r) { return r.Char == c; });
+  return it == Code39Table.end() ? nullptr : &*it;
+}
+
+int Code93Value(char c)
+{
+  const auto it = std::find_if(Code93Table.begin(), Code93Table.end(), [c](const TCode93Row& r) { return r.Char == c; });
+  return it == Code93Table.end() ? -1 : static_cast<int>(it - Code93Table.begin());
+}
+
+// Full ASCII sequences of the characters below 128; the others are dropped.
+QByteArray FullAscii(const QByteArray& text, bool code93)
+{
+  QByteArray out;
+  for (char ch : text) {
+    const int c = static_cast<unsigned char>(ch);
+    if (c >= 128)
+      continue;
+    QByteArray seq = Code39FullAscii[c];
+    if (code93 && seq.size() == 2)
+      seq[0] = "[]{}"[QByteArray("$%/+").indexOf(seq[0])];
+    out += seq;
+  }
+  return out;
+}
+
+// Weighted sum of Code 93 values counted from the rightmost, weights 1..maxWeight repeating from first.
+int Code93Sum(const QList<int>& values, int first, int maxWeight)
+{
+  int sum = 0;
+  int weight = first;
+  for (qsizetype i = values.size() - 1; i >= 0; --i) {
+    sum += values[i] * weight;
+    weight = weight == maxWeight ? 1 : weight + 1;
+  }
+  return sum;
+}
+
+// UPC-E digits 1..6 with a number system expanded to the 11 digits of UPC-A before its check digit.
+QByteArray ExpandUpcE(char numberSystem, const QByteArray& d)
+{
+  const QByteArray head = QByteArray(1, numberSystem);
+  switch (d[5]) {
+  case '0':
+  case '1':
+  case '2': return head + d.mid(0, 2) + d[5] + "0000" + d.mid(2, 3);
+  case '3': return head + d.mid(0, 3) + "00000" + d.mid(3, 2);
+  case '4': return head + d.mid(0, 4) + "00000" + d[4];
+  default: return head + d.mid(0, 5) + "0000" + d[5];
+  }
+}
+
+// G pattern (the R pattern read backwards) or L pattern of a digit.
+QByteArray EvenOrOdd(char digit, bool even)
+{
+  return even ? EanG[Digit(digit)] : EanL[Digit(digit)];
+}
+
+} // namespace
+
+QByteArray AppendMod10CheckDigit(const QByteArray& digits)
+{
+  int sum = 0;
+  for (qsizetype i = 0; i < digits.size(); ++i)
+    sum += Digit(digits[digits.size() - 1 - i]) * (i % 2 == 0 ? 3 : 1);
+  return digits + QByteArray::number((10 - sum % 10) % 10);
+}
+
+QByteArray AppendSupplementCheck(const QByteArray& digits)
+{
+  int sum = 0;
+  for (qsizetype i = 0; i < digits.size(); ++i)
+    sum += Digit(digits[digits.size() - 1 - i]) * (i % 2 == 0 ? 3 : 9);
+  return digits + QByteArray::number(sum % 10);
+}
+
+int TfrxBarcode::FontHeight() const
+{
+  return -Round(FFontSize * ScreenPixelsPerInch / 72.0);
+}
+
+void TfrxBarcode::Assign(const TfrxBarcode& source)
+{
+  FHeight = source.FHeight;
+  FText = source.FText;
+  FTop = source.FTop;
+  FLeft = source.FLeft;
+  FModul = source.FModul;
+  FRatio = source.FRatio;
+  FTyp = source.FTyp;
+  FCheckSum = source.FCheckSum;
+  FAngle = source.FAngle;
+  FColor = source.FColor;
+  FColorBar = source.FColorBar;
+  FCheckSumMethod = source.FCheckSumMethod;
+}
+
+void TfrxBarcode::MakeModules()
+{
+  const int t = static_cast<int>(FTyp);
+  const bool twoToThree = t <= 1 || t == 3 || t == 4 || (t >= 13 && t <= 20);
+  if (twoToThree)
+    FRatio = std::clamp(FRatio, 2.0, 3.0);
+  else if (FTyp == TfrxBarcodeType::bcCode_2_5_matrix)
+    FRatio = std::clamp(FRatio, 2.25, 3.0);
+  const int w1 = Round(FModul * FRatio);
+  modules = {static_cast<int8_t>(FModul), static_cast<int8_t>(w1), static_cast<int8_t>(w1 * 3 / 2),
+             static_cast<int8_t>(2 * w1)};
+}
+
+QByteArray TfrxBarcode::MakeData()
+{
+  MakeModules();
+  const int t = static_cast<int>(FTyp);
+  if (t < 0 || t >= BarcodeTypeCount)
+    throw EVantrelError(QString("%1: wrong BarcodeType").arg(ClassName));
+  if (BCdata[t].num)
+    CheckNumeric();
+  return Dispatch();
+}
+
+void TfrxBarcode::CheckNumeric()
+{
+  FText = Trimmed(FText);
+  QByteArray digits = FText;
+  if (FTyp == TfrxBarcodeType::bcCode128C || FTyp == TfrxBarcodeType::bcCodeEAN128C) {
+    for (const char* escape : {"&A;", "&B;", "&C;", "&S;", "&1;", "&2;", "&3;", "&4;"})
+      digits.replace(escape, "");
+  }
+  if (!IsDigits(digits))
+    throw EVantrelError("Barcode must be numeric");
+}
+
+QByteArray TfrxBarcode::Dispatch()
+{
+  using T = TfrxBarcodeType;
+  switch (FTyp) {
+  case T::bcCode_2_5_interleaved: return Code_2_5_interleaved();
+  case T::bcCode_2_5_industrial: return Code_2_5_industrial();
+  case T::bcCode_2_5_matrix: return Code_2_5_matrix();
+  case T::bcCode39: return Code_39();
+  case T::bcCode39Extended: return Code_39Extended();
+  case T::bcCode93: return Code_93();
+  case T::bcCode93Extended: return Code_93Extended();
+  case T::bcCodeMSI: return Code_MSI();
+  case T::bcCodePostNet: return Code_PostNet();
+  case T::bcCodeCodabar: return Code_Codabar();
+  case T::bcCodeEAN8: return Code_EAN8();
+  case T::bcCodeEAN13: return Code_EAN13();
+  case T::bcCodeUPC_A: return Code_UPC_A();
+  case T::bcCodeUPC_E0: return Code_UPC_E0();
+  case T::bcCodeUPC_E1: return Code_UPC_E1();
+  case T::bcCodeUPC_Supp2: return Code_Supp2();
+  case T::bcCodeUPC_Supp5: return Code_Supp5();
+  default: return Code_128();
+  }
+}
+
+int TfrxBarcode::GetWidth()
+{
+  return WidthOf(MakeData());
+}
+
+int TfrxBarcode::WidthOf(const QByteArray& data) const
+{
+  int width = 0;
+  for (char code : data) {
+    int w = 0;
+    TfrxBarLineType lt{};
+    OneBarProps(code, w, lt);
+    width += w;
+  }
+  return width;
+}
+
+void TfrxBarcode::OneBarProps(char code, int& Width, TfrxBarLineType& lt) const
+{
+  if (code >= '0' && code <= '3') {
+    Width = modules[code - '0'];
+    lt = TfrxBarLineType::white;
+  } else if (code >= '5' && code <= '8') {
+    Width = modules[code - '5'];
+    lt = TfrxBarLineType::black;
+  } else if (code >= 'A' && code <= 'D') {
+    Width = modules[code - 'A'];
+    lt = TfrxBarLineType::black_half;
+  } else {
+    throw EVantrelError(QString("%1: internal Error").arg(ClassName));
+  }
+}
+
+QByteArray TfrxBarcode::DoCheckSumming(const QByteArray& data) const
+{
+  return FCheckSumMethod == TfrxCheckSumMethod::csmNone ? data : AppendMod10CheckDigit(data);
+}
+
+QByteArray TfrxBarcode::SetLen(int pI) const
+{
+  return FText.size() >= pI ? FText : QByteArray(pI - FText.size(), '0') + FText;
+}
+
+TBarcodeBitmap TfrxBarcode::PrepareBitmap(QSize target, bool ShowText)
+{
+  const QByteArray data = MakeData();
+  const int n = WidthOf(data);
+  FLeft = 0;
+  FTop = 0;
+  const bool horizontal = FAngle == 0 || FAngle == 180;
+  const int along = horizontal ? target.width() : target.height();
+  if (n == 0 || along <= 0)
+    return {data, QSize()};
+  const double a = static_cast<double>(along) / n;
+  const QSize size = horizontal ? QSize(n, Round(target.height() / a)) : QSize(Round(target.width() / a), n);
+  FHeight = horizontal ? size.height() : size.width();
+  if (ShowText) {
+    const int t = 2 - FontHeight();
+    const int type = static_cast<int>(FTyp);
+    // EAN and UPC bars run down between the digits, so they give up only half a text line.
+    const bool eanUpc = type >= 14 && type <= 18;
+    FHeight -= eanUpc ? t / 2 : t + 2;
+    const int away = eanUpc ? (t + 2) / 2 : t + 2;
+    if (FAngle == 180)
+      FTop = away;
+    else if (FAngle == 270)
+      FLeft = away;
+  }
+  return {data, size};
+}
+
+QPoint TfrxBarcode::RotatedBoxOrigin(int n, double s, double c) const
+{
+  if (s >= 0 && c >= 0)
+    return {0, Round(n * s)};
+  if (s >= 0)
+    return {-Round(n * c), Round(n * s - FHeight * c)};
+  if (c >= 0)
+    return {-Round(FHeight * s), 0};
+  return {-Round(n * c) - Round(FHeight * s), -Round(FHeight * c)};
+}
+
+std::vector<TBarPolygon> TfrxBarcode::DoLines(const QByteArray& data) const
+{
+  const double r = FAngle / 180 * std::numbers::pi;
+  const double s = std::sin(r);
+  const double c = std::cos(r);
+  QPoint o = QPoint(FLeft, FTop) + RotatedBoxOrigin(WidthOf(data), s, c);
+  if (FAngle == 90)
+    o += QPoint(0, -1);
+  else if (FAngle == 180)
+    o += QPoint(-1, 0);
+  std::vector<TBarPolygon> polygons;
+  polygons.reserve(data.size());
+  int x = 0;
+  for (char code : data) {
+    TBarPolygon p;
+    int w = 0;
+    OneBarProps(code, w, p.LineType);
+    const bool half = p.LineType == TfrxBarLineType::black_half;
+    const int h = half ? FHeight * 2 / 5 : FHeight;
+    const std::array<QPoint, 4> corners{QPoint(x, 0), QPoint(x, h), QPoint(x + w - 1, h), QPoint(x + w - 1, 0)};
+    for (size_t i = 0; i < corners.size(); ++i) {
+      const int px = corners[i].x();
+      const int py = half ? FHeight - corners[i].y() : corners[i].y();
+      p.Corners[i] = QPoint(Round(px * c + py * s), Round(-px * s + py * c)) + o;
+    }
+    polygons.push_back(p);
+    x += w;
+  }
+  return polygons;
+}
+
+bool TfrxBarcode::CheckBarcodeStr(TfrxBarcodeType tp, const QByteArray& data)
+{
+  using T = TfrxBarcodeType;
+  if (data.isEmpty())
+    return false;
+  // "*" and the Codabar letters A to D are the symbols' start and stop characters, never data.
+  static const QByteArray code39 = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%";
+  static const QByteArray codabar = "0123456789-$:/.+";
+  auto all = [&data](auto pred) {
+    return std::all_of(data.begin(), data.end(), [&](char ch) { return pred(static_cast<unsigned char>(ch)); });
+  };
+  switch (tp) {
+  case T::bcCode39:
+  case T::bcCode93: return all([](int c) { return c != 0 && code39.contains(static_cast<char>(c)); });
+  case T::bcCodeCodabar: return all([](int c) { return c != 0 && codabar.contains(static_cast<char>(c)); });
+  case T::bcCode128A:
+  case T::bcCodeEAN128A: return all([](int c) { return c <= 95; });
+  case T::bcCode128B:
+  case T::bcCodeEAN128B: return all([](int c) { return c >= 32 && c <= 127; });
+  case T::bcCode39Extended:
+  case T::bcCode128:
+  case T::bcCode93Extended:
+  case T::bcCodeEAN128: return all([](int c) { return c <= 127; });
+  default: break;
+  }
+  const int t = static_cast<int>(tp);
+  return t < 0 || t >= BarcodeTypeCount || !BCdata[t].num || IsDigits(data);
+}
+
+QByteArray TfrxBarcode::Code_2_5_interleaved()
+{
+  if (FCheckSum && FText.size() % 2 == 1)
+    FText = AppendMod10CheckDigit(FText);
+  FTextReal = FText;
+  QByteArray r = "5050";
+  for (qsizetype i = 0; i + 1 < FText.size(); i += 2) {
+    const char* a = Code25Table[Digit(FText[i])];
+    const char* b = Code25Table[Digit(FText[i + 1])];
+    for (int j = 0; j < 5; ++j) {
+      r += a[j] == '1' ? '6' : '5';
+      r += b[j] == '1' ? '1' : '0';
+    }
+  }
+  return r + "605";
+}
+
+QByteArray TfrxBarcode::Code_2_5_industrial()
+{
+  FTextReal = FText;
+  QByteArray r = "55055050";
+  for (char d : FText) {
+    for (int j = 0; j < 5; ++j)
+      r += Code25Table[Digit(d)][j] == '1' ? "60" : "50";
+  }
+  return r + "55050550";
+}
+
+QByteArray TfrxBarcode::Code_2_5_matrix()
+{
+  FTextReal = FText;
+  QByteArray r = "705050";
+  for (char d : FText) {
+    for (int j = 0; j < 5; ++j)
+      r += static_cast<char>(Code25Table[Digit(d)][j] + (j % 2 == 0 ? 5 : 0));
+    r += '0';
+  }
+  return r + "70505";
+}
+
+QByteArray TfrxBarcode::Code39Of(const QByteArray& text)
+{
+  const TCode39Row* star = Code39Row('*');
+  QByteArray r = QByteArray(star->Pattern) + "0";
+  int sum = 0;
+  for (char c : text) {
+    const TCode39Row* row = Code39Row(c);
+    if (row == nullptr || row == star)
+      continue;
+    r += QByteArray(row->Pattern) + "0";
+    sum += row->Value;
+  }
+  if (FCheckSum) {
+    const auto check = std::find_if(Code39Table.begin(), Code39Table.end(),
+                                    [sum](const TCode39Row& row) { return row.Value == sum % 43; });
+    r += QByteArray(check->Pattern) + "0";
+  }
+  return r + star->Pattern;
+}
+
+QByteArray TfrxBarcode::Code_39()
+{
+  FTextReal = FText;
+  return Code39Of(FText);
+}
+
+QByteArray TfrxBarcode::Code_39Extended()
+{
+  FTextReal = FText;
+  return Code39Of(FullAscii(FText, false));
+}
+
+QByteArray TfrxBarcode::Code93Of(const QByteArray& text) const
+{
+  QList<int> values;
+  for (char c : text) {
+    const int v = Code93Value(c);
+    if (v < 0)
+      throw EVantrelError(QString("%1:Code93 bad Data <%2>").arg(ClassName, QString::fromLatin1(FText)));
+    values << v;
+  }
+  const int check1 = Code93Sum(values, 1, 20) % 47;
+  values << check1;
+  const int check2 = Code93Sum(values, 1, 15) % 47;
+  values << check2;
+  QByteArray widths = "111141";
+  for (int v : values)
+    widths += Code93Table[v].Widths;
+  return WidthDigitsToModules(widths + "1111411");
+}
+
+QByteArray TfrxBarcode::Code_93()
+{
+  FTextReal = FText;
+  return Code93Of(FText);
+}
+
+QByteArray TfrxBarcode::Code_93Extended()
+{
+  FTextReal = FText;
+  return Code93Of(FullAscii(FText, true));
+}
+
+QByteArray TfrxBarcode::Code_MSI()
+{
+  // Doubled are the digits at odd positions counted from the right, so that a reader's check agrees.
+  int sum = 0;
+  for (qsizetype i = 0; i < FText.size(); ++i) {
+    const int d = Digit(FText[FText.size() - 1 - i]);
+    sum += i % 2 == 0 ? (2 * d) / 10 + (2 * d) % 10 : d;
+  }
+  const char check = static_cast<char>('0' + (10 - sum % 10) % 10);
+  QByteArray r = "60";
+  for (char d : FText + check)
+    r += MsiTable[Digit(d)];
+  FTextReal = FText + check;
+  return r + "515";
+}
+
+QByteArray TfrxBarcode::Code_PostNet()
+{
+  FTextReal = FText;
+  QByteArray r = "51";
+  for (char d : FText)
+    r += PostNetTable[Digit(d)];
+  return r + "5";
+}
+
+QByteArray TfrxBarcode::Code_Codabar()
+{
+  auto pattern = [](char c) -> const char* {
+    const auto it = std::find_if(CodabarTable.begin(), CodabarTable.end(), [c](const TCodabarRow& r) { return r.Char == c; });
+    return it == CodabarTable.end() ? nullptr : it->Pattern;
+  };
+  FTextReal = FText;
+  QByteArray r = QByteArray(pattern('A')) + "0";
+  for (char c : FText) {
+    // Characters outside the data set, the start and stop letters among them, are not drawn.
+    const bool data = c < 'A' || c > 'D';
+    if (data && pattern(c) != nullptr)
+      r += QByteArray(pattern(c)) + "0";
+  }
+  return r + pattern('B');
+}
+
+QByteArray TfrxBarcode::Code_EAN8()
+{
+  QByteArray data;
+  if (FCheckSum)
+    data = FText.size() == 8 ? FText : AppendMod10CheckDigit(SetLen(7).right(7));
+  else
+    data = SetLen(8);
+  if (data.size() != 8)
+    throw EVantrelError("Invalid Text len (EAN8)");
+  FTextReal = data;
+  QByteArray r = "505";
+  for (int i = 0; i < 4; ++i)
+    r += EanL[Digit(data[i])];
+  r += "05050";
+  for (int i = 4; i < 8; ++i)
+    r += EanR[Digit(data[i])];
+  return r + "505";
+}
+
+QByteArray TfrxBarcode::Code_EAN13()
+{
+  QByteArray data = FText;
+  if (FText.size() != 13) {
+    FText = SetLen(13);
+    if (FCheckSum)
+      FText = AppendMod10CheckDigit(FText.mid(1, 12));
+    data = FText;
+  }
+  if (data.size() != 13)
+    throw EVantrelError("Invalid Text len (EAN13)");
+  FTextReal = data;
+  const char* parity = Ean13Parity[Digit(data[0])];
+  QByteArray r = "505";
+  for (int i = 1; i < 7; ++i)
+    r += EvenOrOdd(data[i], parity[i - 1] == 'B');
+  r += "05050";
+  for (int i = 7; i < 13; ++i)
+    r += EanR[Digit(data[i])];
+  return r + "505";
+}
+
+QByteArray TfrxBarcode::Code_UPC_A()
+{
+  // Eleven digits take their check digit; a twelfth digit is replaced by it.
+  FText = FCheckSum ? AppendMod10CheckDigit(SetLen(11).left(11)) : SetLen(12);
+  const QByteArray data = FText;
+  FTextReal = data;
+  QByteArray r = "505";
+  for (int i = 0; i < 6; ++i)
+    r += EanL[Digit(data[i])];
+  r += "05050";
+  for (int i = 6; i < 12; ++i)
+    r += EanR[Digit(data[i])];
+  return r + "505";
+}
+
+QByteArray TfrxBarcode::CodeUPC_E(bool numberSystem1)
+{
+  FText = SetLen(7);
+  const QByteArray six = FText.left(6);
+  // The check digit belongs to the expanded UPC-A number, as readers compute it.
+  const QByteArray computed = AppendMod10CheckDigit(ExpandUpcE(numberSystem1 ? '1' : '0', six)).right(1);
+  QByteArray data = six + computed;
+  if (FCheckSum)
+    FText = data;
+  else
+    data = FText;
+  const char* parity = UpcEParity[Digit(computed[0])];
+  QByteArray r = "505";
+  for (int i = 0; i < 6; ++i)
+    r += EvenOrOdd(data[i], (parity[i] == 'E') != numberSystem1);
+  FTextReal = numberSystem1 ? FText : data;
+  return r + "050505";
+}
+
+QByteArray TfrxBarcode::Code_UPC_E0()
+{
+  return CodeUPC_E(false);
+}
+
+QByteArray TfrxBarcode::Code_UPC_E1()
+{
+  return CodeUPC_E(true);
+}
+
+QByteArray TfrxBarcode::Code_Supp5()
+{
+  FText = SetLen(5);
+  const QByteArray data = AppendSupplementCheck(FText.left(5));
+  if (FCheckSum)
+    FText = data;
+  const char* parity = Supp5Parity[Digit(data[5])];
+  QByteArray r = "506";
+  for (int i = 0; i < 5; ++i) {
+    if (i > 0)
+      r += "05";
+    r += EvenOrOdd(data[i], parity[i] == 'G');
+  }
+  FTextReal = FText;
+  return r;
+}
+
+QByteArray TfrxBarcode::Code_Supp2()
+{
+  FText = SetLen(2);
+  const int parity = (Digit(FText[0]) * 10 + Digit(FText[1])) % 4;
+  FTextReal = FText;
+  return "506" + EvenOrOdd(FText[0], parity >= 2) + "05" + EvenOrOdd(FText[1], parity % 2 == 1);
+}
+
+QByteArray TfrxBarcode::Code_128()
+{
+  using T = TfrxBarcodeType;
+  using S = TCode128::TSet;
+  FTextReal = TCode128::TextReal(FText);
+  S set = S::Auto;
+  if (FTyp == T::bcCode128A || FTyp == T::bcCodeEAN128A)
+    set = S::A;
+  else if (FTyp == T::bcCode128B || FTyp == T::bcCodeEAN128B)
+    set = S::B;
+  else if (FTyp == T::bcCode128C || FTyp == T::bcCodeEAN128C)
+    set = S::C;
+  const bool gs1 = static_cast<int>(FTyp) >= static_cast<int>(T::bcCodeEAN128);
+  return TCode128::Modules(TCode128::Values(FText, set, gs1));
+}
