@@ -148,9 +148,13 @@ bool ReadPlatformInt(const QString& text, int64_t& value)
     base = 16;
     i += 2;
   }
+  // Leading blanks are allowed, trailing ones are not.
+  const QString digits = text.mid(i);
+  if (digits.isEmpty() || digits.front().isSpace() || digits.back().isSpace())
+    return false;
   bool ok = false;
-  const qlonglong v = text.mid(i).toLongLong(&ok, base);
-  if (!ok || text.mid(i).isEmpty() || v > INT32_MAX + static_cast<qlonglong>(negative))
+  const qlonglong v = digits.toLongLong(&ok, base);
+  if (!ok || v > INT32_MAX + static_cast<qlonglong>(negative))
     return false;
   value = negative ? -v : v;
   return true;
