@@ -1,0 +1,141 @@
+#include "model/UGLang.h"
+
+#include <algorithm>
+
+#include "model/UXmlDocument.h"
+
+TGLang* gLang = nullptr;
+
+namespace {
+
+struct TMsgKey {
+  const char* Key;
+  const char* BuiltIn;
+  QString TGLang::*Field;
+};
+
+#define VANTREL_MSG(name, text) TMsgKey{#name, text, &TGLang::name}
+
+const TMsgKey KMsgKeys[] = {
+  VANTREL_MSG(sMsgPara, "参数"),
+  VANTREL_MSG(sMsgField, "字段"),
+  VANTREL_MSG(sMsgNotExist, "不存在"),
+  VANTREL_MSG(sMsgRecPrinted, "该笔记录已打印"),
+  VANTREL_MSG(sMsgSnEnd, "序列号已到达终点"),
+  VANTREL_MSG(sMsgDataEnd, "数据已全部打印, 请确认"),
+  VANTREL_MSG(sMsgTextFileNameCannotEmpty, "记事本文件名不能为空"),
+  VANTREL_MSG(sMsgTextFileNotExist, "记事本文件不存在"),
+  VANTREL_MSG(sMsgTextFileNameIsEmpty, "记事本文件为空"),
+  VANTREL_MSG(sMsgConnectToSqlError, "无法和数据库建立连接"),
+  VANTREL_MSG(sMsgSqlDataIsEmpty, "数据库数据为空"),
+  VANTREL_MSG(sMsgPrinterNotExist, "指定的打印机不存在"),
+  VANTREL_MSG(sMsgBarcodeContentError, "条码内容错误"),
+  VANTREL_MSG(sMsgFromCannot0, "请输入读取位置"),
+  VANTREL_MSG(sMsgStartPrint, "开始打印"),
+  VANTREL_MSG(sMsgNoData, "数据为空"),
+  VANTREL_MSG(sMsgDefaultPrinter, "默认打印机"),
+  VANTREL_MSG(sMsgFindAndPrintOK, "找到记录, 打印完成。"),
+  VANTREL_MSG(sMsgNoDataSavePolicy, "该标签未设置数据保存"),
+  VANTREL_MSG(sMsgFileAlreadyExist, "文件已存在，确定要覆盖该文件吗？"),
+  VANTREL_MSG(sMsgParaNameCannotEmpty, "参数名不能为空"),
+  VANTREL_MSG(sMsgParaNameCannotSame, "新旧参数名相同"),
+  VANTREL_MSG(sMsgParaNameAlreadyExist, "参数名已存在"),
+  VANTREL_MSG(sMsgParaNameInvalid, "参数名含非法字符"),
+  VANTREL_MSG(sMsg1, "该序号已被使用,无法删除"),
+  VANTREL_MSG(sMsg2, "字符序列不能为空"),
+  VANTREL_MSG(sMsg3, "字符序列字符数量不能小于2"),
+  VANTREL_MSG(sMsg4, "起始值不能为空"),
+  VANTREL_MSG(sMsg5, "起始值存在不合法字符"),
+  VANTREL_MSG(sMsg6, "结束值不能为空"),
+  VANTREL_MSG(sMsg7, "结束值存在不合法字符"),
+  VANTREL_MSG(sMsg8, "当前值不能为空"),
+  VANTREL_MSG(sMsg9, "当前值存在不合法字符"),
+  VANTREL_MSG(sMsg10, "每次增加值不能为0"),
+  VANTREL_MSG(sMsg11, "当每次增加值大于0时, 起始值不能大于结束值"),
+  VANTREL_MSG(sMsg12, "当每次增加值小于0时, 起始值不能小于结束值"),
+  VANTREL_MSG(sMsg13, "当每次增加值大于0时, 当前值不能大于结束值"),
+  VANTREL_MSG(sMsg14, "当每次增加值小于0时, 当前值不能小于结束值"),
+  VANTREL_MSG(sMsg15, "当每次增加值大于0时, 起始值不能大于当前值"),
+  VANTREL_MSG(sMsg16, "当每次增加值小于0时, 起始值不能小于当前值"),
+  VANTREL_MSG(sMsg17, "起始值长度不能大于序列号长度"),
+  VANTREL_MSG(sMsg18, "结束值长度不能大于序列号长度"),
+  VANTREL_MSG(sMsg19, "当前值长度不能大于序列号长度"),
+  VANTREL_MSG(sMsgCannotEmpty, "不能为空"),
+  VANTREL_MSG(sMsgSNNameAlreadyExist, "该序号已存在"),
+};
+
+#undef VANTREL_MSG
+
+struct TLanguageFile {
+  const char* Code;
+  const char* FileName;
+  uint32_t Id;
+};
+
+const TLanguageFile KLanguageFiles[] = {
+  {"CHINESE", "chinese.txt", 2052}, {"ENGLISH", "english.txt", 1033},     {"PORTUGAL", "portugal.txt", 2070},
+  {"KOREAN", "Korean.txt", 1042},   {"TRADITIONAL", "Traditional.txt", 1028}, {"GERMAN", "German.txt", 1031},
+};
+
+const TLanguageFile& LanguageFile(const QString& language)
+{
+  for (const TLanguageFile& f : KLanguageFiles)
+    if (language == QLatin1String(f.Code)) return f;
+  return KLanguageFiles[0];
+}
+
+} // namespace
+
+TGLang::TGLang() : xml(std::make_unique<TXmlDocument>())
+{
+  for (const TMsgKey& k : KMsgKeys)
+    this->*k.Field = QString::fromUtf8(k.BuiltIn);
+}
+
+TGLang::~TGLang() = default;
+
+QString TGLang::LanguageFileName(const QString& language)
+{
+  return QString::fromLatin1(LanguageFile(language).FileName);
+}
+
+uint32_t TGLang::LanguageId(const QString& language)
+{
+  return LanguageFile(language).Id;
+}
+
+bool TGLang::LoadFile(const QString& sFileName)
+{
+  auto loaded = std::make_unique<TXmlDocument>();
+  if (!loaded->LoadFromFile(sFileName)) return false;
+  xml = std::move(loaded);
+  return true;
+}
+
+TXmlNode TGLang::FindNode(const QString& name) const
+{
+  const TXmlNode root = xml->Root();
+  return root ? root.vecFindNode(name) : TXmlNode();
+}
+
+void TGLang::UpdateMsg()
+{
+  for (const TMsgKey& k : KMsgKeys)
+    this->*k.Field = Text("GLang", QString::fromLatin1(k.Key), QString::fromUtf8(k.BuiltIn));
+}
+
+QString TGLang::Text(const QString& section, const QString& key, const QString& builtIn) const
+{
+  const TXmlNode node = FindNode(section);
+  return node ? node.vecGetSonValue(key, builtIn) : builtIn;
+}
+
+void TGLang::UpdateList(const QString& section, const QString& listName, QStringList& items) const
+{
+  const TXmlNode list = FindNode(section) ? FindNode(section).vecFindNode(listName) : TXmlNode();
+  if (!list) return;
+  QStringList lines;
+  list.vecGetSonStrList("Item", lines);
+  for (qsizetype i = 0; i < std::min(lines.size(), items.size()); ++i)
+    items[i] = lines[i];
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+
+#include "model/UXmlNode.h"
+
+class TXmlDocument;
+
+// The process-wide language object: the loaded language file ("Language/<file>" beside the program),
+// whose root holds one section per window, and the message texts of section "GLang". A text that the
+// file, its section or its key lacks is the built-in Simplified Chinese one, so no message is blank.
+class TGLang {
+public:
+  TGLang();
+  ~TGLang();
+  TGLang(const TGLang&) = delete;
+  TGLang& operator=(const TGLang&) = delete;
+
+  // "chinese.txt" and 2052 for "CHINESE" and for any code not known.
+  static QString LanguageFileName(const QString& language);
+  static uint32_t LanguageId(const QString& language);
+
+  // A file that is no XML leaves the previous texts loaded; false then.
+  bool LoadFile(const QString& sFileName);
+  // A direct child of the root, names compared case-insensitively; null when there is none.
+  TXmlNode FindNode(const QString& name) const;
+  void UpdateMsg();
+
+  // The update-texts convention of every window: the section's text for a key, else the built-in text.
+  QString Text(const QString& section, const QString& key, const QString& builtIn) const;
+  // A list's "Item" lines replace items one by one as far as both lists reach.
+  void UpdateList(const QString& section, const QString& listName, QStringList& items) const;
+
+  uint32_t langID{0};
+
+  QString sMsgPara;
+  QString sMsgField;
+  QString sMsgNotExist;
+  QString sMsgRecPrinted;
+  QString sMsgSnEnd;
+  QString sMsgDataEnd;
+  QString sMsgTextFileNameCannotEmpty;
+  QString sMsgTextFileNotExist;
+  QString sMsgTextFileNameIsEmpty;
+  QString sMsgConnectToSqlError;
+  QString sMsgSqlDataIsEmpty;
+  QString sMsgPrinterNotExist;
+  QString sMsgBarcodeContentError;
+  QString sMsgFromCannot0;
+  QString sMsgStartPrint;
+  QString sMsgNoData;
+  QString sMsgDefaultPrinter;
+  QString sMsgFindAndPrintOK;
+  QString sMsgNoDataSavePolicy;
+  QString sMsgFileAlreadyExist;
+  QString sMsgParaNameCannotEmpty;
+  QString sMsgParaNameCannotSame;
+  QString sMsgParaNameAlreadyExist;
+  QString sMsgParaNameInvalid;
+  QString sMsg1;
+  QString sMsg2;
+  QString sMsg3;
+  QString sMsg4;
+  QString sMsg5;
+  QString sMsg6;
+  QString sMsg7;
+  QString sMsg8;
+  QString sMsg9;
+  QString sMsg10;
+  QString sMsg11;
+  QString sMsg12;
+  QString sMsg13;
+  QString sMsg14;
+  QString sMsg15;
+  QString sMsg16;
+  QString sMsg17;
+  QString sMsg18;
+  QString sMsg19;
+  QString sMsgCannotEmpty;
+  QString sMsgSNNameAlreadyExist;
+
+private:
+  std::unique_ptr<TXmlDocument> xml;
+};
+
+// Created at start-up after the paper presets, freed after the message loop, before the log.
+extern TGLang* gLang;

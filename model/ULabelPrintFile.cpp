@@ -1,0 +1,306 @@
+#include <QFile>
+#include <QStringList>
+
+#include "model/UDataTable.h"
+#include "model/UError.h"
+#include "model/UGSet.h"
+#include "model/ULabelBatchGenNoRepeat.h"
+#include "model/ULabelCheck.h"
+#include "model/ULabelExp.h"
+#include "model/ULabelItemClasses.h"
+#include "model/ULabelPara.h"
+#include "model/ULabelPrint.h"
+#include "model/ULabelSN.h"
+#include "model/ULabelSaveItem.h"
+#include "model/ULabelScanSet.h"
+#include "model/ULabelScanStrategy.h"
+#include "model/ULabelSearchSet.h"
+#include "model/ULabelSql.h"
+#include "model/ULabelTxtData.h"
+#include "model/UXmlDocument.h"
+
+namespace {
+
+const QString KRootName = QStringLiteral("LablePrint");
+
+// The element classes a label file may hold; the cell table is stored whole so that it survives a
+// save and reload.
+const QStringList& ElementClassNames()
+{
+  static const QStringList names{"TLabelLine", "TLabelRect", "TLabelText", "TLabelBar1D", "TLabelBar2D",
+                                 "TLabelPic", "TLabelConvert", "TLabelGrid", "TLabelPdf", "TLabelGridEx"};
+  return names;
+}
+
+// A missing key takes the reader's default; a present key that is no integer takes badDefault.
+int ReadInt(const TXmlNode& node, const QString& key, int missingDefault, int badDefault = 0)
+{
+  bool ok = false;
+  const int v = node.vecGetSonValue(key, QString::number(missingDefault)).trimmed().toInt(&ok);
+  return ok ? v : badDefault;
+}
+
+TLength ReadLength(const TXmlNode& node, const QString& key, const QString& missingDefault)
+{
+  return StrToLength(node.vecGetSonValue(key, missingDefault));
+}
+
+bool ReadBool(const TXmlNode& node, const QString& key, bool missingDefault)
+{
+  return node.GetSonBool(key, missingDefault);
+}
+
+template <class T>
+void SaveList(TXmlNode root, const QString& container, const QString& entryName, const TOwnedList<T>& list)
+{
+  TXmlNode node = root.NodeNew(container);
+  for (const auto& entry : list)
+    entry->SaveToNode(node.NodeNew(entryName));
+}
+
+// Every child becomes an entry, whatever its name.
+template <class T> TOwnedList<T> LoadList(const TXmlNode& root, const QString& container)
+{
+  TOwnedList<T> list;
+  const TXmlNode node = root.FindNode(container);
+  if (!node) return list;
+  for (const TXmlNode& child : node.Children()) {
+    auto entry = std::make_unique<T>();
+    entry->LoadFromNode(child);
+    list.push_back(std::move(entry));
+  }
+  return list;
+}
+
+template <class T> void SaveSetting(TXmlNode root, const QString& name, const T* setting)
+{
+  setting->SaveToNode(root.NodeNew(name));
+}
+
+template <class T> void LoadSetting(const TXmlNode& root, const QString& name, T* setting)
+{
+  if (const TXmlNode node = root.FindNode(name)) setting->LoadFromNode(node);
+}
+
+int ParseRecNo(const QString& text)
+{
+  bool ok = false;
+  const int v = text.trimmed().toInt(&ok);
+  if (!ok) throw EVantrelError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+  return v;
+}
+
+} // namespace
+
+// Everything read from a file before any of it touches the document, so that a failing file leaves the
+// document and the data table as they were.
+struct TLabelFileContent {
+  TOwnedList<TLabelItem> Items;
+  TOwnedList<TLabelPara> Paras;
+  TOwnedList<TLabelSaveItem> SaveItems;
+  TOwnedList<TLabelExp> ExpItems;
+  TOwnedList<TLabelCheck> CheckItems;
+  TOwnedList<TLabelSN> SNs;
+  TDataTable Table;
+  int RecNo{0};
+};
+
+TDataTable& TLabelPrint::DataTable() const
+{
+  return FDataTable ? *FDataTable : ProcessDataTable();
+}
+
+TRecordCursor& TLabelPrint::DataSet() const
+{
+  return FDataTable ? static_cast<TRecordCursor&>(*FDataTable) : ProcessDataSet();
+}
+
+void TLabelPrint::SaveToFile(const QString& _sFIleName)
+{
+  TXmlDocument xml(KRootName);
+  SaveToXml(xml);
+  if (!xml.SaveToFile(_sFIleName)) throw EVantrelError(QStringLiteral("Cannot create file \"%1\"").arg(_sFIleName));
+  IsModified = false;
+}
+
+QString TLabelPrint::SaveToString()
+{
+  TXmlDocument xml(KRootName);
+  SaveToXml(xml);
+  return xml.SaveToString();
+}
+
+void TLabelPrint::SaveToXml(TXmlDocument& xml)
+{
+  TXmlNode root = xml.Root();
+  SaveGlobal(root.NodeNew("Global"));
+  SaveSetting(root, "LabelScanSet", FLabelScanSet.get());
+  SaveSetting(root, "LabelScanStrategy", FLabelScanStrategy.get());
+  SaveSetting(root, "LabelSearchSet", FLabelSearchSet.get());
+  SaveSetting(root, "LabelSql", FLabelSql.get());
+  SaveSetting(root, "LabelTxtData", FLabelTxtData.get());
+  SaveSetting(root, "LabelBatchGenNoRepeat", FLabelBatchGenNoRepeat.get());
+  SaveList(root, "Paras", "TLabelPara", FParas);
+  SaveList(root, "SaveItems", "TLabelSaveItem", FSaveItems);
+  SaveList(root, "ExpItems", "TLabelExp", FExpItems);
+  SaveList(root, "CheckItems", "TLabelCheck", FCheckItems);
+  SaveList(root, "SNs", "TLabelSN", FSNs);
+  TXmlNode items = root.NodeNew("Items");
+  for (const auto& it : FItems)
+    it->Save2Node(items.NodeNew(it->ClassName()));
+  TXmlNode table = root.NodeNew("Table1");
+  table.SetSonInt("RecNo", DataTable().RecNo());
+  table.vecSetSonValue("Data", DataTable().SaveToText());
+  FSettingChanged = false;
+}
+
+void TLabelPrint::SaveGlobal(TXmlNode g) const
+{
+  g.vecSetSonValue("Version", KProgVersion);
+  g.SetSonInt("PaperIndex", FPaperIndex);
+  g.SetSonLength("PaperWidth", FPaperWidth);
+  g.SetSonLength("PaperHeight", FPaperHeight);
+  g.SetSonInt("DPI", FDPI);
+  g.SetSonLength("Width", FWidth);
+  g.SetSonLength("Height", FHeight);
+  g.SetSonBool("AutoWidth", FAutoWidth);
+  g.SetSonBool("AutoHeight", FAutoHeight);
+  g.SetSonInt("RowCount", FRowCount);
+  g.SetSonInt("ColumnCount", FColumnCount);
+  g.SetSonLength("Left", FLeft);
+  g.SetSonLength("Top", FTop);
+  g.SetSonLength("ColumnMargin", FColumnMargin);
+  g.SetSonLength("RowMargin", FRowMargin);
+  g.SetSonInt("RotateAngle", FRotateAngle);
+  g.SetSonBool("IsDefPrinter", FIsDefPrinter);
+  g.vecSetSonValue("PrinterName", FPrinterName);
+  g.vecSetSonValue("SaveTableName", FSaveTableName);
+  g.SetSonBool("IsLock", FIsLock);
+  g.SetSonBool("IsLockRepeatCnt", FIsLockRepeatCnt);
+  g.SetSonBool("IsPrintRect", FIsPrintRect);
+  g.SetSonInt("dataPrintPos1", FDataPrintPos1);
+  g.SetSonInt("dataMoveStep1", FDataMoveStep1);
+  g.SetSonInt("dataPrintOnce1", FDataPrintOnce1);
+  g.SetSonBool("dataAutoImport1", FdataAutoImport1);
+  g.vecSetSonValue("dataImportFile1", FdataImportFile1);
+  g.SetSonBool("dataIgnoreFirsLine1", FdataIgnoreFirsLine1);
+  g.SetSonDateTime("dataLastModiDate1", FdataLastModiDate1);
+  g.vecSetSonValue("dataFilterText", FdataFilterText);
+  g.SetSonBool("AllowResetSN", FAllowResetSN);
+  g.SetSonInt("zoomRate", FzoomRate);
+}
+
+void TLabelPrint::LoadGlobal(const TXmlNode& g)
+{
+  FVersion = g.vecGetSonValue("Version");
+  FPaperIndex = ReadInt(g, "PaperIndex", 0);
+  FPaperWidth = ReadLength(g, "PaperWidth", "60");
+  FPaperHeight = ReadLength(g, "PaperHeight", "40");
+  FDPI = ReadInt(g, "DPI", 200, 200);
+  FWidth = ReadLength(g, "Width", "60");
+  FHeight = ReadLength(g, "Height", "40");
+  FAutoWidth = ReadBool(g, "AutoWidth", false);
+  FAutoHeight = ReadBool(g, "AutoHeight", false);
+  FRowCount = ReadInt(g, "RowCount", 1);
+  FColumnCount = ReadInt(g, "ColumnCount", 1);
+  FLeft = ReadLength(g, "Left", "4");
+  FTop = ReadLength(g, "Top", "2");
+  FColumnMargin = ReadLength(g, "ColumnMargin", "2");
+  FRowMargin = ReadLength(g, "RowMargin", "2");
+  FRotateAngle = ReadInt(g, "RotateAngle", 0);
+  FIsDefPrinter = ReadBool(g, "IsDefPrinter", true);
+  FPrinterName = g.vecGetSonValue("PrinterName");
+  FSaveTableName = g.vecGetSonValue("SaveTableName");
+  FIsLock = ReadBool(g, "IsLock", false);
+  FIsLockRepeatCnt = ReadBool(g, "IsLockRepeatCnt", false);
+  FIsPrintRect = ReadBool(g, "IsPrintRect", false);
+  FDataPrintPos1 = ReadInt(g, "dataPrintPos1", 0);
+  FDataMoveStep1 = ReadInt(g, "dataMoveStep1", 1, 1);
+  FDataPrintOnce1 = ReadInt(g, "dataPrintOnce1", 0);
+  FdataAutoImport1 = ReadBool(g, "dataAutoImport1", false);
+  FdataImportFile1 = g.vecGetSonValue("dataImportFile1");
+  FdataIgnoreFirsLine1 = ReadBool(g, "dataIgnoreFirsLine1", false);
+  FdataLastModiDate1 = g.GetSonDateTime("dataLastModiDate1");
+  FdataFilterText = g.vecGetSonValue("dataFilterText");
+  FAllowResetSN = ReadBool(g, "AllowResetSN", true);
+  FzoomRate = ReadInt(g, "zoomRate", 0);
+}
+
+void TLabelPrint::LoadFromFile(const QString& _sFIleName)
+{
+  QFile file(_sFIleName);
+  if (!file.open(QIODevice::ReadOnly))
+    throw EVantrelError(QStringLiteral("Cannot open file \"%1\". %2").arg(_sFIleName, file.errorString()));
+  LoadFromStream(file.readAll());
+}
+
+void TLabelPrint::LoadFromString(const QString& sContent)
+{
+  LoadFromStream(sContent.toUtf8());
+}
+
+void TLabelPrint::LoadFromStream(const QByteArray& aStream)
+{
+  TXmlDocument xml;
+  if (!xml.LoadFromBytes(aStream)) throw EVantrelError(QStringLiteral("The file is not a label file"));
+  const TXmlNode root = xml.Root();
+  if (!root || root.Name() != KRootName) return;
+  TLabelFileContent content = ReadContent(root);
+  ApplyContent(root, content);
+}
+
+TLabelFileContent TLabelPrint::ReadContent(const TXmlNode& root)
+{
+  TLabelFileContent c;
+  c.Paras = LoadList<TLabelPara>(root, "Paras");
+  c.SaveItems = LoadList<TLabelSaveItem>(root, "SaveItems");
+  c.ExpItems = LoadList<TLabelExp>(root, "ExpItems");
+  c.CheckItems = LoadList<TLabelCheck>(root, "CheckItems");
+  c.SNs = LoadList<TLabelSN>(root, "SNs");
+  if (const TXmlNode items = root.FindNode("Items")) {
+    for (const TXmlNode& child : items.Children()) {
+      if (!ElementClassNames().contains(child.Name())) continue;
+      std::unique_ptr<TLabelItem> item = CreateLabelItem(child.Name(), this);
+      if (!item) continue;
+      item->Load4Node(child);
+      c.Items.push_back(std::move(item));
+    }
+  }
+  if (const TXmlNode table = root.FindNode("Table1")) {
+    const QString data = table.vecGetSonValue("Data");
+    if (!data.isEmpty()) c.Table.LoadFromText(data);
+    c.RecNo = ParseRecNo(table.vecGetSonValue("RecNo", "0"));
+  }
+  return c;
+}
+
+void TLabelPrint::ApplyContent(const TXmlNode& root, TLabelFileContent& c)
+{
+  if (const TXmlNode g = root.FindNode("Global")) LoadGlobal(g);
+  LoadSetting(root, "LabelScanSet", FLabelScanSet.get());
+  LoadSetting(root, "LabelScanStrategy", FLabelScanStrategy.get());
+  LoadSetting(root, "LabelSearchSet", FLabelSearchSet.get());
+  LoadSetting(root, "LabelSql", FLabelSql.get());
+  LoadSetting(root, "LabelTxtData", FLabelTxtData.get());
+  LoadSetting(root, "LabelBatchGenNoRepeat", FLabelBatchGenNoRepeat.get());
+  FParas = std::move(c.Paras);
+  FSaveItems = std::move(c.SaveItems);
+  FExpItems = std::move(c.ExpItems);
+  FCheckItems = std::move(c.CheckItems);
+  FSNs = std::move(c.SNs);
+  ItemsRemoved.clear();
+  CurPrintItem = nullptr;
+  FItems = std::move(c.Items);
+  Sort();
+  CurPrintItem = GetFirstSlectedItem();
+  DataTable().Assign(c.Table);
+  DataSet().SetRecNo(c.RecNo);
+  for (const auto& it : FItems)
+    if (it->Name().isEmpty()) GenItemName(it.get());
+  ReOrder();
+  for (const auto& it : FItems)
+    it->UpdateTextValue();
+  listContent.clear();
+  listPos = -1;
+  SaveCurState(false);
+}
