@@ -53,6 +53,8 @@ public:
   virtual bool SelectCellsInBand(const QRectF&) { return false; }
   // Text elements take the anchor's font; false for any other class.
   virtual bool SameFontAs(const TLabelItem*) { return false; }
+  // Pictures and PDF pages: the template of their file path, which may hold tags.
+  virtual QString PathPara() const { return QString(); }
 
   void DoingMoving(TLength X, TLength Y);
   void Offset(TLength offsetX, TLength offsetY);

@@ -21,6 +21,8 @@ class TLabelScanSet;
 class TLabelSearchSet;
 class TLabelScanStrategy;
 class TLabelBatchGenNoRepeat;
+class TTxtDataSource;
+class QJsonValue;
 class TDataTable;
 struct TLabelFileContent;
 class TRecordCursor;
@@ -82,6 +84,74 @@ public:
   // Variable tags resolved against the document's lists, sources and counters.
   QString GetTextValue(const QString& sTxt, bool IsGS1) const;
   QString GetTextValue(const QString& sTxt, bool IsGS1, int GS1Template) const;
+  // The kinds in evaluation order: a test for a tag of the kind, and its replacer.
+  bool IsUseControlChar(const QString& sTxt) const;
+  QString ReplaceControlChar(const QString& sTxt) const;
+  bool IsUseDateChar(const QString& sTxt) const;
+  QString ReplaceDateChar(const QString& sTxt) const;
+  bool IsUseParaChar(const QString& sTxt) const;
+  QString ReplaceParaChar(const QString& sTxt) const;
+  bool IsUseSNChar(const QString& sTxt) const;
+  QString ReplaceSNChar(const QString& sTxt) const;
+  bool IsUseTableFieldChar(const QString& sTxt) const;
+  QString ReplaceTableFieldChar(const QString& sTxt) const;
+  bool IsUseSqlFieldChar(const QString& sTxt) const;
+  QString ReplaceSqlFieldChar(const QString& sTxt) const;
+  bool IsUseSysVarChar(const QString& sTxt) const;
+  QString ReplaceSysVarChar(const QString& sTxt, bool IsGS1) const;
+  bool IsUseTxtFieldChar(const QString& sTxt) const;
+  QString ReplaceTxtFieldChar(const QString& sTxt) const;
+  bool IsUseAiChar(const QString& sTxt) const;
+  QString ReplaceAiChar(const QString& sTxt) const;
+  QString ReplaceAiChar(const QString& sTxt, int GS1Template) const;
+  // Innermost first; a reference to an expression already being evaluated, or any expression of
+  // such a ring, gives the empty text.
+  QString ReplaceExpChar(const QString& sTxt, bool IsGS1) const;
+  // Lookups by name or column; unknown names give empty texts, an unknown data-table field throws.
+  QString GetParaValue(const QString& ParaName) const;
+  QString GetFieldValue(const QString& FieldName) const;
+  QString GetSqlFieldValue(const QString& FieldName) const;
+  QString GetTxtDataFieldValue(int FieldIdx) const;
+  QString GetExpValue(const QString& ExpName, bool IsGS1) const;
+  // Which sources a print job opens, and whether a parameter is used by its plain tag.
+  bool IsUseData() const;
+  bool IsUseSqlData() const;
+  bool IsUseTxtData() const;
+  bool IsUsePara(const QString& ParaName) const;
+  bool IsParaExist(const QString& ParaName) const;
+  // Throws EVantrelError for a name that is no parameter.
+  void SetParaValue(const QString& ParaName, const QString& ParaValue);
+  QString RenamePara(const QString& sTxt, const QString& sOldName, const QString& sNewName) const;
+  void RenameParaAll(const QString& sOldName, const QString& sNewName);
+  void NextGUID();
+  // Expressions, elements and checks re-evaluated, in that order.
+  void UpdateTextValue();
+  // The line position and delimiter of text-file tags; not owned (none: line 0, ",").
+  void SetTxtDataSource(const TTxtDataSource* source) { FTxtDataSource = source; }
+
+  // Expressions that a text or an expression refers to, innermost first, each name once.
+  void GetSonExps(const QString& sTxt, QStringList& listExp) const;
+  void GetSonExpsFromExp(const QString& sExp, QStringList& listExp) const;
+  void GetSonExpsFromSon(const QStringList& listSons, QStringList& listExp) const;
+  // Sets the parameters named by the members of a JSON object (strings, numbers, Booleans); integers
+  // keep every digit. Anything but an object does nothing.
+  void ParseParaJson(const QJsonValue& jo);
+
+  // Serial numbers by name and as a set: only serials whose tag is used advance.
+  QString GetSNValue(const QString& SNName) const;
+  QString GetSNCur(const QString& SNName) const;
+  void SetSNCur(const QString& SNName, const QString& sCur);
+  bool IsUseSN(const QString& SNName) const;
+  bool IsUseSNAny() const;
+  void NextSN(bool& IsEnd, int nCnt = 1);
+  bool IsSNOver();
+  uint64_t SNGetLeftMin() const;
+  void SaveSNs();
+  void LoadSNs();
+  void ResetAllSNCur();
+
+  // Data checks in list order; false with the first failure's message.
+  bool CheckValues(QString& sErr) const;
 
   // The label file: writer and reader (a failed or foreign load leaves the document as it was).
   void SaveToFile(const QString& _sFIleName);
@@ -170,7 +240,7 @@ public:
   int gRepeatIdx{1};
   int gPageCnt{1};
   int gPageIdx{1};
-  QString FLabelGuid;
+  mutable QString FLabelGuid;
   QString FCheckItemStr;
   QString FVersion;
 
@@ -197,4 +267,15 @@ private:
   std::unique_ptr<TLabelScanStrategy> FLabelScanStrategy;
   std::unique_ptr<TLabelBatchGenNoRepeat> FLabelBatchGenNoRepeat;
   TDataTable* FDataTable{nullptr};
+  // Tags: the kinds run in order, the texts that decide which sources are used, expressions.
+  QString ExpandTags(const QString& sTxt, bool IsGS1, const int* GS1Template) const;
+  bool AnyTagText(const std::function<bool(const QString&)>& test, bool withBarcodes) const;
+  QString EvaluateExp(TLabelExp& exp, bool IsGS1) const;
+  TLabelPara* FindPara(const QString& ParaName) const;
+  TLabelSN* FindSN(const QString& SNName) const;
+  std::vector<TLabelSN*> UsedSNs() const;
+  const TTxtDataSource* FTxtDataSource{nullptr};
+  // The expressions being evaluated, innermost last, and whether each turned out to be in a ring.
+  mutable std::vector<const TLabelExp*> FExpsInEvaluation;
+  mutable std::vector<bool> FExpInRing;
 };

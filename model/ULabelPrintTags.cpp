@@ -1,12 +1,404 @@
 #include "model/ULabelPrint.h"
 
-// Variable tags: until the tag kinds are in place a template stands for itself.
-QString TLabelPrint::GetTextValue(const QString& sTxt, bool) const
+#include <QUuid>
+#include <algorithm>
+
+#include "model/UDateFormat.h"
+#include "model/UError.h"
+#include "model/UHelperPub.h"
+#include "model/ULabelCheck.h"
+#include "model/ULabelExp.h"
+#include "model/ULabelPara.h"
+#include "model/URecordCursor.h"
+#include "model/USqlFieldSource.h"
+#include "model/UTagEngine.h"
+#include "model/UTxtDataSource.h"
+
+namespace {
+
+struct TTagKind {
+  QString Opener;
+  QString Closer;
+};
+
+const TTagKind KControl{QStringLiteral("[#{"), QStringLiteral("}#]")};
+const TTagKind KDate{QStringLiteral("[#@"), QStringLiteral("@#]")};
+const TTagKind KPara{QStringLiteral("[#%"), QStringLiteral("%#]")};
+const TTagKind KSN{QStringLiteral("[#&"), QStringLiteral("&#]")};
+const TTagKind KField{QStringLiteral("[#("), QStringLiteral(")#]")};
+const TTagKind KSql{QStringLiteral("[#$"), QStringLiteral("$#]")};
+const TTagKind KSysVar{QStringLiteral("[#<"), QStringLiteral(">#]")};
+const TTagKind KTxt{QStringLiteral("[#T"), QStringLiteral("T#]")};
+const TTagKind KAi{QStringLiteral("[#A"), QStringLiteral("A#]")};
+const TTagKind KExp{QStringLiteral("[#?"), QStringLiteral("?#]")};
+
+bool Has(const QString& sTxt, const TTagKind& kind)
 {
-  return sTxt;
+  return HasTag(sTxt, kind.Opener, kind.Closer);
 }
 
-QString TLabelPrint::GetTextValue(const QString& sTxt, bool, int) const
+QString Replace(const QString& sTxt, const TTagKind& kind, const std::function<QString(const QString&)>& valueOf)
 {
-  return sTxt;
+  return ReplaceTags(sTxt, kind.Opener, kind.Closer, valueOf);
+}
+
+bool IsTextClass(const TLabelItem* item)
+{
+  return item->ClassName() == u"TLabelText";
+}
+
+bool IsBarcodeClass(const TLabelItem* item)
+{
+  return item->ClassName() == u"TLabelBar1D" || item->ClassName() == u"TLabelBar2D";
+}
+
+QString NewGuidText()
+{
+  return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+QChar DelimiterChar(int code)
+{
+  switch (code) {
+  case 1: return u'\t';
+  case 2: return u';';
+  case 3: return u'|';
+  default: return u',';
+  }
+}
+
+// The piece of a data-table field that a tag's arguments ask for.
+QString FieldPiece(const QString& v, const QStringList& parts)
+{
+  const int n = static_cast<int>(v.size());
+  const bool fromEnd = parts.size() >= 3 && parts[1] == u"B";
+  if (parts.size() == 2)
+    return TextPieceFrom(v, TagArgInt(parts[1]));
+  if (parts.size() == 3 && !fromEnd)
+    return TextPiece(v, TagArgInt(parts[1]), TagArgInt(parts[2]));
+  if (parts.size() == 3)
+    return TextLeft(v, n - TagArgInt(parts[2]));
+  if (parts.size() == 4 && fromEnd) {
+    const int l = TagArgInt(parts[3]);
+    return TextPiece(v, n - TagArgInt(parts[2]) - l, l);
+  }
+  return v;
+}
+
+// Pops the evaluation guard also when a lookup throws.
+class TExpGuard {
+public:
+  TExpGuard(std::vector<const TLabelExp*>& stack, std::vector<bool>& ring, const TLabelExp* exp)
+    : FStack(stack), FRing(ring)
+  {
+    FStack.push_back(exp);
+    FRing.push_back(false);
+  }
+  ~TExpGuard()
+  {
+    FStack.pop_back();
+    FRing.pop_back();
+  }
+  TExpGuard(const TExpGuard&) = delete;
+  TExpGuard& operator=(const TExpGuard&) = delete;
+  bool InRing() const { return FRing.back(); }
+
+private:
+  std::vector<const TLabelExp*>& FStack;
+  std::vector<bool>& FRing;
+};
+
+} // namespace
+
+QString TLabelPrint::GetTextValue(const QString& sTxt, bool IsGS1) const
+{
+  return ExpandTags(sTxt, IsGS1, nullptr);
+}
+
+QString TLabelPrint::GetTextValue(const QString& sTxt, bool IsGS1, int GS1Template) const
+{
+  return ExpandTags(sTxt, IsGS1, &GS1Template);
+}
+
+QString TLabelPrint::ExpandTags(const QString& sTxt, bool IsGS1, const int* GS1Template) const
+{
+  // A kind runs only when the input itself holds it, so later kinds inside values stay literal.
+  QString s = sTxt;
+  if (IsUseControlChar(sTxt))
+    s = ReplaceControlChar(s);
+  if (IsUseDateChar(sTxt))
+    s = ReplaceDateChar(s);
+  if (IsUseParaChar(sTxt))
+    s = ReplaceParaChar(s);
+  if (IsUseSNChar(sTxt))
+    s = ReplaceSNChar(s);
+  if (IsUseTableFieldChar(sTxt))
+    s = ReplaceTableFieldChar(s);
+  if (IsUseSqlFieldChar(sTxt))
+    s = ReplaceSqlFieldChar(s);
+  if (IsUseSysVarChar(sTxt))
+    s = ReplaceSysVarChar(s, IsGS1);
+  if (IsUseTxtFieldChar(sTxt))
+    s = ReplaceTxtFieldChar(s);
+  if (IsUseAiChar(sTxt))
+    s = GS1Template ? ReplaceAiChar(s, *GS1Template) : ReplaceAiChar(s);
+  return ReplaceExpChar(s, IsGS1);
+}
+
+bool TLabelPrint::IsUseControlChar(const QString& sTxt) const { return Has(sTxt, KControl); }
+bool TLabelPrint::IsUseDateChar(const QString& sTxt) const { return Has(sTxt, KDate); }
+bool TLabelPrint::IsUseParaChar(const QString& sTxt) const { return Has(sTxt, KPara); }
+bool TLabelPrint::IsUseSNChar(const QString& sTxt) const { return Has(sTxt, KSN); }
+bool TLabelPrint::IsUseTableFieldChar(const QString& sTxt) const { return Has(sTxt, KField); }
+bool TLabelPrint::IsUseSqlFieldChar(const QString& sTxt) const { return Has(sTxt, KSql); }
+bool TLabelPrint::IsUseSysVarChar(const QString& sTxt) const { return Has(sTxt, KSysVar); }
+bool TLabelPrint::IsUseTxtFieldChar(const QString& sTxt) const { return Has(sTxt, KTxt); }
+bool TLabelPrint::IsUseAiChar(const QString& sTxt) const { return Has(sTxt, KAi); }
+
+QString TLabelPrint::ReplaceControlChar(const QString& sTxt) const
+{
+  return Replace(sTxt, KControl, [](const QString& c) {
+    return QString(QChar(static_cast<char16_t>(StrToIntHexDef(c))));
+  });
+}
+
+QString TLabelPrint::ReplaceDateChar(const QString& sTxt) const
+{
+  return Replace(sTxt, KDate, [](const QString& c) { return FormatDateCode(c, NowDateTime()); });
+}
+
+QString TLabelPrint::ReplaceParaChar(const QString& sTxt) const
+{
+  return Replace(sTxt, KPara, [this](const QString& c) {
+    const QStringList parts = c.split(u',');
+    const QString v = GetParaValue(parts[0]);
+    if (parts.size() == 2)
+      return TextPieceFrom(v, TagArgInt(parts[1]));
+    if (parts.size() == 3)
+      return TextPiece(v, TagArgInt(parts[1]), TagArgInt(parts[2]));
+    return v;
+  });
+}
+
+QString TLabelPrint::ReplaceSNChar(const QString& sTxt) const
+{
+  return Replace(sTxt, KSN, [this](const QString& c) { return GetSNValue(c); });
+}
+
+QString TLabelPrint::ReplaceTableFieldChar(const QString& sTxt) const
+{
+  return Replace(sTxt, KField, [this](const QString& c) {
+    const QStringList parts = c.split(u',');
+    return FieldPiece(GetFieldValue(parts[0]), parts);
+  });
+}
+
+QString TLabelPrint::ReplaceSqlFieldChar(const QString& sTxt) const
+{
+  return Replace(sTxt, KSql, [this](const QString& c) { return GetSqlFieldValue(c); });
+}
+
+QString TLabelPrint::ReplaceSysVarChar(const QString& sTxt, bool IsGS1) const
+{
+  return Replace(sTxt, KSysVar, [this, IsGS1](const QString& c) {
+    const std::pair<const char16_t*, int> counters[] = {
+      {u"DataCnt", gDataCnt},   {u"DataIdx", gDataIdx}, {u"RepeatCnt", gRepeatCnt},
+      {u"RepeatIdx", gRepeatIdx}, {u"PageCnt", gPageCnt}, {u"PageIdx", gPageIdx}};
+    for (const auto& [name, value] : counters)
+      if (c == QStringView(name))
+        return QString::number(value);
+    if (c == u"GUID") {
+      if (FLabelGuid.isEmpty())
+        FLabelGuid = NewGuidText();
+      return FLabelGuid;
+    }
+    if (c == u"FUC1" && IsGS1)
+      return QStringLiteral("&1;");
+    return QString();
+  });
+}
+
+QString TLabelPrint::ReplaceTxtFieldChar(const QString& sTxt) const
+{
+  return Replace(sTxt, KTxt, [this](const QString& c) { return GetTxtDataFieldValue(TagArgInt(c)); });
+}
+
+QString TLabelPrint::ReplaceAiChar(const QString& sTxt) const
+{
+  return Replace(sTxt, KAi, [](const QString& c) { return c; });
+}
+
+QString TLabelPrint::ReplaceAiChar(const QString& sTxt, int GS1Template) const
+{
+  return Replace(sTxt, KAi, [GS1Template](const QString& c) {
+    if (GS1Template == 1)
+      return u'(' + c + u')';
+    if (GS1Template == 2)
+      return QStringLiteral(" (") + c + QStringLiteral(") ");
+    return c;
+  });
+}
+
+QString TLabelPrint::ReplaceExpChar(const QString& sTxt, bool IsGS1) const
+{
+  QString s = sTxt;
+  for (;;) {
+    const qsizetype close = s.indexOf(KExp.Closer);
+    if (close < 0)
+      return s;
+    const qsizetype open = s.lastIndexOf(KExp.Opener, close);
+    if (open < 0)
+      return s;
+    const qsizetype nameStart = open + KExp.Opener.size();
+    // An opener overlapping the closer ("[#?#]") holds no name; it stands for nothing.
+    const QString name = s.mid(nameStart, std::max<qsizetype>(0, close - nameStart));
+    s.replace(open, close + KExp.Closer.size() - open, GetExpValue(name, IsGS1));
+  }
+}
+
+QString TLabelPrint::GetParaValue(const QString& ParaName) const
+{
+  const TLabelPara* para = FindPara(ParaName);
+  return para ? para->Value : QString();
+}
+
+QString TLabelPrint::GetFieldValue(const QString& FieldName) const
+{
+  return FieldName.isEmpty() ? QString() : DataSet().FieldText(FieldName);
+}
+
+QString TLabelPrint::GetSqlFieldValue(const QString& FieldName) const
+{
+  TSqlFieldSource* source = ProcessSqlSource();
+  return source ? source->GetSqlFieldValue(*FLabelSql, FieldName) : QString();
+}
+
+QString TLabelPrint::GetTxtDataFieldValue(int FieldIdx) const
+{
+  if (listTxtData.isEmpty() || FieldIdx < 0)
+    return QString();
+  const int pos = FTxtDataSource ? FTxtDataSource->CurPos() : 0;
+  if (pos < 0)
+    return QString();
+  const QChar delimiter = DelimiterChar(FTxtDataSource ? FTxtDataSource->Delimeter() : 0);
+  const QString& line = listTxtData.at(std::min<qsizetype>(pos, listTxtData.size() - 1));
+  const QStringList fields = line.split(delimiter);
+  return FieldIdx < fields.size() ? fields.at(FieldIdx) : QString();
+}
+
+QString TLabelPrint::GetExpValue(const QString& ExpName, bool IsGS1) const
+{
+  for (const auto& exp : FExpItems)
+    if (exp->Name == ExpName)
+      return EvaluateExp(*exp, IsGS1);
+  return QString();
+}
+
+QString TLabelPrint::EvaluateExp(TLabelExp& exp, bool IsGS1) const
+{
+  // A hand-edited label may hold a ring of expressions: the ring's members all stand for nothing.
+  const auto inProgress = std::find(FExpsInEvaluation.begin(), FExpsInEvaluation.end(), &exp);
+  if (inProgress != FExpsInEvaluation.end()) {
+    std::fill(FExpInRing.begin() + (inProgress - FExpsInEvaluation.begin()), FExpInRing.end(), true);
+    return QString();
+  }
+  const TExpGuard guard(FExpsInEvaluation, FExpInRing, &exp);
+  exp.ParaA_Value = GetTextValue(exp.ParaA, IsGS1);
+  exp.ParaB_Value = GetTextValue(exp.ParaB, IsGS1);
+  exp.ParaC_Value = GetTextValue(exp.ParaC, IsGS1);
+  exp.DoAction();
+  if (guard.InRing())
+    exp.Value.clear();
+  return exp.Value;
+}
+
+bool TLabelPrint::AnyTagText(const std::function<bool(const QString&)>& test, bool withBarcodes) const
+{
+  for (const auto& item : FItems) {
+    if ((IsTextClass(item.get()) || (withBarcodes && IsBarcodeClass(item.get()))) && test(item->Text()))
+      return true;
+    if (test(item->PathPara()))
+      return true;
+  }
+  for (const auto& exp : FExpItems)
+    if (!exp->ParaA.isEmpty() && test(exp->ParaA))
+      return true;
+  return false;
+}
+
+bool TLabelPrint::IsUseData() const
+{
+  return AnyTagText([](const QString& s) { return Has(s, KField); }, true);
+}
+
+bool TLabelPrint::IsUseSqlData() const
+{
+  return AnyTagText([](const QString& s) { return Has(s, KSql); }, false);
+}
+
+bool TLabelPrint::IsUseTxtData() const
+{
+  return AnyTagText([](const QString& s) { return Has(s, KTxt); }, true);
+}
+
+bool TLabelPrint::IsUsePara(const QString& ParaName) const
+{
+  const QString tag = KPara.Opener + ParaName + KPara.Closer;
+  return AnyTagText([&tag](const QString& s) { return s.contains(tag); }, true);
+}
+
+bool TLabelPrint::IsParaExist(const QString& ParaName) const
+{
+  return FindPara(ParaName) != nullptr;
+}
+
+void TLabelPrint::SetParaValue(const QString& ParaName, const QString& ParaValue)
+{
+  TLabelPara* para = FindPara(ParaName);
+  if (!para)
+    throw EVantrelError(QStringLiteral("%1 [%2] %3!").arg(QStringLiteral("参数"), ParaName, QStringLiteral("不存在")));
+  para->Value = ParaValue;
+}
+
+QString TLabelPrint::RenamePara(const QString& sTxt, const QString& sOldName, const QString& sNewName) const
+{
+  return RewriteTags(sTxt, KPara.Opener, KPara.Closer, [&](const QString& c) {
+    QStringList parts = c.split(u',');
+    if (parts[0] != sOldName)
+      return c;
+    parts[0] = sNewName;
+    return parts.size() <= 3 ? parts.join(u',') : sNewName;
+  });
+}
+
+void TLabelPrint::RenameParaAll(const QString& sOldName, const QString& sNewName)
+{
+  for (const auto& item : FItems)
+    if (IsTextClass(item.get()) || IsBarcodeClass(item.get()))
+      item->SetText(RenamePara(item->Text(), sOldName, sNewName));
+  for (const auto& exp : FExpItems)
+    exp->ParaA = RenamePara(exp->ParaA, sOldName, sNewName);
+}
+
+void TLabelPrint::NextGUID()
+{
+  FLabelGuid = NewGuidText();
+}
+
+void TLabelPrint::UpdateTextValue()
+{
+  for (const auto& exp : FExpItems)
+    EvaluateExp(*exp, false);
+  for (const auto& item : FItems)
+    item->UpdateTextValue();
+  for (const auto& check : FCheckItems)
+    check->ParaA_Value = GetTextValue(check->ParaA, false);
+}
+
+TLabelPara* TLabelPrint::FindPara(const QString& ParaName) const
+{
+  for (const auto& para : FParas)
+    if (para->Name == ParaName)
+      return para.get();
+  return nullptr;
 }

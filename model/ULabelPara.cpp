@@ -1,0 +1,15 @@
+#include "model/ULabelPara.h"
+
+void TLabelPara::SaveToNode(TXmlNode node) const
+{
+  node.vecSetSonValue("Name", Name);
+  node.vecSetSonValue("Value", Value);
+  node.SetSonInt("Idx", Idx);
+}
+
+void TLabelPara::LoadFromNode(TXmlNode node)
+{
+  Name = node.vecGetSonValue("Name");
+  Value = node.vecGetSonValue("Value");
+  Idx = node.GetSonInt("Idx", 0);
+}
