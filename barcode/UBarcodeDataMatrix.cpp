@@ -1,0 +1,191 @@
+#include "UBarcodeDataMatrix.h"
+
+#include "barcode/UCodePage.h"
+#include "barcode/UDataMatrixPlacement.h"
+#include "barcode/UDataMatrixSymbol.h"
+#include "barcode/UGenericGF.h"
+#include "barcode/UReedSolomonEncoder.h"
+#include "model/UError.h"
+
+namespace {
+
+const QString FNC1Mark = QStringLiteral("&1;");
+constexpr QChar GroupSeparator{29};
+constexpr int FirstPad = 129;
+
+// ECC 200 error correction: GF(256) over x^8 + x^5 + x^3 + x^2 + 1, generator roots from alpha^1.
+const TReedSolomonEncoder& DataMatrixReedSolomon()
+{
+  static const TGenericGF field(0x12D, 256, 1);
+  static const TReedSolomonEncoder encoder(field);
+  return encoder;
+}
+
+// A leading FNC1 mark becomes the FNC1 codeword; later marks become group separators.
+QString MarkDataMatrixFNC1(const QString& text, bool& fnc1)
+{
+  QString t = text;
+  fnc1 = t.startsWith(FNC1Mark) || t.startsWith(GroupSeparator);
+  if (fnc1)
+    t.remove(0, t.startsWith(FNC1Mark) ? FNC1Mark.size() : 1);
+  return t.replace(FNC1Mark, QString(GroupSeparator));
+}
+
+QString MessageOf(const std::exception& e)
+{
+  if (const auto* v = dynamic_cast<const EVantrelError*>(&e))
+    return v->Message();
+  return QString::fromLocal8Bit(e.what());
+}
+
+} // namespace
+
+TfrxBarcodeDataMatrix::TfrxBarcodeDataMatrix()
+{
+  FPixelWidth = 4;
+  FPixelHeight = 4;
+  Encode();
+}
+
+void TfrxBarcodeDataMatrix::SetText(const QString& text)
+{
+  if (text == FText)
+    return;
+  FText = text;
+  Encode();
+}
+
+void TfrxBarcodeDataMatrix::Assign(const TfrxBarcode2DBase& src)
+{
+  TfrxBarcode2DBase::Assign(src);
+  if (const auto* dm = dynamic_cast<const TfrxBarcodeDataMatrix*>(&src)) {
+    FSymbolSize = dm->FSymbolSize;
+    FEncoding = dm->FEncoding;
+    FCodePage = dm->FCodePage;
+  }
+  // The symbol follows the copied text and options.
+  Encode();
+}
+
+void TfrxBarcodeDataMatrix::SetCodePage(int codePage)
+{
+  FCodePage = codePage;
+  Encode();
+}
+
+void TfrxBarcodeDataMatrix::SetEncoding(DatamatrixEncoding encoding)
+{
+  FEncoding = encoding;
+  Encode();
+}
+
+void TfrxBarcodeDataMatrix::SetSymbolSize(DatamatrixSymbolSize size)
+{
+  FSymbolSize = size;
+  Encode();
+}
+
+void TfrxBarcodeDataMatrix::SetPixelSize(int pixels)
+{
+  FPixelWidth = pixels;
+  FPixelHeight = pixels;
+}
+
+QString TfrxBarcodeDataMatrix::GS1Text(const QString& value)
+{
+  if (value.startsWith(GroupSeparator) || value.startsWith(FNC1Mark))
+    return value;
+  return GroupSeparator + value;
+}
+
+void TfrxBarcodeDataMatrix::Encode()
+{
+  try {
+    bool fnc1 = false;
+    const QByteArray data = TCodePage::FromUnicode(MarkDataMatrixFNC1(FText, fnc1), FCodePage);
+    SetErrorText(QString());
+    std::vector<uint8_t> cw;
+    const TDataMatrixSymbolInfo& size = ChooseSize(data, fnc1, cw);
+    Pad(cw, size.DataCodewords);
+    AddErrorCorrection(cw, size);
+    FCodewords = std::move(cw);
+    PlaceModules(size);
+  } catch (const std::exception& e) {
+    SetErrorText(MessageOf(e));
+  }
+}
+
+const TDataMatrixSymbolInfo& TfrxBarcodeDataMatrix::ChooseSize(const QByteArray& data, bool fnc1,
+                                                               std::vector<uint8_t>& cw) const
+{
+  const auto sizes = TDataMatrixSymbolInfo::All();
+  const int count = TDataMatrixEncodation::Encode(FEncoding, data, fnc1, sizes.back().DataCodewords, cw);
+  if (count < 0)
+    throw EVantrelError(QStringLiteral("The text is too big."));
+  if (FSymbolSize != DatamatrixSymbolSize::AutoSize) {
+    const TDataMatrixSymbolInfo& fixed = sizes[static_cast<size_t>(FSymbolSize) - 1];
+    if (TDataMatrixEncodation::Encode(FEncoding, data, fnc1, fixed.DataCodewords, cw) < 0)
+      throw EVantrelError(QStringLiteral(" The text is too big."));
+    return fixed;
+  }
+  // The end of a C40, Text, X12 or EDIFACT stretch depends on the room left, so the data is encoded
+  // again for the chosen size.
+  for (const TDataMatrixSymbolInfo& s : sizes)
+    if (s.DataCodewords >= count && TDataMatrixEncodation::Encode(FEncoding, data, fnc1, s.DataCodewords, cw) >= 0)
+      return s;
+  throw EVantrelError(QStringLiteral("The text is too big."));
+}
+
+void TfrxBarcodeDataMatrix::Pad(std::vector<uint8_t>& cw, int capacity)
+{
+  if (static_cast<int>(cw.size()) < capacity)
+    cw.push_back(FirstPad);
+  while (static_cast<int>(cw.size()) < capacity) {
+    const int position = static_cast<int>(cw.size()) + 1;
+    int pad = FirstPad + (149 * position) % 253 + 1;
+    if (pad > 254)
+      pad -= 254;
+    cw.push_back(static_cast<uint8_t>(pad));
+  }
+}
+
+void TfrxBarcodeDataMatrix::AddErrorCorrection(std::vector<uint8_t>& cw, const TDataMatrixSymbolInfo& size)
+{
+  const size_t blocks = static_cast<size_t>(size.Blocks);
+  const size_t dataCount = cw.size();
+  cw.resize(static_cast<size_t>(size.TotalCodewords()), 0);
+  // Codeword i belongs to block i mod blocks, for the data and the error correction alike.
+  for (size_t b = 0; b < blocks; ++b) {
+    std::vector<unsigned char> blockData;
+    for (size_t i = b; i < dataCount; i += blocks)
+      blockData.push_back(cw[i]);
+    const std::vector<unsigned char> ec = DataMatrixReedSolomon().Encode(blockData, size.ErrorCodewords);
+    for (size_t j = 0; j < ec.size(); ++j)
+      cw[dataCount + b + j * blocks] = ec[j];
+  }
+}
+
+void TfrxBarcodeDataMatrix::PlaceModules(const TDataMatrixSymbolInfo& size)
+{
+  const int rh = size.RegionRows;
+  const int rw = size.RegionColumns;
+  FPlace = TDataMatrixPlacement::Build(size.MappingRows(), size.MappingColumns());
+  FImage.Reset(size.Columns, size.Rows);
+  // Finder and timing patterns of each region: solid left and bottom edges, alternating top and right.
+  for (int r = 0; r < size.Rows; ++r)
+    for (int c = 0; c < size.Columns; ++c) {
+      const int y = r % (rh + 2);
+      const int x = c % (rw + 2);
+      const bool dark = x == 0 || y == rh + 1 || (y == 0 && x % 2 == 0) || (x == rw + 1 && y % 2 == 1);
+      if (dark)
+        FImage.SetDark(r, c);
+    }
+  const int mappingColumns = size.MappingColumns();
+  for (int r = 0; r < size.MappingRows(); ++r)
+    for (int c = 0; c < mappingColumns; ++c) {
+      const int v = FPlace[static_cast<size_t>(r * mappingColumns + c)];
+      const bool dark = v == 1 || (v >= 8 && (FCodewords[static_cast<size_t>(v / 8 - 1)] & (0x80 >> (v % 8))) != 0);
+      if (dark)
+        FImage.SetDark(r / rh * (rh + 2) + 1 + r % rh, c / rw * (rw + 2) + 1 + c % rw);
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <cstdint>
+#include <vector>
+
+// The encodations of ECC 200 in their stored order; Auto tries the other six.
+enum class DatamatrixEncoding { Auto, Ascii, C40, Txt, Base256, X12, Edifact };
+
+// Turns data bytes into ECC 200 data codewords (no padding) with one encodation.
+class TDataMatrixEncodation {
+public:
+  static constexpr int FNC1 = 232;
+
+  // Codewords of the data after an optional leading FNC1, or -1 (and no codewords) when they exceed the
+  // capacity. Auto keeps the shortest encodation, the earlier on a tie.
+  static int Encode(DatamatrixEncoding encoding, const QByteArray& data, bool fnc1, int capacity,
+                    std::vector<uint8_t>& out);
+
+private:
+  TDataMatrixEncodation(const QByteArray& data, int capacity) : FData(data), FCapacity(capacity) {}
+
+  int Run(DatamatrixEncoding encoding, bool fnc1);
+  void Put(int codeword) { FOut.push_back(static_cast<uint8_t>(codeword)); }
+  int Room() const { return FCapacity - static_cast<int>(FOut.size()); }
+  bool Fits() const { return Room() >= 0; }
+
+  // ASCII from a position to an end: digit pairs, upper shift for bytes of 128 and more.
+  void AsciiRange(int from, int to);
+  // Closes a C40, Text or X12 stretch before data in ASCII: unlatch while at least two codewords remain,
+  // implicitly with exactly one.
+  void CloseTriples(int asciiFrom);
+  void EncodeTriples(bool text);
+  void EncodeX12();
+  void EncodeBase256();
+  void EncodeEdifact();
+  // EDIFACT values of one run, ending with the unlatch value unless the symbol ends first.
+  void EdifactRun(int from, int to);
+
+  const QByteArray& FData;
+  int FCapacity{0};
+  std::vector<uint8_t> FOut;
+};
