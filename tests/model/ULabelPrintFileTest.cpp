@@ -1,0 +1,253 @@
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "UTestItem.h"
+#include "model/UDataTable.h"
+#include "model/UError.h"
+#include "model/UGSet.h"
+#include "model/ULabelItemClasses.h"
+#include "model/ULabelPrint.h"
+#include "model/UXmlDocument.h"
+
+namespace {
+
+class TLabelFileTest : public TProgramDirTest {
+protected:
+  void SetUp() override
+  {
+    TProgramDirTest::SetUp();
+    for (const QString name : {"TLabelText", "TLabelLine"})
+      RegisterLabelItemClass(name, [name](TLabelPrint* owner) { return std::make_unique<TTestItem>(owner, name); });
+    ProcessDataTable().Reopen();
+  }
+  void TearDown() override
+  {
+    ProcessDataTable().Reopen();
+    TProgramDirTest::TearDown();
+  }
+
+  static void AddRows(TDataTable& table, int count)
+  {
+    for (int i = 1; i <= count; ++i) {
+      table.Append();
+      table.SetFieldValue("id", i);
+      table.SetFieldText("field1", QString::fromUtf8("值%1").arg(i));
+      table.Post();
+    }
+  }
+};
+
+QString Wrap(const QString& body)
+{
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><LablePrint>" + body + "</LablePrint>";
+}
+
+} // namespace
+
+TEST_F(TLabelFileTest, GlobalKeysAreWrittenInOrder)
+{
+  TLabelPrint doc;
+  TXmlDocument xml("LablePrint");
+  doc.SaveToXml(xml);
+  QStringList keys;
+  for (const TXmlNode& n : xml.Root().FindNode("Global").Children())
+    keys << n.Name();
+  EXPECT_EQ(keys, QStringList({"Version", "PaperIndex", "PaperWidth", "PaperHeight", "DPI", "Width", "Height",
+                               "AutoWidth", "AutoHeight", "RowCount", "ColumnCount", "Left", "Top", "ColumnMargin",
+                               "RowMargin", "RotateAngle", "IsDefPrinter", "PrinterName", "SaveTableName", "IsLock",
+                               "IsLockRepeatCnt", "IsPrintRect", "dataPrintPos1", "dataMoveStep1", "dataPrintOnce1",
+                               "dataAutoImport1", "dataImportFile1", "dataIgnoreFirsLine1", "dataLastModiDate1",
+                               "dataFilterText", "AllowResetSN", "zoomRate"}));
+  QStringList children;
+  for (const TXmlNode& n : xml.Root().Children())
+    children << n.Name();
+  EXPECT_EQ(children, QStringList({"Global", "LabelScanSet", "LabelScanStrategy", "LabelSearchSet", "LabelSql",
+                                   "LabelTxtData", "LabelBatchGenNoRepeat", "Paras", "SaveItems", "ExpItems",
+                                   "CheckItems", "SNs", "Items", "Table1"}));
+  EXPECT_EQ(xml.Root().FindNode("Global").vecGetSonValue("Version"), KProgVersion);
+}
+
+TEST_F(TLabelFileTest, RoundTripKeepsGlobalElementsAndRows)
+{
+  TLabelPrint doc;
+  doc.FPaperWidth = TLength::FromMM(101.5);
+  doc.FDPI = 600;
+  doc.FRowCount = 3;
+  doc.FLeft = TLength::FromMM(1.25);
+  doc.FAutoWidth = true;
+  doc.FIsDefPrinter = false;
+  doc.FPrinterName = QString::fromUtf8("打印机 1");
+  doc.FDataMoveStep1 = 0;
+  doc.FdataLastModiDate1 = 45000.5;
+  doc.FdataFilterText = "field1 = 'x'";
+  doc.FzoomRate = 150;
+  AddAt(doc, 5_mm, 6_mm);
+  AddAt(doc, 15_mm, 7_mm, 3_mm, 3_mm, "TLabelLine");
+  AddRows(ProcessDataTable(), 3);
+  ProcessDataTable().SetRecNo(2);
+  const QString file = Path("a.mpt");
+  doc.IsModified = true;
+  doc.FSettingChanged = true;
+  doc.SaveToFile(file);
+  EXPECT_FALSE(doc.IsModified);
+  EXPECT_FALSE(doc.FSettingChanged);
+
+  ProcessDataTable().Reopen();
+  TLabelPrint back;
+  back.LoadFromFile(file);
+  EXPECT_EQ(back.FPaperWidth, TLength::FromMM(101.5));
+  EXPECT_EQ(back.FDPI, 600);
+  EXPECT_EQ(back.FRowCount, 3);
+  EXPECT_EQ(back.FLeft, TLength::FromMM(1.25));
+  EXPECT_TRUE(back.FAutoWidth);
+  EXPECT_FALSE(back.FIsDefPrinter);
+  EXPECT_EQ(back.FPrinterName, QString::fromUtf8("打印机 1"));
+  EXPECT_EQ(back.FDataMoveStep1, 0);
+  EXPECT_DOUBLE_EQ(back.FdataLastModiDate1, 45000.5);
+  EXPECT_EQ(back.FdataFilterText, "field1 = 'x'");
+  EXPECT_EQ(back.FzoomRate, 150);
+  EXPECT_EQ(back.FVersion, KProgVersion);
+  ASSERT_EQ(back.ItemCount(), 2);
+  EXPECT_EQ(back.Item(0)->ClassName(), "TLabelText");
+  EXPECT_EQ(back.Item(0)->Top(), 6_mm);
+  EXPECT_EQ(back.Item(1)->ClassName(), "TLabelLine");
+  EXPECT_EQ(back.Item(1)->Left(), 15_mm);
+  EXPECT_EQ(ProcessDataTable().RecordCount(), 3);
+  EXPECT_EQ(ProcessDataTable().RecNo(), 2);
+  EXPECT_EQ(ProcessDataTable().FieldText("field1"), QString::fromUtf8("值2"));
+  EXPECT_FALSE(back.IsModified);
+  EXPECT_EQ(back.SaveToString(), doc.SaveToString());
+}
+
+TEST_F(TLabelFileTest, OnlyEmptyGlobalGivesReaderDefaults)
+{
+  AddRows(ProcessDataTable(), 2);
+  TLabelPrint doc;
+  AddAt(doc, 1_mm, 1_mm);
+  doc.LoadFromString(Wrap("<Global/>"));
+  EXPECT_EQ(doc.FPaperWidth, 60_mm);
+  EXPECT_EQ(doc.FPaperHeight, 40_mm);
+  EXPECT_EQ(doc.FWidth, 60_mm);
+  EXPECT_EQ(doc.FHeight, 40_mm);
+  EXPECT_EQ(doc.FDPI, 200);
+  EXPECT_EQ(doc.FLeft, 4_mm);
+  EXPECT_EQ(doc.FTop, 2_mm);
+  EXPECT_EQ(doc.FColumnMargin, 2_mm);
+  EXPECT_EQ(doc.FRowMargin, 2_mm);
+  EXPECT_EQ(doc.FRowCount, 1);
+  EXPECT_EQ(doc.FColumnCount, 1);
+  EXPECT_TRUE(doc.FIsDefPrinter);
+  EXPECT_TRUE(doc.FAllowResetSN);
+  EXPECT_EQ(doc.FzoomRate, 0);
+  EXPECT_EQ(doc.FDataMoveStep1, 1);
+  EXPECT_EQ(doc.ItemCount(), 0);
+  EXPECT_EQ(ProcessDataTable().RecordCount(), 0);  // no "Table1" empties the table
+}
+
+TEST_F(TLabelFileTest, BadNumbersTakeTheirFallbacks)
+{
+  TLabelPrint doc;
+  doc.LoadFromString(Wrap("<Global><RowCount>x</RowCount><DPI>x</DPI><dataMoveStep1>x</dataMoveStep1>"
+                          "<PaperWidth>wide</PaperWidth><AutoWidth>true</AutoWidth></Global>"));
+  EXPECT_EQ(doc.FRowCount, 0);
+  EXPECT_EQ(doc.FDPI, 200);
+  EXPECT_EQ(doc.FDataMoveStep1, 1);
+  EXPECT_EQ(doc.FPaperWidth, TLength());
+  EXPECT_FALSE(doc.FAutoWidth);  // only "1" is true
+}
+
+TEST_F(TLabelFileTest, NoGlobalKeepsTheGeometry)
+{
+  TLabelPrint doc;
+  doc.FPaperWidth = 77_mm;
+  doc.FDPI = 300;
+  doc.LoadFromString(Wrap("<Items/>"));
+  EXPECT_EQ(doc.FPaperWidth, 77_mm);
+  EXPECT_EQ(doc.FDPI, 300);
+}
+
+TEST_F(TLabelFileTest, ElementsAreSortedRenumberedAndNamed)
+{
+  TLabelPrint doc;
+  doc.LoadFromString(Wrap("<Items>"
+                          "<TLabelText><Name>C</Name><Order>3</Order></TLabelText>"
+                          "<TLabelText><Name>A</Name><Order>1</Order><Selected>1</Selected></TLabelText>"
+                          "<TLabelFoo><Name>F</Name></TLabelFoo>"
+                          "<TLabelText><Name></Name><Order>2</Order></TLabelText>"
+                          "<TLabelLine><Order>7</Order></TLabelLine>"
+                          "</Items>"));
+  ASSERT_EQ(doc.ItemCount(), 4);
+  EXPECT_EQ(doc.Item(0)->Name(), "A");
+  EXPECT_EQ(doc.Item(1)->Name(), "Text1");
+  EXPECT_EQ(doc.Item(2)->Name(), "C");
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(doc.Item(i)->Order(), i + 1);
+  EXPECT_FALSE(doc.Item(3)->Name().isEmpty());
+  EXPECT_EQ(doc.CurPrintItem, doc.Item(0));
+}
+
+TEST_F(TLabelFileTest, ForeignRootChangesNothing)
+{
+  TLabelPrint doc;
+  AddAt(doc, 1_mm, 1_mm);
+  doc.FPaperWidth = 77_mm;
+  AddRows(ProcessDataTable(), 2);
+  doc.LoadFromString("<Other><Global/></Other>");
+  EXPECT_EQ(doc.FPaperWidth, 77_mm);
+  EXPECT_EQ(doc.ItemCount(), 1);
+  EXPECT_EQ(ProcessDataTable().RecordCount(), 2);
+}
+
+TEST_F(TLabelFileTest, FailedLoadLeavesDocumentAndTableAsTheyWere)
+{
+  TLabelPrint doc;
+  AddAt(doc, 1_mm, 1_mm);
+  doc.FPaperWidth = 77_mm;
+  AddRows(ProcessDataTable(), 2);
+  const QString items = "<Items><TLabelText><Name>N</Name></TLabelText></Items>";
+  for (const QString& text : {Wrap("<Global/>" + items + "<Table1><RecNo>x</RecNo><Data/></Table1>"),
+                              Wrap("<Global/>" + items + "<Table1><RecNo>1</RecNo><Data>@@@</Data></Table1>"),
+                              QString("not xml <")}) {
+    EXPECT_THROW(doc.LoadFromString(text), EVantrelError);
+    EXPECT_EQ(doc.FPaperWidth, 77_mm);
+    ASSERT_EQ(doc.ItemCount(), 1);
+    EXPECT_EQ(doc.Item(0)->Name(), "Text1");
+    EXPECT_EQ(ProcessDataTable().RecordCount(), 2);
+  }
+}
+
+TEST_F(TLabelFileTest, MissingFileRaises)
+{
+  TLabelPrint doc;
+  EXPECT_THROW(doc.LoadFromFile(Path("none.mpt")), EVantrelError);
+}
+
+TEST_F(TLabelFileTest, EmptyTableStillStoresItsFields)
+{
+  TLabelPrint doc;
+  TXmlDocument xml("LablePrint");
+  doc.SaveToXml(xml);
+  const TXmlNode table = xml.Root().FindNode("Table1");
+  EXPECT_EQ(table.vecGetSonValue("RecNo"), "0");
+  TDataTable t;
+  AddRows(t, 1);
+  t.LoadFromText(table.vecGetSonValue("Data"));
+  EXPECT_EQ(t.RecordCount(), 0);
+  EXPECT_EQ(t.SaveToStream(), TDataTable().SaveToStream());
+}
+
+TEST_F(TLabelFileTest, PrivateTableKeepsTheProcessTable)
+{
+  AddRows(ProcessDataTable(), 2);
+  TDataTable own;
+  TLabelPrint doc;
+  doc.SetDataTable(&own);
+  EXPECT_EQ(&doc.DataSet(), &own);
+  AddRows(own, 5);
+  const QString text = doc.SaveToString();
+  own.Reopen();
+  doc.LoadFromString(text);
+  EXPECT_EQ(own.RecordCount(), 5);
+  EXPECT_EQ(ProcessDataTable().RecordCount(), 2);
+}
