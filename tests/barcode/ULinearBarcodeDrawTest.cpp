@@ -139,3 +139,15 @@ TEST(LinearBarcodeDraw, StretchesOntoTheTargetRectangle)
   EXPECT_EQ(qGray(image.pixel(9, 20)), qGray(QColor(Qt::gray).rgb()));
   EXPECT_EQ(Scan(image, {11, 20}, {3, 0}, 67), modules);
 }
+
+TEST(LinearBarcodeDraw, OtherAnglesUseTheGeneralRotation)
+{
+  TfrxBarcode b = Engine(T::bcCodeEAN13, "590123412345", 45);
+  const TBarcodeBitmap bitmap = b.PrepareBitmap(QSize(60, 190), false);
+  // 95 modules, bars 30 long: the origin moves down by Round(95 sin 45) = 67.
+  const TBarPolygon first = b.DoLines(bitmap.Data).front();
+  EXPECT_EQ(first.Corners[0], QPoint(0, 67));
+  EXPECT_EQ(first.Corners[1], QPoint(21, 88));
+  EXPECT_EQ(first.Corners[2], QPoint(21, 88));
+  EXPECT_EQ(first.Corners[3], QPoint(0, 67));
+}
