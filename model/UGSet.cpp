@@ -112,6 +112,8 @@ void TGSET::ReadKeys(const TXmlNode& root)
   DataFormTop = ReadIntKey(root, "DataFormTop", 0);
   DataFormWidth = ReadIntKey(root, "DataFormWidth", 0);
   DataFormHeight = ReadIntKey(root, "DataFormHeight", 0);
+  SqlUserName = root.vecGetSonValue("SqlUserName", "sysdba");
+  SqlPassword = root.vecGetSonValue("SqlPassword", "bolcavine");
 }
 
 void TGSET::ReadPathItems(const TXmlNode& root)
@@ -141,6 +143,8 @@ void TGSET::WriteSetting() const
   root.SetSonInt("DataFormTop", DataFormTop);
   root.SetSonInt("DataFormWidth", DataFormWidth);
   root.SetSonInt("DataFormHeight", DataFormHeight);
+  root.vecSetSonValue("SqlUserName", SqlUserName);
+  root.vecSetSonValue("SqlPassword", SqlPassword);
   TXmlNode items = root.NodeNew("PathItems");
   for (const auto& item : PathItems) {
     TXmlNode node = items.NodeNew("TPathItem");

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "model/UDataTable.h"
+
+// The process's data components: the settings database "kolo.db3" beside the program (shared data rows
+// "tb1", grid column layouts "ShowSetting", the batch-insert command), the data table that labels print
+// from, the current data set and the SQL data source's connection.
+class TdmBar {
+public:
+  // Throws EDatabaseError when "kolo.db3" is missing or lacks "tb1".
+  explicit TdmBar(bool shareData);
+  ~TdmBar();
+  TdmBar(const TdmBar&) = delete;
+  TdmBar& operator=(const TdmBar&) = delete;
+
+  // Re-reads the shared rows of "tb1" into qrData_A.
+  void OpenSharedRows();
+  // The layout rows of one grid, by "SHOW_IDX" ascending.
+  QSqlQuery qrShow(const QString& gridName) const;
+  // Drops a grid's stored layout, so that it shows its default again.
+  void cmdShowDef(const QString& gridName) const;
+  // Appends one row holding a value in one field; only the data table's own names are accepted.
+  void cmdGenData(const QString& tableName, const QString& fieldName, const QString& value) const;
+  // The display labels of the data table's fields and of the layout columns from section "DmBar".
+  void UpdateMsg();
+
+  QSqlDatabase connLite() const;
+  // The SQL data source; closed until a label uses it.
+  QSqlDatabase conn() const;
+
+  // Runs on the user-interface thread after every record move of the data table (the main window's
+  // refresh of values); a move on another thread waits for it.
+  std::function<void()> OnRefreshValues;
+
+  TDataTable& qrData;
+  TDataTable qrData_A;
+  TRecordCursor* qrS{nullptr};
+  QStringList FieldLabels;
+  QStringList LayoutLabels;
+
+private:
+  void qrDataAfterScroll() const;
+
+  QString FLiteName;
+  QString FConnName;
+};
+
+// Created at start-up after the settings objects, before the main window.
+extern TdmBar* gDmBar;
