@@ -272,21 +272,25 @@ TBitArray TEncoder::InterleaveWithECBytes(const TBitArray& bits, int numTotalByt
   return result;
 }
 
+int TEncoder::LowestPenalty(const std::array<int, 8>& penalties)
+{
+  int best = 0;
+  for (int mask = 1; mask < 8; ++mask)
+    if (penalties[static_cast<size_t>(mask)] < penalties[static_cast<size_t>(best)])
+      best = mask;
+  return best;
+}
+
 int TEncoder::ChooseMaskPattern(const TBitArray& bits, const TErrorCorrectionLevel& level, const TVersion& version,
                                 TByteMatrix& matrix)
 {
-  int best = 0;
-  int bestPenalty = -1;
+  // The eight trial symbols reuse one matrix.
+  std::array<int, 8> penalties{};
   for (int mask = 0; mask < 8; ++mask) {
     TMatrixUtil::BuildMatrix(bits, level, version, mask, matrix);
-    const int penalty = TMaskUtil::CalculateMaskPenalty(matrix);
-    // An equal score keeps the earlier mask.
-    if (bestPenalty < 0 || penalty < bestPenalty) {
-      best = mask;
-      bestPenalty = penalty;
-    }
+    penalties[static_cast<size_t>(mask)] = TMaskUtil::CalculateMaskPenalty(matrix);
   }
-  return best;
+  return LowestPenalty(penalties);
 }
 
 bool TEncoder::EncodeQR(const QString& text, TQRCodeEncoding encoding, TQRCode& code, const TErrorCorrectionLevel& level,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -50,6 +51,8 @@ public:
   // The first version 1..40 whose data codewords hold the bits at the level; 0 when none does.
   static int ChooseVersion(int numInputBits, const TErrorCorrectionLevel& level);
   static int CharacterCountBits(TMode mode, int version);
+  // The mask with the lowest penalty; an equal penalty keeps the earlier mask.
+  static int LowestPenalty(const std::array<int, 8>& penalties);
   // Value 0..44 of a character of the alphanumeric set, -1 for any other.
   static int AlphanumericCode(QChar c);
   // The GS1 form: a leading FNC1 escape "&1;" is dropped, every other one becomes byte 29.

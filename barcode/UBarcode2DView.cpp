@@ -1,5 +1,6 @@
 #include "UBarcode2DView.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <cmath>
 
@@ -11,6 +12,15 @@ namespace {
 int RoundEven(double v)
 {
   return static_cast<int>(std::nearbyint(v));
+}
+
+constexpr int ErrorInset = 2;
+
+QFont ErrorFont(double scaleY)
+{
+  QFont font(QStringLiteral("Arial"));
+  font.setPointSize(qMax(1, RoundEven(scaleY * 8)));
+  return font;
 }
 
 } // namespace
@@ -87,10 +97,19 @@ void TfrxBarcode2DView::UpdateSize()
   const double zoom = FBarCode->Zoom();
   FHeight = fh + zoom * (h - fh);
   FWidth = fw + zoom * (w - fw);
+  if (!FBarCode->ErrorText().isEmpty()) {
+    // A failed encoding shows its error text instead of the symbol: the view takes the text's size.
+    const QFontMetrics metrics(ErrorFont(1));
+    FWidth = metrics.horizontalAdvance(FBarCode->ErrorText()) + 2 * ErrorInset;
+    FHeight = metrics.height() + 2 * ErrorInset;
+  }
   if (FDropShadow) {
     FHeight += RoundEven(FShadowWidth);
     FWidth += RoundEven(FShadowWidth);
   }
+  // Whoever scales the view to a rectangle divides by its size.
+  FWidth = qMax(1.0, FWidth);
+  FHeight = qMax(1.0, FHeight);
 }
 
 QRect TfrxBarcode2DView::DrawingFrame(double scaleX, double scaleY, double offsetX, double offsetY) const
@@ -120,12 +139,10 @@ void TfrxBarcode2DView::DrawFrame(QPainter& canvas, const QRect& frame, double s
 
 void TfrxBarcode2DView::DrawErrorText(QPainter& canvas, const QRect& frame, double scaleY) const
 {
-  QFont font(QStringLiteral("Arial"));
-  font.setPointSize(qMax(1, RoundEven(scaleY * 8)));
   canvas.save();
-  canvas.setFont(font);
+  canvas.setFont(ErrorFont(scaleY));
   canvas.setPen(QColor(0xFF, 0, 0));
-  canvas.drawText(frame.adjusted(2, 2, 0, 0), Qt::TextWordWrap, FBarCode->ErrorText());
+  canvas.drawText(frame.adjusted(ErrorInset, ErrorInset, 0, 0), Qt::TextWordWrap, FBarCode->ErrorText());
   canvas.restore();
 }
 

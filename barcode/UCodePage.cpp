@@ -59,7 +59,7 @@ QByteArray TCodePage::IconvName(int codePage)
   // EBCDIC pages 20xxx are IBM's xxx.
   if (codePage > 20000 && codePage < 21000)
     candidates << "IBM" + QByteArray::number(codePage - 20000);
-  candidates << "CP" + QByteArray::number(codePage) << "IBM" + QByteArray::number(codePage);
+  candidates << "CP" + QByteArray::number(codePage) << "IBM" + QByteArray::number(codePage).rightJustified(3, '0');
   for (const QByteArray& name : candidates)
     if (OpenToCodePage(name))
       return name;
