@@ -160,8 +160,10 @@ void TfrxBarcodeDataMatrix::AddErrorCorrection(std::vector<uint8_t>& cw, const T
     for (size_t i = b; i < dataCount; i += blocks)
       blockData.push_back(cw[i]);
     const std::vector<unsigned char> ec = DataMatrixReedSolomon().Encode(blockData, size.ErrorCodewords);
+    // 144x144 has 1558 data codewords, so its error correction starts with block 8.
+    const size_t first = dataCount + (b + blocks - dataCount % blocks) % blocks;
     for (size_t j = 0; j < ec.size(); ++j)
-      cw[dataCount + b + j * blocks] = ec[j];
+      cw[first + j * blocks] = ec[j];
   }
 }
 
