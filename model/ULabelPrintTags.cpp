@@ -5,6 +5,7 @@
 
 #include "model/UDateFormat.h"
 #include "model/UError.h"
+#include "model/UGLang.h"
 #include "model/UHelperPub.h"
 #include "model/ULabelCheck.h"
 #include "model/ULabelExp.h"
@@ -83,6 +84,12 @@ QString FieldPiece(const QString& v, const QStringList& parts)
     return TextPiece(v, n - TagArgInt(parts[2]) - l, l);
   }
   return v;
+}
+
+// A message text of the current language, or its built-in text when none is loaded.
+QString LangText(QString TGLang::*text, const char16_t* builtIn)
+{
+  return gLang && !(gLang->*text).isEmpty() ? gLang->*text : QString::fromUtf16(builtIn);
 }
 
 // Pops the evaluation guard also when a lookup throws.
@@ -356,7 +363,9 @@ void TLabelPrint::SetParaValue(const QString& ParaName, const QString& ParaValue
 {
   TLabelPara* para = FindPara(ParaName);
   if (!para)
-    throw EVantrelError(QStringLiteral("%1 [%2] %3!").arg(QStringLiteral("参数"), ParaName, QStringLiteral("不存在")));
+    throw EVantrelError(QStringLiteral("%1 [%2] %3!")
+                          .arg(LangText(&TGLang::sMsgPara, u"参数"), ParaName,
+                               LangText(&TGLang::sMsgNotExist, u"不存在")));
   para->Value = ParaValue;
 }
 

@@ -1,0 +1,362 @@
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include "UTestItem.h"
+#include "model/UDataTable.h"
+#include "model/UDateFormat.h"
+#include "model/UError.h"
+#include "model/ULabelExp.h"
+#include "model/ULabelPara.h"
+#include "model/ULabelSN.h"
+#include "model/ULabelSql.h"
+#include "model/USqlFieldSource.h"
+#include "model/UTxtDataSource.h"
+
+namespace {
+
+struct TTagCase {
+  const char* input;
+  const char* expected;
+};
+
+class TFakeSql : public TSqlFieldSource {
+public:
+  QString GetSqlFieldValue(TLabelSql&, const QString& FieldName) override
+  {
+    ++Calls;
+    return FieldName == "name" ? QStringLiteral("Bob") : QString();
+  }
+  int Calls{0};
+};
+
+class TFakeTxtPos : public TTxtDataSource {
+public:
+  int CurPos() const override { return Pos; }
+  int Delimeter() const override { return Delim; }
+  int Pos{0};
+  int Delim{0};
+};
+
+class TagEngine : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    SetDateClock([] { return QDateTime(QDate(2021, 1, 3), QTime(9, 7, 5)); });
+    doc.SetDataTable(&table);
+    table.Append();
+    table.SetFieldText("field1", "ABCDEFG");
+    table.SetFieldText("field2", "$1\\");
+    table.Post();
+  }
+  void TearDown() override
+  {
+    SetDateClock(nullptr);
+    SetProcessSqlSource(nullptr);
+  }
+  void Para(const QString& name, const QString& value)
+  {
+    doc.Paras().push_back(std::make_unique<TLabelPara>(name, value, 0));
+  }
+  TLabelExp& Exp(const QString& name, const QString& action, const QString& paraA)
+  {
+    auto exp = std::make_unique<TLabelExp>();
+    exp->Name = name;
+    exp->CacuAction = action;
+    exp->ParaA = paraA;
+    doc.ExpItems().push_back(std::move(exp));
+    return *doc.ExpItems().back();
+  }
+  TLabelSN& SN(const QString& name, const QString& cur)
+  {
+    doc.SNs().push_back(std::make_unique<TLabelSN>(name));
+    doc.SNs().back()->ValueCur = cur;
+    return *doc.SNs().back();
+  }
+  void ExpectAll(std::initializer_list<TTagCase> cases, bool IsGS1 = false)
+  {
+    for (const TTagCase& c : cases)
+      EXPECT_EQ(doc.GetTextValue(QString::fromUtf8(c.input), IsGS1), QString::fromUtf8(c.expected)) << c.input;
+  }
+
+  TDataTable table;
+  TLabelPrint doc;
+};
+
+} // namespace
+
+TEST_F(TagEngine, ControlCharacters)
+{
+  ExpectAll({
+    {"a[#{13}#]b", "a\rb"},
+    {"[#{0X1D}#]", "\x1D"},
+    {"[#{0X 4 1}#]", "A"},
+    {"[#{ 65}#]", "A"},
+    {"[#{$41}#]", "A"},
+    {"[#{0x41}#]", "A"},
+    {"[#{}#]", "[#{}#]"},              // a tag needs a content
+    {"[#{6\n5}#]", "[#{6\n5}#]"},      // and one line
+    {"[#{65}#] [#{65}#]", "A A"},
+  });
+  EXPECT_EQ(doc.GetTextValue("[#{-5}#][#{abc}#]|", false), QString(QChar(0)) + QChar(0) + u'|');
+}
+
+TEST_F(TagEngine, DatesUnderAFixedClock)
+{
+  ExpectAll({
+    {"[#@week@#]", "53"},
+    {"[#@yyyy-mm-dd hh:nn:ss@#]", "2021-01-03 09:07:05"},
+    {"[#@dayofweek@#]/[#@da@#]", "7/3"},
+    {"[#@hex_day@#]", "03"},
+  });
+  SetDateClock([] { return QDateTime(QDate(2026, 2, 1), QTime(0, 0)); });
+  ExpectAll({{"[#@dayofyear@#]", "032"}, {"[#@hex_year@#]", "7EA"}});
+}
+
+TEST_F(TagEngine, ParametersAndPieces)
+{
+  Para("p", "ABCDEFG");
+  Para("p", "second");
+  ExpectAll({
+    {"[#%p%#]", "ABCDEFG"},
+    {"[#%p,1,3%#]", "BCD"},
+    {"[#%p,5%#]", "FG"},
+    {"[#%p,9%#]", ""},
+    {"[#%p,-2,3%#]", "ABC"},
+    {"[#%p,2,-1%#]", ""},
+    {"[#%p,2,99%#]", "CDEFG"},
+    {"[#%p,x,2%#]", "AB"},
+    {"[#%p,1,2,3%#]", "ABCDEFG"},
+    {"[#%nope%#]", ""},
+    {"[#%p%#][#%p%#]", "ABCDEFGABCDEFG"},
+  });
+  EXPECT_TRUE(doc.IsParaExist("p"));
+  EXPECT_FALSE(doc.IsParaExist("P"));
+  doc.SetParaValue("p", "new");
+  EXPECT_EQ(doc.GetParaValue("p"), "new");
+  try {
+    doc.SetParaValue("q", "x");
+    ADD_FAILURE();
+  } catch (const EVantrelError& e) {
+    EXPECT_EQ(e.Message(), "参数 [q] 不存在!");
+  }
+}
+
+TEST_F(TagEngine, SerialsAndDataFields)
+{
+  SN("s", "42");
+  ExpectAll({
+    {"[#&s&#]", "00042"},
+    {"[#&t&#]", ""},
+    {"[#(field1)#]", "ABCDEFG"},
+    {"[#(field1,2)#]", "CDEFG"},
+    {"[#(field1,1,3)#]", "BCD"},
+    {"[#(field1,B,2)#]", "ABCDE"},
+    {"[#(field1,B,2,3)#]", "CDE"},
+    {"[#(field1,B,6,3)#]", "ABC"},
+    {"[#(field1,B,9)#]", ""},
+    {"[#(field1,1,2,3)#]", "ABCDEFG"},
+    {"[#(field3)#]", ""},
+    {"[#(FIELD1,0,1)#]", "A"},
+    {"[#(field2)#]|[#(field2)#]", "$1\\|$1\\"},  // values go in literally
+  });
+  EXPECT_THROW(doc.GetTextValue("[#(nofield)#]", false), EVantrelError);
+}
+
+TEST_F(TagEngine, SqlColumnsGoThroughTheProcessSource)
+{
+  ExpectAll({{"[#$name$#]", ""}});
+  TFakeSql sql;
+  SetProcessSqlSource(&sql);
+  ExpectAll({{"[#$name$#]-[#$other$#]-[#$name$#]", "Bob--Bob"}});
+  EXPECT_EQ(sql.Calls, 2);  // a duplicate is replaced with the first
+}
+
+TEST_F(TagEngine, SystemVariablesAndGuid)
+{
+  doc.gDataCnt = 12;
+  doc.gDataIdx = 3;
+  doc.gPageIdx = -1;
+  ExpectAll({
+    {"[#<DataIdx>#]/[#<DataCnt>#] [#<RepeatCnt>#] [#<PageIdx>#]", "3/12 1 -1"},
+    {"[#<FUC1>#]", ""},
+    {"[#<Foo>#]", ""},
+    {"[#<dataidx>#]", ""},
+  });
+  ExpectAll({{"[#<FUC1>#]01", "&1;01"}}, true);
+  const QString first = doc.GetTextValue("[#<GUID>#]", false);
+  EXPECT_TRUE(QRegularExpression("^[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$").match(first).hasMatch()) << first.toStdString();
+  EXPECT_EQ(doc.GetTextValue("[#<GUID>#]", false), first);
+  doc.NextGUID();
+  EXPECT_NE(doc.GetTextValue("[#<GUID>#]", false), first);
+}
+
+TEST_F(TagEngine, TextFileColumns)
+{
+  ExpectAll({{"[#T0T#]", ""}});
+  doc.listTxtData = QStringList{"a,b", "c,,d", "e;f"};
+  ExpectAll({{"[#T1T#]", "b"}, {"[#T2T#]", ""}, {"[#TxT#]", "a"}, {"[#T-1T#]", ""}});
+  TFakeTxtPos pos;
+  doc.SetTxtDataSource(&pos);
+  pos.Pos = 1;
+  ExpectAll({{"[#T2T#]|[#T1T#]", "d|"}});
+  pos.Pos = 9;  // past the end: the last line
+  pos.Delim = 2;
+  ExpectAll({{"[#T1T#]", "f"}});
+  pos.Delim = 7;
+  ExpectAll({{"[#T0T#]", "e;f"}});
+  doc.SetTxtDataSource(nullptr);
+}
+
+TEST_F(TagEngine, GS1ApplicationIdentifiers)
+{
+  EXPECT_EQ(doc.GetTextValue("[#A01A#]123[#A10A#]X", true), "01123" "10X");
+  EXPECT_EQ(doc.GetTextValue("[#A01A#]123", true, 1), "(01)123");
+  EXPECT_EQ(doc.GetTextValue("[#A01A#]123", true, 2), " (01) 123");
+  EXPECT_EQ(doc.GetTextValue("[#A01A#]123", true, 0), "01123");
+}
+
+TEST_F(TagEngine, AKindRunsOnlyWhenTheInputHoldsIt)
+{
+  SN("s", "7");
+  Para("p", "[#&s&#]");
+  Para("d", "[#@yyyy@#]");
+  Para("c", "[#{65}#]");
+  Para("e", "<[#?x?#]>");
+  Exp("x", "CheckSum_Mod10", "1");
+  ExpectAll({
+    {"[#%p%#]", "[#&s&#]"},                  // no serial tag in the input
+    {"[#%p%#] [#&s&#]", "00007 00007"},      // a serial tag in the input: expanded in the value too
+    {"[#%d%#] [#@yyyy@#]", "[#@yyyy@#] 2021"},  // dates run before parameters
+    {"[#%c%#][#{66}#]", "[#{65}#]B"},
+    {"[#%e%#]", "<7>"},                      // expressions always run last
+  });
+}
+
+TEST_F(TagEngine, DuplicatesAreReplacedTogetherAndValuesMayHoldLaterTags)
+{
+  Para("a", "[#%b%#]");
+  Para("b", "B");
+  ExpectAll({
+    {"[#%a%#][#%a%#]", "[#%b%#][#%b%#]"},
+    {"[#%a%#]+[#%b%#]", "B+B"},   // a's value holds b's tag, which the later content replaces
+    {"[#%b%#]+[#%a%#]", "B+[#%b%#]"},
+  });
+}
+
+TEST_F(TagEngine, ExpressionsInnermostFirst)
+{
+  Exp("b", "CheckSum_Mod10", "1");        // "7"
+  Exp("a7", "TarnCheckSum", "[#%p%#]");   // its name holds b's value
+  Para("p", "12345");
+  Exp("m", "CheckSum_Mod34", "");
+  ExpectAll({
+    {"[#?b?#]", "7"},
+    {"[#?a[#?b?#]?#]", "5"},
+    {"x?#] [#?b?#]", "x?#] [#?b?#]"},   // the first closer has no opener before it
+    {"[#?nope?#]|[#?m?#]", "|0"},
+    {"[#?#]z", "z"},
+  });
+}
+
+TEST_F(TagEngine, ARingOfThreeExpressionsGivesEmptyTexts)
+{
+  Exp("a", "CheckSum_Mod10", "1[#?b?#]");
+  Exp("b", "CheckSum_Mod10", "[#?c?#]");
+  Exp("c", "TarnCheckSum", "[#?a?#]");
+  Exp("self", "TarnCheckSum", "[#?self?#]");
+  Exp("outside", "TarnCheckSum", "[#?a?#]");
+  AddAt(doc, 0_mm, 0_mm)->SetText("<[#?a?#]|[#?b?#]|[#?c?#]|[#?self?#]|[#?outside?#]>");
+  doc.UpdateTextValue();
+  EXPECT_EQ(doc.Item(0)->TextValue(), "<||||0>");
+  for (const char* name : {"a", "b", "c", "self"})
+    EXPECT_EQ(doc.GetExpValue(name, false), "") << name;
+}
+
+TEST_F(TagEngine, TagUseTestsScanElementsAndExpressions)
+{
+  EXPECT_FALSE(doc.IsUseData());
+  AddAt(doc, 0_mm, 0_mm, 10_mm, 5_mm, "TLabelBar1D")->SetText("[#(field1)#][#$x$#]");
+  EXPECT_TRUE(doc.IsUseData());
+  EXPECT_FALSE(doc.IsUseSqlData());  // barcodes do not count for SQL
+  EXPECT_FALSE(doc.IsUseTxtData());
+  Exp("e", "", "[#T0T#][#$y$#]");
+  EXPECT_TRUE(doc.IsUseTxtData());
+  EXPECT_TRUE(doc.IsUseSqlData());
+  AddAt(doc, 0_mm, 0_mm, 10_mm, 5_mm, "TLabelText")->SetText("[#%p,1%#]");
+  EXPECT_FALSE(doc.IsUsePara("p"));
+  doc.ExpItems()[0]->ParaB = "[#%p%#]";
+  EXPECT_FALSE(doc.IsUsePara("p"));  // only ParaA is scanned
+  doc.ExpItems()[0]->ParaA = "[#%p%#]";
+  EXPECT_TRUE(doc.IsUsePara("p"));
+}
+
+TEST_F(TagEngine, RenameParameterTagsKeepingArguments)
+{
+  EXPECT_EQ(doc.RenamePara("[#%old%#] [#%old,1%#] [#%old,1,2%#] [#%old,1,2,3%#] [#%older%#] [#%x%#]", "old", "n"),
+            "[#%n%#] [#%n,1%#] [#%n,1,2%#] [#%n%#] [#%older%#] [#%x%#]");
+  Para("n", "VALUE");
+  TLabelItem* text = AddAt(doc, 0_mm, 0_mm);
+  text->SetText("[#%old,0,2%#]");
+  TLabelItem* line = AddAt(doc, 0_mm, 0_mm, 10_mm, 5_mm, "TLabelLine");
+  line->SetText("[#%old%#]");
+  Exp("e", "", "[#%old%#]").ParaB = "[#%old%#]";
+  doc.RenameParaAll("old", "n");
+  EXPECT_EQ(text->Text(), "[#%n,0,2%#]");
+  EXPECT_EQ(text->TextValue(), "VA");  // re-evaluated through the text setter
+  EXPECT_EQ(line->Text(), "[#%old%#]");
+  EXPECT_EQ(doc.ExpItems()[0]->ParaA, "[#%n%#]");
+  EXPECT_EQ(doc.ExpItems()[0]->ParaB, "[#%old%#]");
+}
+
+TEST_F(TagEngine, SonExpressions)
+{
+  QStringList list;
+  doc.GetSonExps("[#?a[#?b?#]?#] [#? ?#] [#?b?#] [#?c?#]", list);
+  EXPECT_EQ(list, QStringList({"b", "a", "c"}));
+  Exp("x", "", "[#?a?#]").ParaC = "[#?d?#]";
+  doc.ExpItems()[0]->SonExps = "a;d;e";
+  list.clear();
+  doc.GetSonExpsFromExp("x", list);
+  EXPECT_EQ(list, QStringList({"a", "d"}));
+  doc.GetSonExpsFromSon({"x"}, list);
+  EXPECT_EQ(list, QStringList({"a", "d", "e"}));
+}
+
+TEST_F(TagEngine, ParameterJson)
+{
+  Para("big", "");
+  Para("flag", "");
+  Para("text", "");
+  Para("real", "");
+  Para("keep", "kept");
+  doc.ParseParaJson(QJsonDocument::fromJson(
+                      R"({"big": 123456789012345678, "flag": true, "text": "abc", "real": 2.5,
+                          "keep": null, "nested": {"a": 1}, "list": [1]})").object());
+  EXPECT_EQ(doc.GetParaValue("big"), "123456789012345678");
+  EXPECT_EQ(doc.GetParaValue("flag"), "true");
+  EXPECT_EQ(doc.GetParaValue("text"), "abc");
+  EXPECT_EQ(doc.GetParaValue("real"), "2.5");
+  EXPECT_EQ(doc.GetParaValue("keep"), "kept");
+  doc.ParseParaJson(QJsonDocument::fromJson(R"({"big": -999999999999999999})").object());
+  EXPECT_EQ(doc.GetParaValue("big"), "-999999999999999999");
+  doc.ParseParaJson(QJsonValue(QStringLiteral("not an object")));
+  doc.ParseParaJson(QJsonDocument::fromJson("[1,2]").array());
+  EXPECT_THROW(doc.ParseParaJson(QJsonDocument::fromJson(R"({"unknown": 1})").object()), EVantrelError);
+}
+
+TEST_F(TagEngine, UpdateTextValueEvaluatesExpressionsElementsAndChecks)
+{
+  Para("p", "629104150021");
+  TLabelExp& e = Exp("e", "CheckSum_Mod10", "[#%p%#]");
+  e.ParaB = "[#%p,0,2%#]";
+  TLabelItem* text = AddAt(doc, 0_mm, 0_mm);
+  text->SetText("[#%p%#][#?e?#]");
+  doc.SetParaValue("p", "629104150021");
+  doc.UpdateTextValue();
+  EXPECT_EQ(e.ParaA_Value, "629104150021");
+  EXPECT_EQ(e.ParaB_Value, "62");
+  EXPECT_EQ(e.Value, "3");
+  EXPECT_EQ(text->TextValue(), "6291041500213");
+}
