@@ -4,7 +4,9 @@
 #include <QPainter>
 #include <cmath>
 
+#include "barcode/UBarcodeDataMatrix.h"
 #include "barcode/UBarcodeQR.h"
+#include "barcode/UDataMatrixProperties.h"
 #include "barcode/UQRProperties.h"
 
 namespace {
@@ -39,6 +41,7 @@ std::unique_ptr<TfrxBarcode2DBase> TfrxBarcode2DView::NewBarCode(TfrxBarcode2DTy
 {
   switch (type) {
   case TfrxBarcode2DType::bcCodeQR: return std::make_unique<TfrxBarcodeQR>();
+  case TfrxBarcode2DType::bcCodeDataMatrix: return std::make_unique<TfrxBarcodeDataMatrix>();
   default: return std::make_unique<TfrxBarcode2DBase>();
   }
 }
@@ -47,6 +50,7 @@ std::unique_ptr<TfrxBarcode2DProperties> TfrxBarcode2DView::NewProperties(TfrxBa
 {
   switch (type) {
   case TfrxBarcode2DType::bcCodeQR: return std::make_unique<TfrxQRProperties>();
+  case TfrxBarcode2DType::bcCodeDataMatrix: return std::make_unique<TfrxDataMatrixProperties>();
   default: return nullptr;
   }
 }

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include "Barcode2DDecode.h"
+#include "TestSupport.h"
+#include "barcode/UBarcodeDataMatrix.h"
+#include "barcode/UCodePage.h"
+#include "barcode/UDataMatrixSymbol.h"
+
+namespace {
+
+std::vector<int> Codewords(const TfrxBarcodeDataMatrix& dm, size_t count)
+{
+  const std::vector<uint8_t>& cw = dm.Codewords();
+  return std::vector<int>(cw.begin(), cw.begin() + static_cast<std::ptrdiff_t>(qMin(count, cw.size())));
+}
+
+QString Digits(int count)
+{
+  QString s;
+  for (int i = 0; i < count; ++i)
+    s += QChar('0' + (i * 7 + i / 10) % 10);
+  return s;
+}
+
+// ZXingReader names Data Matrix "]d1", with GS1 "]d2"; zbarimg cannot read it.
+TSymbolCase ReadCase(const QStringList& args, const QByteArray& bytes, const QByteArray& identifier = "]d1")
+{
+  TSymbolCase c(args, bytes, identifier);
+  c.Zbar = false;
+  return c;
+}
+
+struct TCodewordCase {
+  QString Text;
+  DatamatrixEncoding Encoding;
+  int CodePage;
+  std::vector<int> Expected; // the leading codewords of the symbol
+  int Rows;
+  int Columns;
+};
+
+} // namespace
+
+TEST(TfrxBarcodeDataMatrix, NewEncoderHasItsDefaults)
+{
+  TfrxBarcodeDataMatrix dm;
+  EXPECT_EQ(dm.SymbolSize(), DatamatrixSymbolSize::AutoSize);
+  EXPECT_EQ(dm.Encoding(), DatamatrixEncoding::Auto);
+  EXPECT_EQ(dm.CodePage(), 1251);
+  EXPECT_EQ(dm.PixelWidth(), 4);
+  EXPECT_EQ(dm.PixelHeight(), 4);
+  EXPECT_TRUE(dm.ErrorText().isEmpty());
+  // Eight digits are four ASCII digit pairs: one more than 10x10 holds.
+  EXPECT_EQ(Codewords(dm, 5), (std::vector<int>{142, 164, 186, 208, 129}));
+  EXPECT_EQ(dm.ModuleWidth(), 12);
+  EXPECT_EQ(dm.ModuleHeight(), 12);
+}
+
+TEST(TfrxBarcodeDataMatrix, WorkedExamplesGiveTheirCodewords)
+{
+  const QString gs = QString(QChar(29));
+  const std::vector<TCodewordCase> cases{
+    // Data and Reed-Solomon codewords of the standard's 10x10 example.
+    {"123456", DatamatrixEncoding::Auto, 1251, {142, 164, 186, 114, 25, 5, 88, 102}, 10, 10},
+    // GS1: one FNC1, then digit pairs; a later mark is a group separator.
+    {"&1;0112345678901231", DatamatrixEncoding::Auto, 1251, {232, 131, 142, 164, 186, 208, 220, 142, 161}, 8, 32},
+    {gs + "0112345678901231", DatamatrixEncoding::Auto, 1251, {232, 131, 142, 164, 186, 208, 220, 142, 161}, 8, 32},
+    {"&1;10A&1;21B", DatamatrixEncoding::Ascii, 1251, {232, 140, 66, 30, 151, 67}, 14, 14},
+    // Padding: 129, then the randomised pads.
+    {"A", DatamatrixEncoding::Auto, 1251, {66, 129, 70}, 10, 10},
+    // Bytes of 128 and more behind the upper shift; characters a code page lacks become '?'.
+    {QString::fromUtf8("中"), DatamatrixEncoding::Ascii, 936, {235, 87, 235, 81}, 12, 12},
+    {QString::fromUtf8("中"), DatamatrixEncoding::Ascii, 1251, {64, 129, 70}, 10, 10},
+    // C40 with one codeword left: the reader returns to ASCII without an unlatch.
+    {"AIMAIMAIM", DatamatrixEncoding::C40, 1251, {230, 91, 11, 91, 11, 91, 11, 129}, 14, 14},
+    {"AIMAIMAIM", DatamatrixEncoding::Auto, 1251, {230, 91, 11, 91, 11, 91, 11, 129}, 14, 14},
+    // C40 with room left unlatches; a single trailing value goes to ASCII.
+    {"AIMAIMAIMA", DatamatrixEncoding::C40, 1251, {230, 91, 11, 91, 11, 91, 11, 254, 66, 129}, 8, 32},
+    {"aim", DatamatrixEncoding::Txt, 1251, {239, 91, 11, 254, 129}, 12, 12},
+    {"ab", DatamatrixEncoding::Base256, 1251, {231, 46, 34, 185, 129}, 12, 12},
+    // The size is chosen by the count with room left, which includes the unlatch.
+    {"ABC>*\r", DatamatrixEncoding::X12, 1251, {238, 89, 233, 12, 169, 254, 129}, 14, 14},
+    {"ABCD", DatamatrixEncoding::Edifact, 1251, {240, 4, 32, 196, 129}, 12, 12},
+    // Ten ASCII codewords take the first rectangle, before 16x16.
+    {"ABCDEFGHIJ", DatamatrixEncoding::Ascii, 1251, {66, 67, 68, 69, 70, 71, 72, 73, 74, 75}, 8, 32},
+  };
+  for (const TCodewordCase& c : cases) {
+    SCOPED_TRACE(c.Text.toStdString());
+    TfrxBarcodeDataMatrix dm;
+    dm.SetCodePage(c.CodePage);
+    dm.SetEncoding(c.Encoding);
+    dm.SetText(c.Text);
+    EXPECT_TRUE(dm.ErrorText().isEmpty()) << dm.ErrorText().toStdString();
+    EXPECT_EQ(Codewords(dm, c.Expected.size()), c.Expected);
+    EXPECT_EQ(dm.ModuleHeight(), c.Rows);
+    EXPECT_EQ(dm.ModuleWidth(), c.Columns);
+  }
+}
+
+TEST(TfrxBarcodeDataMatrix, AutomaticSizeIsTheFirstThatHoldsTheData)
+{
+  TfrxBarcodeDataMatrix dm;
+  dm.SetEncoding(DatamatrixEncoding::Ascii);
+  const auto sizes = TDataMatrixSymbolInfo::All();
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    dm.SetText(Digits(2 * sizes[i].DataCodewords));
+    // Of two sizes with the same capacity the earlier one wins.
+    const TDataMatrixSymbolInfo& first = i > 0 && sizes[i - 1].DataCodewords == sizes[i].DataCodewords ? sizes[i - 1] : sizes[i];
+    EXPECT_EQ(dm.ModuleHeight(), first.Rows);
+    EXPECT_EQ(dm.ModuleWidth(), first.Columns);
+    EXPECT_EQ(static_cast<int>(dm.Codewords().size()), first.TotalCodewords());
+  }
+}
+
+TEST(TfrxBarcodeDataMatrix, FailuresBecomeTheErrorTextAndKeepTheSymbol)
+{
+  TfrxBarcodeDataMatrix dm;
+  dm.SetSymbolSize(DatamatrixSymbolSize::Size10x10);
+  dm.SetText("12");
+  ASSERT_EQ(dm.ModuleWidth(), 10);
+  const QByteArray before = dm.Image().Bytes();
+  dm.SetText(QString(40, 'x'));
+  EXPECT_EQ(dm.ErrorText(), " The text is too big.");
+  EXPECT_EQ(dm.Image().Bytes(), before);
+  dm.SetSymbolSize(DatamatrixSymbolSize::AutoSize);
+  EXPECT_TRUE(dm.ErrorText().isEmpty());
+  EXPECT_EQ(dm.ModuleWidth(), 22);
+  // 3116 digits fill 144x144; two more do not fit at all.
+  dm.SetText(Digits(3116));
+  EXPECT_TRUE(dm.ErrorText().isEmpty());
+  EXPECT_EQ(dm.ModuleWidth(), 144);
+  dm.SetText(Digits(3118));
+  EXPECT_EQ(dm.ErrorText(), "The text is too big.");
+  EXPECT_EQ(dm.ModuleWidth(), 144);
+  dm.SetCodePage(99999);
+  EXPECT_FALSE(dm.ErrorText().isEmpty());
+}
+
+TEST(TfrxBarcodeDataMatrix, FinderAndTimingPatternsFrameEveryRegion)
+{
+  TfrxBarcodeDataMatrix dm;
+  dm.SetSymbolSize(DatamatrixSymbolSize::Size32x32);
+  dm.SetText("x");
+  for (int i = 0; i < 32; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(dm.Image().IsDark(i, 0));
+    EXPECT_TRUE(dm.Image().IsDark(i, 16));
+    EXPECT_TRUE(dm.Image().IsDark(31, i));
+    EXPECT_TRUE(dm.Image().IsDark(15, i));
+    EXPECT_EQ(dm.Image().IsDark(0, i), i % 2 == 0);
+    EXPECT_EQ(dm.Image().IsDark(16, i), i % 2 == 0);
+    EXPECT_EQ(dm.Image().IsDark(i, 31), i % 2 == 1 || i == 15);
+  }
+}
+
+TEST(TfrxBarcodeDataMatrix, SettersAndAssign)
+{
+  TfrxBarcodeDataMatrix a;
+  a.SetPixelSize(6);
+  EXPECT_EQ(a.PixelWidth(), 6);
+  EXPECT_EQ(a.PixelHeight(), 6);
+  a.SetCodePage(936);
+  a.SetEncoding(DatamatrixEncoding::Base256);
+  a.SetSymbolSize(DatamatrixSymbolSize::Size16x48);
+  a.SetText("copy me");
+  TfrxBarcodeDataMatrix b;
+  b.Assign(a);
+  EXPECT_EQ(b.CodePage(), 936);
+  EXPECT_EQ(b.Encoding(), DatamatrixEncoding::Base256);
+  EXPECT_EQ(b.SymbolSize(), DatamatrixSymbolSize::Size16x48);
+  EXPECT_EQ(b.Text(), "copy me");
+  EXPECT_EQ(b.Codewords(), a.Codewords());
+  EXPECT_EQ(b.ModuleWidth(), 48);
+}
+
+TEST(TfrxBarcodeDataMatrix, GS1TextMarksOneFNC1)
+{
+  const QString gs = QString(QChar(29));
+  EXPECT_EQ(TfrxBarcodeDataMatrix::GS1Text("0112345678901231"), gs + "0112345678901231");
+  EXPECT_EQ(TfrxBarcodeDataMatrix::GS1Text(gs + "01123"), gs + "01123");
+  // A value that already starts with the FNC1 escape keeps it as the only FNC1.
+  EXPECT_EQ(TfrxBarcodeDataMatrix::GS1Text("&1;01123"), "&1;01123");
+  TfrxBarcodeDataMatrix dm;
+  dm.SetText(TfrxBarcodeDataMatrix::GS1Text("&1;0112"));
+  EXPECT_EQ(Codewords(dm, 3), (std::vector<int>{232, 131, 142}));
+}
+
+TEST(TfrxBarcodeDataMatrix, ReadersDecodeEveryEncodation)
+{
+  const QString mixed = "Label 2024-06/A*B>C lower case 0123456789 #%&";
+  std::vector<TSymbolCase> cases;
+  int n = 0;
+  for (const QString e : {"auto", "ascii", "c40", "text", "base256", "x12", "edifact"}) {
+    for (const QString& text : {mixed, QString("ABC*>123 XYZ\r99"), QString("hello world"), QString("A"),
+                                QString("AIMAIMAIMA"), QString("ABCDEFGHIJKLMNOPQRSTUVWXYZ@[]^_")}) {
+      const QString dpi = n % 2 ? "203" : "300";
+      const QString rotation = QString::number(n % 4 * 90);
+      cases.push_back(ReadCase({text, "encodation=" + e, "dpi=" + dpi, "rotation=" + rotation}, text.toLatin1(), "]d1"));
+      ++n;
+    }
+    cases.push_back(ReadCase({QString::fromUtf8("Grüße, Ärger"), "encodation=" + e, "encoding=1252"}, TCodePage::FromUnicode(QString::fromUtf8("Grüße, Ärger"), 1252), "]d1"));
+  }
+  ExpectDecoded("datamatrix", cases);
+}
+
+TEST(TfrxBarcodeDataMatrix, ReadersDecodeEverySizeAtFullCapacity)
+{
+  std::vector<TSymbolCase> cases;
+  const auto sizes = TDataMatrixSymbolInfo::All();
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    const QString text = Digits(2 * sizes[i].DataCodewords);
+    const QString dpi = i % 2 ? "203" : "300";
+    const QString rotation = QString::number(i % 4 * 90);
+    cases.push_back(ReadCase({text, "size=" + QString::number(i + 1), "encodation=ascii", "dpi=" + dpi, "rotation=" + rotation}, text.toLatin1(), "]d1"));
+  }
+  ExpectDecoded("datamatrix", cases);
+}
+
+TEST(TfrxBarcodeDataMatrix, ReadersDecodeAtBothResolutionsAndAllQuarterTurns)
+{
+  const QString gs = QString(QChar(29));
+  std::vector<TSymbolCase> cases;
+  for (const QString dpi : {"203", "300"})
+    for (const QString rotation : {"0", "90", "180", "270"}) {
+      cases.push_back(ReadCase({"Vantrel 0123456789 label", "dpi=" + dpi, "rotation=" + rotation}, "Vantrel 0123456789 label", "]d1"));
+      cases.push_back(ReadCase({"RECT 12x36", "size=10", "dpi=" + dpi, "rotation=" + rotation}, "RECT 12x36", "]d1"));
+      cases.push_back(ReadCase({"&1;0112345678901231&1;10ABC", "gs1=1", "dpi=" + dpi, "rotation=" + rotation}, "0112345678901231" + gs.toLatin1() + "10ABC", "]d2"));
+      cases.push_back(ReadCase({QString::fromUtf8("Привет, мир"), "encoding=1251", "dpi=" + dpi, "rotation=" + rotation}, TCodePage::FromUnicode(QString::fromUtf8("Привет, мир"), 1251), "]d1"));
+      cases.push_back(ReadCase({QString::fromUtf8("中文标签"), "encoding=936", "dpi=" + dpi, "rotation=" + rotation}, TCodePage::FromUnicode(QString::fromUtf8("中文标签"), 936), "]d1"));
+    }
+  ExpectDecoded("datamatrix", cases);
+}
+
+TEST(TfrxBarcodeDataMatrix, ToolReportsTheErrorText)
+{
+  std::vector<TProgramRun> runs{
+    TProgramRun(BinDir() + "/barcode-png", {"datamatrix", QString(40, 'x'), "/dev/null", "size=1"})};
+  RunSideBySide(runs);
+  EXPECT_EQ(runs[0].Exit, 1);
+  EXPECT_TRUE(runs[0].Err.contains("The text is too big.")) << runs[0].Err.toStdString();
+}
