@@ -55,6 +55,14 @@ public:
   virtual bool SameFontAs(const TLabelItem*) { return false; }
   // Pictures and PDF pages: the template of their file path, which may hold tags.
   virtual QString PathPara() const { return QString(); }
+  // Text elements re-fit their size to their font and text.
+  virtual void ChangeSizeByFontSize() {}
+  // Pictures and PDF pages rebuild their design bitmap at their own turn, or their print bitmap at their
+  // turn plus the page's, at a number of dots per millimetre.
+  virtual void GenDesignBits(double) {}
+  virtual void GenPrintBits(int, double) {}
+  // Two-dimensional symbols other than PDF417 write themselves to a file as an SVG picture.
+  virtual void CreateMetaFile(const QString&) const {}
 
   void DoingMoving(TLength X, TLength Y);
   void Offset(TLength offsetX, TLength offsetY);

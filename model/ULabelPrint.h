@@ -3,10 +3,12 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <QtCore/qnamespace.h>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "model/UGConst.h"
 #include "model/ULabelItem.h"
 #include "model/ULength.h"
 
@@ -23,6 +25,9 @@ class TLabelScanStrategy;
 class TLabelBatchGenNoRepeat;
 class TTxtDataSource;
 class QJsonValue;
+class TXmlDocument;
+class TXmlNode;
+class QPainter;
 class TDataTable;
 struct TLabelFileContent;
 class TRecordCursor;
@@ -171,6 +176,57 @@ public:
   static constexpr int KMaxUndoStates = 50;
   void SaveCurState(bool bModified);
   QString SavePosToString() const;
+  void SavePosToXml(TXmlDocument& xml) const;
+  void UnDo();
+  void ReDo();
+  bool CanUnDo() const { return listPos >= 0; }
+  bool CanReDo() const { return listPos < static_cast<int>(listContent.size()) - 1; }
+  void ClearUnDoList() { listContent.clear(); }
+  void LoadPosFromString(const QString& sContent);
+  void LoadPosFromStream(const QByteArray& aStream);
+
+  // Element clipboard: the selected elements' complete entries; paste places them 10 mm lower right.
+  QString SaveSelectedItemsToString() const;
+  void SaveSelectedItemsToXml(TXmlDocument& xml) const;
+  void LoadItemsFromString(const QString& sItems);
+  void LoadItemsFromStream(const QByteArray& aStream);
+
+  // Mouse-side editing in label millimetres; nothing moves or sizes while the layout is locked.
+  void DoSelectingObj(TLength X, TLength Y);
+  void DoSelectingObj_append(TLength X, TLength Y);
+  void StartMoving(TLength X, TLength Y);
+  void DoingMoving(TLength X, TLength Y);
+  void StopMoving(TLength X, TLength Y);
+  void StartSizing(TLength X, TLength Y);
+  void SizingLeft(TLength X, TLength Y);
+  void SizingTop(TLength X, TLength Y);
+  void SizingRight(TLength X, TLength Y);
+  void SizingBottom(TLength X, TLength Y);
+  void SizingLeftTop(TLength X, TLength Y);
+  void SizingLeftBottom(TLength X, TLength Y);
+  void SizingRightTop(TLength X, TLength Y);
+  void SizingRightBottom(TLength X, TLength Y);
+  void SizingRight_d(TLength X, TLength Y);
+  void SizingBottom_d(TLength X, TLength Y);
+  void SizingRightFont_d(TLength X, TLength Y);
+  void SizingBottomFont_d(TLength X, TLength Y);
+  void StopSizing();
+  void IsInSmallRect(TLength X, TLength Y, bool& bInSmallRect, TSizingDirection& nDirection,
+                     Qt::CursorShape& Cursor) const;
+  void IsInSelectedItem(TLength X, TLength Y, bool& bInSelectedItem) const;
+  void IsInNotSelectedItem(TLength X, TLength Y, bool& bInNotSelectedItem) const;
+
+  // Drawing at one pixel per dot (DPI / 25.4 per millimetre); offsets are millimetres on the canvas.
+  static constexpr int KSelectHandleSize = 5;
+  void DrawSelf(QPainter* Canvas, double zoom, double xOff, double yOff);
+  void DrawSelectRect(QPainter* Canvas, double zoom, double xOff, double yOff) const;
+  void DrawSelf2Bit(QPainter* Canvas, double zoom);
+  bool DrawSelf2Svg(const QString& sFile, double zoom);
+  void Draw2D2Meta(const QString& sFile) const;
+  double DotsPerMM() const { return FDPI / 25.4; }
+  void UpdateTextSize();
+  void UpdatePicBits();
+  void UpdatePicBitsP(double printerDotsPerMM);
 
   int ItemCount() const { return static_cast<int>(FItems.size()); }
   TLabelItem* Item(int index) const { return FItems.at(static_cast<size_t>(index)).get(); }
@@ -252,6 +308,11 @@ private:
   std::vector<TLabelItem*> SelectedItems() const;
   void ApplyToSelected(const std::function<void(TLabelItem*)>& action);
   void FixAnchorAfterToggle();
+  void RestoreEntry(TXmlNode entry);
+  void RemoveItemsNotIn(const QStringList& names);
+  void PasteEntry(TXmlNode entry);
+  void ApplyToMovable(const std::function<void(TLabelItem*)>& action);
+  void ApplyAutoSize();
 
   TOwnedList<TLabelItem> FItems;
   TOwnedList<TLabelItem> ItemsRemoved;

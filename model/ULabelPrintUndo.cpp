@@ -1,5 +1,41 @@
+#include <QSet>
+
+#include "model/ULabelItemClasses.h"
 #include "model/ULabelPrint.h"
 #include "model/UXmlDocument.h"
+
+namespace {
+
+const QString KPosRoot = QStringLiteral("LablePrint_POS");
+const QString KItemsRoot = QStringLiteral("LablePrintItems");
+const QString KItems = QStringLiteral("Items");
+constexpr TLength KPasteShift = 10_mm;
+
+// Only these classes come from the clipboard; anything else in the text is skipped.
+bool IsPastableClass(const QString& name)
+{
+  static const QSet<QString> classes{"TLabelLine", "TLabelRect", "TLabelText", "TLabelBar1D", "TLabelBar2D",
+                                     "TLabelPic",  "TLabelConvert", "TLabelGrid", "TLabelPdf"};
+  return classes.contains(name);
+}
+
+void SetLayout(TLabelItem* item, const TLabelItem& entry)
+{
+  item->SetLeft(entry.Left());
+  item->SetTop(entry.Top());
+  item->SetWidth(entry.Width());
+  item->SetHeight(entry.Height());
+}
+
+// The "Items" node of a text with the expected root, or a null node.
+TXmlNode ItemsOf(const TXmlDocument& xml, const QString& rootName, bool& rootOk)
+{
+  const TXmlNode root = xml.Root();
+  rootOk = !root.IsNull() && root.Name() == rootName;
+  return rootOk ? root.FindNode(KItems) : TXmlNode();
+}
+
+} // namespace
 
 void TLabelPrint::SaveCurState(bool bModified)
 {
@@ -14,11 +50,140 @@ void TLabelPrint::SaveCurState(bool bModified)
   listPos = static_cast<int>(listContent.size()) - 1;
 }
 
+void TLabelPrint::UnDo()
+{
+  if (listPos < 0)
+    return;
+  if (listPos == 0) {
+    listPos = -1; // the label stays as it is; redo brings back the first state
+    return;
+  }
+  LoadPosFromString(listContent.at(listPos - 1));
+  --listPos;
+}
+
+void TLabelPrint::ReDo()
+{
+  if (!CanReDo())
+    return;
+  LoadPosFromString(listContent.at(listPos + 1));
+  ++listPos;
+}
+
 QString TLabelPrint::SavePosToString() const
 {
-  TXmlDocument xml("LablePrint_POS");
-  TXmlNode items = xml.Root().NodeNew("Items");
+  TXmlDocument xml(KPosRoot);
+  SavePosToXml(xml);
+  return xml.SaveToString();
+}
+
+void TLabelPrint::SavePosToXml(TXmlDocument& xml) const
+{
+  TXmlNode items = xml.SetRoot(KPosRoot).NodeNew(KItems);
   for (const auto& it : FItems)
     it->Save2NodeRoot(items.NodeNew(it->ClassName()));
+}
+
+void TLabelPrint::LoadPosFromString(const QString& sContent)
+{
+  LoadPosFromStream(sContent.toUtf8());
+}
+
+void TLabelPrint::LoadPosFromStream(const QByteArray& aStream)
+{
+  TXmlDocument xml;
+  xml.LoadFromBytes(aStream);
+  bool rootOk = false;
+  const TXmlNode items = ItemsOf(xml, KPosRoot, rootOk);
+  if (!rootOk)
+    return;
+  if (!items.IsNull()) {
+    QStringList names;
+    for (const TXmlNode& entry : items.Children()) {
+      RestoreEntry(entry);
+      names << entry.vecGetSonValue("Name");
+    }
+    RemoveItemsNotIn(names);
+  }
+  ReOrder();
+}
+
+// Layout only: flags and content of the element stay as they are.
+void TLabelPrint::RestoreEntry(TXmlNode entry)
+{
+  TLabelItem layout(this);
+  layout.Load4NodeRoot(entry);
+  for (const auto& it : FItems)
+    if (it->Name() == layout.Name()) {
+      SetLayout(it.get(), layout);
+      return;
+    }
+  for (auto removed = ItemsRemoved.begin(); removed != ItemsRemoved.end(); ++removed)
+    if ((*removed)->Name() == layout.Name()) {
+      SetLayout(removed->get(), layout);
+      FItems.push_back(std::move(*removed));
+      ItemsRemoved.erase(removed);
+      return;
+    }
+}
+
+// Elements the snapshot does not know are kept aside for a later redo, never freed.
+void TLabelPrint::RemoveItemsNotIn(const QStringList& names)
+{
+  for (int i = ItemCount() - 1; i >= 0; --i) {
+    if (names.contains(Item(i)->Name()))
+      continue;
+    if (CurPrintItem == Item(i))
+      CurPrintItem = nullptr;
+    ItemsRemoved.push_back(std::move(FItems[static_cast<size_t>(i)]));
+    FItems.erase(FItems.begin() + i);
+  }
+}
+
+QString TLabelPrint::SaveSelectedItemsToString() const
+{
+  TXmlDocument xml(KItemsRoot);
+  SaveSelectedItemsToXml(xml);
   return xml.SaveToString();
+}
+
+void TLabelPrint::SaveSelectedItemsToXml(TXmlDocument& xml) const
+{
+  TXmlNode items = xml.SetRoot(KItemsRoot).NodeNew(KItems);
+  for (const auto& it : FItems)
+    if (it->Selected())
+      it->Save2Node(items.NodeNew(it->ClassName()));
+}
+
+void TLabelPrint::LoadItemsFromString(const QString& sItems)
+{
+  LoadItemsFromStream(sItems.toUtf8());
+}
+
+void TLabelPrint::LoadItemsFromStream(const QByteArray& aStream)
+{
+  TXmlDocument xml;
+  if (!xml.LoadFromBytes(aStream))
+    return;
+  bool rootOk = false;
+  const TXmlNode items = ItemsOf(xml, KItemsRoot, rootOk);
+  if (items.IsNull())
+    return;
+  for (const TXmlNode& entry : items.Children())
+    if (IsPastableClass(entry.Name()))
+      PasteEntry(entry);
+}
+
+void TLabelPrint::PasteEntry(TXmlNode entry)
+{
+  std::unique_ptr<TLabelItem> created = CreateLabelItem(entry.Name(), this);
+  if (!created)
+    return;
+  TLabelItem* item = created.get();
+  item->Load4Node(entry);
+  FItems.push_back(std::move(created));
+  item->SetOrder(ItemCount());
+  item->Offset(KPasteShift, KPasteShift);
+  GenItemName(item);
+  item->GenDesignBits(DotsPerMM());
 }
