@@ -122,6 +122,9 @@ public:
   bool IsUseData() const;
   bool IsUseSqlData() const;
   bool IsUseTxtData() const;
+  // Prepares the SQL write-back on the process's SQL source and appends its parameter names;
+  // throws EVantrelError for a name that is no column of the open read query (letter case counts).
+  void SetSqlWritePara(QStringList& WriteParas);
   bool IsUsePara(const QString& ParaName) const;
   bool IsParaExist(const QString& ParaName) const;
   // Throws EVantrelError for a name that is no parameter.

@@ -15,19 +15,103 @@ wait_for() {
   return 1
 }
 
+# A loopback TCP port that nothing listens on.
+free_port() {
+  local port
+  while :; do
+    port=$((20000 + RANDOM % 40000))
+    ss -ltnH "sport = :$port" 2>/dev/null | grep -q . || { echo "$port"; return; }
+  done
+}
+
+listening() {
+  ss -ltnH "sport = :$1" | grep -q .
+}
+
+# Becomes a server run as the given user when we are root; call it in a background subshell, whose
+# PID is then the server's.
+exec_as() {
+  local user=$1; shift
+  [ "$(id -u)" -eq 0 ] && exec setpriv --reuid="$user" --regid="$user" --init-groups "$@"
+  exec "$@"
+}
+
+# MariaDB with its own data folder and port; database "labels", user "lbl".
+start_mariadb() {
+  local dir=$VANTREL_SERVICE_DIR/mariadb port password=$'lbl;pw=1{x}'
+  port=$(free_port)
+  mkdir -p "$dir"
+  mariadb-install-db --no-defaults --datadir="$dir/data" --user="$(id -un)" \
+    --auth-root-authentication-method=socket --skip-test-db >"$dir/install.log" 2>&1
+  mariadbd --no-defaults --datadir="$dir/data" --socket="$dir/mysqld.sock" --port="$port" \
+    --bind-address=127.0.0.1 --user="$(id -un)" --pid-file="$dir/mysqld.pid" --log-error="$dir/err.log" \
+    --skip-name-resolve >/dev/null 2>&1 &
+  SERVICE_PIDS+=($!)
+  wait_for 30 mariadb-admin --no-defaults --socket="$dir/mysqld.sock" -uroot ping
+  mariadb --no-defaults --socket="$dir/mysqld.sock" -uroot -e "
+    CREATE DATABASE labels CHARACTER SET utf8mb4;
+    CREATE USER 'lbl'@'127.0.0.1' IDENTIFIED BY '$password';
+    GRANT ALL ON labels.* TO 'lbl'@'127.0.0.1';"
+  export VANTREL_TEST_MYSQL_HOST=127.0.0.1 VANTREL_TEST_MYSQL_PORT=$port VANTREL_TEST_MYSQL_DATABASE=labels
+  export VANTREL_TEST_MYSQL_USER=lbl VANTREL_TEST_MYSQL_PASSWORD=$password
+}
+
+# Firebird 3 SuperServer from a private root: own port, own security database (users created here
+# vanish with it), own lock folder; database labels.fdb, user "lbl".
+start_firebird() {
+  local dir=$VANTREL_SERVICE_DIR/firebird port sysdba password='lbl;pw=1'
+  local lib item
+  for lib in /usr/lib/*/firebird/3.0 /usr/lib/firebird/3.0; do [ -d "$lib/plugins" ] && break; done
+  port=$(free_port)
+  mkdir -p "$dir/root" "$dir/lock" "$dir/tmp" "$dir/data"
+  for item in UDF intl lib plugins firebird.msg plugins.conf fbtrace.conf databases.conf; do
+    ln -s "$lib/$item" "$dir/root/$item"
+  done
+  cp /var/lib/firebird/3.0/system/security3.fdb "$dir/security3.fdb"
+  cat >"$dir/root/firebird.conf" <<CONF
+RemoteServicePort = $port
+RemoteBindAddress = 127.0.0.1
+security.db = $dir/security3.fdb
+UdfAccess = None
+CONF
+  if [ "$(id -u)" -eq 0 ]; then
+    chmod 0711 "$VANTREL_SERVICE_DIR"
+    chown -R firebird:firebird "$dir"
+  fi
+  (
+    export FIREBIRD=$dir/root FIREBIRD_LOCK=$dir/lock FIREBIRD_TMP=$dir/tmp
+    exec_as firebird /usr/sbin/firebird
+  ) >"$dir/server.log" 2>&1 &
+  SERVICE_PIDS+=($!)
+  wait_for 10 listening "$port"
+  sysdba=$(sed -n 's/^ISC_PASSWORD="\(.*\)"/\1/p' /etc/firebird/3.0/SYSDBA.password)
+  isql-fb -bail -q >"$dir/isql.log" 2>&1 <<SQL
+CREATE DATABASE '127.0.0.1/$port:$dir/data/labels.fdb' USER 'SYSDBA' PASSWORD '$sysdba' DEFAULT CHARACTER SET UTF8;
+CREATE OR ALTER USER lbl PASSWORD '$password';
+GRANT CREATE TABLE TO USER lbl;
+COMMIT;
+SQL
+  export VANTREL_TEST_FB_HOST=127.0.0.1 VANTREL_TEST_FB_PORT=$port VANTREL_TEST_FB_DATABASE=$dir/data/labels.fdb
+  export VANTREL_TEST_FB_USER=lbl VANTREL_TEST_FB_PASSWORD=$password
+}
+
 start_services() {
   export VANTREL_SERVICE_DIR
   VANTREL_SERVICE_DIR=$(mktemp -d /tmp/vantrel-services.XXXXXX)
   export XDG_RUNTIME_DIR=$VANTREL_SERVICE_DIR/xdg
   mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
+  start_mariadb
+  start_firebird
 }
 
+# Stops in reverse order of starting; a server that ignores TERM for 10 s is killed.
 stop_services() {
-  local pid
-  for pid in "${SERVICE_PIDS[@]}"; do
-    kill "$pid" 2>/dev/null || true
-  done
-  for pid in "${SERVICE_PIDS[@]}"; do
+  local i pid n
+  for ((i = ${#SERVICE_PIDS[@]} - 1; i >= 0; i--)); do
+    pid=${SERVICE_PIDS[$i]}
+    kill -TERM "$pid" 2>/dev/null || continue
+    for ((n = 0; n < 200; n++)); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+    kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
   SERVICE_PIDS=()

@@ -1,0 +1,30 @@
+#include "model/ULabelPrint.h"
+
+#include "model/UError.h"
+#include "model/UGLang.h"
+#include "model/UHelperPub.h"
+#include "model/ULabelSql.h"
+#include "model/USqlSource.h"
+
+namespace {
+
+QString FieldNotExistText(const QString& name)
+{
+  const TGLang builtIn;
+  const TGLang& lang = gLang ? *gLang : builtIn;
+  return lang.sMsgField + name + lang.sMsgNotExist;
+}
+
+} // namespace
+
+void TLabelPrint::SetSqlWritePara(QStringList& WriteParas)
+{
+  TSqlSource& source = ProcessSqlConnection();
+  const QStringList columns = source.FieldNames();
+  source.SetWriteCommand(FLabelSql->SqlWrite);
+  // Names match the read query's columns exactly, letter case included.
+  for (const QString& name : TSqlSource::ToPositional(FLabelSql->SqlWrite).Names) {
+    if (!StrInArray(name, columns)) throw EVantrelError(FieldNotExistText(name));
+    WriteParas << name;
+  }
+}
