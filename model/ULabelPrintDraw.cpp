@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QSvgGenerator>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -47,7 +48,10 @@ void DrawSelectFrame(QPainter* canvas, int l, int t, int r, int b, int handle)
     canvas->drawEllipse(QRect(corner.x() - handle, corner.y() - handle, 2 * handle, 2 * handle));
   canvas->setPen(QPen(KSelectColor, 1, Qt::DotLine));
   canvas->setBrush(Qt::NoBrush);
-  canvas->drawRect(QRect(QPoint(l, t), QPoint(r - 1, b - 1)));
+  // A line may run leftwards or upwards; its frame is the normalised rectangle. A stroked QRect
+  // covers one pixel more than its size, so the frame keeps to the columns left .. right - 1.
+  const QRect frame = QRect(QPoint(std::min(l, r), std::min(t, b)), QPoint(std::max(l, r), std::max(t, b)));
+  canvas->drawRect(frame.adjusted(0, 0, -2, -2));
 }
 
 } // namespace

@@ -17,6 +17,22 @@ int Dots(double v)
   return static_cast<int>(std::nearbyint(v));
 }
 
+int SelectPixelsInRow(const QImage& image, int y, int x0, int x1)
+{
+  int count = 0;
+  for (int x = x0; x < x1; ++x)
+    count += image.pixel(x, y) == KSelect;
+  return count;
+}
+
+int SelectPixelsInColumn(const QImage& image, int x, int y0, int y1)
+{
+  int count = 0;
+  for (int y = y0; y < y1; ++y)
+    count += image.pixel(x, y) == KSelect;
+  return count;
+}
+
 class ULabelPrintDrawTest : public ::testing::Test {
 protected:
   void SetUp() override { RegisterDrawTestItems(); }
@@ -143,6 +159,29 @@ TEST_F(ULabelPrintDrawTest, SelectionFrameAtZoomedCorners)
     EXPECT_EQ(image.pixel(corner), KSelect) << corner.x() << "," << corner.y();
   EXPECT_EQ(image.pixel((l + r) / 2, (t + b) / 2), qRgb(255, 255, 255)); // not filled
   EXPECT_EQ(image.pixel(Dots(25 * s), Dots(12 * s)), qRgb(255, 255, 255)); // unselected: no frame
+  EXPECT_GT(SelectPixelsInRow(image, t, l + 6, r - 6), 0); // the dotted frame
+  EXPECT_GT(SelectPixelsInColumn(image, r - 1, t + 6, b - 6), 0);
+  EXPECT_EQ(SelectPixelsInColumn(image, r, t + 6, b - 6), 0);
+}
+
+TEST_F(ULabelPrintDrawTest, SelectionFrameOfALineDrawnLeftwards)
+{
+  TDrawTestItem* line = AddDrawTestItem(FDoc, "TLabelLine", 30, 20, 10, 10);
+  line->SetSelected(true);
+  const double s = 300 / 25.4;
+  QImage image(Dots(40 * s), Dots(30 * s), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    FDoc.DrawSelectRect(&painter, 1.0, 0, 0);
+  }
+  const int l = Dots(10 * s);
+  const int t = Dots(10 * s);
+  const int r = Dots(30 * s);
+  const int b = Dots(20 * s);
+  EXPECT_GT(SelectPixelsInColumn(image, l, t + 6, b - 6), 0);
+  EXPECT_GT(SelectPixelsInColumn(image, r - 1, t + 6, b - 6), 0);
+  EXPECT_GT(SelectPixelsInRow(image, b - 1, l + 6, r - 6), 0);
 }
 
 // The picture of the whole label is white at the scale its elements draw at.
