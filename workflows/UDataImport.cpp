@@ -1,0 +1,347 @@
+#include "workflows/UDataImport.h"
+
+#include <QDate>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringDecoder>
+#include <algorithm>
+
+#include "model/UDataTable.h"
+#include "model/UError.h"
+#include "model/UHelperPub.h"
+#include "workflows/USelectSheet.h"
+#include "workflows/UWorkbookReader.h"
+#include "workflows/UWorkbookWriter.h"
+
+namespace {
+
+bool IsIntegerField(const QString& name)
+{
+  const int index = TDataTable::FieldIndex(name);
+  return index >= 0 && TDataTable::FieldDefs()[size_t(index)].Type == TDataTable::TFieldType::Integer;
+}
+
+QVariant ConvertPart(const QString& fieldName, const QString& part)
+{
+  if (!IsIntegerField(fieldName)) return part;
+  if (part == QLatin1String("True")) return 1;
+  if (part == QLatin1String("False")) return 0;
+  bool ok = false;
+  const int value = part.toInt(&ok);
+  return ok ? value : 0;
+}
+
+bool IsLineBreak(QChar c) { return c == '\r' || c == '\n'; }
+
+// The quote closing a quoted value opened at `open`: followed by a separator, a line break or the
+// end, with doubled quotes inside. -1 when a lone quote comes first; -2 when the text ends first.
+qsizetype ClosingQuote(const QString& text, qsizetype open, const QString& separators)
+{
+  for (qsizetype j = open + 1; j < text.size(); ++j) {
+    if (text[j] != '"') continue;
+    if (j + 1 < text.size() && text[j + 1] == '"') {
+      ++j;
+      continue;
+    }
+    if (j + 1 == text.size() || separators.contains(text[j + 1]) || IsLineBreak(text[j + 1])) return j;
+    return -1;
+  }
+  return -2;
+}
+
+bool QuotedWithBreak(const QString& text, qsizetype open, qsizetype close)
+{
+  return close > open && QStringView(text).mid(open, close - open).toString().contains(QRegularExpression("[\r\n]"));
+}
+
+QStringList SplitParts(const QString& line, const QString& separators)
+{
+  QStringList parts;
+  qsizetype pos = 0;
+  for (;;) {
+    if (pos < line.size() && line[pos] == '"') {
+      const qsizetype close = ClosingQuote(line, pos, separators);
+      if (close >= 0 && QuotedWithBreak(line, pos, close)) {
+        parts << line.mid(pos + 1, close - pos - 1).replace(QLatin1String("\"\""), QLatin1String("\""));
+        if (close + 1 >= line.size()) return parts;
+        pos = close + 2;
+        continue;
+      }
+    }
+    qsizetype sep = pos;
+    while (sep < line.size() && !separators.contains(line[sep]))
+      ++sep;
+    parts << line.mid(pos, sep - pos);
+    if (sep >= line.size()) return parts;
+    pos = sep + 1;
+  }
+}
+
+// A value written as text: quoted when it holds a line break, so that it stays one record.
+QString ExportValue(const QString& value)
+{
+  if (!value.contains('\r') && !value.contains('\n')) return value;
+  return '"' + QString(value).replace('"', QLatin1String("\"\"")) + '"';
+}
+
+// The data set's own records in record order. The data table is read in place, so that exporting
+// does not move its current record (each move re-evaluates the label); other data sets are walked.
+class TRecordReader {
+public:
+  TRecordReader(TRecordCursor& dataSet, const QStringList& fieldNames)
+      : FDataSet(dataSet), FTable(dynamic_cast<TDataTable*>(&dataSet)), FNames(fieldNames)
+  {
+    for (const QString& name : fieldNames) {
+      if (!dataSet.HasField(name)) throw EVantrelError(QStringLiteral("Field '%1' not found").arg(name));
+      FIndexes.push_back(TDataTable::FieldIndex(name));
+    }
+  }
+  int Count() const { return FDataSet.RecordCount(); }
+  QVariant Value(int recIndex, int field)
+  {
+    if (FTable) return FTable->Value(recIndex, FIndexes[size_t(field)]);
+    if (FDataSet.RecNo() != recIndex + 1) FDataSet.SetRecNo(recIndex + 1);
+    return FDataSet.FieldValue(FNames[field]);
+  }
+
+private:
+  TRecordCursor& FDataSet;
+  TDataTable* FTable;
+  QStringList FNames;
+  std::vector<int> FIndexes;
+};
+
+QString ExcelText(const QVariant& value)
+{
+  if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate)
+    return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+  return VarToString(value);
+}
+
+int FieldDisplayWidth(const QString& fieldName)
+{
+  const int index = TDataTable::FieldIndex(fieldName);
+  if (index < 0) return 20;
+  const TDataTable::TFieldDef& def = TDataTable::FieldDefs()[size_t(index)];
+  return def.Type == TDataTable::TFieldType::Integer ? 10 : def.Size;
+}
+
+void ImportSheetRow(const QStringList& cells, TRecordCursor& dataSet, const QStringList& fieldNames)
+{
+  dataSet.Append();
+  for (int c = 0; c < fieldNames.size() && c < cells.size(); ++c) {
+    const QString& name = fieldNames[c];
+    const QString text = cells[c].trimmed();
+    if (name.isEmpty()) continue;
+    if (IsIntegerField(name)) {
+      bool ok = false;
+      const int value = text.toInt(&ok);
+      dataSet.SetFieldValue(name, ok ? value : 0);
+    } else if (!text.isEmpty()) {
+      dataSet.SetFieldValue(name, text);
+    }
+  }
+  dataSet.Post();
+}
+
+} // namespace
+
+TExcelImportUi DefaultExcelImportUi()
+{
+  return {ShowSelectSheet, [](const QString& message) { ShowMsgBox(message, QString()); }};
+}
+
+void ImportLinesToDataSet(const QStringList& lines, TRecordCursor& dataSet, const QStringList& fieldNames,
+                          const QString& separators, int firstLine)
+{
+  for (int i = std::max(firstLine, 0); i < lines.size(); ++i) {
+    if (lines[i].trimmed().isEmpty()) continue;
+    const QStringList parts = SplitParts(lines[i], separators);
+    dataSet.Append();
+    for (int n = 0; n < parts.size() && n < fieldNames.size(); ++n)
+      if (!fieldNames[n].isEmpty()) dataSet.SetFieldValue(fieldNames[n], ConvertPart(fieldNames[n], parts[n].trimmed()));
+    dataSet.Post();
+  }
+}
+
+QString DecodeTextFile(const QByteArray& bytes)
+{
+  if (const auto bom = QStringConverter::encodingForData(bytes)) {
+    QStringDecoder decoder(*bom);
+    return decoder.decode(bytes);
+  }
+  QStringDecoder utf8(QStringConverter::Utf8);
+  const QString text = utf8.decode(bytes);
+  if (!utf8.hasError()) return text;
+  QStringDecoder gb18030("GB18030");
+  return gb18030.decode(bytes);
+}
+
+QStringList TextFileLines(const QString& text, const QString& separators)
+{
+  QStringList lines;
+  qsizetype start = 0;
+  bool partStart = true;
+  bool noMoreClosings = false;  // a scan reached the end: later quotes cannot close either
+  for (qsizetype i = 0; i < text.size();) {
+    const QChar c = text[i];
+    if (partStart && c == '"' && !noMoreClosings) {
+      const qsizetype close = ClosingQuote(text, i, separators);
+      noMoreClosings = close == -2;
+      if (close >= 0 && QuotedWithBreak(text, i, close)) {
+        i = close + 1;
+        partStart = false;
+        continue;
+      }
+    }
+    if (IsLineBreak(c)) {
+      lines << text.mid(start, i - start);
+      i += c == '\r' && i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
+      start = i;
+      partStart = true;
+      continue;
+    }
+    partStart = separators.contains(c);
+    ++i;
+  }
+  if (start < text.size()) lines << text.mid(start);
+  return lines;
+}
+
+void ImportTextFileToDataSet(const QString& fileName, TRecordCursor& dataSet, const QStringList& fieldNames,
+                             const QString& separators, int firstLine)
+{
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) throw EVantrelError(QStringLiteral("Cannot open file \"%1\"").arg(fileName));
+  const QStringList lines = TextFileLines(DecodeTextFile(file.readAll()), separators);
+  ImportLinesToDataSet(lines, dataSet, fieldNames, separators, firstLine);
+}
+
+void ImportExcelToDataSet(const QString& fileName, TRecordCursor& dataSet, const QStringList& fieldNames, int topRows,
+                          int bottomRows, bool askSheet, bool skipBlankRows, const TExcelImportUi& ui)
+{
+  const auto book = TWorkbookReader::Open(fileName);
+  int sheet = 1;
+  const QStringList sheets = book->SheetNames();
+  if (askSheet && !sheets.isEmpty()) {
+    sheet = ui.SelectSheet(sheets);
+    if (sheet == 0) return;
+  }
+  book->SelectSheet(sheet - 1);
+  const TSheetRange range = book->UsedRange();
+  for (int r = 1; r <= range.RowCount; ++r) {
+    if (r <= topRows) continue;
+    if (r > range.RowCount - bottomRows) break;
+    const QStringList cells = book->RowTexts(range.FirstRow + r - 1);
+    if (skipBlankRows && cells.value(0).trimmed().isEmpty()) continue;
+    try {
+      ImportSheetRow(cells, dataSet, fieldNames);
+    } catch (const std::exception& e) {
+      dataSet.Cancel();
+      const QString message = QString::fromUtf8(e.what());
+      ui.ShowRowError(message.contains(QLatin1String("PRIMARY"))
+                          ? QStringLiteral("第 %1 行数据重复，无法导入!").arg(r)
+                          : QStringLiteral("第 %1 行数据无法导入, %2").arg(r).arg(message));
+      return;
+    }
+  }
+}
+
+void ExportDataSetToText(const QString& fileName, TRecordCursor& dataSet, const QStringList& fieldNames,
+                         bool withHeader, QChar separator)
+{
+  if (QFile::exists(fileName) && !QFile::remove(fileName))
+    throw EVantrelError(QStringLiteral("Cannot write \"%1\"").arg(fileName));
+  TRecordReader reader(dataSet, fieldNames);
+  if (reader.Count() == 0) return;
+  QString text;
+  if (withHeader) {
+    QStringList labels;
+    for (const QString& name : fieldNames)
+      labels << FieldDisplayLabel(name);
+    text += labels.join(separator) + QLatin1String("\r\n");
+  }
+  for (int rec = 0; rec < reader.Count(); ++rec) {
+    for (int f = 0; f < fieldNames.size(); ++f) {
+      if (f > 0) text += '\t';
+      text += ExportValue(VarToString(reader.Value(rec, f)));
+    }
+    text += QLatin1String("\r\n");
+  }
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
+    throw EVantrelError(QStringLiteral("Cannot write \"%1\"").arg(fileName));
+}
+
+QString ExcelColumnName(int index)
+{
+  static const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  if (index < 0 || index >= 702) throw EVantrelError(QStringLiteral("Column %1 is out of range").arg(index));
+  QString name;
+  if (index / 26 > 0) name += letters[index / 26 - 1];
+  return name + letters[index % 26];
+}
+
+QString FieldDisplayLabel(const QString& fieldName)
+{
+  static const QRegularExpression numbered(QStringLiteral("^field(\\d+)$"), QRegularExpression::CaseInsensitiveOption);
+  const QString name = fieldName.toLower();
+  if (name == QLatin1String("id")) return QStringLiteral("序号");
+  if (name == QLatin1String("print_cnt")) return QStringLiteral("打印次数");
+  if (name == QLatin1String("print_time")) return QStringLiteral("打印时间");
+  const QRegularExpressionMatch m = numbered.match(fieldName);
+  if (m.hasMatch() && TDataTable::FieldIndex(fieldName) >= 0) return QStringLiteral("字段") + m.captured(1);
+  return fieldName;
+}
+
+void ExportDataSetToExcel(const QString& fileName, const QString& title, TRecordCursor& dataSet,
+                          const QStringList& fieldNames)
+{
+  using TStyle = TWorkbookWriter::TCellStyle;
+  TRecordReader reader(dataSet, fieldNames);
+  const int k = int(fieldNames.size());
+  const auto book = TWorkbookWriter::Create(fileName, QStringLiteral("001"));
+  for (int i = 0; i < k; ++i)
+    book->SetColumnWidth(i, FieldDisplayWidth(fieldNames[i]));
+  int row = 0;
+  if (!title.isEmpty()) {
+    book->SetRowHeight(row, 30);
+    book->MergeCells(row, 0, k - 1, title, TStyle::Title);
+    ++row;
+  }
+  book->SetRowHeight(row, 38.25);
+  for (int i = 0; i < k; ++i)
+    book->WriteText(row, i, FieldDisplayLabel(fieldNames[i]), TStyle::Header);
+  for (int rec = 0; rec < reader.Count(); ++rec) {
+    const int r = row + 1 + rec;
+    book->SetRowHeight(r, 18.75);
+    for (int i = 0; i < k; ++i)
+      book->WriteText(r, i, ExcelText(reader.Value(rec, i)), TStyle::Data);
+  }
+  book->Save();
+}
+
+QStringList GetQueryFieldNames(const QSqlQuery& query)
+{
+  QStringList names;
+  const QSqlRecord record = query.record();
+  for (int i = 0; i < record.count(); ++i)
+    names << record.fieldName(i);
+  return names;
+}
+
+void AppendQueryRows(QSqlQuery& query, TRecordCursor& dataSet, int count, int offset)
+{
+  const QStringList targets = dataSet.FieldNames();
+  for (bool ok = query.first(); ok; ok = query.next()) {
+    dataSet.Append();
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < count && i < record.count() && offset + i < targets.size(); ++i)
+      dataSet.SetFieldValue(targets[offset + i], record.value(i));
+    dataSet.Post();
+  }
+}

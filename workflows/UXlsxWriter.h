@@ -1,0 +1,34 @@
+#pragma once
+
+#include "workflows/UWorkbookWriter.h"
+
+struct lxw_workbook;
+struct lxw_worksheet;
+struct lxw_format;
+
+// Excel 2007 workbooks through libxlsxwriter, in its constant-memory mode so that large tables
+// stream to disk row by row.
+class TXlsxWriter : public TWorkbookWriter {
+public:
+  TXlsxWriter(const QString& fileName, const QString& sheetName);
+  ~TXlsxWriter() override;
+  TXlsxWriter(const TXlsxWriter&) = delete;
+  TXlsxWriter& operator=(const TXlsxWriter&) = delete;
+
+  void SetColumnWidth(int col, double width) override;
+  void SetRowHeight(int row, double points) override;
+  void WriteText(int row, int col, const QString& text, TCellStyle style) override;
+  void MergeCells(int row, int firstCol, int lastCol, const QString& text, TCellStyle style) override;
+  void Save() override;
+
+private:
+  lxw_format* Format(TCellStyle style) const;
+  lxw_format* MakeFormat(double fontSize, bool filled);
+
+  QString FFileName;
+  lxw_workbook* FBook{nullptr};
+  lxw_worksheet* FSheet{nullptr};
+  lxw_format* FTitle{nullptr};
+  lxw_format* FHeader{nullptr};
+  lxw_format* FData{nullptr};
+};
