@@ -23,7 +23,6 @@ class TLabelScanSet;
 class TLabelSearchSet;
 class TLabelScanStrategy;
 class TLabelBatchGenNoRepeat;
-class TTxtDataSource;
 class QJsonValue;
 class TXmlDocument;
 class TXmlNode;
@@ -134,8 +133,6 @@ public:
   void NextGUID();
   // Expressions, elements and checks re-evaluated, in that order.
   void UpdateTextValue();
-  // The line position and delimiter of text-file tags; not owned (none: line 0, ",").
-  void SetTxtDataSource(const TTxtDataSource* source) { FTxtDataSource = source; }
 
   // Expressions that a text or an expression refers to, innermost first, each name once.
   void GetSonExps(const QString& sTxt, QStringList& listExp) const;
@@ -338,7 +335,6 @@ private:
   TLabelPara* FindPara(const QString& ParaName) const;
   TLabelSN* FindSN(const QString& SNName) const;
   std::vector<TLabelSN*> UsedSNs() const;
-  const TTxtDataSource* FTxtDataSource{nullptr};
   // The expressions being evaluated, innermost last, and whether each turned out to be in a ring.
   mutable std::vector<const TLabelExp*> FExpsInEvaluation;
   mutable std::vector<bool> FExpInRing;

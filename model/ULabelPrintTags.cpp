@@ -10,10 +10,11 @@
 #include "model/ULabelCheck.h"
 #include "model/ULabelExp.h"
 #include "model/ULabelPara.h"
+#include "model/ULabelSaveItem.h"
 #include "model/URecordCursor.h"
 #include "model/USqlFieldSource.h"
 #include "model/UTagEngine.h"
-#include "model/UTxtDataSource.h"
+#include "model/ULabelTxtData.h"
 
 namespace {
 
@@ -284,10 +285,10 @@ QString TLabelPrint::GetTxtDataFieldValue(int FieldIdx) const
 {
   if (listTxtData.isEmpty() || FieldIdx < 0)
     return QString();
-  const int pos = FTxtDataSource ? FTxtDataSource->CurPos() : 0;
+  const int pos = FLabelTxtData->CurPos;
   if (pos < 0)
     return QString();
-  const QChar delimiter = DelimiterChar(FTxtDataSource ? FTxtDataSource->Delimeter() : 0);
+  const QChar delimiter = DelimiterChar(FLabelTxtData->Delimeter);
   const QString& line = listTxtData.at(std::min<qsizetype>(pos, listTxtData.size() - 1));
   const QStringList fields = line.split(delimiter);
   return FieldIdx < fields.size() ? fields.at(FieldIdx) : QString();
@@ -327,6 +328,9 @@ bool TLabelPrint::AnyTagText(const std::function<bool(const QString&)>& test, bo
     if (test(item->PathPara()))
       return true;
   }
+  for (const auto& save : FSaveItems)
+    if (!save->Text.isEmpty() && test(save->Text))
+      return true;
   for (const auto& exp : FExpItems)
     if (!exp->ParaA.isEmpty() && test(exp->ParaA))
       return true;
@@ -385,6 +389,8 @@ void TLabelPrint::RenameParaAll(const QString& sOldName, const QString& sNewName
   for (const auto& item : FItems)
     if (IsTextClass(item.get()) || IsBarcodeClass(item.get()))
       item->SetText(RenamePara(item->Text(), sOldName, sNewName));
+  for (const auto& save : FSaveItems)
+    save->Text = RenamePara(save->Text, sOldName, sNewName);
   for (const auto& exp : FExpItems)
     exp->ParaA = RenamePara(exp->ParaA, sOldName, sNewName);
 }
@@ -400,6 +406,8 @@ void TLabelPrint::UpdateTextValue()
     EvaluateExp(*exp, false);
   for (const auto& item : FItems)
     item->UpdateTextValue();
+  for (const auto& save : FSaveItems)
+    save->Value = GetTextValue(save->Text, false);
   for (const auto& check : FCheckItems)
     check->ParaA_Value = GetTextValue(check->ParaA, false);
 }

@@ -12,7 +12,8 @@
 #include "model/ULabelSN.h"
 #include "model/ULabelSql.h"
 #include "model/USqlFieldSource.h"
-#include "model/UTxtDataSource.h"
+#include "model/ULabelSaveItem.h"
+#include "model/ULabelTxtData.h"
 
 namespace {
 
@@ -29,14 +30,6 @@ public:
     return FieldName == "name" ? QStringLiteral("Bob") : QString();
   }
   int Calls{0};
-};
-
-class TFakeTxtPos : public TTxtDataSource {
-public:
-  int CurPos() const override { return Pos; }
-  int Delimeter() const override { return Delim; }
-  int Pos{0};
-  int Delim{0};
 };
 
 class TagEngine : public ::testing::Test {
@@ -197,16 +190,17 @@ TEST_F(TagEngine, TextFileColumns)
   ExpectAll({{"[#T0T#]", ""}});
   doc.listTxtData = QStringList{"a,b", "c,,d", "e;f"};
   ExpectAll({{"[#T1T#]", "b"}, {"[#T2T#]", ""}, {"[#TxT#]", "a"}, {"[#T-1T#]", ""}});
-  TFakeTxtPos pos;
-  doc.SetTxtDataSource(&pos);
-  pos.Pos = 1;
+  TLabelTxtData& txt = *doc.LabelTxtData();
+  txt.CurPos = 1;
   ExpectAll({{"[#T2T#]|[#T1T#]", "d|"}});
-  pos.Pos = 9;  // past the end: the last line
-  pos.Delim = 2;
+  txt.CurPos = 9;  // past the end: the last line
+  txt.Delimeter = 2;
   ExpectAll({{"[#T1T#]", "f"}});
-  pos.Delim = 7;
+  txt.Delimeter = 7;
   ExpectAll({{"[#T0T#]", "e;f"}});
-  doc.SetTxtDataSource(nullptr);
+  txt.Delimeter = 1;
+  doc.listTxtData = QStringList{"x\ty"};
+  ExpectAll({{"[#T1T#]", "y"}});
 }
 
 TEST_F(TagEngine, GS1ApplicationIdentifiers)
@@ -359,4 +353,20 @@ TEST_F(TagEngine, UpdateTextValueEvaluatesExpressionsElementsAndChecks)
   EXPECT_EQ(e.ParaB_Value, "62");
   EXPECT_EQ(e.Value, "3");
   EXPECT_EQ(text->TextValue(), "6291041500213");
+}
+
+TEST_F(TagEngine, SaveItemsCountForSourcesRenamesAndValues)
+{
+  Para("p", "P1");
+  EXPECT_FALSE(doc.IsUseTxtData());
+  doc.SaveItems().push_back(std::make_unique<TLabelSaveItem>("FIELD_50_01", "caption", "[#T0T#]"));
+  doc.SaveItems().push_back(std::make_unique<TLabelSaveItem>("SN_200", "", "[#%old,1%#]"));
+  EXPECT_TRUE(doc.IsUseTxtData());
+  EXPECT_FALSE(doc.IsUseData());
+  doc.RenameParaAll("old", "p");
+  EXPECT_EQ(doc.SaveItems()[1]->Text, "[#%p,1%#]");
+  doc.listTxtData = QStringList{"t0,t1"};
+  doc.UpdateTextValue();
+  EXPECT_EQ(doc.SaveItems()[0]->Value, "t0");
+  EXPECT_EQ(doc.SaveItems()[1]->Value, "1");
 }
