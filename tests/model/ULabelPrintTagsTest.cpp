@@ -370,3 +370,20 @@ TEST_F(TagEngine, SaveItemsCountForSourcesRenamesAndValues)
   EXPECT_EQ(doc.SaveItems()[0]->Value, "t0");
   EXPECT_EQ(doc.SaveItems()[1]->Value, "1");
 }
+
+TEST_F(TagEngine, AHandEditedLabelWithARingLoadsAndEvaluates)
+{
+  doc.LoadFromString(
+    "<?xml version=\"1.0\"?><LablePrint><ExpItems>"
+    "<TLabelExp><Name>a</Name><CacuAction>TarnEncode</CacuAction><ParaA>x[#?b?#]</ParaA></TLabelExp>"
+    "<TLabelExp><Name>b</Name><CacuAction>TarnEncode</CacuAction><ParaA>[#?c?#]</ParaA></TLabelExp>"
+    "<TLabelExp><Name>c</Name><CacuAction>CheckSum_Mod10</CacuAction><ParaA>[#?a?#]</ParaA></TLabelExp>"
+    "</ExpItems><SNs><TLabelSN><Name>s</Name><ValueCur>12</ValueCur><ValueStep>0</ValueStep></TLabelSN></SNs>"
+    "</LablePrint>");
+  ASSERT_EQ(doc.ExpItems().size(), 3u);
+  doc.UpdateTextValue();
+  EXPECT_EQ(doc.GetTextValue("<[#?a?#][#?b?#][#?c?#]>", false), "<>");
+  ASSERT_EQ(doc.SNs().size(), 1u);
+  EXPECT_EQ(doc.GetSNValue("s"), "00012");
+  EXPECT_THROW(doc.SetSNCur("s", "13"), EVantrelError);  // a step of 0 is refused
+}
