@@ -7,7 +7,7 @@ PACKAGES=(
   # toolchain and build
   cmake ninja-build g++ pkg-config ccache git
   qt6-base-dev qt6-svg-dev qt6-serialport-dev qt6-pdf-dev qt6-multimedia-dev
-  libpugixml-dev libfreexl-dev libminizip-dev libxlsxwriter-dev zlib1g-dev libsqlite3-dev sqlite3
+  libpugixml-dev libfreexl-dev libminizip-dev libxlsxwriter-dev zlib1g-dev libsqlite3-dev sqlite3 libcups2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # run time: Qt plugins, SQL drivers, fonts
   libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-ibase libqt6sql6-odbc unixodbc tdsodbc
