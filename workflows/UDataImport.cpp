@@ -13,6 +13,7 @@
 #include "model/UDataTable.h"
 #include "model/UError.h"
 #include "model/UHelperPub.h"
+#include "model/UdmBar.h"
 #include "workflows/USelectSheet.h"
 #include "workflows/UWorkbookReader.h"
 #include "workflows/UWorkbookWriter.h"
@@ -289,12 +290,14 @@ QString ExcelColumnName(int index)
 QString FieldDisplayLabel(const QString& fieldName)
 {
   static const QRegularExpression numbered(QStringLiteral("^field(\\d+)$"), QRegularExpression::CaseInsensitiveOption);
+  const int index = TDataTable::FieldIndex(fieldName);
+  if (gDmBar && index >= 0 && index < gDmBar->FieldLabels.size()) return gDmBar->FieldLabels[index];
   const QString name = fieldName.toLower();
   if (name == QLatin1String("id")) return QStringLiteral("序号");
   if (name == QLatin1String("print_cnt")) return QStringLiteral("打印次数");
   if (name == QLatin1String("print_time")) return QStringLiteral("打印时间");
   const QRegularExpressionMatch m = numbered.match(fieldName);
-  if (m.hasMatch() && TDataTable::FieldIndex(fieldName) >= 0) return QStringLiteral("字段") + m.captured(1);
+  if (m.hasMatch() && index >= 0) return QStringLiteral("字段") + m.captured(1);
   return fieldName;
 }
 

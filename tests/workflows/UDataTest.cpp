@@ -1,0 +1,280 @@
+#include <QAbstractButton>
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QHeaderView>
+#include <QTableView>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "model/UDataTable.h"
+#include "model/UHelperPub.h"
+#include "model/ULabelPrint.h"
+#include "workflows/UData.h"
+#include "workflows/UDataGridModel.h"
+
+namespace {
+
+class TDataWindowTest : public TProgramDirTest {
+protected:
+  void SetUp() override
+  {
+    TProgramDirTest::SetUp();
+    FDoc.SetDataTable(&FTable);
+    FWindow.SetLabelPrint(&FDoc);
+    FWindow.FAskYesNo = [this](const QString&, const QString&) { return FAnswer; };
+    FWindow.FShowMessage = [](const QString&, const QString&) {};
+  }
+  void AddRecord(const QString& field1, const QVariant& printCnt = {})
+  {
+    FTable.Append();
+    FTable.SetFieldText("field1", field1);
+    FTable.SetFieldValue("print_cnt", printCnt);
+    FTable.Post();
+  }
+  QStringList Field1s() const
+  {
+    QStringList values;
+    for (int r = 0; r < FTable.RecordCount(); ++r)
+      values << FTable.Value(r, TDataTable::FieldIndex("field1")).toString();
+    return values;
+  }
+  // The records the print job walks, as record numbers.
+  QList<int> CursorWalk()
+  {
+    QList<int> recs;
+    for (FTable.First(); !FTable.Eof(); FTable.Next())
+      recs << FTable.RecNo();
+    return recs;
+  }
+  QList<int> GridRecords() const
+  {
+    QList<int> recs;
+    for (int row = 0; row < FWindow.Model()->rowCount(); ++row)
+      recs << FWindow.Model()->RecIndex(row) + 1;
+    return recs;
+  }
+
+  TDataTable FTable;
+  TLabelPrint FDoc;
+  TFmData FWindow;
+  int FAnswer{IDYES};
+};
+
+TEST_F(TDataWindowTest, ImportReplacesTheRowsAndShowsPositions)
+{
+  AddRecord("old");
+  WriteFileBytes(Path("in.csv"), "a,b\r\nc,d\r\n");
+  FWindow.Check_IgnoreFirstLine1->setChecked(true);
+  FWindow.ImportFile(TFmData::TImportKind::Csv, Path("in.csv"));
+  EXPECT_EQ(Field1s(), QStringList({"c"}));
+  EXPECT_EQ(FWindow.Edit_ImportFileName1->text(), Path("in.csv"));
+  EXPECT_EQ(FWindow.Model()->rowCount(), 1);
+  EXPECT_EQ(FWindow.Model()->index(0, 0).data().toInt(), 1);
+}
+
+TEST_F(TDataWindowTest, IdColumnShowsTablePositionsUnderAFilter)
+{
+  for (const char* v : {"x1", "y2", "x3"})
+    AddRecord(v);
+  FTable.SetRecNo(1);
+  FTable.SetFieldValue("id", 77);
+  FTable.Post();
+  TGridFilter filter;
+  filter.FField = "field1";
+  filter.FOperator = TGridFilter::TOperator::BeginsWith;
+  filter.FValue = "x";
+  FWindow.Model()->SetFilter(filter);
+  ASSERT_EQ(FWindow.Model()->rowCount(), 2);
+  EXPECT_EQ(FWindow.Model()->index(0, 0).data().toInt(), 1);
+  EXPECT_EQ(FWindow.Model()->index(1, 0).data().toInt(), 3);
+}
+
+TEST_F(TDataWindowTest, FilterAndOrderDriveThePrintWalk)
+{
+  for (const char* v : {"b2", "a9", "c1", "a1", "b1"})
+    AddRecord(v);
+  TGridFilter filter;
+  filter.FField = "field1";
+  filter.FOperator = TGridFilter::TOperator::NotEquals;
+  filter.FValue = "c1";
+  FWindow.Model()->SetFilter(filter);
+  FWindow.Model()->SetOrder("field1", true);
+  EXPECT_EQ(CursorWalk(), QList<int>({1, 5, 2, 4}));
+  EXPECT_EQ(GridRecords(), CursorWalk());
+  FWindow.Model()->SetOrder(QString());
+  EXPECT_EQ(CursorWalk(), QList<int>({1, 2, 4, 5}));
+  EXPECT_EQ(GridRecords(), CursorWalk());
+  // Choosing a row in the grid moves the record the print job starts from.
+  FWindow.Grid()->setCurrentIndex(FWindow.Model()->index(2, 1));
+  EXPECT_EQ(FTable.RecNo(), 4);
+  EXPECT_EQ(FTable.FocusedIndex(), 2);
+}
+
+TEST_F(TDataWindowTest, SettingsRoundTripThroughTheDocument)
+{
+  TGridFilter filter;
+  filter.FField = "field2";
+  filter.FOperator = TGridFilter::TOperator::Equals;
+  filter.FValue = "中文";
+  FWindow.Model()->SetFilter(filter);
+  FWindow.rgPrintPos1->button(1)->setChecked(true);
+  FWindow.cbPrintOnce1->setChecked(true);
+  FWindow.Edit_ImportFileName1->setText("  /tmp/x.csv ");
+  FWindow.WriteSetting();
+  EXPECT_TRUE(FDoc.FSettingChanged);
+  EXPECT_EQ(FDoc.FDataPrintPos1, 1);
+  EXPECT_EQ(FDoc.FDataPrintOnce1, 1);
+  EXPECT_EQ(FDoc.FdataImportFile1, "/tmp/x.csv");
+  EXPECT_TRUE(QRegularExpression("^([0-9A-F]{2})+$").match(FDoc.FdataFilterText).hasMatch());
+
+  TFmData other;
+  other.SetLabelPrint(&FDoc);
+  other.ReadSetting();
+  EXPECT_EQ(other.Model()->Filter().FValue, "中文");
+  EXPECT_EQ(other.rgPrintPos1->checkedId(), 1);
+  FDoc.FdataFilterText = "4G7B";
+  other.ReadSetting();
+  EXPECT_TRUE(other.Model()->Filter().IsEmpty());
+  FDoc.FdataFilterText = QString::fromLatin1(QByteArray("{\"field\":\"nofield\"}").toHex());
+  other.ReadSetting();
+  EXPECT_TRUE(other.Model()->Filter().IsEmpty());
+}
+
+TEST_F(TDataWindowTest, ClearKinds)
+{
+  struct TCase {
+    TFmData::TClearKind Kind;
+    QStringList Left;
+  };
+  const std::vector<TCase> cases = {{TFmData::TClearKind::NoPrint, {"printed"}},
+                                    {TFmData::TClearKind::Print, {"empty", "zero"}},
+                                    {TFmData::TClearKind::All, {}}};
+  for (const TCase& c : cases) {
+    FTable.Reopen();
+    AddRecord("empty");
+    AddRecord("printed", 2);
+    AddRecord("zero", 0);
+    FAnswer = IDNO;
+    (c.Kind == TFmData::TClearKind::All ? FWindow.ActionClearAll : c.Kind == TFmData::TClearKind::Print
+                                                                       ? FWindow.ActionClearPrint
+                                                                       : FWindow.ActionClearNoPrint)->trigger();
+    EXPECT_EQ(FTable.RecordCount(), 3);
+    FAnswer = IDYES;
+    FWindow.ClearRecords(c.Kind);
+    EXPECT_EQ(Field1s(), c.Left);
+    EXPECT_EQ(FWindow.Model()->rowCount(), c.Left.size());
+  }
+}
+
+TEST_F(TDataWindowTest, LocateFirstUnprinted)
+{
+  AddRecord("a", 1);
+  AddRecord("b", 3);
+  AddRecord("c");
+  AddRecord("d", 0);
+  FWindow.LocateFirstNoPrint();
+  EXPECT_EQ(FTable.RecNo(), 3);
+  FTable.Reopen();
+  AddRecord("a", 1);
+  AddRecord("b", 1);
+  FTable.SetRecNo(1);
+  FWindow.LocateFirstNoPrint();
+  EXPECT_EQ(FTable.RecNo(), 2);
+}
+
+TEST_F(TDataWindowTest, ExportsFromTheWindow)
+{
+  AddRecord("中文", 1);
+  FWindow.ExportText(Path("out.txt"));
+  EXPECT_EQ(ReadFileBytes(Path("out.txt")), QStringLiteral("中文").toUtf8() + QByteArray(19, '\t') + "\r\n");
+  FWindow.ExportExcel(Path("out.xlsx"));
+  TDataTable back;
+  ImportExcelToDataSet(Path("out.xlsx"), back, {"print_cnt", "", "field1"}, 1, 0, false, false, FWindow.FExcelUi);
+  ASSERT_EQ(back.RecordCount(), 1);
+  EXPECT_EQ(back.Value(0, TDataTable::FieldIndex("print_cnt")), 1);
+  EXPECT_EQ(back.Value(0, TDataTable::FieldIndex("field1")), "中文");
+}
+
+TEST_F(TDataWindowTest, AutoImportPicksUpAChangedFile)
+{
+  EXPECT_TRUE(FWindow.Timer1()->isActive());
+  EXPECT_EQ(FWindow.Timer1()->interval(), 3000);
+  const QString file = Path("watch.CSV");
+  WriteFileBytes(file, "one\r\ntwo\r\n");
+  FDoc.FdataImportFile1 = file;
+  FWindow.Timer1Timer();
+  EXPECT_TRUE(FTable.IsEmpty()) << "auto import is off";
+  FWindow.Check_AutoImport1->setChecked(true);
+  FWindow.Timer1Timer();
+  EXPECT_EQ(Field1s(), QStringList({"one", "two"}));
+  AddRecord("added");
+  FWindow.Timer1Timer();
+  EXPECT_EQ(Field1s(), QStringList({"one", "two", "added"})) << "unchanged file time";
+  WriteFileBytes(file, "three\r\n");
+  QFile touched(file);
+  ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(touched.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+  touched.close();
+  FWindow.Timer1Timer();
+  EXPECT_EQ(Field1s(), QStringList({"three"}));
+  EXPECT_EQ(FWindow.Model()->rowCount(), 1);
+}
+
+TEST_F(TDataWindowTest, AutoImportOfABadFileIsNotRepeated)
+{
+  const QString file = Path("bad.xlsx");
+  WriteFileBytes(file, "not a workbook");
+  FDoc.FdataImportFile1 = file;
+  FWindow.Check_AutoImport1->setChecked(true);
+  FWindow.Timer1Timer();
+  EXPECT_NE(FDoc.FdataLastModiDate1, 0);
+  AddRecord("kept");
+  FWindow.Timer1Timer();
+  EXPECT_EQ(Field1s(), QStringList({"kept"}));
+}
+
+// A table of 100,000 records built from its stream, which is quicker than appending each.
+void FillLarge(TDataTable& table, int count)
+{
+  TDataTable one;
+  one.Append();
+  one.SetFieldText("field1", "line");
+  one.Post();
+  const QByteArray header = TDataTable().SaveToStream();
+  const QByteArray record = one.SaveToStream().mid(header.size());
+  QByteArray stream = header;
+  for (int i = 0; i < count; ++i)
+    stream += record;
+  table.LoadFromStream(stream);
+}
+
+TEST_F(TDataWindowTest, LargeTableFitsOnlyRowsInView)
+{
+  FillLarge(FTable, 100000);
+  for (int rec : {1, 100000}) {
+    FTable.SetRecNo(rec);
+    FTable.SetFieldText("field2", "two\nlines");
+    FTable.Post();
+  }
+  FTable.SetRecNo(1);
+  FWindow.resize(600, 400);
+  FWindow.show();
+  FWindow.RefreshGrid();
+  QTableView* grid = FWindow.Grid();
+  ASSERT_EQ(FWindow.Model()->rowCount(), 100000);
+  const int standard = grid->rowHeight(1);
+  EXPECT_EQ(standard, grid->verticalHeader()->defaultSectionSize());
+  EXPECT_GT(grid->rowHeight(0), standard);
+  EXPECT_EQ(grid->rowHeight(99999), standard);
+  grid->scrollToBottom();
+  EXPECT_GT(grid->rowHeight(99999), standard);
+  EXPECT_EQ(grid->rowHeight(50000), standard);
+  FWindow.hide();
+}
+
+} // namespace
