@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "barcode/UBarcodeDataMatrix.h"
+#include "barcode/UBarcodePDF417.h"
 #include "barcode/UBarcodeQR.h"
 #include "barcode/UDataMatrixProperties.h"
+#include "barcode/UPDF417Properties.h"
 #include "barcode/UQRProperties.h"
 
 namespace {
@@ -42,7 +44,8 @@ std::unique_ptr<TfrxBarcode2DBase> TfrxBarcode2DView::NewBarCode(TfrxBarcode2DTy
   switch (type) {
   case TfrxBarcode2DType::bcCodeQR: return std::make_unique<TfrxBarcodeQR>();
   case TfrxBarcode2DType::bcCodeDataMatrix: return std::make_unique<TfrxBarcodeDataMatrix>();
-  default: return std::make_unique<TfrxBarcode2DBase>();
+  case TfrxBarcode2DType::bcCodePDF417:
+  default: return std::make_unique<TfrxBarcodePDF417>();
   }
 }
 
@@ -51,7 +54,8 @@ std::unique_ptr<TfrxBarcode2DProperties> TfrxBarcode2DView::NewProperties(TfrxBa
   switch (type) {
   case TfrxBarcode2DType::bcCodeQR: return std::make_unique<TfrxQRProperties>();
   case TfrxBarcode2DType::bcCodeDataMatrix: return std::make_unique<TfrxDataMatrixProperties>();
-  default: return nullptr;
+  case TfrxBarcode2DType::bcCodePDF417:
+  default: return std::make_unique<TfrxPDF417Properties>();
   }
 }
 

@@ -74,8 +74,7 @@ public:
   static int SnapRotation(int degrees);
 
 private:
-  // The encoder and option object of each type; a type whose encoder is not built here yet gets the
-  // plain base (an empty symbol) and no option object.
+  // The encoder and option object of each type; an unknown ordinal gets PDF417, the first type.
   static std::unique_ptr<TfrxBarcode2DBase> NewBarCode(TfrxBarcode2DType type);
   static std::unique_ptr<TfrxBarcode2DProperties> NewProperties(TfrxBarcode2DType type);
 
