@@ -1,13 +1,25 @@
-#include <QApplication>
-#include <QMainWindow>
+#include <QStringList>
+#include <exception>
+
+#include "designer/UProgramBlock.h"
+#include "model/UGSet.h"
+#include "model/UVantrelApplication.h"
 
 int main(int argc, char** argv)
 {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName("Vantrel");
-  QMainWindow window;
-  window.setWindowTitle("Vantrel");
-  window.resize(1024, 700);
-  window.show();
-  return QApplication::exec();
+  TVantrelApplication app(argc, argv);
+  TVantrelApplication::setApplicationName("Vantrel");
+  const QStringList args = TVantrelApplication::arguments().mid(1);
+  TProgramBlock program;
+  try {
+    program.StartUp(args);
+  } catch (const std::exception& e) {
+    // Start-up failures (a missing settings database) are reported once; the program then ends.
+    if (gSet)
+      gSet->HandleException(e);
+    return 1;
+  }
+  const int result = TVantrelApplication::exec();
+  program.ShutDown();
+  return result;
 }

@@ -1,0 +1,383 @@
+#include "designer/ULabelDesign.h"
+
+#include <QDockWidget>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QTimer>
+#include <cmath>
+
+#include "designer/UVecRuler.h"
+#include "designer/UVecScrollBox.h"
+#include "model/UGLang.h"
+#include "model/UGSet.h"
+#include "model/ULabelPrint.h"
+
+namespace {
+
+// The colour of the scroll box, so the label seems to lie on it.
+const QColor KBackground(188, 208, 219);
+// The label plus 10 mm all round, in units of 0.0001 mm.
+constexpr int64_t KSurroundRaw = 200000;
+constexpr double KPi = 3.1415;
+
+int64_t RoundHalfEven(double value)
+{
+  return static_cast<int64_t>(std::nearbyint(value));
+}
+
+struct TPropText {
+  const char* Key;
+  const char* BuiltIn;
+  QString TLabelDesign::*Field;
+};
+
+const TPropText KPropTexts[] = {
+  {"PropPaper", "属性-纸张标签", &TLabelDesign::sMsgPropPaper},
+  {"PropBarcode", "属性-条码", &TLabelDesign::sMsgPropBarcode},
+  {"Prop2D", "属性-二维码", &TLabelDesign::sMsgProp2D},
+  {"PropText", "属性-文本", &TLabelDesign::sMsgPropText},
+  {"PropShape", "属性-形状", &TLabelDesign::sMsgPropShape},
+  {"PropLine", "属性-直线", &TLabelDesign::sMsgPropLine},
+  {"PropGrid", "属性-表格", &TLabelDesign::sMsgPropGrid},
+  {"PropGridEx", "属性-表格", &TLabelDesign::sMsgPropExGrid},
+  {"PropImage", "属性-图片", &TLabelDesign::sMsgPropImage},
+  {"PropPdf", "属性-PDF", &TLabelDesign::sMsgPropPdf},
+  {"PropReverse", "属性-反显块", &TLabelDesign::sMsgPropReverse},
+  {"sMsgPictureFile", "图片文件", &TLabelDesign::sMsgPictureFile},
+};
+
+struct TPanelCaption {
+  const char* ClassName;
+  QString TLabelDesign::*Caption;
+};
+
+const TPanelCaption KPanelCaptions[] = {
+  {"TLabelLine", &TLabelDesign::sMsgPropLine},     {"TLabelRect", &TLabelDesign::sMsgPropShape},
+  {"TLabelText", &TLabelDesign::sMsgPropText},     {"TLabelBar1D", &TLabelDesign::sMsgPropBarcode},
+  {"TLabelBar2D", &TLabelDesign::sMsgProp2D},      {"TLabelPic", &TLabelDesign::sMsgPropImage},
+  {"TLabelPdf", &TLabelDesign::sMsgPropPdf},       {"TLabelConvert", &TLabelDesign::sMsgPropReverse},
+  {"TLabelGrid", &TLabelDesign::sMsgPropGrid},     {"TLabelGridEx", &TLabelDesign::sMsgPropExGrid},
+};
+
+bool IsMouseEvent(QEvent::Type type)
+{
+  switch (type) {
+  case QEvent::MouseButtonPress:
+  case QEvent::MouseButtonRelease:
+  case QEvent::MouseButtonDblClick:
+  case QEvent::MouseMove:
+    return true;
+  default:
+    return false;
+  }
+}
+
+} // namespace
+
+TLabelDesign::TLabelDesign(QWidget* AOwner) : QWidget(AOwner)
+{
+  for (const TPropText& t : KPropTexts)
+    this->*t.Field = QString::fromUtf8(t.BuiltIn);
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  timer1 = new QTimer(AOwner);
+  timer1->setInterval(1000);
+  connect(timer1, &QTimer::timeout, this, &TLabelDesign::Timer1Timer);
+  timer2 = new QTimer(AOwner);
+  timer2->setInterval(100);
+  connect(timer2, &QTimer::timeout, this, &TLabelDesign::Timer2Timer);
+  timer2->start();
+  SetZoom(1.0);
+}
+
+TLabelDesign::~TLabelDesign()
+{
+  // The timers outlive the surface in its owner; they must not call into it any more.
+  timer1->stop();
+  timer2->stop();
+  disconnect(timer1, nullptr, this, nullptr);
+  disconnect(timer2, nullptr, this, nullptr);
+}
+
+void TLabelDesign::SetLabelPrint(TLabelPrint* Value)
+{
+  FLabelPrint = Value;
+  UpdateBitmapSize();
+}
+
+void TLabelDesign::SetZoom(double value)
+{
+  FZoom = value;
+  UpdateBitmapSize();
+  update();
+}
+
+void TLabelDesign::Bind(TVecRuler* rulerX, TVecRuler* rulerY, QLabel* checkResult, QDockWidget* propertyHolder)
+{
+  ruX = rulerX;
+  ruY = rulerY;
+  Panel_CheckResult = checkResult;
+  holder = propertyHolder;
+  for (TVecRuler* r : {ruX, ruY}) {
+    r->SetOffset(0);
+    r->SetScale(1.0);
+    r->SetStart(0);
+  }
+}
+
+void TLabelDesign::SetPropertyPanel(const QString& className, QWidget* panel)
+{
+  FPanels[className] = panel;
+}
+
+double TLabelDesign::PixelsPerMM() const
+{
+  return FLabelPrint ? FLabelPrint->FDPI * FZoom / 25.4 : FZoom * 300 / 25.4;
+}
+
+TLength TLabelDesign::MarginX() const
+{
+  if (!FLabelPrint)
+    return {};
+  return TLength::FromRaw(RoundHalfEven((width() / PixelsPerMM() * 10000 - FLabelPrint->FWidth.Raw()) / 2));
+}
+
+TLength TLabelDesign::MarginY() const
+{
+  if (!FLabelPrint)
+    return {};
+  return TLength::FromRaw(RoundHalfEven((height() / PixelsPerMM() * 10000 - FLabelPrint->FHeight.Raw()) / 2));
+}
+
+TLength TLabelDesign::PixelToX(double x) const
+{
+  return TLength::FromRaw(RoundHalfEven(x / PixelsPerMM() * 10000 - MarginX().Raw()));
+}
+
+TLength TLabelDesign::PixelToY(double y) const
+{
+  return TLength::FromRaw(RoundHalfEven(y / PixelsPerMM() * 10000 - MarginY().Raw()));
+}
+
+QRectF TLabelDesign::PixelRectToMM(const QRectF& pixels) const
+{
+  const double p = PixelsPerMM();
+  const QRectF mm(pixels.left() / p, pixels.top() / p, pixels.width() / p, pixels.height() / p);
+  return mm.translated(-MarginX().ToMM(), -MarginY().ToMM());
+}
+
+QSize TLabelDesign::BitmapSize() const
+{
+  if (!FLabelPrint)
+    return {};
+  const int dpi = FLabelPrint->FDPI;
+  const auto dots = [dpi](TLength len) { return RoundHalfEven((len.Raw() + KSurroundRaw) * dpi / 254000.0); };
+  const int64_t w = std::max(dots(FLabelPrint->FWidth), RoundHalfEven(width() / FZoom));
+  const int64_t h = std::max(dots(FLabelPrint->FHeight), RoundHalfEven(height() / FZoom));
+  return {static_cast<int>(w), static_cast<int>(h)};
+}
+
+void TLabelDesign::UpdateBitmapSize()
+{
+  if (!FLabelPrint)
+    return;
+  const QSize size = BitmapSize();
+  if (bit.size() != size)
+    bit = QImage(size, QImage::Format_RGB32);
+  bit.fill(KBackground);
+}
+
+// Only the part of the picture that the visible pixels need is drawn; the elements draw at one
+// pixel per dot whatever the zoom.
+void TLabelDesign::RenderBitmap(const QRect& visible)
+{
+  const QRect dots = QRectF(visible.x() / FZoom, visible.y() / FZoom, visible.width() / FZoom,
+                            visible.height() / FZoom).toAlignedRect().adjusted(-2, -2, 2, 2) & bit.rect();
+  QPainter canvas(&bit);
+  canvas.setClipRect(dots);
+  canvas.fillRect(dots, KBackground);
+  FLabelPrint->DrawSelf(&canvas, 1.0, MarginX().ToMM(), MarginY().ToMM());
+}
+
+void TLabelDesign::paintEvent(QPaintEvent* e)
+{
+  if (bit.isNull() || !FLabelPrint)
+    return;
+  RenderBitmap(e->rect());
+  if (FLabelPrint->IsNeedRedraw)
+    update();
+  QPainter canvas(this);
+  canvas.setClipRegion(e->region());
+  canvas.fillRect(e->rect(), KBackground);
+  canvas.setRenderHint(QPainter::SmoothPixmapTransform);
+  const QRectF target(0, 0, RoundHalfEven(bit.width() * FZoom), RoundHalfEven(bit.height() * FZoom));
+  canvas.drawImage(target, bit, QRectF(bit.rect()));
+  FLabelPrint->DrawSelectRect(&canvas, FZoom, MarginX().ToMM(), MarginY().ToMM());
+}
+
+bool TLabelDesign::IgnoresMouse() const
+{
+  return !FLabelPrint || IsSizing || (gSet && gSet->BusyEvent.load());
+}
+
+bool TLabelDesign::event(QEvent* e)
+{
+  // A double click that closes a file dialog, or the clicks of a resize, must not reach the label.
+  if (IsMouseEvent(e->type()) && IgnoresMouse()) {
+    e->accept();
+    return true;
+  }
+  return QWidget::event(e);
+}
+
+QString TLabelDesign::CaptionOf(const QString& className) const
+{
+  for (const TPanelCaption& c : KPanelCaptions)
+    if (className == QLatin1String(c.ClassName))
+      return this->*c.Caption;
+  return sMsgPropPaper;
+}
+
+void TLabelDesign::UpdateEditor()
+{
+  if (!holder)
+    return;
+  const TLabelItem* anchor = FLabelPrint ? FLabelPrint->CurPrintItem : nullptr;
+  const QString className = anchor ? anchor->ClassName() : QString();
+  holder->setWindowTitle(CaptionOf(className));
+  auto* stack = qobject_cast<QStackedWidget*>(holder->widget());
+  const auto panel = FPanels.find(FPanels.count(className) ? className : QString());
+  if (stack && panel != FPanels.end())
+    stack->setCurrentWidget(panel->second);
+}
+
+QPair<int64_t, int64_t> TLabelDesign::TextRulerSpan(int escapement, double w, double h, bool rightAlign)
+{
+  const int a = escapement % 360;
+  const double s = std::sin(a * KPi / 180);
+  const double c = std::cos(a * KPi / 180);
+  int64_t lx = ((a > 90 && a < 180) || (a > 270 && a < 360)) ? RoundHalfEven(w * c) : RoundHalfEven(w * c + h * s);
+  int64_t ly;
+  if ((a > 0 && a <= 90) || (a > 180 && a <= 270))
+    ly = RoundHalfEven(-(w * s));
+  else if (a > 90 && a <= 180)
+    ly = RoundHalfEven(-(w * s + h * std::fabs(c)));
+  else
+    ly = RoundHalfEven(w * std::fabs(s) + h * std::fabs(c));
+  if (rightAlign) {
+    if (a != 90 && a != 270)
+      lx = -lx;
+    if (a != 0 && a != 180)
+      ly = -ly;
+  }
+  return {lx, ly};
+}
+
+void TLabelDesign::UpdateRuler()
+{
+  if (!ruX || !ruY)
+    return;
+  const TLabelItem* anchor = FLabelPrint ? FLabelPrint->CurPrintItem : nullptr;
+  if (!anchor) {
+    ruX->SetBlackArea(0, 0, false);
+    ruY->SetBlackArea(0, 0, false);
+    return;
+  }
+  ruX->SetBlackArea(anchor->Left().ToMM(), anchor->Width().ToMM(), true);
+  ruY->SetBlackArea(anchor->Top().ToMM(), anchor->Height().ToMM(), true);
+}
+
+void TLabelDesign::UpdateSize()
+{
+  IsSizing = true;
+  timer1->start();
+}
+
+void TLabelDesign::Timer1Timer()
+{
+  IsSizing = false;
+  timer1->stop();
+}
+
+void TLabelDesign::UpdateTextSize()
+{
+  if (!FLabelPrint)
+    return;
+  for (const auto& it : FLabelPrint->Items())
+    if (it->ClassName() == QLatin1String("TLabelText"))
+      it->ChangeSizeByFontSize();
+}
+
+void TLabelDesign::UpdateCheckResult()
+{
+  if (!Panel_CheckResult)
+    return;
+  QString sErr;
+  if (FLabelPrint)
+    FLabelPrint->CheckValues(sErr);
+  Panel_CheckResult->setText(sErr);
+}
+
+void TLabelDesign::UpdateMsg()
+{
+  if (!gLang || !gLang->FindNode("PropertyHolder"))
+    return;
+  for (const TPropText& t : KPropTexts)
+    this->*t.Field = gLang->Text("PropertyHolder", QString::fromLatin1(t.Key), QString::fromUtf8(t.BuiltIn));
+}
+
+TVecScrollBox* TLabelDesign::ScrollBox() const
+{
+  for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+    if (auto* box = qobject_cast<TVecScrollBox*>(w))
+      return box;
+  return nullptr;
+}
+
+void TLabelDesign::UpdateAutoScrollDirection(QPointF moved)
+{
+  TVecScrollBox* box = ScrollBox();
+  if (!FLabelPrint || !box)
+    return;
+  const QRectF sel = FLabelPrint->SelectedRect();
+  if (sel.isEmpty())
+    return;
+  AutoScrollDirection = TSizingDirection::sdNull;
+  const QRectF r = sel.translated(MarginX().ToMM(), MarginY().ToMM());
+  const double p = PixelsPerMM();
+  const QSize client = box->viewport()->size();
+  if (r.bottom() * p > client.height() + box->VertPosition() && moved.y() > 0)
+    AutoScrollDirection = TSizingDirection::sdBottom;
+  if (r.top() * p < box->VertPosition() && moved.y() < 0)
+    AutoScrollDirection = TSizingDirection::sdTop;
+  if (r.left() * p < box->HorzPosition() && moved.x() < 0)
+    AutoScrollDirection = TSizingDirection::sdLeft;
+  if (r.right() * p > client.width() + box->HorzPosition() && moved.x() > 0)
+    AutoScrollDirection = TSizingDirection::sdRight;
+}
+
+void TLabelDesign::Timer2Timer()
+{
+  TVecScrollBox* box = ScrollBox();
+  if (!box)
+    return;
+  switch (AutoScrollDirection) {
+  case TSizingDirection::sdBottom:
+    box->ScrollLine(Qt::Vertical, 1);
+    break;
+  case TSizingDirection::sdTop:
+    box->ScrollLine(Qt::Vertical, -1);
+    break;
+  case TSizingDirection::sdLeft:
+    box->ScrollLine(Qt::Horizontal, -1);
+    break;
+  case TSizingDirection::sdRight:
+    box->ScrollLine(Qt::Horizontal, 1);
+    break;
+  default:
+    break;
+  }
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QImage>
+#include <QPointF>
+#include <QString>
+#include <QWidget>
+#include <map>
+
+#include "model/UGConst.h"
+#include "model/ULength.h"
+
+class QDockWidget;
+class QLabel;
+class QStackedWidget;
+class QTimer;
+class TLabelPrint;
+class TVecRuler;
+class TVecScrollBox;
+
+// The design surface: shows one label cell of the main document. The document draws the label at one
+// pixel per printer dot into an off-screen picture; the surface scales that picture by the zoom and
+// draws the selection marks at screen scale on top, so the screen shows the dots that get printed.
+class TLabelDesign : public QWidget {
+  Q_OBJECT
+public:
+  // The timers belong to the owner, as the main window's other components do.
+  explicit TLabelDesign(QWidget* AOwner);
+  ~TLabelDesign() override;
+
+  TLabelPrint* LabelPrint() const { return FLabelPrint; }
+  // None is allowed while the main window replaces its document.
+  void SetLabelPrint(TLabelPrint* Value);
+  double Zoom() const { return FZoom; }
+  void SetZoom(double value);
+  void UpdateBitmapSize();
+  void UpdateEditor();
+  void UpdateRuler();
+  // Starts the input pause that follows a new label, an open or a resize.
+  void UpdateSize();
+  void UpdateTextSize();
+  void UpdateCheckResult();
+  void UpdateMsg();
+  void Timer1Timer();
+  void Timer2Timer();
+
+  // The bindings the main window makes once.
+  void Bind(TVecRuler* rulerX, TVecRuler* rulerY, QLabel* checkResult, QDockWidget* propertyHolder);
+  // The property panel shown for an anchor of a class (the paper panel under "").
+  void SetPropertyPanel(const QString& className, QWidget* panel);
+
+  // Pixels and lengths: p pixels per millimetre, the cell centred in the surface.
+  double PixelsPerMM() const;
+  TLength MarginX() const;
+  TLength MarginY() const;
+  TLength PixelToX(double x) const;
+  TLength PixelToY(double y) const;
+  QRectF PixelRectToMM(const QRectF& pixels) const;
+  // The direction of automatic scrolling after a drag step that moved the pointer by a distance.
+  void UpdateAutoScrollDirection(QPointF moved);
+  // Without a document, during the input pause and while a dialog of the surface is open.
+  bool IgnoresMouse() const;
+  const QImage& Bitmap() const { return bit; }
+  // The size of the off-screen picture for the current document, surface and zoom.
+  QSize BitmapSize() const;
+  // The horizontal and vertical extent of a turned text box, in units of 0.0001 mm.
+  static QPair<int64_t, int64_t> TextRulerSpan(int escapement, double w, double h, bool rightAlign);
+
+  bool IsMouseDown{false};
+  QPointF MovingStartPos;
+  QPointF MovingLastPos;
+  TLabelMouseState OPeratingType{TLabelMouseState::SELECTING};
+  TSizingDirection SizingDerection{TSizingDirection::sdNull};
+  TSizingDirection AutoScrollDirection{TSizingDirection::sdNull};
+  bool IsSizing{false};
+  QTimer* timer1{nullptr};
+  QTimer* timer2{nullptr};
+  int wheelMode{1};
+
+  QString sMsgPropPaper;
+  QString sMsgPropBarcode;
+  QString sMsgProp2D;
+  QString sMsgPropText;
+  QString sMsgPropShape;
+  QString sMsgPropLine;
+  QString sMsgPropGrid;
+  QString sMsgPropExGrid;
+  QString sMsgPropImage;
+  QString sMsgPropPdf;
+  QString sMsgPropReverse;
+  QString sMsgPictureFile;
+
+protected:
+  bool event(QEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+
+private:
+  void RenderBitmap(const QRect& visible);
+  QString CaptionOf(const QString& className) const;
+  TVecScrollBox* ScrollBox() const;
+
+  QImage bit;
+  TLabelPrint* FLabelPrint{nullptr};
+  double FZoom{1.0};
+  TVecRuler* ruX{nullptr};
+  TVecRuler* ruY{nullptr};
+  QLabel* Panel_CheckResult{nullptr};
+  QDockWidget* holder{nullptr};
+  std::map<QString, QWidget*> FPanels;
+};

@@ -1,0 +1,719 @@
+#include "designer/UMainDesign.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QToolBar>
+#include <cmath>
+
+#include "designer/ULabelDesign.h"
+#include "designer/UVecRuler.h"
+#include "designer/UVecScrollBox.h"
+#include "model/UError.h"
+#include "model/UGLang.h"
+#include "model/UGSet.h"
+#include "model/UHelperPub.h"
+#include "model/UKoloForm.h"
+#include "model/ULabelPrint.h"
+#include "model/UdmBar.h"
+#include "platform/UProgramDir.h"
+
+namespace {
+
+constexpr int KRulerSize = 32;
+constexpr int KDockWidth = 346;
+constexpr int KCheckResultHeight = 30;
+const QSize KClientSize(1264, 781);
+const QColor KBoxColour(188, 208, 219);
+constexpr int64_t KSurroundRaw = 200000;
+
+int64_t RoundHalfEven(double value)
+{
+  return static_cast<int64_t>(std::nearbyint(value));
+}
+
+// A component's caption on the form, and its built-in language text where that differs.
+struct TCaption {
+  const char* Name;
+  const char* Caption;
+  const char* LangKey;
+  const char* BuiltIn;
+};
+
+const TCaption KCaptions[] = {
+  {"MNFile", "文件", "MNFile", "文件"},
+  {"MNEdit", "编辑", "MNEdit", "编辑"},
+  {"MNLanguage", "语言", "MNLanguage", "语言"},
+  {"MNApplication", "应用", "MNApplication", "应用"},
+  {"MNHelp", "帮助", "MNHelp", "帮助"},
+  {"MNTest", "测试", "MNTest", "测试"},
+  {"ActionNew", "新建", "ActionNew", "新建"},
+  {"ActionOpen", "打开", "ActionOpen", "打开"},
+  {"MNReopen", "重新打开", "ActionReopen", "重新打开"},
+  {"ActionSave", "保存", "ActionSave", "保存"},
+  {"ActionExit", "退出", "ActionExit", "退出"},
+  {"ActionLarger", "放大", "ActionLarger", "放大"},
+  {"ActionSmall", "缩小", "ActionSmall", "缩小"},
+  {"ActionChinese", "简体中文", "ActionChinese", "简体中文"},
+  {"ActionTraditional", "繁體中文", "ActionTraditional", "繁体中文"},
+  {"ActionEnglish", "英语", "ActionEnglish", "英语"},
+  {"ActionPortugal", "葡萄牙语", "ActionPortugal", "葡萄牙语"},
+  {"ActionKorean", "韩语", "ActionKorean", "韩语"},
+  {"ActionGerman", "Deutsch", "ActionGerman", "德文"},
+  {"N_Show", "显示主界面", "N_Show", "显示主界面"},
+  {"N_Exit", "退出程序", "N_Exit", "退出程序"},
+};
+
+struct TMsgText {
+  const char* Key;
+  const char* BuiltIn;
+  QString TFmMainDesign::*Field;
+};
+
+const TMsgText KMsgTexts[] = {
+  {"Magnification", "放大率", &TFmMainDesign::sMsgMagnification},
+  {"MsgFileSave", "文件保存", &TFmMainDesign::sMsgFileSave},
+  {"MsgSaveComplete", "保存完成", &TFmMainDesign::sMsgSaveComplete},
+  {"MsgLabelNoCreate", "标签还未创建", &TFmMainDesign::sMsgLabelNoCreate},
+  {"MsgError", "错误", &TFmMainDesign::sMsgError},
+  {"MsgModified", "文件已经修改, 是否保存?", &TFmMainDesign::sMsgModified},
+  {"MsgFile", "文件", &TFmMainDesign::sMsgFile},
+  {"MsgNotExist", "不存在", &TFmMainDesign::sMsgNotExist},
+  {"MsgSureExit", "确定要退出吗?", &TFmMainDesign::sMsgSureExit},
+  {"MsgLabelFile", "Vantrel标签文件", &TFmMainDesign::sMsgLabelFile},
+};
+
+struct TLanguageAction {
+  const char* Name;
+  const char* Code;
+};
+
+const TLanguageAction KLanguageActions[] = {
+  {"ActionChinese", "CHINESE"}, {"ActionTraditional", "TRADITIONAL"}, {"ActionEnglish", "ENGLISH"},
+  {"ActionPortugal", "PORTUGAL"}, {"ActionKorean", "KOREAN"},       {"ActionGerman", "GERMAN"},
+};
+
+const int KZoomPresets[] = {500, 400, 300, 200, 150, 120, 100, 80, 60, 50, 40, 30, 20, 15, 10};
+
+QString Utf8(const char* text)
+{
+  return QString::fromUtf8(text);
+}
+
+QString CaptionOf(const char* name)
+{
+  for (const TCaption& c : KCaptions)
+    if (qstrcmp(c.Name, name) == 0)
+      return Utf8(c.Caption);
+  return {};
+}
+
+QString WindowCaption(const QString& title)
+{
+  return "Vantrel" + title + " V2.0";
+}
+
+} // namespace
+
+TFmMainDesign::TFmMainDesign(const QStringList& args, QWidget* parent) : QMainWindow(parent)
+{
+  setObjectName("FmMainDesign");
+  setAttribute(Qt::WA_DeleteOnClose);
+  for (const TMsgText& t : KMsgTexts)
+    this->*t.Field = Utf8(t.BuiltIn);
+  LabelFileFilter = Utf8("标签文件(*.mpt)");
+  setWindowTitle(WindowCaption(Utf8("条码打印软件")));
+  BuildMenus();
+  BuildClientArea();
+  BuildStatusBar();
+  BuildTray();
+  resize(KClientSize);
+  if (const QScreen* screen = QApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+  CreateDesigner();
+  const QString path = args.join(' ');
+  if (path.isEmpty())
+    ActionNewExecute();
+  else
+    OpenStartFile(path);
+  pnl3->setCursor(aDesigner->wheelMode != 0 ? Qt::ArrowCursor : Qt::SizeAllCursor);
+  aDesigner->setCursor(pnl3->cursor());
+  MNTest->menuAction()->setVisible(false);
+  CreateSubMenu();
+  if (trayIcon)
+    trayIcon->setToolTip(windowTitle());
+  ChangeLang();
+  UpdateMsg();
+  if (gDmBar)
+    gDmBar->OnRefreshValues = [this] { Perform(WM_REFRESH_VALUES); };
+}
+
+TFmMainDesign::~TFmMainDesign()
+{
+  FormClose();
+}
+
+QAction* TFmMainDesign::AddAction(QMenu* menu, const char* name, const std::function<void()>& run)
+{
+  auto* action = new QAction(this);
+  action->setObjectName(name);
+  action->setText(CaptionOf(name));
+  connect(action, &QAction::triggered, this, run);
+  if (menu)
+    menu->addAction(action);
+  return action;
+}
+
+void TFmMainDesign::BuildMenus()
+{
+  const auto addMenu = [this](const char* name) {
+    QMenu* menu = menuBar()->addMenu(CaptionOf(name));
+    menu->setObjectName(name);
+    return menu;
+  };
+  QMenu* file = addMenu("MNFile");
+  AddAction(file, "ActionNew", [this] { ActionNewExecute(); });
+  AddAction(file, "ActionOpen", [this] {
+    const QString name = QFileDialog::getOpenFileName(this, QString(), QString(), LabelFileFilter);
+    if (!name.isEmpty())
+      OpenFile(name);
+  });
+  MNReopen = file->addMenu(CaptionOf("MNReopen"));
+  MNReopen->setObjectName("MNReopen");
+  AddAction(file, "ActionSave", [this] { ActionSaveExecute(); });
+  file->addSeparator();
+  AddAction(file, "ActionExit", [this] { close(); });
+  // The edit, application and help commands take their places here.
+  addMenu("MNEdit");
+  QMenu* language = addMenu("MNLanguage");
+  auto* group = new QActionGroup(this);
+  for (const TLanguageAction& l : KLanguageActions) {
+    QAction* a = AddAction(language, l.Name, [this, code = QString::fromLatin1(l.Code)] { SetLanguage(code); });
+    a->setCheckable(true);
+    group->addAction(a);
+  }
+  addMenu("MNApplication");
+  addMenu("MNHelp");
+  MNTest = addMenu("MNTest");
+  QToolBar* bar = addToolBar(QString());
+  bar->setObjectName("BarTop");
+  bar->addAction(AddAction(nullptr, "ActionLarger", [this] { ActionLargerExecute(); }));
+  bar->addAction(AddAction(nullptr, "ActionSmall", [this] { ActionSmallExecute(); }));
+}
+
+void TFmMainDesign::BuildClientArea()
+{
+  auto* client = new QWidget(this);
+  auto* grid = new QGridLayout(client);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(0);
+  vcrlr1 = new TVecRuler(Qt::Horizontal, client);
+  vcrlr1->setObjectName("vcrlr1");
+  vcrlr1->setFixedHeight(KRulerSize);
+  vcrlr2 = new TVecRuler(Qt::Vertical, client);
+  vcrlr2->setObjectName("vcrlr2");
+  vcrlr2->setFixedWidth(KRulerSize);
+  pnl3 = new TVecScrollBox(client);
+  pnl3->setObjectName("pnl3");
+  pnl3->setFrameShape(QFrame::NoFrame);
+  pnl3->setAutoFillBackground(true);
+  QPalette pal = pnl3->palette();
+  pal.setColor(QPalette::Window, KBoxColour);
+  pnl3->setPalette(pal);
+  pnl3->viewport()->setPalette(pal);
+  pnl3->installEventFilter(this);
+  connect(pnl3, &TVecScrollBox::OnHScroll, this, [this] { pnl3HScroll(); });
+  connect(pnl3, &TVecScrollBox::OnVScroll, this, [this] { pnl3VScroll(); });
+  Panel_CheckResult = new QLabel(client);
+  Panel_CheckResult->setObjectName("Panel_CheckResult");
+  Panel_CheckResult->setFixedHeight(KCheckResultHeight);
+  QFont font("Tahoma");
+  font.setPixelSize(16);
+  Panel_CheckResult->setFont(font);
+  Panel_CheckResult->setStyleSheet("color: red");
+  grid->addWidget(vcrlr1, 0, 1);
+  grid->addWidget(vcrlr2, 1, 0);
+  grid->addWidget(pnl3, 1, 1);
+  grid->addWidget(Panel_CheckResult, 2, 0, 1, 2);
+  grid->setColumnMinimumWidth(0, KRulerSize);
+  setCentralWidget(client);
+  panelHoder = new QDockWidget(Utf8("属性"), this);
+  panelHoder->setObjectName("panelHoder");
+  panelHoder->setFeatures(QDockWidget::NoDockWidgetFeatures);
+  panelHoder->setFixedWidth(KDockWidth);
+  // The property panels are stacked here; only the anchor's one is visible.
+  panelHoder->setWidget(new QStackedWidget(panelHoder));
+  addDockWidget(Qt::RightDockWidgetArea, panelHoder);
+}
+
+void TFmMainDesign::BuildStatusBar()
+{
+  StatusPath = new QLabel(this);
+  StatusPath->setObjectName("StatusPath");
+  statusBar()->addWidget(StatusPath, 1);
+  statusBar()->addWidget(new QLabel("Vantrel", this));
+  Label1 = new QLabel(this);
+  Label1->setObjectName("Label1");
+  Label1->setContextMenuPolicy(Qt::CustomContextMenu);
+  statusBar()->addPermanentWidget(Label1);
+  PopupMenu1 = new QMenu(this);
+  for (int percent : KZoomPresets)
+    PopupMenu1->addAction(QStringLiteral("%1%").arg(percent), this, [this, percent] { ApplyZoomPercent(percent); });
+  connect(Label1, &QLabel::customContextMenuRequested, this,
+          [this](const QPoint& at) { PopupMenu1->popup(Label1->mapToGlobal(at)); });
+}
+
+void TFmMainDesign::BuildTray()
+{
+  PopupMenu2 = new QMenu(this);
+  PopupMenu2->addAction(AddAction(nullptr, "N_Show", [this] { N_ShowClick(); }));
+  PopupMenu2->addSeparator()->setVisible(false);
+  PopupMenu2->addAction(AddAction(nullptr, "N_Exit", [this] { N_ExitClick(); }));
+  // Without a tray on the desktop the window simply minimises to the task bar.
+  if (!QSystemTrayIcon::isSystemTrayAvailable())
+    return;
+  trayIcon = new QSystemTrayIcon(QApplication::windowIcon(), this);
+  trayIcon->setContextMenu(PopupMenu2);
+  trayIcon->show();
+}
+
+void TFmMainDesign::CreateDesigner()
+{
+  aDesigner = new TLabelDesign(this);
+  pnl3->setWidget(aDesigner);
+  aDesigner->move(0, 0);
+  aDesigner->Bind(vcrlr1, vcrlr2, Panel_CheckResult, panelHoder);
+}
+
+void TFmMainDesign::OpenStartFile(const QString& path)
+{
+  HasFilePara = false;
+  auto doc = std::make_unique<TLabelPrint>();
+  QString failure;
+  if (!QFileInfo::exists(path)) {
+    failure = sMsgFile + path + sMsgNotExist;
+  } else {
+    try {
+      doc->LoadFromFile(path);
+    } catch (const std::exception& e) {
+      failure = QString::fromUtf8(e.what());
+    }
+  }
+  if (!failure.isEmpty()) {
+    ActionNewExecute();
+    // Start-up goes on; the message shows once the window runs.
+    QTimer::singleShot(0, this, [failure] { ShowMsgBox(failure, QString()); });
+    return;
+  }
+  ReplaceDocument(std::move(doc));
+  ShowDocument();
+  SetFileName(path);
+  HasFilePara = true;
+}
+
+void TFmMainDesign::CreateSubMenu()
+{
+  if (!gSet)
+    return;
+  for (const QString& path : gSet->LastFiles) {
+    QAction* entry = MNReopen->addAction(path, this, [this, path] { ActionReopenExecute(path); });
+    entry->setEnabled(QFileInfo::exists(path));
+  }
+}
+
+void TFmMainDesign::ReplaceDocument(std::unique_ptr<TLabelPrint> doc)
+{
+  aDesigner->SetLabelPrint(nullptr);
+  aLabelPrint = std::move(doc);
+  aDesigner->SetLabelPrint(aLabelPrint.get());
+}
+
+void TFmMainDesign::ShowDocument()
+{
+  CacuZoomByLabel();
+  aDesigner->update();
+  aDesigner->UpdateRuler();
+  aDesigner->UpdateEditor();
+}
+
+void TFmMainDesign::SetFileName(const QString& path)
+{
+  FileName = path;
+  StatusPath->setText(path);
+}
+
+void TFmMainDesign::ActionNewExecute()
+{
+  auto doc = std::make_unique<TLabelPrint>();
+  if (gSet) {
+    doc->FIsDefPrinter = gSet->IsDefPrinter;
+    doc->FPrinterName = gSet->PrinterName;
+  }
+  // A new label keeps the sheet, the printer choice and the zoom of the previous one.
+  if (const TLabelPrint* old = aLabelPrint.get()) {
+    doc->FPaperIndex = old->FPaperIndex;
+    doc->FPaperWidth = old->FPaperWidth;
+    doc->FPaperHeight = old->FPaperHeight;
+    doc->FWidth = old->FWidth;
+    doc->FHeight = old->FHeight;
+    doc->FLeft = old->FLeft;
+    doc->FTop = old->FTop;
+    doc->FColumnCount = old->FColumnCount;
+    doc->FRowCount = old->FRowCount;
+    doc->FColumnMargin = old->FColumnMargin;
+    doc->FRowMargin = old->FRowMargin;
+    doc->FIsDefPrinter = old->FIsDefPrinter;
+    doc->FPrinterName = old->FPrinterName;
+    doc->FzoomRate = old->FzoomRate;
+    doc->FDPI = old->FDPI;
+  }
+  ReplaceDocument(std::move(doc));
+  if (gDmBar)
+    gDmBar->qrData.Reopen();
+  SetFileName(QString());
+  ShowDocument();
+  aDesigner->UpdateSize();
+}
+
+void TFmMainDesign::OpenFile(const QString& sFileName)
+{
+  // Loaded aside first: a file that cannot be read leaves the current label in place.
+  auto doc = std::make_unique<TLabelPrint>();
+  doc->LoadFromFile(sFileName);
+  ReplaceDocument(std::move(doc));
+  ShowDocument();
+  aDesigner->UpdateSize();
+  aDesigner->UpdateCheckResult();
+  CenterView();
+  SetFileName(sFileName);
+  if (gSet)
+    gSet->AddLastFile(sFileName);
+}
+
+void TFmMainDesign::ActionReopenExecute(const QString& sFileName)
+{
+  if (!QFileInfo::exists(sFileName))
+    throw EVantrelError(gLang ? gLang->sMsgNotExist : sMsgNotExist);
+  OpenFile(sFileName);
+}
+
+bool TFmMainDesign::SaveMute()
+{
+  if (FileName.isEmpty()) {
+    QString name = QFileDialog::getSaveFileName(this, QString(), QString(), LabelFileFilter);
+    if (name.isEmpty())
+      return false;
+    if (QFileInfo(name).suffix().isEmpty())
+      name += ".mpt";
+    SetFileName(name);
+  }
+  aLabelPrint->Sort();
+  aLabelPrint->SaveToFile(FileName);
+  return true;
+}
+
+void TFmMainDesign::ActionSaveExecute()
+{
+  if (SaveMute())
+    ShowMsgBoxEx(sMsgSaveComplete, sMsgFileSave, gLang ? static_cast<int>(gLang->langID) : 0);
+}
+
+void TFmMainDesign::SetLanguage(const QString& code)
+{
+  if (!gSet || gSet->Language == code)
+    return;
+  gSet->Language = code;
+  gSet->WriteSetting();
+  ChangeLang();
+  UpdateMsg();
+}
+
+void TFmMainDesign::ChangeLang()
+{
+  if (!gSet || !gLang)
+    return;
+  for (const TLanguageAction& l : KLanguageActions)
+    if (auto* a = findChild<QAction*>(l.Name))
+      a->setChecked(gSet->Language == QLatin1String(l.Code));
+  gLang->langID = TGLang::LanguageId(gSet->Language);
+  const QString file = ProgramFile("Language/" + TGLang::LanguageFileName(gSet->Language));
+  if (QFileInfo::exists(file))
+    gLang->LoadFile(file);
+  gLang->UpdateMsg();
+}
+
+void TFmMainDesign::UpdateMsg()
+{
+  if (!gLang || !gLang->FindNode("Main"))
+    return;
+  const auto text = [](const char* key, const char* builtIn) {
+    return gLang->Text("Main", QString::fromLatin1(key), Utf8(builtIn));
+  };
+  setWindowTitle(WindowCaption(text("FormTitle", "条码打印软件")));
+  for (const TCaption& c : KCaptions) {
+    if (auto* action = findChild<QAction*>(c.Name))
+      action->setText(text(c.LangKey, c.BuiltIn));
+    else if (auto* menu = findChild<QMenu*>(c.Name))
+      menu->setTitle(text(c.LangKey, c.BuiltIn));
+  }
+  for (const TMsgText& t : KMsgTexts)
+    this->*t.Field = text(t.Key, t.BuiltIn);
+  LabelFileFilter = sMsgLabelFile + "(*.mpt)";
+  if (trayIcon)
+    trayIcon->setToolTip(windowTitle());
+  aDesigner->UpdateMsg();
+  aDesigner->UpdateEditor();
+  if (gDmBar)
+    gDmBar->UpdateMsg();
+  UpdateZoomText();
+}
+
+double TFmMainDesign::FitZoom(QSize box, int64_t widthRaw, int64_t heightRaw, int dpi)
+{
+  const double w = RoundHalfEven((widthRaw + KSurroundRaw) * dpi / 254000.0);
+  const double h = RoundHalfEven((heightRaw + KSurroundRaw) * dpi / 254000.0);
+  const float fx = static_cast<float>(box.width() / w);
+  const float fy = static_cast<float>(box.height() / h);
+  const double z = std::min(fx, fy) * 0.95;
+  return std::clamp(z, KMinZoom, 1.0);
+}
+
+void TFmMainDesign::SetZoom(double fZoom)
+{
+  if (!aDesigner || !aLabelPrint)
+    return;
+  // A tiny or empty view must not bring the zoom to nothing.
+  fZoom = std::clamp(fZoom, KMinZoom, KMaxZoom);
+  const double p = fZoom * aLabelPrint->FDPI / 25.4;
+  const QSize box = pnl3->maximumViewportSize();
+  const int w = static_cast<int>(RoundHalfEven((aLabelPrint->FWidth.Raw() + KSurroundRaw) * p / 10000));
+  const int h = static_cast<int>(RoundHalfEven(p * (aLabelPrint->FHeight.Raw() + KSurroundRaw) / 10000));
+  aDesigner->resize(std::max(w, box.width()), std::max(h, box.height()));
+  aDesigner->SetZoom(fZoom);
+  for (TVecRuler* r : {vcrlr1, vcrlr2}) {
+    r->SetDPI(aLabelPrint->FDPI);
+    r->SetScale(fZoom);
+  }
+  pnl3HScroll();
+  pnl3VScroll();
+  UpdateZoomText();
+}
+
+void TFmMainDesign::CacuZoomByLabel()
+{
+  if (!aLabelPrint)
+    return;
+  const double z = FitZoom(pnl3->maximumViewportSize(), aLabelPrint->FWidth.Raw(), aLabelPrint->FHeight.Raw(),
+                           aLabelPrint->FDPI);
+  SetZoom(z);
+  aLabelPrint->FzoomRate = static_cast<int>(RoundHalfEven(z * 100));
+}
+
+void TFmMainDesign::ActionLargerExecute()
+{
+  if (!aDesigner || aDesigner->Zoom() >= 8)
+    return;
+  const double z = aDesigner->Zoom() + 0.01;
+  if (aLabelPrint)
+    aLabelPrint->FzoomRate = static_cast<int>(RoundHalfEven(z * 100));
+  SetZoom(z);
+}
+
+void TFmMainDesign::ActionSmallExecute()
+{
+  if (!aDesigner || aDesigner->Zoom() <= 0.2)
+    return;
+  SetZoom(aDesigner->Zoom() - 0.01);
+}
+
+void TFmMainDesign::ApplyZoomPercent(int percent)
+{
+  if (aLabelPrint)
+    aLabelPrint->FzoomRate = percent;
+  SetZoom(percent / 100.0);
+  CenterView();
+}
+
+void TFmMainDesign::CenterView()
+{
+  if (!aDesigner)
+    return;
+  const QSize client = pnl3->viewport()->size();
+  pnl3->SetHorzPosition(std::max(0, (aDesigner->width() - client.width()) / 2));
+  pnl3->SetVertPosition(std::max(0, (aDesigner->height() - client.height()) / 2));
+  pnl3HScroll();
+  pnl3VScroll();
+}
+
+void TFmMainDesign::pnl3HScroll()
+{
+  if (!aDesigner || !aLabelPrint)
+    return;
+  const double p = aDesigner->PixelsPerMM();
+  vcrlr1->SetStart((pnl3->HorzPosition() / p * 10000 - aDesigner->MarginX().Raw()) / 10000);
+}
+
+void TFmMainDesign::pnl3VScroll()
+{
+  if (!aDesigner || !aLabelPrint)
+    return;
+  const double p = aDesigner->PixelsPerMM();
+  vcrlr2->SetStart((pnl3->VertPosition() / p * 10000 - aDesigner->MarginY().Raw()) / 10000);
+}
+
+void TFmMainDesign::UpdateZoomText()
+{
+  if (aDesigner)
+    Label1->setText(QStringLiteral("%1: %2%").arg(sMsgMagnification).arg(RoundHalfEven(aDesigner->Zoom() * 100)));
+}
+
+void TFmMainDesign::ZoomFit()
+{
+  CacuZoomByLabel();
+  CenterView();
+}
+
+void TFmMainDesign::Perform(TMainMessage message)
+{
+  QEvent event(static_cast<QEvent::Type>(message));
+  QApplication::sendEvent(this, &event);
+}
+
+void TFmMainDesign::RefreshValues()
+{
+  if (!aLabelPrint || !aDesigner)
+    return;
+  aLabelPrint->UpdateTextValue();
+  aLabelPrint->UpdateTextSize();
+  aDesigner->update();
+  aDesigner->UpdateCheckResult();
+}
+
+void TFmMainDesign::customEvent(QEvent* event)
+{
+  if (!aDesigner)
+    return;
+  switch (static_cast<int>(event->type())) {
+  case WM_REFRESH_VALUES:
+    RefreshValues();
+    break;
+  case WM_SAVE_LABEL:
+    ActionSaveExecute();
+    break;
+  case WM_APPLY_ZOOM:
+  case WM_APPLY_ZOOM_CENTER:
+    if (aLabelPrint)
+      aLabelPrint->FzoomRate = static_cast<int>(RoundHalfEven(aDesigner->Zoom() * 100));
+    SetZoom(aDesigner->Zoom());
+    if (event->type() == static_cast<QEvent::Type>(WM_APPLY_ZOOM_CENTER))
+      CenterView();
+    break;
+  case WM_ZOOM_IN:
+    ActionLargerExecute();
+    break;
+  case WM_ZOOM_OUT:
+    ActionSmallExecute();
+    break;
+  case WM_ZOOM_100:
+    ApplyZoomPercent(100);
+    break;
+  case WM_ZOOM_FIT:
+    ZoomFit();
+    break;
+  default:
+    QMainWindow::customEvent(event);
+  }
+}
+
+bool TFmMainDesign::eventFilter(QObject* watched, QEvent* event)
+{
+  // Every resize of the view refits the label and pauses the mouse.
+  if (watched == pnl3 && event->type() == QEvent::Resize && aDesigner) {
+    aDesigner->UpdateSize();
+    Perform(WM_ZOOM_FIT);
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TFmMainDesign::changeEvent(QEvent* event)
+{
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && aDesigner) {
+    aDesigner->setFocus();
+    aDesigner->UpdateTextSize();
+  }
+  if (event->type() != QEvent::WindowStateChange)
+    return;
+  TKoloForm::ApplyMaximizedGeometry(this);
+  // While the print service runs, a minimised window lives on in the notification area only.
+  if (isMinimized() && trayIcon && OnIsServiceActive && OnIsServiceActive())
+    QTimer::singleShot(0, this, &QWidget::hide);
+}
+
+bool TFmMainDesign::FormCloseQuery()
+{
+  if (!aLabelPrint || !aLabelPrint->IsModified)
+    return true;
+  QMessageBox box(QMessageBox::Question, sMsgFileSave, sMsgModified,
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+  box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  switch (box.exec()) {
+  case QMessageBox::Yes:
+    return SaveMute();
+  case QMessageBox::No:
+    return true;
+  default:
+    return false;
+  }
+}
+
+void TFmMainDesign::closeEvent(QCloseEvent* event)
+{
+  // A failed save keeps the window, and the handler shows why.
+  event->ignore();
+  if (!FormCloseQuery())
+    return;
+  event->accept();
+  FormClose();
+}
+
+void TFmMainDesign::FormClose()
+{
+  if (gDmBar)
+    gDmBar->OnRefreshValues = nullptr;
+  delete aDesigner;
+  aDesigner = nullptr;
+  aLabelPrint.reset();
+}
+
+void TFmMainDesign::N_ShowClick()
+{
+  showNormal();
+  raise();
+  activateWindow();
+}
+
+void TFmMainDesign::N_ExitClick()
+{
+  QMessageBox box(QMessageBox::Question, QApplication::applicationName(), sMsgSureExit,
+                  QMessageBox::Yes | QMessageBox::No, this);
+  box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  if (box.exec() != QMessageBox::Yes)
+    return;
+  // Exit goes through closing, so a modified label is never dropped without the question.
+  N_ShowClick();
+  if (close())
+    QApplication::quit();
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <QEvent>
+#include <QMainWindow>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QDockWidget;
+class QLabel;
+class QMenu;
+class QSystemTrayIcon;
+class TLabelDesign;
+class TLabelPrint;
+class TVecRuler;
+class TVecScrollBox;
+
+// The main window's messages, sent (performed) or posted to it as events of these types.
+enum TMainMessage : int {
+  WM_REFRESH_VALUES = QEvent::User + 12,
+  WM_SAVE_LABEL = QEvent::User + 13,
+  WM_APPLY_ZOOM_CENTER = QEvent::User + 15,
+  WM_APPLY_ZOOM = QEvent::User + 16,
+  WM_ZOOM_IN = QEvent::User + 17,
+  WM_ZOOM_OUT = QEvent::User + 18,
+  WM_ZOOM_100 = QEvent::User + 19,
+  WM_ZOOM_FIT = QEvent::User + 20,
+};
+
+// The main window: owns the main document and the design surface, keeps the rulers with the zoom and
+// the scroll position, switches the interface language and asks before a modified label is lost.
+class TFmMainDesign : public QMainWindow {
+  Q_OBJECT
+public:
+  // Opens the label the arguments name (joined with blanks), or starts a new one.
+  explicit TFmMainDesign(const QStringList& args, QWidget* parent = nullptr);
+  ~TFmMainDesign() override;
+
+  // The file commands that start-up and closing need.
+  void ActionNewExecute();
+  void OpenFile(const QString& sFileName);
+  void ActionReopenExecute(const QString& sFileName);
+  // Saves under the label's name, asking for one when it has none; false when nothing was written.
+  bool SaveMute();
+  void ActionSaveExecute();
+
+  // Languages: the code of TGSET::Language ("CHINESE", "ENGLISH", ...).
+  void SetLanguage(const QString& code);
+  void ChangeLang();
+  void UpdateMsg();
+
+  // Zoom and scrolling.
+  static constexpr double KMinZoom = 0.1;
+  static constexpr double KMaxZoom = 8.01;
+  // The zoom that fits a label cell plus 10 mm all round into a box, at most 1.0.
+  static double FitZoom(QSize box, int64_t widthRaw, int64_t heightRaw, int dpi);
+  void SetZoom(double fZoom);
+  void CacuZoomByLabel();
+  void ActionLargerExecute();
+  void ActionSmallExecute();
+  void ApplyZoomPercent(int percent);
+  void CenterView();
+  void pnl3HScroll();
+  void pnl3VScroll();
+  // Performs a message at once, as the other windows of the process do.
+  void Perform(TMainMessage message);
+
+  TLabelDesign* aDesigner{nullptr};
+  std::unique_ptr<TLabelPrint> aLabelPrint;
+  QString FileName;
+  bool HasFilePara{false};
+  // The print-service window tells whether its server runs; minimising then hides into the tray.
+  std::function<bool()> OnIsServiceActive;
+
+  TVecRuler* vcrlr1{nullptr};
+  TVecRuler* vcrlr2{nullptr};
+  TVecScrollBox* pnl3{nullptr};
+  QLabel* Panel_CheckResult{nullptr};
+  QDockWidget* panelHoder{nullptr};
+  QLabel* StatusPath{nullptr};
+  QLabel* Label1{nullptr};
+  QMenu* MNReopen{nullptr};
+  QMenu* MNTest{nullptr};
+  QMenu* PopupMenu1{nullptr};
+  QMenu* PopupMenu2{nullptr};
+  QSystemTrayIcon* trayIcon{nullptr};
+
+  QString sMsgMagnification;
+  QString sMsgFileSave;
+  QString sMsgSaveComplete;
+  QString sMsgLabelNoCreate;
+  QString sMsgError;
+  QString sMsgModified;
+  QString sMsgFile;
+  QString sMsgNotExist;
+  QString sMsgSureExit;
+  QString sMsgLabelFile;
+  QString LabelFileFilter;
+
+protected:
+  void customEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void BuildMenus();
+  void BuildClientArea();
+  void BuildStatusBar();
+  void BuildTray();
+  void CreateDesigner();
+  void OpenStartFile(const QString& path);
+  void CreateSubMenu();
+  QAction* AddAction(QMenu* menu, const char* name, const std::function<void()>& run);
+  void ReplaceDocument(std::unique_ptr<TLabelPrint> doc);
+  void ShowDocument();
+  void SetFileName(const QString& path);
+  void RefreshValues();
+  void ZoomFit();
+  void UpdateZoomText();
+  // Yes saves (a cancelled save dialog keeps the window), No discards, Cancel keeps the window.
+  bool FormCloseQuery();
+  void FormClose();
+  void N_ShowClick();
+  void N_ExitClick();
+};

@@ -1,0 +1,3 @@
+#include "model/UGVar.h"
+
+TGVar* gVar = nullptr;

@@ -1,0 +1,293 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "designer/ULabelDesign.h"
+#include "designer/UMainDesign.h"
+#include "designer/UProgramBlock.h"
+#include "designer/UVecRuler.h"
+#include "designer/UVecScrollBox.h"
+#include "model/UGLang.h"
+#include "model/UGSet.h"
+#include "model/ULabelPrint.h"
+
+namespace {
+
+// Answers the modal windows that open, in order, and keeps the texts of the message boxes.
+class TModalAnswers {
+public:
+  using TAnswer = std::function<void(QWidget*)>;
+
+  TModalAnswers()
+  {
+    FTimer.setInterval(5);
+    QObject::connect(&FTimer, &QTimer::timeout, [this] { AnswerOne(); });
+    FTimer.start();
+  }
+
+  void Add(TAnswer answer) { FAnswers.push_back(std::move(answer)); }
+  static TAnswer Click(QMessageBox::StandardButton button)
+  {
+    return [button](QWidget* w) { qobject_cast<QMessageBox*>(w)->button(button)->click(); };
+  }
+  static TAnswer Reject()
+  {
+    return [](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); };
+  }
+  // Lets the event loop run until every answer is given (or a generous bound passes).
+  void Wait()
+  {
+    QElapsedTimer t;
+    t.start();
+    while (!FAnswers.empty() && t.elapsed() < 20000)
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+
+  QStringList Texts;
+
+private:
+  void AnswerOne()
+  {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w || FAnswers.empty())
+      return;
+    if (auto* box = qobject_cast<QMessageBox*>(w))
+      Texts << box->text();
+    TAnswer answer = FAnswers.front();
+    FAnswers.erase(FAnswers.begin());
+    answer(w);
+  }
+
+  QTimer FTimer;
+  std::vector<TAnswer> FAnswers;
+};
+
+class TFmMainDesignTest : public TProgramDirTest {
+protected:
+  void SetUp() override
+  {
+    TProgramDirTest::SetUp();
+    ASSERT_TRUE(QFile::copy(BinDir() + "/kolo.db3", Path("kolo.db3")));
+    QDir().mkpath(Path("Language"));
+    for (const char* name : {"chinese.txt", "english.txt"})
+      ASSERT_TRUE(QFile::copy(BinDir() + "/Language/" + name, Path(QString("Language/") + name)));
+  }
+  void TearDown() override
+  {
+    FProgram.reset();
+    TProgramDirTest::TearDown();
+  }
+
+  TFmMainDesign* Start(const QStringList& args = {})
+  {
+    FProgram = std::make_unique<TProgramBlock>([this](const QString& step) { FSteps << step; });
+    FProgram->StartUp(args);
+    QApplication::processEvents();
+    return FProgram->MainWindow();
+  }
+
+  QString SaveLabel(const QString& name, TLength width)
+  {
+    TLabelPrint doc;
+    doc.FWidth = width;
+    doc.SaveToFile(Path(name));
+    return Path(name);
+  }
+
+  std::unique_ptr<TProgramBlock> FProgram;
+  QStringList FSteps;
+};
+
+} // namespace
+
+TEST_F(TFmMainDesignTest, StartsWithANewLabel)
+{
+  TFmMainDesign* w = Start();
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(w->aLabelPrint);
+  EXPECT_TRUE(w->FileName.isEmpty());
+  EXPECT_FALSE(w->HasFilePara);
+  EXPECT_EQ(w->aDesigner->LabelPrint(), w->aLabelPrint.get());
+  EXPECT_EQ(w->pnl3->widget(), w->aDesigner);
+  EXPECT_TRUE(w->aDesigner->IgnoresMouse()); // the pause after a new label
+  EXPECT_EQ(FSteps, QStringList({"TGVar", "TLog", "TGSET", "TGPaper", "TGLang", "HandleException", "TdmBar",
+                                 "TFmMainDesign"}));
+}
+
+TEST_F(TFmMainDesignTest, OpensTheLabelNamedByTheJoinedArguments)
+{
+  const QString path = SaveLabel("a b.mpt", 60_mm);
+  TFmMainDesign* w = Start({Path("a"), "b.mpt"});
+  EXPECT_EQ(w->FileName, path);
+  EXPECT_TRUE(w->HasFilePara);
+  EXPECT_EQ(w->aLabelPrint->FWidth, 60_mm);
+  EXPECT_EQ(w->StatusPath->text(), path);
+  // Fitted into the view: the surface shows the whole label with its margin.
+  EXPECT_LE(w->aDesigner->Zoom(), 1.0);
+  EXPECT_GE(w->aDesigner->width(), w->pnl3->viewport()->width());
+}
+
+TEST_F(TFmMainDesignTest, MissingOrUnreadableFileGivesANewLabelAndAMessage)
+{
+  WriteFileBytes(Path("bad.mpt"), "not xml");
+  for (const QString& path : {Path("none.mpt"), Path("bad.mpt")}) {
+    TModalAnswers answers;
+    answers.Add(TModalAnswers::Click(QMessageBox::Ok));
+    TFmMainDesign* w = Start({path});
+    answers.Wait();
+    ASSERT_TRUE(w->aLabelPrint);
+    EXPECT_FALSE(w->HasFilePara);
+    EXPECT_TRUE(w->FileName.isEmpty());
+    ASSERT_EQ(answers.Texts.size(), 1);
+    if (path.endsWith("none.mpt"))
+      EXPECT_EQ(answers.Texts[0], QString::fromUtf8("文件") + path + QString::fromUtf8("不存在"));
+    else
+      EXPECT_FALSE(answers.Texts[0].isEmpty());
+    FProgram.reset();
+  }
+}
+
+TEST_F(TFmMainDesignTest, LanguageSwitchChangesCaptions)
+{
+  TFmMainDesign* w = Start();
+  w->SetLanguage("CHINESE");
+  w->SetLanguage("ENGLISH");
+  const QString english = w->windowTitle();
+  EXPECT_TRUE(english.startsWith("Vantrel"));
+  EXPECT_EQ(gLang->langID, 1033u);
+  w->SetLanguage("CHINESE");
+  EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Vantrel条码打印软件 V2.0"));
+  EXPECT_NE(english, w->windowTitle());
+  EXPECT_EQ(w->findChild<QAction*>("ActionNew")->text(), QString::fromUtf8("新建"));
+  EXPECT_TRUE(w->findChild<QAction*>("ActionChinese")->isChecked());
+  w->SetLanguage("ENGLISH");
+  const QString englishNew = w->findChild<QAction*>("ActionNew")->text();
+  EXPECT_NE(englishNew, QString::fromUtf8("新建"));
+  // No "German.txt": the previous texts stay, message boxes take the German id.
+  w->SetLanguage("GERMAN");
+  EXPECT_EQ(w->findChild<QAction*>("ActionNew")->text(), englishNew);
+  EXPECT_EQ(gLang->langID, 1031u);
+  EXPECT_TRUE(ReadFileBytes(Path("Setting.ini")).contains("GERMAN"));
+}
+
+TEST_F(TFmMainDesignTest, FitZoomOfTheParts)
+{
+  EXPECT_NEAR(TFmMainDesign::FitZoom(QSize(730, 610), 500000, 240000, 300), 0.8386, 1e-4);
+  EXPECT_DOUBLE_EQ(TFmMainDesign::FitZoom(QSize(2000, 2000), 100000, 100000, 300), 1.0);
+  EXPECT_DOUBLE_EQ(TFmMainDesign::FitZoom(QSize(0, 0), 500000, 240000, 300), TFmMainDesign::KMinZoom);
+}
+
+TEST_F(TFmMainDesignTest, ZoomStepsPresetsAndLimits)
+{
+  TFmMainDesign* w = Start();
+  w->ApplyZoomPercent(150);
+  EXPECT_DOUBLE_EQ(w->aDesigner->Zoom(), 1.5);
+  EXPECT_EQ(w->aLabelPrint->FzoomRate, 150);
+  EXPECT_EQ(w->Label1->text().right(4), "150%");
+  EXPECT_DOUBLE_EQ(w->vcrlr1->Scale(), 1.5);
+  w->SetZoom(7.995);
+  w->ActionLargerExecute();
+  EXPECT_NEAR(w->aDesigner->Zoom(), 8.005, 1e-9);
+  w->ActionLargerExecute();
+  EXPECT_NEAR(w->aDesigner->Zoom(), 8.005, 1e-9);
+  w->SetZoom(0.205);
+  w->ActionSmallExecute();
+  EXPECT_NEAR(w->aDesigner->Zoom(), 0.195, 1e-9);
+  w->ActionSmallExecute();
+  EXPECT_NEAR(w->aDesigner->Zoom(), 0.195, 1e-9);
+  w->SetZoom(0);
+  EXPECT_DOUBLE_EQ(w->aDesigner->Zoom(), TFmMainDesign::KMinZoom);
+  // The surface is as large as the zoomed label plus its margin.
+  w->ApplyZoomPercent(400);
+  const double p = 4.0 * 300 / 25.4;
+  EXPECT_EQ(w->aDesigner->width(), static_cast<int>(std::nearbyint(70 * p)));
+  EXPECT_EQ(w->aDesigner->height(), static_cast<int>(std::nearbyint(44 * p)));
+  w->Perform(WM_ZOOM_FIT);
+  EXPECT_LE(w->aDesigner->Zoom(), 1.0);
+}
+
+TEST_F(TFmMainDesignTest, ScrollingMovesTheRulers)
+{
+  TFmMainDesign* w = Start();
+  w->aLabelPrint->FWidth = 200_mm;
+  w->aLabelPrint->FHeight = 200_mm;
+  w->ApplyZoomPercent(100);
+  w->pnl3->SetHorzPosition(0);
+  w->pnl3->SetVertPosition(0);
+  const double x0 = w->vcrlr1->Start();
+  const double y0 = w->vcrlr2->Start();
+  EXPECT_NEAR(x0, -w->aDesigner->MarginX().ToMM(), 1e-9);
+  w->pnl3->SetHorzPosition(100);
+  EXPECT_NEAR(w->vcrlr1->Start() - x0, 8.4667, 1e-4);
+  w->pnl3->SetVertPosition(50);
+  EXPECT_NEAR(w->vcrlr2->Start() - y0, 4.2333, 1e-4);
+  // The ruler's zero stays on the cell's left edge as seen in the view.
+  EXPECT_EQ(w->vcrlr1->PosOf(0), w->aDesigner->mapTo(w->pnl3->viewport(), QPoint(0, 0)).x() +
+                                     static_cast<int>(std::nearbyint(w->aDesigner->MarginX().ToMM() * w->aDesigner->PixelsPerMM())));
+}
+
+TEST_F(TFmMainDesignTest, ClosingAModifiedLabelAsksAndNeverLosesIt)
+{
+  TFmMainDesign* w = Start();
+  w->aLabelPrint->IsModified = true;
+  {
+    TModalAnswers answers;
+    answers.Add(TModalAnswers::Click(QMessageBox::Cancel));
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(answers.Texts, QStringList{w->sMsgModified});
+  }
+  {
+    // Yes, then the save dialog cancelled: the window stays with the label unsaved.
+    TModalAnswers answers;
+    answers.Add(TModalAnswers::Click(QMessageBox::Yes));
+    answers.Add(TModalAnswers::Reject());
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->aLabelPrint->IsModified);
+  }
+  w->FileName = Path("kept.mpt");
+  {
+    TModalAnswers answers;
+    answers.Add(TModalAnswers::Click(QMessageBox::Yes));
+    EXPECT_TRUE(w->close());
+  }
+  EXPECT_TRUE(QFile::exists(Path("kept.mpt")));
+}
+
+TEST_F(TFmMainDesignTest, ClosingAnUnmodifiedLabelAsksNothing)
+{
+  TFmMainDesign* w = Start();
+  EXPECT_TRUE(w->close());
+}
+
+TEST_F(TFmMainDesignTest, RecentFilesListedAndMissingOnesDisabled)
+{
+  const QString kept = SaveLabel("kept.mpt", 50_mm);
+  WriteFileBytes(Path("LastFiles.ini"), (kept + "\r\n" + Path("gone.mpt") + "\r\n").toUtf8());
+  TFmMainDesign* w = Start();
+  const QList<QAction*> entries = w->MNReopen->actions();
+  ASSERT_EQ(entries.size(), 2);
+  EXPECT_EQ(entries[0]->text(), kept);
+  EXPECT_TRUE(entries[0]->isEnabled());
+  EXPECT_FALSE(entries[1]->isEnabled());
+  entries[0]->trigger();
+  EXPECT_EQ(w->FileName, kept);
+}
+
+TEST_F(TFmMainDesignTest, ShutdownOrder)
+{
+  Start();
+  FSteps.clear();
+  FProgram->ShutDown();
+  EXPECT_EQ(FSteps, QStringList({"TGSET", "TGPaper", "TGLang", "TLog", "TdmBar", "TGVar"}));
+  EXPECT_EQ(gSet, nullptr);
+  EXPECT_EQ(gLang, nullptr);
+}
