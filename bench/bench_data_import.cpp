@@ -1,0 +1,113 @@
+// Importing and exporting a 100,000-row data table: CSV and XLSX in, text, XLSX and (at the format's
+// 65,536-row limit) XLS out.
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include "model/UDataTable.h"
+#include "workflows/UDataImport.h"
+
+namespace {
+
+constexpr int KRows = 100000;
+constexpr int KXlsRows = 65535;  // the header row takes the last one
+
+QStringList Fields(int count)
+{
+  QStringList names;
+  for (int i = 1; i <= count; ++i)
+    names << QStringLiteral("field%1").arg(i);
+  return names;
+}
+
+// Ten columns: a 13-digit code, a name with Chinese text and eight short values.
+void FillTable(TDataTable& table, int rows)
+{
+  table.Reopen();
+  QStringList lines;
+  for (int r = 0; r < rows; ++r)
+    lines << QStringLiteral("%1,产品 %2,a,b,c,d,e,f,g,h").arg(6901234500000LL + r).arg(r);
+  ImportLinesToDataSet(lines, table, Fields(10), QStringLiteral(","), 0);
+}
+
+struct TFixture {
+  QTemporaryDir Dir;
+  TDataTable Table;
+  QString Csv;
+  QString Xlsx;
+  TFixture()
+  {
+    FillTable(Table, KRows);
+    Csv = Dir.filePath("data.csv");
+    Xlsx = Dir.filePath("data.xlsx");
+    ExportDataSetToText(Csv, Table, Fields(10), false, '\t');
+    ExportDataSetToExcel(Xlsx, QString(), Table, Fields(10));
+  }
+};
+
+TFixture& Fixture()
+{
+  static TFixture fixture;
+  return fixture;
+}
+
+void BM_ImportCsv(benchmark::State& state)
+{
+  TDataTable table;
+  const QString csv = Fixture().Csv;  // built before the timing starts
+  for (auto _ : state) {
+    table.Reopen();
+    ImportTextFileToDataSet(csv, table, Fields(10), QStringLiteral("\t"), 0);
+  }
+  state.SetItemsProcessed(state.iterations() * KRows);
+}
+BENCHMARK(BM_ImportCsv)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_ImportXlsx(benchmark::State& state)
+{
+  TDataTable table;
+  const TExcelImportUi ui{[](const QStringList&) { return 1; }, [](const QString&) {}};
+  for (auto _ : state) {
+    table.Reopen();
+    ImportExcelToDataSet(Fixture().Xlsx, table, Fields(10), 1, 0, false, true, ui);
+  }
+  state.SetItemsProcessed(state.iterations() * KRows);
+}
+BENCHMARK(BM_ImportXlsx)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_ExportText(benchmark::State& state)
+{
+  for (auto _ : state)
+    ExportDataSetToText(Fixture().Dir.filePath("out.txt"), Fixture().Table, Fields(10), false, '\t');
+  state.SetItemsProcessed(state.iterations() * KRows);
+}
+BENCHMARK(BM_ExportText)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ExportXlsx(benchmark::State& state)
+{
+  for (auto _ : state)
+    ExportDataSetToExcel(Fixture().Dir.filePath("out.xlsx"), QString(), Fixture().Table, Fields(10));
+  state.SetItemsProcessed(state.iterations() * KRows);
+}
+BENCHMARK(BM_ExportXlsx)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ExportXls(benchmark::State& state)
+{
+  static TDataTable table;
+  if (table.IsEmpty()) FillTable(table, KXlsRows);
+  for (auto _ : state)
+    ExportDataSetToExcel(Fixture().Dir.filePath("out.xls"), QString(), table, Fields(10));
+  state.SetItemsProcessed(state.iterations() * KXlsRows);
+}
+BENCHMARK(BM_ExportXls)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
