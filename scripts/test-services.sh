@@ -95,6 +95,16 @@ SQL
   export VANTREL_TEST_FB_USER=lbl VANTREL_TEST_FB_PASSWORD=$password
 }
 
+# Xvfb for the tests that start the program's real windows, on the first free display from :90.
+start_xvfb() {
+  local n=90
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$VANTREL_SERVICE_DIR/xvfb.log" 2>&1 &
+  SERVICE_PIDS+=($!)
+  wait_for 10 test -e "/tmp/.X11-unix/X$n"
+  export VANTREL_TEST_DISPLAY=":$n"
+}
+
 start_services() {
   export VANTREL_SERVICE_DIR
   VANTREL_SERVICE_DIR=$(mktemp -d /tmp/vantrel-services.XXXXXX)
@@ -102,6 +112,7 @@ start_services() {
   mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
   start_mariadb
   start_firebird
+  start_xvfb
 }
 
 # Stops in reverse order of starting; a server that ignores TERM for 10 s is killed.
