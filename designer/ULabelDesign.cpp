@@ -11,6 +11,7 @@
 
 #include "designer/UVecRuler.h"
 #include "designer/UVecScrollBox.h"
+#include "elements/ULabelText.h"
 #include "model/UGLang.h"
 #include "model/UGSet.h"
 #include "model/ULabelPrint.h"
@@ -286,8 +287,17 @@ void TLabelDesign::UpdateRuler()
     ruY->SetBlackArea(0, 0, false);
     return;
   }
-  ruX->SetBlackArea(anchor->Left().ToMM(), anchor->Width().ToMM(), true);
-  ruY->SetBlackArea(anchor->Top().ToMM(), anchor->Height().ToMM(), true);
+  const auto* text = anchor->ClassName() == QLatin1String("TLabelText") ? dynamic_cast<const TLabelText*>(anchor) : nullptr;
+  if (!text) {
+    ruX->SetBlackArea(anchor->Left().ToMM(), anchor->Width().ToMM(), true);
+    ruY->SetBlackArea(anchor->Top().ToMM(), anchor->Height().ToMM(), true);
+    return;
+  }
+  // A turned text marks the extent of its turned box.
+  const auto [lx, ly] = TextRulerSpan(text->Escapement(), static_cast<double>(text->Width().Raw()),
+                                      static_cast<double>(text->Height().Raw()), text->RightAlign());
+  ruX->SetBlackArea(anchor->Left().ToMM(), lx / 10000.0, true);
+  ruY->SetBlackArea(anchor->Top().ToMM(), ly / 10000.0, true);
 }
 
 void TLabelDesign::UpdateSize()
@@ -306,9 +316,11 @@ void TLabelDesign::UpdateTextSize()
 {
   if (!FLabelPrint)
     return;
-  for (const auto& it : FLabelPrint->Items())
-    if (it->ClassName() == QLatin1String("TLabelText"))
-      it->ChangeSizeByFontSize();
+  for (const auto& it : FLabelPrint->Items()) {
+    auto* text = it->ClassName() == QLatin1String("TLabelText") ? dynamic_cast<TLabelText*>(it.get()) : nullptr;
+    if (text && (text->AutoWidth() || text->AutoHeight()))
+      text->ChangeSizeByFontSize();
+  }
 }
 
 void TLabelDesign::UpdateCheckResult()

@@ -1,6 +1,7 @@
 #include "designer/UProgramBlock.h"
 
 #include "designer/UMainDesign.h"
+#include "elements/UElementClasses.h"
 #include "model/UGLang.h"
 #include "model/UGPaper.h"
 #include "model/UGSet.h"
@@ -25,6 +26,8 @@ void TProgramBlock::StartUp(const QStringList& args)
   FStarted = true;
   gVar = new TGVar;
   Done("TGVar");
+  // Label files name their elements by class; the classes must be known before any file loads.
+  RegisterElementClasses();
   gLog = new TLog;
   Done("TLog");
   gSet = new TGSET(ProgramFile("Setting.ini"), ProgramFile("LastFiles.ini"));

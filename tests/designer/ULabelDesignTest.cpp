@@ -9,6 +9,7 @@
 
 #include "designer/ULabelDesign.h"
 #include "designer/UVecRuler.h"
+#include "elements/ULabelText.h"
 #include "model/ULabelItem.h"
 #include "model/ULabelPrint.h"
 
@@ -239,4 +240,18 @@ TEST(TLabelDesignSpanTest, TurnedTextBoxOnTheRulers)
     EXPECT_NEAR(lx, c.lx, 1) << c.a << " " << c.right;
     EXPECT_NEAR(ly, c.ly, 1) << c.a << " " << c.right;
   }
+}
+
+TEST_F(TLabelDesignTest, TurnedTextMarksItsTurnedBox)
+{
+  TVecRuler rx(Qt::Horizontal), ry(Qt::Vertical);
+  QLabel check;
+  FDesign->Bind(&rx, &ry, &check, nullptr);
+  Show(1.0);
+  auto* text = static_cast<TLabelText*>(FDoc.AddItem(std::make_unique<TLabelText>(&FDoc)));
+  text->SetEscapement(90);
+  FDesign->UpdateRuler();
+  EXPECT_DOUBLE_EQ(rx.StartBlack(), text->Left().ToMM());
+  EXPECT_NEAR(rx.LenBlack(), text->Height().ToMM(), 0.01);
+  EXPECT_NEAR(ry.LenBlack(), -text->Width().ToMM(), 0.01);
 }
