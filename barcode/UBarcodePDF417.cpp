@@ -221,8 +221,10 @@ TfrxBarcodePDF417::TSymbolSize TfrxBarcodePDF417::AutomaticSize(int needed) cons
   const double a = std::clamp(FAspectRatio, 0.001, 1000.0);
   const double g = FPixelWidth == 0 ? 3.0 : static_cast<double>(FPixelHeight) / FPixelWidth;
   const double h = 73 * a - 4;
+  const double columns = std::trunc((std::sqrt(h * h + 68 * a * g * needed) - h) / (34 * a) + 0.5);
   TSymbolSize size;
-  size.Columns = std::clamp(static_cast<int>(std::trunc((std::sqrt(h * h + 68 * a * g * needed) - h) / (34 * a) + 0.5)), 1, MaxColumns);
+  // Unchecked module sizes may leave no real answer: one column then.
+  size.Columns = std::isfinite(columns) ? static_cast<int>(std::clamp(columns, 1.0, double{MaxColumns})) : 1;
   size.Rows = qMax(MinRows, (needed - 1) / size.Columns + 1);
   if (size.Rows > MaxRows) {
     size.Rows = MaxRows;

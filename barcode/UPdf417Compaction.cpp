@@ -36,7 +36,7 @@ enum TSubMode { Alpha, Lower, Mixed, Punct };
 constexpr std::string_view MixedChars{"0123456789&\r\t,:#-.$/+%*=^", 25};
 constexpr std::string_view PunctChars{";<>@[\\]_`~!\r\t,:\n-.$/\"|*()?{}'", 29};
 
-// Sub-mode values that switch: latches (L), shifts (S) and the space shared by three sub-modes.
+// Values that switch sub-modes, named by where they lead, and the space that three sub-modes share.
 constexpr int Space = 26;
 constexpr int LowerLatch = 27;  // from Alpha and Mixed
 constexpr int AlphaShift = 27;  // from Lower, for one character

@@ -232,7 +232,11 @@ TEST(TfrxBarcodePDF417, LevelAndSizeChoice)
     EXPECT_EQ(pdf.ModuleWidth(), 17 * c.CodeColumns + 69);
     EXPECT_EQ(static_cast<int>(pdf.Codewords().size()), c.CodeColumns * c.CodeRows);
     EXPECT_EQ(pdf.LenCodewords() + (2 << pdf.ErrorLevel()), c.CodeColumns * c.CodeRows);
-  }
+  }  // A negative module width leaves the aspect formula without a real answer: one column.
+  TfrxBarcodePDF417 odd;
+  odd.SetPixelWidth(-2);
+  odd.SetText("PDF417 with an odd module");
+  EXPECT_EQ(odd.CodeColumns(), 1);
 }
 
 TEST(TfrxBarcodePDF417, FailuresRaiseTheirMessagesAndKeepTheSymbol)
