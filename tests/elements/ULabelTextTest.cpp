@@ -745,3 +745,38 @@ TEST_F(ULabelTextTest, ResolvedTextIsTheGS1DisplayForm)
   EXPECT_EQ(item->TextValue(), "(01)123");
   EXPECT_EQ(item->TextValueGS1(), "(01)123");
 }
+
+// "ABC," in a box that holds "ABC": the comma overhangs, and a centred or end-aligned line moves back
+// by half or all of the excess; a start-aligned one keeps overhanging past the box.
+TEST_F(ULabelTextTest, OverhangingLineMovesBackByItsAlignment)
+{
+  const QRgb grey = qRgb(128, 128, 128);
+  for (int align = 0; align < 3; ++align) {
+    auto item = NewText("ABC,", TLength(), 1_mm);
+    item->SetAutoWidth(false);
+    item->SetAutoHeight(false);
+    item->SetWordWrap(true);
+    item->SetHAlign(align);
+    TRotatedTextFont font = item->FontInDots(K300, false, 0);
+    const QFontMetricsF metrics(font.ToQFont());
+    const int abc = TextExtentWithExtra("ABC", metrics, 0);
+    const int line = TextExtentWithExtra("ABC,", metrics, 0);
+    item->SetWidth(MM((abc + 1) / K300));
+    item->SetHeight(10_mm);
+    const TDotRect box = Box(*item, K300);
+    ASSERT_EQ(box.Width(), abc + 1);
+    const auto layout = item->LayoutInBox(box, font);
+    ASSERT_TRUE(layout.Overhang);
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(grey);
+    QPainter painter(&image);
+    painter.translate(100, 0);
+    item->PrintSelf(&painter, TLength(), TLength(), K300, K300);
+    painter.end();
+    const QRect cell = BoxOfPixels(image, [](QRgb c) { return c == KWhite; }).translated(-100, 0);
+    const int excess = line - box.Width();
+    const int expectedLeft[] = {0, -(excess / 2), -excess};
+    EXPECT_EQ(cell.left(), expectedLeft[align]) << align;
+    EXPECT_EQ(cell.width(), line) << align;
+  }
+}
