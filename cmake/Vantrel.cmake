@@ -25,6 +25,8 @@ function(vantrel_add_test folder)
   set(name test_${folder})
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE vantrel_testsupport ${ARG_LINK})
+  # Tests read the shipped files beside the executables.
+  add_dependencies(${name} vantrel_resources)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VANTREL_BIN_DIR=${VANTREL_BIN_DIR}")

@@ -1,8 +1,10 @@
 #include "model/UDataTable.h"
 
+
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <zlib.h>
 
 #include "model/UError.h"
@@ -432,8 +434,22 @@ void TDataTable::Post()
   if (!FEditBuffer) return;
   FRecords[size_t(FCurrent)] = std::move(*FEditBuffer);
   FEditBuffer.reset();
-  FAppending = false;
-  RebuildView();
+  const bool appended = std::exchange(FAppending, false);
+  // Imports post one record at a time: without an order the view only grows at its end, so
+  // rebuilding it for every record would make a long import quadratic.
+  if (FOrderField >= 0 || (FFilter && !appended))
+    RebuildView();
+  else if (appended)
+    AddToViewEnd(FCurrent);
+}
+
+void TDataTable::AddToViewEnd(int recIndex)
+{
+  if (!FFilter || FFilter(*this, recIndex)) {
+    FViewPos[size_t(recIndex)] = int(FView.size());
+    FView.push_back(recIndex);
+  }
+  FEof = FView.empty();
 }
 
 void TDataTable::Cancel()

@@ -70,6 +70,7 @@ public:
 private:
   int CheckedFieldIndex(const QString& name) const;
   void RebuildView();
+  void AddToViewEnd(int recIndex);
   void MoveTo(int recIndex);
   TRecord& EditRecord();
 

@@ -168,6 +168,31 @@ TEST(TDataTable, WalksTheFilteredOrderedView)
   EXPECT_EQ(t.FieldText("field1"), "b");
 }
 
+TEST(TDataTable, AppendedRecordsJoinTheViewUnderItsFilterAndOrder)
+{
+  const auto walk = [](TDataTable& t) {
+    QStringList seen;
+    for (t.First(); !t.Eof(); t.Next())
+      seen << t.FieldText("field1");
+    return seen;
+  };
+  TDataTable plain = TableOf({"b"});
+  TDataTable filtered = TableOf({"b"});
+  filtered.SetFilter([](const TDataTable& table, int rec) { return table.Value(rec, 1).toString() != "skip"; });
+  TDataTable ordered = TableOf({"b"});
+  ordered.SetOrder("field1");
+  for (TDataTable* t : {&plain, &filtered, &ordered})
+    for (const char* v : {"skip", "a", "c"}) {
+      t->Append();
+      t->SetFieldText("field1", v);
+      t->Post();
+      EXPECT_EQ(t->FocusedIndex() >= 0, QString(v) != "skip" || t != &filtered) << v;
+    }
+  EXPECT_EQ(walk(plain), QStringList({"b", "skip", "a", "c"}));
+  EXPECT_EQ(walk(filtered), QStringList({"b", "a", "c"}));
+  EXPECT_EQ(walk(ordered), QStringList({"a", "b", "c", "skip"}));
+}
+
 TEST(TDataTable, RecNoIsClampedAndZeroWhenEmpty)
 {
   TDataTable t;
