@@ -315,6 +315,10 @@ QString TDataTable::SaveToText() const
 
 void TDataTable::LoadFromText(const QString& text)
 {
+  if (text.trimmed().isEmpty()) {
+    Reopen();
+    return;
+  }
   QByteArray base64 = text.toLatin1();
   base64.replace('\r', "").replace('\n', "").replace(' ', "");
   const auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);

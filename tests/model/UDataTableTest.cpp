@@ -147,6 +147,8 @@ TEST(TDataTable, TextIsZlibInBase64LinesOf76)
   EXPECT_THROW(back.LoadFromText("not*base64"), EVantrelError);
   EXPECT_THROW(back.LoadFromText("QUJD"), EVantrelError);
   EXPECT_EQ(back.RecordCount(), 300);
+  back.LoadFromText("");
+  EXPECT_EQ(back.RecordCount(), 0) << "an empty text leaves an empty table";
 }
 
 TEST(TDataTable, WalksTheFilteredOrderedView)
