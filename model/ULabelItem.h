@@ -55,6 +55,8 @@ public:
   virtual bool SameFontAs(const TLabelItem*) { return false; }
   // Pictures and PDF pages: the template of their file path, which may hold tags.
   virtual QString PathPara() const { return QString(); }
+  // Linear barcodes: false when their current content cannot be encoded.
+  virtual bool CheckContent() const { return true; }
   // Text elements re-fit their size to their font and text.
   virtual void ChangeSizeByFontSize() {}
   // Pictures and PDF pages rebuild their design bitmap at their own turn, or their print bitmap at their

@@ -24,6 +24,8 @@ class TLabelSearchSet;
 class TLabelScanStrategy;
 class TLabelBatchGenNoRepeat;
 class QJsonValue;
+class QDate;
+class QImage;
 class TXmlDocument;
 class TXmlNode;
 class QPainter;
@@ -158,6 +160,27 @@ public:
   // Data checks in list order; false with the first failure's message.
   bool CheckValues(QString& sErr) const;
 
+  // The print job that every print road runs, on the process's printer device: sources, checks,
+  // paper, pages of cells at the sheet's turn, copies, print records, write-back and serials. Throws
+  // EVantrelError on every failure, also when the printer fails after the first cell.
+  void Print(int CntRepeat, int64_t CntRecord, bool IsUseSystemCopy, int nTriggerCnt, const QDate& label_date,
+             bool IsPrintAll, const QJsonValue& jo);
+  // Page idxPage (0-based) of the same job drawn into bit; positions and serials stay as they were.
+  void Preview(int CntRepeat, int64_t CntRecord, QImage& bit, int idxPage);
+  void LoadAllData(bool& IsData, bool& IsSqlData, bool& IsTxtData);
+  uint64_t GetMaxRecordCnt(bool IsData, bool IsSqlData, bool IsTxtData, bool& bHasActiveData, int64_t CntPrint);
+  bool CheckBarcodeErr() const;
+  void SaveCurPrintPos(int& posData, int& posDataSql);
+  void LoadCurPrintPos(bool IsData, bool IsSqlData, bool IsTxtData, int posData, int posDataSql);
+  void WriteDataToDB(bool IsData, bool IsSqlData, const QStringList& WriteParas);
+  void PrintLabelRectangle(QPainter* Canvas, TLength xOff, TLength yOff, int Angle, double dx, double dy) const;
+  void GoNext(bool& IsOver);
+  void PrintTestPage();
+  void PrintTestRectangle(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy) const;
+  TLabelSaveItem* GetSN200LabelSaveItem() const;
+  // One label cell as CPCL commands, every line ending in CR LF.
+  QString ConvertToCmd() const;
+
   // The label file: writer and reader (a failed or foreign load leaves the document as it was).
   void SaveToFile(const QString& _sFIleName);
   QString SaveToString();
@@ -290,12 +313,13 @@ public:
   bool IsModified{false};
   bool FSettingChanged{false};
   bool IsNeedRedraw{false};
-  int gDataCnt{1};
-  int gDataIdx{1};
+  // Record and page counters are 64-bit: a print-all run may count more than an int holds.
+  int64_t gDataCnt{1};
+  int64_t gDataIdx{1};
   int gRepeatCnt{1};
   int gRepeatIdx{1};
-  int gPageCnt{1};
-  int gPageIdx{1};
+  int64_t gPageCnt{1};
+  int64_t gPageIdx{1};
   mutable QString FLabelGuid;
   QString FCheckItemStr;
   QString FVersion;

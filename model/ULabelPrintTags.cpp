@@ -209,7 +209,7 @@ QString TLabelPrint::ReplaceSqlFieldChar(const QString& sTxt) const
 QString TLabelPrint::ReplaceSysVarChar(const QString& sTxt, bool IsGS1) const
 {
   return Replace(sTxt, KSysVar, [this, IsGS1](const QString& c) {
-    const std::pair<const char16_t*, int> counters[] = {
+    const std::pair<const char16_t*, int64_t> counters[] = {
       {u"DataCnt", gDataCnt},   {u"DataIdx", gDataIdx}, {u"RepeatCnt", gRepeatCnt},
       {u"RepeatIdx", gRepeatIdx}, {u"PageCnt", gPageCnt}, {u"PageIdx", gPageIdx}};
     for (const auto& [name, value] : counters)

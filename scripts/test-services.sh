@@ -95,6 +95,56 @@ SQL
   export VANTREL_TEST_FB_USER=lbl VANTREL_TEST_FB_PASSWORD=$password
 }
 
+# CUPS with its own configuration, spool and socket; queue "LabelPS" has the cups-pdf driver's PPD
+# (custom sizes) and writes each job as PostScript to one file. Clients (lpadmin, Qt, libcups) follow
+# CUPS_SERVER; CUPS_SERVERROOT keeps the user's printer defaults (lpoptions) in the throw-away folder.
+start_cups() {
+  local dir=$VANTREL_SERVICE_DIR/cups
+  mkdir -p "$dir/etc/ppd" "$dir/spool/tmp" "$dir/cache" "$dir/state" "$dir/log" "$dir/run" "$dir/out" "$dir/client"
+  # Filters run as user lp: they pass through the service folder to the spool and configuration.
+  [ "$(id -u)" -eq 0 ] && chmod 0711 "$VANTREL_SERVICE_DIR"
+  chmod 0755 "$dir" "$dir/out"
+  cat >"$dir/etc/cupsd.conf" <<CONF
+LogLevel warn
+Listen $dir/run/cups.sock
+Browsing No
+WebInterface No
+DefaultAuthType None
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Location /admin>
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+CONF
+  cat >"$dir/etc/cups-files.conf" <<CONF
+ServerRoot $dir/etc
+RequestRoot $dir/spool
+TempDir $dir/spool/tmp
+CacheDir $dir/cache
+StateDir $dir/state
+ErrorLog $dir/log/error_log
+AccessLog $dir/log/access_log
+PageLog $dir/log/page_log
+FileDevice Yes
+SystemGroup root
+CONF
+  cupsd -f -c "$dir/etc/cupsd.conf" -s "$dir/etc/cups-files.conf" >"$dir/log/cupsd.log" 2>&1 &
+  SERVICE_PIDS+=($!)
+  export CUPS_SERVER=$dir/run/cups.sock CUPS_SERVERROOT=$dir/client
+  wait_for 10 sh -c 'lpstat -r | grep -q "is running"'
+  lpadmin -p LabelPS -E -v "file://$dir/out/label.ps" -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd \
+    -D "Vantrel test labels" 2>/dev/null
+  export VANTREL_TEST_CUPS_QUEUE=LabelPS VANTREL_TEST_CUPS_OUTPUT=$dir/out/label.ps
+}
+
 # Xvfb for the tests that start the program's real windows, on the first free display from :90.
 start_xvfb() {
   local n=90
@@ -113,6 +163,7 @@ start_services() {
   start_mariadb
   start_firebird
   start_xvfb
+  start_cups
 }
 
 # Stops in reverse order of starting; a server that ignores TERM for 10 s is killed.

@@ -1,0 +1,764 @@
+#include "model/ULabelPrint.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <cmath>
+#include <limits>
+
+#include "model/UDateFormat.h"
+#include "model/UDrawHelper.h"
+#include "model/UError.h"
+#include "model/UGLang.h"
+#include "model/UHelperPub.h"
+#include "model/ULabelRender.h"
+#include "model/ULabelSN.h"
+#include "model/ULabelSaveItem.h"
+#include "model/ULabelSql.h"
+#include "model/ULabelTxtData.h"
+#include "model/UPrinterDevice.h"
+#include "model/URecordCursor.h"
+#include "model/USqlSource.h"
+#include "model/UdmMaster.h"
+
+namespace {
+
+constexpr double KMMPerInch = 25.4;
+// Serials that start again impose no count: SNGetLeftMin gives them this much.
+constexpr uint64_t KUnbounded = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+// Printers whose drivers want the label paper turned to landscape.
+const QStringList KLandscapePrinters{"THERMOMARK GO.K", "VT2010", "Mark Printer", "MQ1000"};
+
+QString Lang(QString TGLang::*text)
+{
+  static const TGLang builtIn;
+  return gLang && !(gLang->*text).isEmpty() ? gLang->*text : builtIn.*text;
+}
+
+[[noreturn]] void Fail(QString TGLang::*text)
+{
+  throw EVantrelError(Lang(text));
+}
+
+void LogLine(const QString& line)
+{
+  if (gLog)
+    gLog->WriteString(line);
+}
+
+int RoundDots(double value)
+{
+  return static_cast<int>(std::nearbyint(value));
+}
+
+// A length in tenths of a millimetre, rounded half to even.
+int Tenths(TLength length)
+{
+  return static_cast<int>(std::nearbyint(static_cast<double>(length.Raw()) / 1000.0));
+}
+
+uint64_t CeilDiv(uint64_t a, uint64_t b)
+{
+  return a / b + (a % b != 0 ? 1 : 0);
+}
+
+uint64_t SaturatedProduct(uint64_t a, uint64_t b)
+{
+  uint64_t product = 0;
+  return __builtin_mul_overflow(a, b, &product) ? KUnbounded : product;
+}
+
+QStringList ReadTextLines(const QString& fileName)
+{
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly))
+    return {};
+  QStringDecoder decoder;
+  switch (DetectFileEncoding(fileName)) {
+  case TFileEncoding::Utf16LE: decoder = QStringDecoder(QStringDecoder::Utf16LE); break;
+  case TFileEncoding::Utf16BE: decoder = QStringDecoder(QStringDecoder::Utf16BE); break;
+  default: decoder = QStringDecoder(QStringDecoder::Utf8); break;
+  }
+  const QString text = decoder(file.readAll());
+  static const QRegularExpression KLineBreak(QStringLiteral("\r\n|\n|\r"));
+  QStringList lines = text.split(KLineBreak);
+  // A final line break ends the last line; it starts no empty one.
+  if (!lines.isEmpty() && lines.last().isEmpty())
+    lines.removeLast();
+  return lines;
+}
+
+int PrintCount(const TRecordCursor& data)
+{
+  bool ok = false;
+  const int count = data.FieldText(QStringLiteral("print_cnt")).toInt(&ok);
+  return ok ? count : 0;
+}
+
+QString NowText()
+{
+  return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+bool NeedsLandscape(const TPrinterDevice& device)
+{
+  return KLandscapePrinters.contains(device.DeviceName()) || KLandscapePrinters.contains(device.Description());
+}
+
+// Printer choice and paper of the print job and the test page.
+void SelectJobPrinter(const TLabelPrint& doc, TPrinterDevice& device)
+{
+  device.PrinterNames();
+  device.SelectDefault();
+  if (!doc.FIsDefPrinter && !doc.FPrinterName.isEmpty() && !device.SelectPrinter(doc.FPrinterName))
+    Fail(&TGLang::sMsgPrinterNotExist);
+}
+
+void SetJobPaper(const TLabelPrint& doc, TPrinterDevice& device)
+{
+  if (doc.FRotateAngle == 1 || doc.FRotateAngle == 3)
+    device.SetCustomPaper(Tenths(doc.FPaperHeight), Tenths(doc.FPaperWidth), 1);
+  else if (NeedsLandscape(device))
+    device.SetCustomPaper(Tenths(doc.FPaperHeight), Tenths(doc.FPaperWidth), 2);
+  else
+    device.SetCustomPaper(Tenths(doc.FPaperWidth), Tenths(doc.FPaperHeight), 1);
+}
+
+QString JobTitle(const QString& prefix)
+{
+  return prefix + FormatDateTime(QStringLiteral("yymmddhhnnsszzz"), QDateTime::currentDateTime());
+}
+
+// Brings positions and serials back however a preview ends.
+class TPositionGuard {
+public:
+  TPositionGuard(TLabelPrint& doc, bool IsData, bool IsSqlData, bool IsTxtData)
+    : FDoc(doc), FIsData(IsData), FIsSqlData(IsSqlData), FIsTxtData(IsTxtData)
+  {
+    FDoc.SaveCurPrintPos(FPosData, FPosDataSql);
+  }
+  ~TPositionGuard()
+  {
+    try {
+      FDoc.LoadSNs();
+      FDoc.LoadCurPrintPos(FIsData, FIsSqlData, FIsTxtData, FPosData, FPosDataSql);
+    } catch (const EVantrelError&) {
+      // A source that failed while the preview ran keeps its place; the preview's error stands.
+    }
+  }
+  TPositionGuard(const TPositionGuard&) = delete;
+  TPositionGuard& operator=(const TPositionGuard&) = delete;
+
+private:
+  TLabelPrint& FDoc;
+  bool FIsData;
+  bool FIsSqlData;
+  bool FIsTxtData;
+  int FPosData{0};
+  int FPosDataSql{0};
+};
+
+// One run of the print job: its sources, counts and progress over the cells of its pages.
+class TPrintRun {
+public:
+  TPrintRun(TLabelPrint& doc, TPrinterDevice& device) : FDoc(doc), FDevice(device) {}
+
+  void Run(int CntRepeat, int64_t CntRecord, bool IsUseSystemCopy, int nTriggerCnt, const QDate& label_date,
+           bool IsPrintAll, const QJsonValue& jo);
+
+private:
+  void PrepareSaveTable();
+  void CountRecords(int64_t CntRecord, bool IsPrintAll);
+  void GoToStart();
+  void CheckFirstRecord();
+  void CheckRecord();
+  void SetCounters(bool IsUseSystemCopy);
+  void PrintPages();
+  void PrintCell(int row, int column);
+  void SaveCellRecord();
+  QString DuplicateMessage(const QString& message) const;
+  void NextRecord();
+  void ApplyJsonRecord(int64_t index);
+  void FinishSources();
+  void LogMarkedRecords() const;
+
+  TLabelPrint& FDoc;
+  TPrinterDevice& FDevice;
+  bool IsData{false};
+  bool IsSqlData{false};
+  bool IsTxtData{false};
+  bool FHasSaveTable{false};
+  QStringList WriteParas;
+  QJsonArray FJsonRecords;
+  int FCntRepeat{1};
+  uint64_t FCntRecord{1};
+  int FCopiesPerCell{1};
+  uint64_t FPrinted{0};
+  bool IsEnd{false};
+  bool FFirstCell{true};
+  bool FAborted{false};
+  int FLockCnt{0};
+  int FTriggerCnt{0};
+  QDate FLabelDate;
+  double FDx{0};
+  double FDy{0};
+  QList<int> FMarkedRecords;
+};
+
+void TPrintRun::Run(int CntRepeat, int64_t CntRecord, bool IsUseSystemCopy, int nTriggerCnt,
+                    const QDate& label_date, bool IsPrintAll, const QJsonValue& jo)
+{
+  FTriggerCnt = nTriggerCnt;
+  FLabelDate = label_date;
+  PrepareSaveTable();
+  FDoc.LoadAllData(IsData, IsSqlData, IsTxtData);
+  FCntRepeat = std::max(CntRepeat, 1);
+  if (jo.isArray())
+    FJsonRecords = jo.toArray();
+  CountRecords(std::max<int64_t>(CntRecord, 1), IsPrintAll);
+  int posData = 0;
+  int posDataSql = 0;
+  FDoc.SaveCurPrintPos(posData, posDataSql);
+  GoToStart();
+  FDoc.NextGUID();
+  ApplyJsonRecord(0);
+  FDoc.UpdateTextValue();
+  CheckFirstRecord();
+  if (IsSqlData && FDoc.LabelSql()->EnableWrite == 1)
+    FDoc.SetSqlWritePara(WriteParas);
+  SelectJobPrinter(FDoc, FDevice);
+  SetCounters(IsUseSystemCopy);
+  SetJobPaper(FDoc, FDevice);
+  FDevice.SetTitle(JobTitle(QStringLiteral("Task_")));
+  FDevice.SetCopies(FCopiesPerCell);
+  FDoc.UpdateTextValue();
+  FDx = FDevice.DpiX() / KMMPerInch;
+  FDy = FDevice.DpiY() / KMMPerInch;
+  FDoc.UpdatePicBitsP(FDx);
+  if (!FDevice.BeginDoc())
+    throw EVantrelError(QStringLiteral("打印机无法开始打印: ") + FDevice.DeviceName());
+  try {
+    PrintPages();
+  } catch (...) {
+    if (!FAborted)
+      FDevice.EndDoc();
+    LogMarkedRecords();
+    FinishSources();
+    throw;
+  }
+  const bool ended = FDevice.EndDoc();
+  FinishSources();
+  if (!ended) {
+    LogMarkedRecords();
+    throw EVantrelError(QStringLiteral("打印机出错, 打印未完成: ") + FDevice.DeviceName());
+  }
+}
+
+void TPrintRun::PrepareSaveTable()
+{
+  FHasSaveTable = !FDoc.FSaveTableName.isEmpty() && !FDoc.SaveItems().empty();
+  if (!FHasSaveTable)
+    return;
+  TdmMaster::CheckTableName(FDoc.FSaveTableName);
+  TdmMaster& master = ProcessMaster();
+  if (!master.IsTableExist(FDoc.FSaveTableName))
+    master.CreateTable(FDoc.FSaveTableName);
+}
+
+void TPrintRun::CountRecords(int64_t CntRecord, bool IsPrintAll)
+{
+  bool bHasActiveData = false;
+  const uint64_t max = FDoc.GetMaxRecordCnt(IsData, IsSqlData, IsTxtData, bHasActiveData, CntRecord);
+  FCntRecord = static_cast<uint64_t>(CntRecord);
+  if (bHasActiveData) {
+    // Print-all needs a source that ends; serials that start again never do.
+    if (IsPrintAll && max >= KUnbounded)
+      throw EVantrelError(QStringLiteral("全部打印需要一个有终点的数据来源(数据表、数据库、记事本或到终点即停止的序列号)"));
+    if (FCntRecord > max || IsPrintAll)
+      FCntRecord = max;
+  }
+  const auto arrayLength = static_cast<uint64_t>(FJsonRecords.size());
+  if (arrayLength > 0 && arrayLength < FCntRecord)
+    FCntRecord = arrayLength;
+  if (FCntRecord == 0)
+    Fail(&TGLang::sMsgDataEnd);
+}
+
+void TPrintRun::GoToStart()
+{
+  if (IsData && FDoc.FDataPrintPos1 == 0)
+    FDoc.DataSet().First();
+  if (IsSqlData && FDoc.LabelSql()->BeginPos == 0)
+    ProcessSqlConnection().First();
+  if (IsTxtData && FDoc.LabelTxtData()->BeginPos == 0)
+    FDoc.LabelTxtData()->CurPos = 0;
+}
+
+void TPrintRun::CheckFirstRecord()
+{
+  QString sErr;
+  if (!FDoc.CheckValues(sErr))
+    throw EVantrelError(sErr);
+  CheckRecord();
+}
+
+void TPrintRun::CheckRecord()
+{
+  if (IsData && FDoc.FDataPrintOnce1 == 1 && PrintCount(FDoc.DataSet()) > 0)
+    Fail(&TGLang::sMsgRecPrinted);
+  if (!FDoc.CheckBarcodeErr())
+    Fail(&TGLang::sMsgBarcodeContentError);
+}
+
+void TPrintRun::SetCounters(bool IsUseSystemCopy)
+{
+  // The driver makes the copies only when it can make all of them.
+  const bool systemCopies = IsUseSystemCopy && FCntRepeat > 1 && FDevice.MaxCopies() >= FCntRepeat;
+  FCopiesPerCell = systemCopies ? FCntRepeat : 1;
+  const auto cells = static_cast<uint64_t>(std::max(FDoc.FColumnCount, 1)) * std::max(FDoc.FRowCount, 1);
+  const uint64_t labelCells = systemCopies ? FCntRecord : SaturatedProduct(FCntRecord, FCntRepeat);
+  FDoc.gDataCnt = static_cast<int64_t>(FCntRecord);
+  FDoc.gDataIdx = 1;
+  FDoc.gRepeatCnt = FCntRepeat;
+  FDoc.gRepeatIdx = 1;
+  FDoc.gPageCnt = static_cast<int64_t>(CeilDiv(labelCells, cells));
+  FDoc.gPageIdx = 1;
+}
+
+void TPrintRun::PrintPages()
+{
+  for (int64_t page = 0; page < FDoc.gPageCnt; ++page) {
+    for (int row = 0; row < FDoc.FRowCount && !IsEnd; ++row)
+      for (int column = 0; column < FDoc.FColumnCount && !IsEnd; ++column)
+        PrintCell(row, column);
+    if (IsEnd || page + 1 >= FDoc.gPageCnt)
+      return;
+    ++FDoc.gPageIdx;
+    if (!FDevice.NewPage())
+      throw EVantrelError(QStringLiteral("打印机出错, 打印未完成: ") + FDevice.DeviceName());
+  }
+}
+
+void TPrintRun::PrintCell(int row, int column)
+{
+  const TLabelRender render(FDoc);
+  try {
+    QString sErr;
+    if (!FDoc.CheckValues(sErr))
+      throw EVantrelError(sErr);
+    SaveCellRecord();
+  } catch (const EVantrelError& e) {
+    if (FFirstCell) {
+      FDevice.Abort();
+      FAborted = true;
+    }
+    throw EVantrelError(DuplicateMessage(e.Message()));
+  }
+  FFirstCell = false;
+  LogLine(QStringLiteral("Lock LockCnt:%1").arg(++FLockCnt));
+  TLabelRender::TCellUnderlay outline;
+  if (FDoc.FIsPrintRect)
+    outline = [this](QPainter* canvas, TLength x, TLength y, double dx, double dy) {
+      FDoc.PrintLabelRectangle(canvas, x, y, FDoc.FRotateAngle, dx, dy);
+    };
+  try {
+    render.DrawCell(FDevice.Canvas(), row, column, FDx, FDy, outline);
+  } catch (...) {
+    LogLine(QStringLiteral("UnLock LockCnt:%1").arg(--FLockCnt));
+    throw;
+  }
+  LogLine(QStringLiteral("UnLock LockCnt:%1").arg(--FLockCnt));
+  FPrinted += static_cast<uint64_t>(FCopiesPerCell);
+  ++FDoc.gRepeatIdx;
+  if (FPrinted % static_cast<uint64_t>(FCntRepeat) == 0)
+    NextRecord();
+  if (FPrinted >= SaturatedProduct(FCntRecord, FCntRepeat))
+    IsEnd = true;
+}
+
+void TPrintRun::SaveCellRecord()
+{
+  if (!FHasSaveTable)
+    return;
+  int64_t label_sn = 0;
+  if (!FDoc.SNs().empty()) {
+    const TLabelSN& sn = *FDoc.SNs().front();
+    label_sn = static_cast<int64_t>(SNTextToNum(sn.ValueCur, sn.Alphabet()));
+  }
+  ProcessMaster().SaveData(FDoc.FSaveTableName, FDoc.SaveItems(), FLabelDate, FTriggerCnt, label_sn);
+}
+
+QString TPrintRun::DuplicateMessage(const QString& message) const
+{
+  const TLabelSaveItem* sn200 = FDoc.GetSN200LabelSaveItem();
+  if (!message.contains(QStringLiteral("UNIQUE")) || !sn200)
+    return message;
+  return QStringLiteral("不能重复打印,(") + sn200->Caption + u':' + sn200->Value + u')';
+}
+
+void TPrintRun::NextRecord()
+{
+  ++FDoc.gDataIdx;
+  FDoc.gRepeatIdx = 1;
+  if (IsData)
+    FMarkedRecords << FDoc.DataSet().RecNo();
+  FDoc.WriteDataToDB(IsData, IsSqlData, WriteParas);
+  FDoc.NextSN(IsEnd, 1);
+  if (IsData && FDoc.FDataMoveStep1 == 1)
+    FDoc.DataSet().Next();
+  if (IsSqlData && FDoc.LabelSql()->RecStep == 1)
+    ProcessSqlConnection().MoveBy(1);
+  if (IsTxtData && FDoc.LabelTxtData()->RecStep == 1)
+    ++FDoc.LabelTxtData()->CurPos;
+  FDoc.NextGUID();
+  ApplyJsonRecord(FDoc.gDataIdx - 1);
+  FDoc.UpdateTextValue();
+  const uint64_t recordsDone = FPrinted / static_cast<uint64_t>(FCntRepeat);
+  if (!IsEnd && recordsDone < FCntRecord)
+    CheckRecord();
+}
+
+void TPrintRun::ApplyJsonRecord(int64_t index)
+{
+  if (index < FJsonRecords.size())
+    FDoc.ParseParaJson(FJsonRecords.at(index));
+}
+
+void TPrintRun::FinishSources()
+{
+  if (IsData)
+    FDoc.DataSet().Refresh();
+  if (IsSqlData)
+    ProcessSqlConnection().Refresh();
+}
+
+void TPrintRun::LogMarkedRecords() const
+{
+  if (!IsData)
+    return;
+  QStringList numbers;
+  for (int recNo : FMarkedRecords)
+    numbers << QString::number(recNo);
+  LogLine(QStringLiteral("Print failed; data records already marked printed: ") +
+          (numbers.isEmpty() ? QStringLiteral("none") : numbers.join(QStringLiteral(", "))));
+}
+
+void OpenSqlSource(TLabelSql& sql)
+{
+  sql.FailTime = 0;
+  TSqlSource& source = ProcessSqlConnection();
+  try {
+    if (source.IsOpen()) {
+      source.Refresh();
+    } else {
+      source.Connect(sql);
+      source.OpenRead(sql.SqlRead);
+    }
+  } catch (const EVantrelError& e) {
+    LogLine(e.Message());
+    Fail(&TGLang::sMsgConnectToSqlError);
+  }
+  if (source.RecordCount() == 0)
+    Fail(&TGLang::sMsgSqlDataIsEmpty);
+  source.SetRecNo(source.RecordCount() < sql.RecNo || sql.RecNo < 1 ? 1 : sql.RecNo);
+}
+
+uint64_t Smaller(uint64_t count, uint64_t a)
+{
+  return count == 0 || a < count ? a : count;
+}
+
+uint64_t Remaining(int64_t total, int64_t used)
+{
+  return total > used ? static_cast<uint64_t>(total - used) : 0;
+}
+
+} // namespace
+
+void TLabelPrint::Print(int CntRepeat, int64_t CntRecord, bool IsUseSystemCopy, int nTriggerCnt,
+                        const QDate& label_date, bool IsPrintAll, const QJsonValue& jo)
+{
+  TPrintRun(*this, ProcessPrinterDevice())
+    .Run(CntRepeat, CntRecord, IsUseSystemCopy, nTriggerCnt, label_date, IsPrintAll, jo);
+}
+
+void TLabelPrint::LoadAllData(bool& IsData, bool& IsSqlData, bool& IsTxtData)
+{
+  IsData = IsUseData();
+  IsSqlData = IsUseSqlData();
+  IsTxtData = IsUseTxtData();
+  if (IsSqlData)
+    OpenSqlSource(*FLabelSql);
+  if (IsTxtData) {
+    const QString& name = FLabelTxtData->FileName;
+    if (name.isEmpty())
+      Fail(&TGLang::sMsgTextFileNameCannotEmpty);
+    if (!QFile::exists(name))
+      throw EVantrelError(Lang(&TGLang::sMsgTextFileNotExist) + u':' + name);
+    listTxtData = ReadTextLines(name);
+    if (listTxtData.isEmpty())
+      throw EVantrelError(Lang(&TGLang::sMsgTextFileNameIsEmpty) + u':' + name);
+  }
+  if (IsData && DataSet().FilteredCount() == 0)
+    Fail(&TGLang::sMsgNoData);
+}
+
+uint64_t TLabelPrint::GetMaxRecordCnt(bool IsData, bool IsSqlData, bool IsTxtData, bool& bHasActiveData,
+                                      int64_t CntPrint)
+{
+  uint64_t count = 0;
+  bHasActiveData = false;
+  if (IsSqlData && FLabelSql->RecStep == 1) {
+    bHasActiveData = true;
+    const TSqlSource& source = ProcessSqlConnection();
+    count = FLabelSql->BeginPos == 1 ? Remaining(source.RecordCount() + 1, source.RecNo())
+                                     : static_cast<uint64_t>(source.RecordCount());
+  }
+  if (IsData && FDataMoveStep1 == 1) {
+    bHasActiveData = true;
+    const TRecordCursor& data = DataSet();
+    uint64_t a = static_cast<uint64_t>(data.FilteredCount());
+    if (FDataPrintPos1 == 1) {
+      const int focused = data.FocusedIndex();
+      if (focused == data.FilteredCount() - 1 && CntPrint > 1)
+        Fail(&TGLang::sMsgDataEnd);
+      if (focused >= 0)
+        a = Remaining(data.FilteredCount(), focused);
+    }
+    count = Smaller(count, a);
+  }
+  if (IsTxtData && FLabelTxtData->RecStep == 1) {
+    bHasActiveData = true;
+    const auto lines = static_cast<int64_t>(listTxtData.size());
+    count = Smaller(count, FLabelTxtData->BeginPos == 1 ? Remaining(lines, FLabelTxtData->CurPos)
+                                                        : static_cast<uint64_t>(lines));
+  }
+  if (IsUseSNAny()) {
+    bHasActiveData = true;
+    const uint64_t m = SNGetLeftMin();
+    // A serial already past its last value has nothing left to print either.
+    const bool ended = std::any_of(FSNs.begin(), FSNs.end(), [this](const auto& sn) {
+      return IsUseSN(sn->Name) && sn->IsEnd();
+    });
+    if (m == 0 || ended)
+      Fail(&TGLang::sMsgSnEnd);
+    count = Smaller(count, m);
+  }
+  return count;
+}
+
+bool TLabelPrint::CheckBarcodeErr() const
+{
+  return std::all_of(FItems.begin(), FItems.end(), [](const auto& item) { return item->CheckContent(); });
+}
+
+void TLabelPrint::SaveCurPrintPos(int& posData, int& posDataSql)
+{
+  posData = DataSet().RecNo();
+  const TSqlSource& source = ProcessSqlConnection();
+  posDataSql = source.IsOpen() ? source.RecNo() : 0;
+  FLabelTxtData->SavePos();
+  SaveSNs();
+}
+
+void TLabelPrint::LoadCurPrintPos(bool IsData, bool IsSqlData, bool IsTxtData, int posData, int posDataSql)
+{
+  if (IsData)
+    DataSet().SetRecNo(posData);
+  if (IsSqlData && ProcessSqlConnection().IsOpen())
+    ProcessSqlConnection().SetRecNo(posDataSql);
+  if (IsTxtData)
+    FLabelTxtData->LoadPos();
+}
+
+void TLabelPrint::WriteDataToDB(bool IsData, bool IsSqlData, const QStringList& WriteParas)
+{
+  if (IsData) {
+    TRecordCursor& data = DataSet();
+    const int count = PrintCount(data);
+    data.SetFieldValue(QStringLiteral("print_time"), NowText());
+    data.SetFieldValue(QStringLiteral("print_cnt"), count + 1);
+    data.Post();
+  }
+  if (IsSqlData && FLabelSql->EnableWrite == 1)
+    ProcessSqlConnection().ExecWrite(WriteParas);
+}
+
+void TLabelPrint::PrintLabelRectangle(QPainter* Canvas, TLength xOff, TLength yOff, int Angle, double dx,
+                                      double dy) const
+{
+  const TDotRect flat{RoundDots(xOff.ToMM() * dx), RoundDots(yOff.ToMM() * dy),
+                      RoundDots((xOff + FWidth).ToMM() * dx), RoundDots((yOff + FHeight).ToMM() * dy)};
+  const TDotRect r = RotateRectInPaper(flat, RoundDots(FPaperWidth.ToMM() * dx), RoundDots(FPaperHeight.ToMM() * dy),
+                                       Angle);
+  const double radius = RoundDots(3 * dx) / 2.0;
+  Canvas->save();
+  Canvas->setPen(QPen(Qt::black, 1, Qt::SolidLine));
+  Canvas->setBrush(Qt::white);
+  // The outline keeps to the rectangle's own pixels, the right and bottom edges excluded.
+  Canvas->drawRoundedRect(QRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1), radius, radius);
+  Canvas->restore();
+}
+
+void TLabelPrint::Preview(int CntRepeat, int64_t CntRecord, QImage& bit, int idxPage)
+{
+  bool IsData = false;
+  bool IsSqlData = false;
+  bool IsTxtData = false;
+  LoadAllData(IsData, IsSqlData, IsTxtData);
+  CntRecord = std::max<int64_t>(CntRecord, 1);
+  CntRepeat = std::max(CntRepeat, 1);
+  bool bHasActiveData = false;
+  const uint64_t max = GetMaxRecordCnt(IsData, IsSqlData, IsTxtData, bHasActiveData, CntRecord);
+  if (bHasActiveData && static_cast<uint64_t>(CntRecord) > max)
+    CntRecord = static_cast<int64_t>(max);
+  const TPositionGuard guard(*this, IsData, IsSqlData, IsTxtData);
+  if (IsData && FDataPrintPos1 == 0)
+    DataSet().First();
+  if (IsSqlData && FLabelSql->BeginPos == 0)
+    ProcessSqlConnection().First();
+  if (IsTxtData && FLabelTxtData->BeginPos == 0)
+    FLabelTxtData->CurPos = 0;
+
+  const auto cells = static_cast<uint64_t>(std::max(FColumnCount, 1)) * std::max(FRowCount, 1);
+  const uint64_t total = SaturatedProduct(static_cast<uint64_t>(CntRecord), static_cast<uint64_t>(CntRepeat));
+  const uint64_t k = static_cast<uint64_t>(std::max(idxPage, 0)) * cells;
+  gDataCnt = CntRecord;
+  gRepeatCnt = CntRepeat;
+  gPageCnt = static_cast<int64_t>(CeilDiv(total, cells));
+  gPageIdx = idxPage + 1;
+  gDataIdx = static_cast<int64_t>(k / static_cast<uint64_t>(CntRepeat)) + 1;
+  gRepeatIdx = static_cast<int>(k % static_cast<uint64_t>(CntRepeat)) + 1;
+
+  bool IsEnd = false;
+  const int skip = static_cast<int>(gDataIdx - 1);
+  if (skip > 0) {
+    NextSN(IsEnd, skip);
+    for (int i = 0; i < skip && IsData && FDataMoveStep1 == 1; ++i)
+      DataSet().Next();
+    if (IsSqlData && FLabelSql->RecStep == 1)
+      ProcessSqlConnection().MoveBy(skip);
+    if (IsTxtData && FLabelTxtData->RecStep == 1)
+      FLabelTxtData->CurPos += skip;
+  }
+  NextGUID();
+  UpdateTextValue();
+  if (!CheckBarcodeErr())
+    Fail(&TGLang::sMsgBarcodeContentError);
+
+  TPrinterDevice& device = ProcessPrinterDevice();
+  SelectJobPrinter(*this, device);
+  const double d = device.DpiX() / KMMPerInch;
+  const bool turned = FRotateAngle == 1 || FRotateAngle == 3;
+  const TLength w = turned ? FPaperHeight : FPaperWidth;
+  const TLength h = turned ? FPaperWidth : FPaperHeight;
+  UpdatePicBitsP(d);
+  bit = TLabelRender::NewImage(QSize(RoundDots(w.ToMM() * d), RoundDots(h.ToMM() * d)), QColor(128, 128, 128));
+  QPainter canvas(&bit);
+  canvas.setPen(Qt::black);
+  const TLabelRender render(*this);
+  const auto outline = [this](QPainter* c, TLength x, TLength y, double dx, double dy) {
+    PrintLabelRectangle(c, x, y, FRotateAngle, dx, dy);
+  };
+  uint64_t printed = k;
+  IsEnd = IsEnd || printed >= total;
+  for (int row = 0; row < FRowCount && !IsEnd; ++row)
+    for (int column = 0; column < FColumnCount && !IsEnd; ++column) {
+      render.DrawCell(&canvas, row, column, d, d, outline);
+      ++printed;
+      ++gRepeatIdx;
+      if (printed % static_cast<uint64_t>(CntRepeat) == 0) {
+        ++gDataIdx;
+        gRepeatIdx = 1;
+        NextSN(IsEnd, 1);
+        if (IsData && FDataMoveStep1 == 1)
+          DataSet().Next();
+        if (IsSqlData && FLabelSql->RecStep == 1)
+          ProcessSqlConnection().MoveBy(1);
+        if (IsTxtData && FLabelTxtData->RecStep == 1)
+          ++FLabelTxtData->CurPos;
+        NextGUID();
+        UpdateTextValue();
+      }
+      IsEnd = IsEnd || printed >= total;
+    }
+}
+
+void TLabelPrint::GoNext(bool& IsOver)
+{
+  IsOver = false;
+  if (IsUseData()) {
+    TRecordCursor& data = DataSet();
+    data.SetFieldValue(QStringLiteral("print_cnt"), PrintCount(data) + 1);
+    data.SetFieldValue(QStringLiteral("print_time"), NowText());
+    data.Post();
+    if (data.FocusedIndex() >= data.FilteredCount() - 1)
+      IsOver = true;
+    else if (FDataMoveStep1 == 1)
+      data.Next();
+  }
+  bool IsEnd = false;
+  NextSN(IsEnd, 1);
+  IsOver = IsOver || IsEnd;
+  if (IsUseTxtData() && FLabelTxtData->RecStep == 1) {
+    ++FLabelTxtData->CurPos;
+    IsOver = IsOver || FLabelTxtData->CurPos >= listTxtData.size();
+  }
+  if (IsUseSqlData()) {
+    TSqlSource& source = ProcessSqlConnection();
+    if (FLabelSql->EnableWrite == 1) {
+      QStringList paras;
+      SetSqlWritePara(paras);
+      source.ExecWrite(paras);
+    }
+    if (FLabelSql->RecStep == 1) {
+      source.MoveBy(1);
+      IsOver = IsOver || source.Eof();
+    }
+  }
+}
+
+void TLabelPrint::PrintTestPage()
+{
+  TPrinterDevice& device = ProcessPrinterDevice();
+  SelectJobPrinter(*this, device);
+  SetJobPaper(*this, device);
+  device.SetTitle(JobTitle(QStringLiteral("Vantrel")));
+  device.SetCopies(1);
+  if (!device.BeginDoc())
+    throw EVantrelError(QStringLiteral("打印机无法开始打印: ") + device.DeviceName());
+  PrintTestRectangle(device.Canvas(), TLength(), TLength(), device.DpiX() / KMMPerInch,
+                     device.DpiY() / KMMPerInch);
+  if (!device.EndDoc())
+    throw EVantrelError(QStringLiteral("打印机出错, 打印未完成: ") + device.DeviceName());
+}
+
+void TLabelPrint::PrintTestRectangle(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy) const
+{
+  const QRect band(QPoint(RoundDots((xOff + FLeft).ToMM() * dx), RoundDots((yOff.ToMM() + 5) * dy)),
+                   QPoint(RoundDots((xOff + FPaperWidth).ToMM() * dx) - 1, RoundDots((yOff.ToMM() + 11) * dy) - 1));
+  Canvas->save();
+  // Printer engines lack raster operations; inverting their blank page gives black.
+  if (Canvas->paintEngine()->hasFeature(QPaintEngine::RasterOpModes)) {
+    Canvas->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    Canvas->fillRect(band, Qt::white);
+  } else {
+    Canvas->fillRect(band, Qt::black);
+  }
+  Canvas->restore();
+}
+
+TLabelSaveItem* TLabelPrint::GetSN200LabelSaveItem() const
+{
+  for (const auto& item : FSaveItems)
+    if (item->FieldName == u"SN_200")
+      return item.get();
+  return nullptr;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QPainter;
+
+// Where the print job sends its pages: the process's printer in the program, a recorder in tests.
+// The job chooses the printer and paper, then draws one document of finished cell images.
+class TPrinterDevice {
+public:
+  virtual ~TPrinterDevice() = default;
+
+  // The installed printers, read afresh; the default one; one by exact name (false when there is
+  // no such printer, which leaves the choice as it was).
+  virtual QStringList PrinterNames() = 0;
+  virtual void SelectDefault() = 0;
+  virtual bool SelectPrinter(const QString& name) = 0;
+
+  // The chosen printer.
+  virtual QString DeviceName() const = 0;
+  virtual QString Description() const = 0;
+  virtual int MaxCopies() const = 0;
+  virtual int DpiX() const = 0;
+  virtual int DpiY() const = 0;
+  // Sizes in tenths of a millimetre; orientation 1 portrait, 2 landscape.
+  virtual void SetCustomPaper(int width, int length, int orientation) = 0;
+  virtual void SetTitle(const QString& title) = 0;
+  virtual void SetCopies(int copies) = 0;
+  virtual int Copies() const = 0;
+
+  // One document; each step reports whether the printer took it. The canvas draws in device dots.
+  virtual bool BeginDoc() = 0;
+  virtual QPainter* Canvas() = 0;
+  virtual bool NewPage() = 0;
+  virtual void Abort() = 0;
+  virtual bool EndDoc() = 0;
+};
+
+// The device every print road uses: the process's printer unless one was set; not owned.
+TPrinterDevice& ProcessPrinterDevice();
+// Null restores the process's printer.
+void SetProcessPrinterDevice(TPrinterDevice* device);

@@ -1,0 +1,505 @@
+#include <QDate>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "ULabelDrawTestItems.h"
+#include "URecordingPrinterDevice.h"
+#include "model/UDataTable.h"
+#include "model/UError.h"
+#include "model/ULabelCheck.h"
+#include "model/ULabelPara.h"
+#include "model/ULabelPrint.h"
+#include "model/ULabelSN.h"
+#include "model/ULabelSaveItem.h"
+#include "model/ULabelTxtData.h"
+#include "model/UdmMaster.h"
+
+namespace {
+
+// What an element saw when it printed into a cell.
+struct TCellPrint {
+  int Turn;
+  double X;
+  double Y;
+  double Dx;
+  QString Value;
+  int64_t DataIdx;
+  int RepeatIdx;
+  int64_t PageIdx;
+};
+
+// A filled box that writes down every print into a cell; it can refuse its content like a linear
+// barcode whose text cannot be encoded.
+class TJobItem : public TDrawTestItem {
+public:
+  TJobItem(TLabelPrint* owner, std::vector<TCellPrint>& log) : TDrawTestItem(owner, "TLabelText"), FLog(log) {}
+
+  void PrintSelf(QPainter* c, TLength x, TLength y, double dx, double dy) override
+  {
+    Note(0, x, y, dx);
+    TDrawTestItem::PrintSelf(c, x, y, dx, dy);
+  }
+  void PrintSelf90(QPainter* c, TLength x, TLength y, double dx, double dy) override
+  {
+    Note(1, x, y, dx);
+    TDrawTestItem::PrintSelf90(c, x, y, dx, dy);
+  }
+  void PrintSelf180(QPainter* c, TLength x, TLength y, double dx, double dy) override
+  {
+    Note(2, x, y, dx);
+    TDrawTestItem::PrintSelf180(c, x, y, dx, dy);
+  }
+  void PrintSelf270(QPainter* c, TLength x, TLength y, double dx, double dy) override
+  {
+    Note(3, x, y, dx);
+    TDrawTestItem::PrintSelf270(c, x, y, dx, dy);
+  }
+  bool CheckContent() const override { return !TextValue().contains("BAD"); }
+
+private:
+  void Note(int turn, TLength x, TLength y, double dx)
+  {
+    const TLabelPrint* doc = Owner();
+    FLog.push_back({turn, x.ToMM(), y.ToMM(), dx, TextValue(), doc->gDataIdx, doc->gRepeatIdx, doc->gPageIdx});
+  }
+
+  std::vector<TCellPrint>& FLog;
+};
+
+QString Message(const std::function<void()>& action)
+{
+  try {
+    action();
+  } catch (const EVantrelError& e) {
+    return e.Message();
+  }
+  return "no error";
+}
+
+class PrintJob : public TProgramDirTest {
+protected:
+  void SetUp() override
+  {
+    TProgramDirTest::SetUp();
+    SetProcessPrinterDevice(&FDevice);
+    FMaster = std::make_unique<TdmMaster>(Path("data.db3"));
+    SetProcessMaster(FMaster.get());
+    FDoc.SetDataTable(&FTable);
+    FDoc.FPaperWidth = FDoc.FWidth = 40_mm;
+    FDoc.FPaperHeight = FDoc.FHeight = 20_mm;
+  }
+  void TearDown() override
+  {
+    SetProcessPrinterDevice(nullptr);
+    SetProcessMaster(nullptr);
+    FMaster.reset();
+    TProgramDirTest::TearDown();
+  }
+
+  TJobItem* AddItem(const QString& text)
+  {
+    auto* item = static_cast<TJobItem*>(FDoc.AddItem(std::make_unique<TJobItem>(&FDoc, FPrints)));
+    item->SetLeft(2_mm);
+    item->SetTop(2_mm);
+    item->SetRight(10_mm);
+    item->SetBottom(6_mm);
+    item->SetText(text);
+    return item;
+  }
+
+  void AddRows(int count, const QString& prefix = "r")
+  {
+    for (int i = 1; i <= count; ++i) {
+      FTable.Append();
+      FTable.SetFieldValue("id", i);
+      FTable.SetFieldValue("field1", prefix + QString::number(i));
+      FTable.Post();
+    }
+    FTable.First();
+  }
+
+  TLabelSN* AddSN(const QString& name, const QString& cur, const QString& last, int actionEnd = 0)
+  {
+    FDoc.SNs().push_back(std::make_unique<TLabelSN>(name));
+    TLabelSN* sn = FDoc.SNs().back().get();
+    sn->ValueCur = cur;
+    sn->ValueLast = last;
+    sn->ActionEnd = actionEnd;
+    sn->SNLen = 3;
+    return sn;
+  }
+
+  void Print(int copies, int64_t records, bool systemCopies = false, bool all = false, const QJsonValue& jo = {})
+  {
+    FDoc.Print(copies, records, systemCopies, 0, QDate(2024, 3, 1), all, jo);
+  }
+
+  QStringList Values() const
+  {
+    QStringList values;
+    for (const TCellPrint& p : FPrints)
+      values << p.Value;
+    return values;
+  }
+
+  int RowCount(const QString& table)
+  {
+    QSqlQuery q(QSqlDatabase::database(FMaster->ConnectionName()));
+    EXPECT_TRUE(q.exec("select count(*) from " + table) && q.next());
+    return q.value(0).toInt();
+  }
+
+  TRecordingPrinterDevice FDevice;
+  std::unique_ptr<TdmMaster> FMaster;
+  TDataTable FTable;
+  TLabelPrint FDoc;
+  std::vector<TCellPrint> FPrints;
+};
+
+TEST_F(PrintJob, RowsAndColumnsFillPagesAndTheLastPageStopsEarly)
+{
+  FDoc.FColumnCount = 3;
+  FDoc.FRowCount = 2;
+  FDoc.FPaperWidth = 40_mm * 3 + 2_mm * 2 + 1_mm;
+  FDoc.FPaperHeight = 20_mm * 2 + 3_mm + 1_mm;
+  FDoc.FColumnMargin = 2_mm;
+  FDoc.FRowMargin = 3_mm;
+  FDoc.FLeft = 1_mm;
+  FDoc.FTop = 1_mm;
+  AddItem("[#(field1)#]");
+  AddRows(10);
+  Print(1, 10);
+
+  ASSERT_EQ(FPrints.size(), 10u);
+  EXPECT_EQ(FDevice.Pages.size(), 2u);
+  EXPECT_EQ(FDevice.Ended, 1);
+  EXPECT_FALSE(FDevice.Aborted);
+  EXPECT_EQ(FDoc.gPageCnt, 2);
+  for (size_t i = 0; i < FPrints.size(); ++i) {
+    const int cell = static_cast<int>(i % 6);
+    SCOPED_TRACE(i);
+    EXPECT_EQ(FPrints[i].Value, "r" + QString::number(i + 1));
+    EXPECT_DOUBLE_EQ(FPrints[i].X, 1 + 42.0 * (cell % 3));
+    EXPECT_DOUBLE_EQ(FPrints[i].Y, 1 + 23.0 * (cell / 3));
+    EXPECT_EQ(FPrints[i].PageIdx, i < 6 ? 1 : 2);
+    EXPECT_EQ(FPrints[i].DataIdx, static_cast<int64_t>(i) + 1);
+    EXPECT_NEAR(FPrints[i].Dx, 300 / 25.4, 1e-12);
+  }
+  for (int rec = 1; rec <= 10; ++rec) {
+    FTable.SetRecNo(rec);
+    EXPECT_EQ(FTable.FieldText("print_cnt"), "1");
+    EXPECT_FALSE(FTable.FieldText("print_time").isEmpty());
+  }
+  // Each cell's box landed at its place on its page: the fourth label of page 2 at row 2, column 1.
+  const double d = 300 / 25.4;
+  EXPECT_EQ(FDevice.Pages[1].pixel(int((1 + 5) * d), int((1 + 23 + 4) * d)), qRgb(0, 0, 0));
+  EXPECT_EQ(FDevice.Pages[1].pixel(int((1 + 42 + 5) * d), int((1 + 23 + 4) * d)), qRgb(255, 255, 255));
+}
+
+TEST_F(PrintJob, CopiesRunThroughRepeatIndexesOrGoToTheDriver)
+{
+  struct TCase {
+    bool SystemCopies;
+    int CopyLimit;
+    size_t Cells;
+    int PrinterCopies;
+    std::vector<int> RepeatIdx;
+    std::vector<int64_t> DataIdx;
+  };
+  const TCase cases[] = {
+    {false, 9999, 6, 1, {1, 2, 3, 1, 2, 3}, {1, 1, 1, 2, 2, 2}},
+    {true, 9999, 2, 3, {1, 1}, {1, 2}},
+    {true, 1, 6, 1, {1, 2, 3, 1, 2, 3}, {1, 1, 1, 2, 2, 2}},
+    {true, 2, 6, 1, {1, 2, 3, 1, 2, 3}, {1, 1, 1, 2, 2, 2}},
+  };
+  AddItem("[#(field1)#]");
+  AddRows(2);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.SystemCopies << " limit " << c.CopyLimit);
+    FPrints.clear();
+    FTable.First();
+    FDevice.CopyLimit = c.CopyLimit;
+    Print(3, 2, c.SystemCopies);
+    ASSERT_EQ(FPrints.size(), c.Cells);
+    EXPECT_EQ(FDevice.CopiesSet, c.PrinterCopies);
+    for (size_t i = 0; i < c.Cells; ++i) {
+      EXPECT_EQ(FPrints[i].RepeatIdx, c.RepeatIdx[i]);
+      EXPECT_EQ(FPrints[i].DataIdx, c.DataIdx[i]);
+    }
+  }
+}
+
+TEST_F(PrintJob, RecordsAreTheLeastOverAdvancingSources)
+{
+  AddItem("[#(field1)#]");
+  AddRows(50);
+  FTable.SetFilter([](const TDataTable& t, int rec) { return t.Value(rec, 0).toInt() <= 40; });
+  FTable.First();
+  Print(1, 100);
+  EXPECT_EQ(FPrints.size(), 40u);
+
+  QFile file(Path("lines.txt"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  for (int i = 1; i <= 25; ++i)
+    file.write(QString("t%1,x\r\n").arg(i).toUtf8());
+  file.close();
+  FDoc.LabelTxtData()->FileName = Path("lines.txt");
+  AddItem("[#T0T#]");
+  FPrints.clear();
+  FTable.First();
+  Print(1, 1, false, true);
+  EXPECT_EQ(FPrints.size(), 2u * 25);
+  EXPECT_EQ(FPrints.back().Value, "t25");
+}
+
+TEST_F(PrintJob, SerialsEndTheRunAtTheirLastValue)
+{
+  AddItem("[#&No&#]");
+  TLabelSN* sn = AddSN("No", "3", "5");
+  Print(1, 10);
+  EXPECT_EQ(Values(), QStringList({"003", "004", "005"}));
+  EXPECT_EQ(sn->ValueCur, "6");
+  EXPECT_EQ(FDevice.Ended, 1);
+
+  // Already past its last value: refused before the printer is touched.
+  const int begun = FDevice.Begun;
+  EXPECT_EQ(Message([&] { Print(1, 1); }), "序列号已到达终点");
+  EXPECT_EQ(FDevice.Begun, begun);
+}
+
+TEST_F(PrintJob, PrintAllNeedsASourceThatEnds)
+{
+  AddItem("[#&No&#]");
+  AddSN("No", "1", "5", 1);
+  EXPECT_TRUE(Message([&] { Print(1, 1, false, true); }).startsWith("全部打印"));
+  EXPECT_EQ(FDevice.Begun, 0);
+  Print(1, 7);
+  EXPECT_EQ(Values(), QStringList({"001", "002", "003", "004", "005", "001", "002"}));
+}
+
+TEST_F(PrintJob, JsonArrayGivesEachRecordItsParameters)
+{
+  FDoc.Paras().push_back(std::make_unique<TLabelPara>("P", "none", 0));
+  AddItem("[#%P%#]");
+  QJsonArray records{QJsonObject{{"P", "first"}}, QJsonObject{{"P", 2}}};
+  Print(1, 5, false, false, records);
+  EXPECT_EQ(Values(), QStringList({"first", "2"}));
+}
+
+TEST_F(PrintJob, PaperFollowsTheSheetTurnAndLandscapePrinters)
+{
+  struct TCase {
+    int Turn;
+    QString Printer;
+    QString Description;
+    int Width;
+    int Length;
+    int Orientation;
+  };
+  const TCase cases[] = {
+    {1, "Label300", "", 400, 600, 1}, {3, "Label300", "", 400, 600, 1}, {0, "Label300", "", 600, 400, 1},
+    {2, "Label300", "", 600, 400, 1}, {0, "VT2010", "", 400, 600, 2},   {0, "q1", "MQ1000", 400, 600, 2},
+    {1, "VT2010", "", 400, 600, 1},
+  };
+  FDoc.FPaperWidth = FDoc.FWidth = 60_mm;
+  FDoc.FPaperHeight = FDoc.FHeight = 40_mm;
+  AddItem("x");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Printer.toStdString() + " " + std::to_string(c.Turn));
+    FDevice.Names = QStringList{c.Printer};
+    FDevice.Descriptions = QStringList{c.Description};
+    FDoc.FRotateAngle = c.Turn;
+    FPrints.clear();
+    Print(1, 1);
+    EXPECT_EQ(FDevice.PaperWidth, c.Width);
+    EXPECT_EQ(FDevice.PaperLength, c.Length);
+    EXPECT_EQ(FDevice.Orientation, c.Orientation);
+    ASSERT_EQ(FPrints.size(), 1u);
+    EXPECT_EQ(FPrints[0].Turn, c.Turn);
+  }
+  EXPECT_TRUE(FDevice.Title.startsWith("Task_"));
+  EXPECT_EQ(FDevice.Title.size(), 5 + 15);
+}
+
+TEST_F(PrintJob, NamedPrinterMustBeInstalled)
+{
+  AddItem("x");
+  FDoc.FIsDefPrinter = false;
+  FDoc.FPrinterName = "Nowhere";
+  EXPECT_EQ(Message([&] { Print(1, 1); }), "指定的打印机不存在");
+  FDevice.Names = QStringList{"Label300", "Nowhere"};
+  Print(1, 1);
+  EXPECT_EQ(FDevice.Selected, "Nowhere");
+}
+
+TEST_F(PrintJob, ChecksRunBeforeTheFirstRecordAndBeforeEachCell)
+{
+  AddItem("[#(field1)#]");
+  FDoc.CheckItems().push_back(std::make_unique<TLabelCheck>());
+  TLabelCheck& check = *FDoc.CheckItems().back();
+  check.Name = "Short";
+  check.CheckAction = "Check_Length";
+  check.ParaA = "[#(field1)#]";
+  check.MinV = "1";
+  check.MaxV = "2";
+  AddRows(2, "long");
+  EXPECT_EQ(Message([&] { Print(1, 2); }), "Short Fail");
+  EXPECT_EQ(FDevice.Begun, 0);
+
+  // A later record fails: the pages so far are ended, the printed records stay marked.
+  FTable.Reopen();
+  AddRows(2, "r");
+  FTable.Append();
+  FTable.SetFieldValue("field1", "bad");
+  FTable.Post();
+  FTable.First();
+  EXPECT_EQ(Message([&] { Print(1, 3); }), "Short Fail");
+  EXPECT_EQ(FPrints.size(), 2u);
+  EXPECT_EQ(FDevice.Ended, 1);
+  EXPECT_FALSE(FDevice.Aborted);
+  FTable.SetRecNo(2);
+  EXPECT_EQ(FTable.FieldText("print_cnt"), "1");
+  FTable.SetRecNo(3);
+  EXPECT_EQ(FTable.FieldText("print_cnt"), "");
+}
+
+TEST_F(PrintJob, PrintOnceAndBarcodeContentAreCheckedPerRecord)
+{
+  TJobItem* item = AddItem("[#(field1)#]");
+  AddRows(3);
+  FDoc.FDataPrintOnce1 = 1;
+  FTable.SetRecNo(2);
+  FTable.SetFieldValue("print_cnt", 1);
+  FTable.Post();
+  FTable.First();
+  EXPECT_EQ(Message([&] { Print(1, 3); }), "该笔记录已打印");
+  EXPECT_EQ(FPrints.size(), 1u);
+  EXPECT_EQ(FDevice.Ended, 1);
+
+  FDoc.FDataPrintOnce1 = 0;
+  item->SetText("BAD[#(field1)#]");
+  EXPECT_EQ(Message([&] { Print(1, 3); }), "条码内容错误");
+}
+
+TEST_F(PrintJob, PrinterFailureIsAFailure)
+{
+  AddItem("[#(field1)#]");
+  AddRows(2);
+  FDevice.FailEnd = true;
+  EXPECT_TRUE(Message([&] { Print(1, 2); }).startsWith("打印机出错"));
+  FDevice.FailEnd = false;
+  FDevice.FailNewPage = true;
+  FTable.First();
+  EXPECT_TRUE(Message([&] { Print(1, 2); }).startsWith("打印机出错"));
+}
+
+TEST_F(PrintJob, SaveItemsStoreOneRowPerCellAndRefuseARepeatedCode)
+{
+  AddItem("[#&No&#]");
+  AddSN("No", "7", "99");
+  FDoc.FSaveTableName = "LabelLog";
+  FDoc.SaveItems().push_back(std::make_unique<TLabelSaveItem>("FIELD_50_01", "Code", "[#&No&#]"));
+  Print(3, 1);
+  EXPECT_EQ(RowCount("LabelLog"), 3);
+  QSqlQuery q(QSqlDatabase::database(FMaster->ConnectionName()));
+  ASSERT_TRUE(q.exec("select LABEL_SN, LABEL_DATE, FIELD_50_01, TRIGGER_CNT from LabelLog") && q.next());
+  EXPECT_EQ(q.value(0).toLongLong(), 7);
+  EXPECT_EQ(q.value(1).toString(), "2024-03-01");
+  EXPECT_EQ(q.value(2).toString(), "007");
+
+  // The same code twice: the copies of one record collide at the second cell and the job stops.
+  FDoc.SaveItems().push_back(std::make_unique<TLabelSaveItem>("SN_200", "序号", "[#&No&#]"));
+  FPrints.clear();
+  EXPECT_EQ(Message([&] { Print(3, 1); }), "不能重复打印,(序号:008)");
+  EXPECT_EQ(FPrints.size(), 1u);
+  EXPECT_FALSE(FDevice.Aborted);
+
+  // Printed before: the first cell fails and the printer job is aborted, nothing printed.
+  FDoc.SNs().front()->ValueCur = "8";
+  FPrints.clear();
+  EXPECT_EQ(Message([&] { Print(1, 1); }), "不能重复打印,(序号:008)");
+  EXPECT_TRUE(FPrints.empty());
+  EXPECT_TRUE(FDevice.Aborted);
+}
+
+TEST_F(PrintJob, SaveTableNameMustBeAPlainIdentifier)
+{
+  AddItem("x");
+  FDoc.SaveItems().push_back(std::make_unique<TLabelSaveItem>("FIELD_50_01", "c", "v"));
+  for (const QString name : {"a b", "1abc", "t;drop", "x\"y"}) {
+    FDoc.FSaveTableName = name;
+    EXPECT_TRUE(Message([&] { Print(1, 1); }).startsWith("保存表名")) << name.toStdString();
+  }
+  EXPECT_EQ(FDevice.Begun, 0);
+  // Save items without a table name store nothing.
+  FDoc.FSaveTableName.clear();
+  Print(1, 1);
+  EXPECT_FALSE(FMaster->IsTableExist("LabelLog"));
+}
+
+TEST_F(PrintJob, PreviewShowsOnePageAndLeavesPositionsAndSerials)
+{
+  FDoc.FColumnCount = 2;
+  FDoc.FRowCount = 2;
+  FDoc.FPaperWidth = 82_mm;
+  FDoc.FPaperHeight = 42_mm;
+  AddItem("[#(field1)#][#&No&#]");
+  AddSN("No", "1", "999");
+  AddRows(10);
+  FTable.SetRecNo(3);
+  QImage bit;
+  FDoc.Preview(1, 10, bit, 1);
+  EXPECT_EQ(Values(), QStringList({"r5005", "r6006", "r7007", "r8008"}));
+  EXPECT_EQ(FDoc.SNs().front()->ValueCur, "1");
+  EXPECT_EQ(FTable.RecNo(), 3);
+  EXPECT_EQ(FDoc.gPageIdx, 2);
+  const double d = 300 / 25.4;
+  EXPECT_EQ(bit.size(), QSize(int(std::nearbyint(82 * d)), int(std::nearbyint(42 * d))));
+  EXPECT_EQ(bit.pixel(bit.width() - 1, bit.height() - 1), qRgb(128, 128, 128));
+  EXPECT_EQ(bit.pixel(int(5 * d), int(4 * d)), qRgb(0, 0, 0));
+  EXPECT_EQ(bit.pixel(int(30 * d), int(15 * d)), qRgb(255, 255, 255));
+  FTable.SetRecNo(1);
+  EXPECT_EQ(FTable.FieldText("print_cnt"), "");
+}
+
+TEST_F(PrintJob, LabelRectangleAndTestPage)
+{
+  FDoc.FIsPrintRect = true;
+  FDoc.FLeft = 2_mm;
+  AddItem("x");
+  Print(1, 1);
+  const QImage& page = FDevice.Pages.at(0);
+  const double d = 300 / 25.4;
+  // The outline's top edge, away from the rounded corners, is black.
+  EXPECT_EQ(page.pixel(int(20 * d), 0), qRgb(0, 0, 0));
+  EXPECT_EQ(page.pixel(int(20 * d), int(10 * d)), qRgb(255, 255, 255));
+
+  FDevice.Pages.clear();
+  FDoc.PrintTestPage();
+  ASSERT_EQ(FDevice.Pages.size(), 1u);
+  EXPECT_TRUE(FDevice.Title.startsWith("Vantrel"));
+  const QImage& test = FDevice.Pages[0];
+  EXPECT_EQ(test.pixel(int(10 * d), int(8 * d)), qRgb(0, 0, 0));
+  EXPECT_EQ(test.pixel(int(1 * d), int(8 * d)), qRgb(255, 255, 255));
+  EXPECT_EQ(test.pixel(int(10 * d), int(12 * d)), qRgb(255, 255, 255));
+}
+
+TEST_F(PrintJob, GoNextMarksAndMoves)
+{
+  AddItem("[#(field1)#]");
+  AddRows(2);
+  bool over = true;
+  FDoc.GoNext(over);
+  EXPECT_FALSE(over);
+  EXPECT_EQ(FTable.RecNo(), 2);
+  FDoc.GoNext(over);
+  EXPECT_TRUE(over);
+  EXPECT_EQ(FTable.FieldText("print_cnt"), "1");
+}
+
+} // namespace
