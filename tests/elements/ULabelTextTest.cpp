@@ -780,3 +780,26 @@ TEST_F(ULabelTextTest, OverhangingLineMovesBackByItsAlignment)
     EXPECT_EQ(cell.width(), line) << align;
   }
 }
+
+// On a printer whose dots are not square the box's vertical edges follow the vertical resolution.
+TEST_F(ULabelTextTest, VerticalEdgesFollowTheVerticalResolution)
+{
+  const double dx = 8.0;
+  const double dy = 16.0;
+  auto item = NewText("HHHH", 4_mm, 6_mm);
+  item->SetAutoWidth(false);
+  item->SetAutoHeight(false);
+  item->SetWidth(30_mm);
+  item->SetHeight(10_mm);
+  item->SetVAlign(2);
+  QImage image(400, 400, QImage::Format_RGB32);
+  image.fill(KWhite);
+  QPainter painter(&image);
+  item->PrintSelf(&painter, TLength(), TLength(), dx, dy);
+  painter.end();
+  const QRect ink = InkBox(image);
+  ASSERT_FALSE(ink.isEmpty());
+  EXPECT_LE(ink.bottom(), Round(dy * 16) - 1);
+  EXPECT_GT(ink.bottom(), Round(dy * 16) - 20); // bottom-aligned in the 96..256 dot box, not at 48..128
+  EXPECT_GE(ink.top(), Round(dy * 6));
+}
