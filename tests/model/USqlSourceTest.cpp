@@ -1,3 +1,5 @@
+#include <QDir>
+#include <QLockFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -104,6 +106,11 @@ struct TServer {
   const char* PortSeparator;
 };
 
+void PrintTo(const TServer& server, std::ostream* os)
+{
+  *os << server.Name;
+}
+
 QString Env(const char* prefix, const char* key)
 {
   return qEnvironmentVariable((QString("VANTREL_TEST_%1_%2").arg(prefix, key)).toUtf8().constData());
@@ -117,6 +124,10 @@ protected:
   {
     const TServer& server = GetParam();
     if (Env(server.Env, "PORT").isEmpty()) GTEST_SKIP() << server.Name << " server not started";
+    // Firebird numbers new tables through one system row, so tests creating tables at the same time
+    // wait on each other; server tests take turns.
+    FTurn.setStaleLockTime(0);
+    ASSERT_TRUE(FTurn.lock());
     FSql.DriverID = server.DriverID;
     FSql.Server = Env(server.Env, "HOST") + server.PortSeparator + Env(server.Env, "PORT");
     FSql.Database = Env(server.Env, "DATABASE");
@@ -133,7 +144,8 @@ protected:
     db.setPassword(FSql.Password);
     if (server.DriverID == TLabelSql::Firebird) db.setConnectOptions("ISC_DPB_LC_CTYPE=UTF8");
     ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
-    Exec("create table " + FTable + " (ID integer not null primary key, NAME varchar(40), NOTE varchar(40))");
+    ASSERT_TRUE(ExecDdl("create table " + FTable + " (ID integer not null primary key, NAME varchar(40), "
+                        "NOTE varchar(40))"));
     const QStringList names = {"alpha", QString::fromUtf8("Ärger"), QString::fromUtf8("中文标签"), "Delta"};
     for (int i = 0; i < names.size(); ++i)
       Exec("insert into " + FTable + " (ID, NAME) values (?, ?)", {i + 1, names[i]});
@@ -144,9 +156,19 @@ protected:
     ProcessSqlConnection().Disconnect();
     SetProcessSqlSource(nullptr);
     if (!QSqlDatabase::contains(FTable)) return;
-    Exec("drop table " + FTable);
+    EXPECT_TRUE(ExecDdl("drop table " + FTable));
     QSqlDatabase::database(FTable).close();
     QSqlDatabase::removeDatabase(FTable);
+  }
+
+  // Firebird applies table changes at commit, so the commit is what tells.
+  bool ExecDdl(const QString& statement)
+  {
+    QSqlDatabase db = QSqlDatabase::database(FTable);
+    db.transaction();
+    if (QSqlQuery(db).exec(statement) && db.commit()) return true;
+    db.rollback();
+    return false;
   }
 
   void Exec(const QString& statement, const QVariantList& values = {})
@@ -180,6 +202,7 @@ protected:
     EXPECT_FALSE(source.IsConnected());
   }
 
+  QLockFile FTurn{QDir(qEnvironmentVariable("VANTREL_SERVICE_DIR", QDir::tempPath())).filePath("sql-tests.lock")};
   TLabelSql FSql;
   QString FTable;
 };
