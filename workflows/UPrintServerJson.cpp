@@ -1,0 +1,290 @@
+#include "workflows/UPrintServerJson.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <algorithm>
+
+namespace {
+
+// Nesting deeper than this is refused, so that a hostile request cannot exhaust the stack.
+constexpr int KMaxDepth = 64;
+
+class TParser {
+public:
+  explicit TParser(const QString& text) : FText(text) {}
+
+  std::optional<TServiceJsonValue> Run()
+  {
+    TServiceJsonValue value;
+    SkipBlanks();
+    if (!ParseValue(value, 0))
+      return std::nullopt;
+    return value;
+  }
+
+private:
+  QChar Peek() const { return FPos < FText.size() ? FText.at(FPos) : QChar(); }
+  bool AtEnd() const { return FPos >= FText.size(); }
+
+  void SkipBlanks()
+  {
+    while (!AtEnd() && (Peek() == u' ' || Peek() == u'\t' || Peek() == u'\n' || Peek() == u'\r'))
+      ++FPos;
+  }
+
+  bool Expect(QChar c)
+  {
+    SkipBlanks();
+    if (Peek() != c)
+      return false;
+    ++FPos;
+    return true;
+  }
+
+  bool ParseValue(TServiceJsonValue& v, int depth)
+  {
+    if (depth > KMaxDepth || AtEnd())
+      return false;
+    const qsizetype start = FPos;
+    bool ok = false;
+    const QChar c = Peek();
+    if (c == u'{')
+      ok = ParseObject(v, depth);
+    else if (c == u'[')
+      ok = ParseArray(v, depth);
+    else if (c == u'"') {
+      v.Kind = TServiceJsonValue::TKind::String;
+      ok = ParseString(v.Str);
+    } else if (c == u'-' || c.isDigit()) {
+      v.Kind = TServiceJsonValue::TKind::Number;
+      ok = ParseNumber();
+    } else
+      ok = ParseWord(v);
+    if (ok)
+      v.Raw = FText.mid(start, FPos - start);
+    return ok;
+  }
+
+  bool ParseWord(TServiceJsonValue& v)
+  {
+    static const std::pair<const char*, TServiceJsonValue::TKind> words[] = {
+      {"true", TServiceJsonValue::TKind::Bool},
+      {"false", TServiceJsonValue::TKind::Bool},
+      {"null", TServiceJsonValue::TKind::Null}};
+    for (const auto& [word, kind] : words) {
+      const QString w = QString::fromLatin1(word);
+      if (QStringView(FText).mid(FPos, w.size()) == w) {
+        FPos += w.size();
+        v.Kind = kind;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  bool Digits()
+  {
+    const qsizetype start = FPos;
+    while (!AtEnd() && Peek() >= u'0' && Peek() <= u'9')
+      ++FPos;
+    return FPos > start;
+  }
+
+  bool ParseNumber()
+  {
+    if (Peek() == u'-')
+      ++FPos;
+    if (Peek() == u'0')
+      ++FPos;
+    else if (!Digits())
+      return false;
+    if (Peek() == u'.') {
+      ++FPos;
+      if (!Digits())
+        return false;
+    }
+    if (Peek() == u'e' || Peek() == u'E') {
+      ++FPos;
+      if (Peek() == u'+' || Peek() == u'-')
+        ++FPos;
+      if (!Digits())
+        return false;
+    }
+    return true;
+  }
+
+  bool Hex4(char16_t& unit)
+  {
+    if (FPos + 4 > FText.size())
+      return false;
+    bool ok = false;
+    unit = static_cast<char16_t>(FText.mid(FPos, 4).toUShort(&ok, 16));
+    FPos += 4;
+    return ok;
+  }
+
+  bool ParseEscape(QString& out)
+  {
+    const QChar e = Peek();
+    ++FPos;
+    static const QString from = QStringLiteral("\"\\/bfnrt");
+    static const QString to = QStringLiteral("\"\\/\b\f\n\r\t");
+    const qsizetype k = from.indexOf(e);
+    if (k >= 0) {
+      out += to.at(k);
+      return true;
+    }
+    char16_t unit = 0;
+    if (e != u'u' || !Hex4(unit))
+      return false;
+    out += QChar(unit);
+    return true;
+  }
+
+  bool ParseString(QString& out)
+  {
+    ++FPos;  // the opening quote
+    while (!AtEnd()) {
+      const QChar c = Peek();
+      ++FPos;
+      if (c == u'"')
+        return true;
+      if (c.unicode() < 0x20)
+        return false;
+      if (c != u'\\')
+        out += c;
+      else if (!ParseEscape(out))
+        return false;
+    }
+    return false;
+  }
+
+  bool ParseArray(TServiceJsonValue& v, int depth)
+  {
+    v.Kind = TServiceJsonValue::TKind::Array;
+    ++FPos;
+    SkipBlanks();
+    if (Peek() == u']') {
+      ++FPos;
+      return true;
+    }
+    for (;;) {
+      TServiceJsonValue item;
+      SkipBlanks();
+      if (!ParseValue(item, depth + 1))
+        return false;
+      v.Items.push_back(std::move(item));
+      SkipBlanks();
+      if (Peek() == u']') {
+        ++FPos;
+        return true;
+      }
+      if (!Expect(u','))
+        return false;
+    }
+  }
+
+  bool ParseMember(TServiceJsonValue& v, int depth)
+  {
+    SkipBlanks();
+    QString name;
+    if (Peek() != u'"' || !ParseString(name) || !Expect(u':'))
+      return false;
+    TServiceJsonValue value;
+    SkipBlanks();
+    if (!ParseValue(value, depth + 1))
+      return false;
+    // A name given twice keeps its last value.
+    auto same = std::find_if(v.Members.begin(), v.Members.end(), [&](const auto& m) { return m.first == name; });
+    if (same != v.Members.end())
+      same->second = std::move(value);
+    else
+      v.Members.emplace_back(name, std::move(value));
+    return true;
+  }
+
+  bool ParseObject(TServiceJsonValue& v, int depth)
+  {
+    v.Kind = TServiceJsonValue::TKind::Object;
+    ++FPos;
+    SkipBlanks();
+    if (Peek() == u'}') {
+      ++FPos;
+      return true;
+    }
+    for (;;) {
+      if (!ParseMember(v, depth))
+        return false;
+      SkipBlanks();
+      if (Peek() == u'}') {
+        ++FPos;
+        SortMembers(v.Members);
+        return true;
+      }
+      if (!Expect(u','))
+        return false;
+    }
+  }
+
+  static void SortMembers(std::vector<TServiceJsonValue::TMember>& members)
+  {
+    std::stable_sort(members.begin(), members.end(), [](const auto& a, const auto& b) {
+      const uint32_t ha = TServiceJsonValue::MemberHash(a.first);
+      const uint32_t hb = TServiceJsonValue::MemberHash(b.first);
+      return ha != hb ? ha > hb : a.first < b.first;
+    });
+  }
+
+  const QString& FText;
+  qsizetype FPos{0};
+};
+
+} // namespace
+
+std::optional<TServiceJsonValue> TServiceJsonValue::Parse(const QString& text)
+{
+  return TParser(text).Run();
+}
+
+uint32_t TServiceJsonValue::MemberHash(const QString& name)
+{
+  uint32_t h = 0;
+  for (QChar c : name)
+    h = h * 129u + c.unicode() + 0x9E370001u;
+  return h;
+}
+
+const TServiceJsonValue* TServiceJsonValue::Member(const QString& name) const
+{
+  for (const auto& [key, value] : Members)
+    if (key == name)
+      return &value;
+  return nullptr;
+}
+
+QJsonValue TServiceJsonValue::ToJsonValue() const
+{
+  switch (Kind) {
+  case TKind::Null:
+    return QJsonValue();
+  case TKind::Bool:
+    return QJsonValue(Raw == QLatin1String("true"));
+  case TKind::Number:
+    return QJsonValue(Raw);
+  case TKind::String:
+    return QJsonValue(Str);
+  case TKind::Array: {
+    QJsonArray array;
+    for (const auto& item : Items)
+      array.append(item.ToJsonValue());
+    return array;
+  }
+  case TKind::Object: {
+    QJsonObject object;
+    for (const auto& [key, value] : Members)
+      object.insert(key, value.ToJsonValue());
+    return object;
+  }
+  }
+  return QJsonValue();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// A JSON value as the print service reads it: an object's members in the order the service visits
+// them, and every scalar with the text it was written with, so that numbers keep all their digits
+// and never meet the user's locale.
+class TServiceJsonValue {
+public:
+  enum class TKind { Null, Bool, Number, String, Array, Object };
+  using TMember = std::pair<QString, TServiceJsonValue>;
+
+  // The first value of the text (anything after it is ignored); nothing when it is no JSON.
+  static std::optional<TServiceJsonValue> Parse(const QString& text);
+  // The service's member order: by this hash, highest first, equal hashes by name.
+  static uint32_t MemberHash(const QString& name);
+
+  // A string's own text, any other value's JSON text as it arrived.
+  QString ValueText() const { return Kind == TKind::String ? Str : Raw; }
+  const TServiceJsonValue* Member(const QString& name) const;
+  // For the parameter record arrays of the print job: numbers become texts of their digits.
+  QJsonValue ToJsonValue() const;
+
+  TKind Kind{TKind::Null};
+  QString Raw;
+  QString Str;
+  std::vector<TMember> Members;
+  std::vector<TServiceJsonValue> Items;
+};
