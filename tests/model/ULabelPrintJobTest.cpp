@@ -3,7 +3,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QUuid>
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
@@ -16,7 +18,9 @@
 #include "model/ULabelPrint.h"
 #include "model/ULabelSN.h"
 #include "model/ULabelSaveItem.h"
+#include "model/ULabelSql.h"
 #include "model/ULabelTxtData.h"
+#include "model/USqlSource.h"
 #include "model/UdmMaster.h"
 
 namespace {
@@ -500,6 +504,86 @@ TEST_F(PrintJob, GoNextMarksAndMoves)
   FDoc.GoNext(over);
   EXPECT_TRUE(over);
   EXPECT_EQ(FTable.FieldText("print_cnt"), "1");
+}
+
+QString MysqlEnv(const char* key)
+{
+  return qEnvironmentVariable(QByteArray("VANTREL_TEST_MYSQL_") + key);
+}
+
+// Write-back to a real MariaDB table of the test's own, read back through a connection of its own.
+class PrintJobMariaDB : public PrintJob {
+protected:
+  void SetUp() override
+  {
+    PrintJob::SetUp();
+    if (MysqlEnv("PORT").isEmpty())
+      GTEST_SKIP() << "MariaDB not started";
+    FName = "VP_" + QUuid::createUuid().toString(QUuid::Id128).left(12).toUpper();
+    QSqlDatabase db = QSqlDatabase::addDatabase("QMYSQL", FName);
+    db.setHostName(MysqlEnv("HOST"));
+    db.setPort(MysqlEnv("PORT").toInt());
+    db.setDatabaseName(MysqlEnv("DATABASE"));
+    db.setUserName(MysqlEnv("USER"));
+    db.setPassword(MysqlEnv("PASSWORD"));
+    ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+    Exec("create table " + FName + " (ID int primary key, CODE varchar(20), PRINTED int default 0)");
+    Exec("insert into " + FName + " (ID, CODE) values (1, 'a'), (2, 'b'), (3, 'c')");
+    TLabelSql& sql = *FDoc.LabelSql();
+    sql.DriverID = TLabelSql::MySQL;
+    sql.Server = MysqlEnv("HOST") + ":" + MysqlEnv("PORT");
+    sql.Database = MysqlEnv("DATABASE");
+    sql.UserName = MysqlEnv("USER");
+    sql.Password = MysqlEnv("PASSWORD");
+    sql.SqlRead = {"select ID, CODE from " + FName + " order by ID"};
+    sql.SqlWrite = {"update " + FName + " set PRINTED = PRINTED + 1 where ID = :ID"};
+    sql.EnableWrite = 1;
+    SetProcessSqlSource(&ProcessSqlConnection());
+  }
+  void TearDown() override
+  {
+    ProcessSqlConnection().Disconnect();
+    SetProcessSqlSource(nullptr);
+    if (QSqlDatabase::contains(FName)) {
+      Exec("drop table " + FName);
+      QSqlDatabase::database(FName).close();
+      QSqlDatabase::removeDatabase(FName);
+    }
+    PrintJob::TearDown();
+  }
+  void Exec(const QString& statement)
+  {
+    QSqlQuery q(QSqlDatabase::database(FName));
+    EXPECT_TRUE(q.exec(statement)) << q.lastError().text().toStdString();
+  }
+  QString Printed()
+  {
+    QSqlQuery q(QSqlDatabase::database(FName));
+    QStringList counts;
+    EXPECT_TRUE(q.exec("select PRINTED from " + FName + " order by ID"));
+    while (q.next())
+      counts << q.value(0).toString();
+    return counts.join(',');
+  }
+
+  QString FName;
+};
+
+TEST_F(PrintJobMariaDB, EachRecordIsWrittenBackAfterItsCopies)
+{
+  AddItem("[#$CODE$#]");
+  Print(2, 10);
+  EXPECT_EQ(Values(), QStringList({"a", "a", "b", "b", "c", "c"}));
+  EXPECT_EQ(Printed(), "1,1,1");
+
+  // Starting at the current record prints what is left of the result.
+  FDoc.LabelSql()->BeginPos = 1;
+  FDoc.LabelSql()->RecNo = 2;
+  ProcessSqlConnection().Disconnect();
+  FPrints.clear();
+  Print(1, 10);
+  EXPECT_EQ(Values(), QStringList({"b", "c"}));
+  EXPECT_EQ(Printed(), "1,2,2");
 }
 
 } // namespace

@@ -1,0 +1,104 @@
+#include <QApplication>
+#include <QDate>
+#include <QFile>
+#include <QJsonValue>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include "elements/UElementClasses.h"
+#include "model/UDataTable.h"
+#include "model/ULabelItemClasses.h"
+#include "model/ULabelPrint.h"
+#include "model/UQPrinterDevice.h"
+
+namespace {
+
+// Peak resident memory of the process so far, in megabytes.
+double PeakRssMB()
+{
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024.0;
+}
+
+bool AddElement(TLabelPrint& doc, const QString& className, double l, double t, double r, double b)
+{
+  std::unique_ptr<TLabelItem> item = CreateLabelItem(className, &doc);
+  if (!item)
+    return false;
+  TLabelItem* added = doc.AddItem(std::move(item));
+  added->SetLeft(TLength::FromMM(l));
+  added->SetTop(TLength::FromMM(t));
+  added->SetRight(TLength::FromMM(r));
+  added->SetBottom(TLength::FromMM(b));
+  added->SetText(QStringLiteral("[#(field1)#]"));
+  return true;
+}
+
+// A 60 x 40 mm label with a text, a Code 128 and a QR Code of the record's field, the records in the
+// document's own data table.
+bool FillLabel(TLabelPrint& doc, TDataTable& table, int64_t records)
+{
+  doc.SetDataTable(&table);
+  doc.FWidth = doc.FPaperWidth = 60_mm;
+  doc.FHeight = doc.FPaperHeight = 40_mm;
+  if (!AddElement(doc, QStringLiteral("TLabelText"), 2, 2, 36, 8) ||
+      !AddElement(doc, QStringLiteral("TLabelBar1D"), 2, 10, 36, 30) ||
+      !AddElement(doc, QStringLiteral("TLabelBar2D"), 38, 10, 58, 30))
+    return false;
+  for (int64_t i = 1; i <= records; ++i) {
+    table.Append();
+    table.SetFieldValue(QStringLiteral("field1"), QStringLiteral("VT%1").arg(i, 8, 10, QLatin1Char('0')));
+    table.Post();
+  }
+  table.First();
+  return true;
+}
+
+// Every record of the data table printed to a PDF file at 300 dpi; the peak memory after the run is
+// reported per record count so that runs of different lengths compare.
+void BM_PrintRecordsToPdf(benchmark::State& state)
+{
+  const int64_t records = state.range(0);
+  RegisterElementClasses();
+  QTemporaryDir dir;
+  for (auto _ : state) {
+    state.PauseTiming();
+    TDataTable table;
+    TLabelPrint doc;
+    if (!FillLabel(doc, table, records)) {
+      state.SkipWithError("text or barcode element class not registered");
+      return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("job.pdf")));
+    printer.setResolution(300);
+    TQPrinterDevice device(printer);
+    SetProcessPrinterDevice(&device);
+    state.ResumeTiming();
+    doc.Print(1, records, false, 0, QDate::currentDate(), false, QJsonValue());
+    state.PauseTiming();
+    SetProcessPrinterDevice(nullptr);
+    state.counters["pdf_MB"] = QFile(printer.outputFileName()).size() / 1048576.0;
+    state.ResumeTiming();
+  }
+  state.counters["labels_per_s"] =
+    benchmark::Counter(static_cast<double>(records * state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["peak_rss_MB"] = PeakRssMB();
+}
+BENCHMARK(BM_PrintRecordsToPdf)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
