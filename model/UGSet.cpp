@@ -101,6 +101,7 @@ void TGSET::ReadKeys(const TXmlNode& root)
 {
   AutoRun = root.vecGetSonValue("AutoRun", "0");
   SvrPort = ReadIntKey(root, "SvrPort", 10086);
+  SvrAddress = root.vecGetSonValue("SvrAddress", "127.0.0.1");
   Language = root.vecGetSonValue("Language", "CHINESE");
   FirstRun = ReadIntKey(root, "FirstRun", 1);
   HideRepeatCnt = ReadBoolText(root.vecGetSonValue("HideRepeatCnt", "0"), false);
@@ -132,6 +133,7 @@ void TGSET::WriteSetting() const
   TXmlNode root = xml.Root();
   root.vecSetSonValue("AutoRun", AutoRun);
   root.SetSonInt("SvrPort", SvrPort);
+  root.vecSetSonValue("SvrAddress", SvrAddress);
   root.vecSetSonValue("Language", Language);
   root.SetSonInt("FirstRun", FirstRun);
   root.vecSetSonValue("HideRepeatCnt", HideRepeatCnt ? "-1" : "0");

@@ -44,6 +44,8 @@ public:
   QString ProgVersion{KProgVersion};
   QString AutoRun{"0"};
   int SvrPort{10086};
+  // The print service listens only here; another address opens it to other hosts.
+  QString SvrAddress{"127.0.0.1"};
   QString Language{"CHINESE"};
   int FirstRun{1};
   bool HideRepeatCnt{false};
