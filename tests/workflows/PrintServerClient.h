@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QThread>
+#include <arpa/inet.h>
+#include <chrono>
+#include <future>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+// A plain TCP client on a thread of its own, as other programs talk to the print service: it sends
+// its pieces with a pause between them and reads until the server closes the connection.
+inline QByteArray AskService(quint16 port, const std::vector<QByteArray>& pieces, int pauseMs = 0)
+{
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(port);
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    ::close(fd);
+    return "connect failed";
+  }
+  for (const QByteArray& piece : pieces) {
+    for (qsizetype sent = 0; sent < piece.size();) {
+      const ssize_t n = ::send(fd, piece.constData() + sent, static_cast<size_t>(piece.size() - sent), MSG_NOSIGNAL);
+      if (n <= 0)
+        break;
+      sent += n;
+    }
+    if (pauseMs > 0)
+      QThread::msleep(static_cast<unsigned long>(pauseMs));
+  }
+  QByteArray reply;
+  char buffer[4096];
+  for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+    reply.append(buffer, n);
+  ::close(fd);
+  return reply;
+}
+
+inline std::future<QByteArray> AskServiceAsync(quint16 port, std::vector<QByteArray> pieces, int pauseMs = 0)
+{
+  return std::async(std::launch::async, [=] { return AskService(port, pieces, pauseMs); });
+}
+
+// The server's work runs on this thread, so it keeps delivering events while a client waits.
+template <class T> T AwaitWithEvents(std::future<T>& future)
+{
+  while (future.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return future.get();
+}
+
+inline QByteArray AskAndWait(quint16 port, const QByteArray& request)
+{
+  auto future = AskServiceAsync(port, {request});
+  return AwaitWithEvents(future);
+}

@@ -1,0 +1,358 @@
+#include <QCheckBox>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTcpServer>
+#include <gtest/gtest.h>
+
+#include "PrintServerClient.h"
+#include "TestSupport.h"
+#include "elements/UElementClasses.h"
+#include "elements/ULabelText.h"
+#include "model/UDataTable.h"
+#include "model/UError.h"
+#include "model/UGSet.h"
+#include "model/ULabelPara.h"
+#include "model/ULabelPrint.h"
+#include "model/ULabelSN.h"
+#include "tests/model/URecordingPrinterDevice.h"
+#include "workflows/UPrintServer.h"
+#include "workflows/UPrintServerListener.h"
+
+namespace {
+
+quint16 FreePort()
+{
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  return probe.serverPort();
+}
+
+class TPrintServerTest : public TProgramDirTest {
+protected:
+  void SetUp() override
+  {
+    TProgramDirTest::SetUp();
+    RegisterElementClasses();
+    gSet = new TGSET(Path("Setting.ini"), Path("LastFiles.ini"));
+    FPrinter.Names = {"Label300", "Other"};
+    SetProcessPrinterDevice(&FPrinter);
+    FWindow = std::make_unique<TFmPrintServer>();
+    FPort = FreePort();
+    FWindow->txtPort()->setValue(FPort);
+    FWindow->ActStartExecute();
+  }
+  void TearDown() override
+  {
+    FWindow.reset();
+    SetProcessPrinterDevice(nullptr);
+    delete gSet;
+    gSet = nullptr;
+    TProgramDirTest::TearDown();
+  }
+
+  // A label with parameters "code" and "qty", a serial "sn" and one text showing code and serial
+  // (or, without the serial in its text, only the code).
+  QString MakeLabel(const QString& fileName, bool showSN = true)
+  {
+    TDataTable table;
+    TLabelPrint doc;
+    doc.SetDataTable(&table);
+    doc.FPrinterName = "Label300";
+    doc.Paras().push_back(std::make_unique<TLabelPara>("code", "A1", 0));
+    doc.Paras().push_back(std::make_unique<TLabelPara>("qty", "1", 1));
+    auto sn = std::make_unique<TLabelSN>("sn");
+    sn->ValueLast = "999";
+    doc.SNs().push_back(std::move(sn));
+    auto text = std::make_unique<TLabelText>(&doc);
+    text->SetLeft(2_mm);
+    text->SetTop(2_mm);
+    text->SetWidth(40_mm);
+    text->SetHeight(10_mm);
+    text->SetText(showSN ? "[#%code%#]-[#&sn&#]" : "[#%code%#]");
+    doc.AddItem(std::move(text));
+    const QString path = Path(fileName);
+    doc.SaveToFile(path);
+    return path;
+  }
+
+  std::unique_ptr<TLabelPrint> Saved(const QString& path)
+  {
+    auto doc = std::make_unique<TLabelPrint>();
+    doc->SetDataTable(&FSavedTable);
+    doc->LoadFromFile(path);
+    return doc;
+  }
+
+  QString Ask(const QString& request) { return QString::fromUtf8(AskAndWait(FPort, request.toUtf8())); }
+  // Log lines of connection threads arrive as events.
+  QString Log()
+  {
+    QCoreApplication::processEvents();
+    return FWindow->txtRec()->toPlainText();
+  }
+  void AddShortName(const QString& name, const QString& path)
+  {
+    gSet->PathItems.push_back(std::make_unique<TPathItem>(TPathItem{name, path}));
+    gSet->WriteSetting();
+  }
+
+  TRecordingPrinterDevice FPrinter;
+  std::unique_ptr<TFmPrintServer> FWindow;
+  quint16 FPort{0};
+  TDataTable FSavedTable;
+};
+
+} // namespace
+
+TEST_F(TPrintServerTest, PrintsTheLabelWithItsParametersAndSavesItBack)
+{
+  const QString path = MakeLabel("a.mpt");
+  const QString reply = Ask(QStringLiteral(R"({"FILE_NAME":"%1","P_code":"Z9","P_qty":12345678901234567890})").arg(path));
+  EXPECT_EQ(reply, "OK,打印完成");
+  EXPECT_EQ(FPrinter.Begun, 1);
+  EXPECT_EQ(FPrinter.Ended, 1);
+  EXPECT_EQ(FPrinter.Selected, "Label300");
+  auto saved = Saved(path);
+  EXPECT_EQ(saved->GetParaValue("code"), "Z9");
+  EXPECT_EQ(saved->GetParaValue("qty"), "12345678901234567890");
+  EXPECT_EQ(saved->GetSNCur("sn"), "00002");
+  EXPECT_TRUE(Log().contains("开始打印"));
+  EXPECT_TRUE(Log().contains("idServerExecute end"));
+}
+
+TEST_F(TPrintServerTest, CopiesRecordsAndRecordArrays)
+{
+  const QString path = MakeLabel("a.mpt");
+  EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1","PRINT_REPEAT":"3","PRINT_COUNT":"2"})").arg(path)), "OK,打印完成");
+  // One cell per sheet: the driver makes the copies, each record is a page.
+  EXPECT_EQ(FPrinter.CopiesSet, 3);
+  EXPECT_EQ(FPrinter.Pages.size(), 2u);
+  EXPECT_EQ(Saved(path)->GetSNCur("sn"), "00003");
+  FPrinter.Pages.clear();
+  EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1","PRINT_COUNT":"9","PARA_GROUP":[{"code":"R1"},{"code":"R2"}]})")
+                  .arg(path)),
+            "OK,打印完成");
+  EXPECT_EQ(FPrinter.Pages.size(), 2u);
+  EXPECT_EQ(FPrinter.CopiesSet, 1);
+  EXPECT_EQ(Saved(path)->GetParaValue("code"), "R2");
+}
+
+TEST_F(TPrintServerTest, ParaGroupThatIsNoArrayFailsAndPrintsNothing)
+{
+  const QString path = MakeLabel("a.mpt");
+  EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1","PARA_GROUP":{"code":"R1"}})").arg(path)), "NG,PARA_GROUP必须是数组");
+  EXPECT_EQ(FPrinter.Begun, 0);
+}
+
+TEST_F(TPrintServerTest, ParaGetAnswersTheParametersAndNeitherPrintsNorSaves)
+{
+  const QString path = MakeLabel("a.mpt");
+  const QByteArray before = ReadFileBytes(path);
+  // "P_qty" comes before "PARA_GET" in the service's member order, "P_code" after it.
+  EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1","P_code":"X","PARA_GET":1,"P_qty":"7"})").arg(path)),
+            R"(OK,{"paras":[{"name":"code","value":"A1"},{"name":"qty","value":"7"}]})");
+  EXPECT_EQ(FPrinter.Begun, 0);
+  EXPECT_EQ(ReadFileBytes(path), before);
+}
+
+TEST_F(TPrintServerTest, SerialNumbersAreReadAndSet)
+{
+  const QString path = MakeLabel("a.mpt");
+  const QString request = QStringLiteral(R"({"FILE_NAME":"%1",%2})").arg(path);
+  EXPECT_EQ(Ask(request.arg(R"("SN_GET_sn":0)")), "OK,1,00001");
+  EXPECT_EQ(Ask(request.arg(R"("SN_SET_sn":"42")")), "OK,42,00042");
+  EXPECT_EQ(Saved(path)->GetSNCur("sn"), "00042");
+  EXPECT_EQ(Ask(request.arg(R"("SN_SET_sn":"1000")")), "NG,序列号超出范围");
+  EXPECT_EQ(Ask(request.arg(R"("SN_SET_sn":"")")), "NG,序列号不能为空");
+  EXPECT_EQ(Ask(request.arg(R"("SN_SET_sn":"4A")")), "NG,序列号存在不合法字符");
+  EXPECT_EQ(Ask(request.arg(R"("SN_GET_nope":0)")), R"(NG,序列号 "nope" 不存在!)");
+  EXPECT_EQ(Saved(path)->GetSNCur("sn"), "00042");
+  EXPECT_EQ(FPrinter.Begun, 0);
+}
+
+TEST_F(TPrintServerTest, SettingASerialThatNoLabelFieldShowsIsRefused)
+{
+  const QString path = MakeLabel("a.mpt", false);
+  const QByteArray before = ReadFileBytes(path);
+  EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1","SN_SET_sn":"5"})").arg(path)), "NG,标签未使用序列号, 无法保存");
+  EXPECT_EQ(ReadFileBytes(path), before);
+}
+
+TEST_F(TPrintServerTest, PrinterAndSizes)
+{
+  const QString path = MakeLabel("a.mpt");
+  EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1","PRINTER_NAME":"Missing"})").arg(path)), "NG,Printer not found!");
+  EXPECT_EQ(FPrinter.Begun, 0);
+  const QString sizes = QStringLiteral(R"({"FILE_NAME":"%1","PRINTER_NAME":"Other","PAPER_WIDTH":"60.5",)"
+                                       R"("PAPER_HEIGHT":"2","LABEL_WIDTH":"55,5","LABEL_HEIGHT":30.25})");
+  EXPECT_EQ(Ask(sizes.arg(path)), "OK,打印完成");
+  EXPECT_EQ(FPrinter.Selected, "Other");
+  auto saved = Saved(path);
+  EXPECT_FALSE(saved->FIsDefPrinter);
+  EXPECT_EQ(saved->FPrinterName, "Other");
+  EXPECT_EQ(saved->FPaperWidth, TLength::FromMM(60.5));
+  EXPECT_EQ(saved->FPaperHeight, 24_mm);  // not above 2 mm: kept
+  EXPECT_EQ(saved->FWidth, 50_mm);        // a comma is no decimal separator here: kept
+  EXPECT_EQ(saved->FHeight, TLength::FromMM(30.25));
+}
+
+TEST_F(TPrintServerTest, SeveralFilesShortNamesAndUnknownFiles)
+{
+  const QString a = MakeLabel("a.mpt");
+  const QString b = MakeLabel("b.mpt");
+  AddShortName("B", b);
+  EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1;B;","P_code":"M"})").arg(a)), "OK,打印完成");
+  EXPECT_EQ(FPrinter.Begun, 2);
+  EXPECT_EQ(Saved(a)->GetParaValue("code"), "M");
+  EXPECT_EQ(Saved(b)->GetParaValue("code"), "M");
+  // Short names match exactly; the empty name between two separators fails after the first label.
+  const QString names = QStringLiteral("%1;;B").arg(a);
+  EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1"})").arg(names)), QStringLiteral("NG,文件 %1 不存在").arg(names));
+  EXPECT_EQ(FPrinter.Begun, 3);
+  EXPECT_EQ(Ask(R"({"FILE_NAME":"b"})"), "NG,文件 b 不存在");
+  const QString notLabel = Path("Setting.ini");
+  EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1"})").arg(notLabel)), QStringLiteral("NG,文件 %1 不存在").arg(notLabel));
+  WriteFileBytes(Path("fake.mpt"), "<Other/>");
+  EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1"})").arg(Path("fake.mpt"))), "NG,The file is not a label file");
+  EXPECT_EQ(ReadFileBytes(Path("fake.mpt")), "<Other/>");
+  EXPECT_EQ(Ask(R"({"FILE_NAME":""})"), "OK,打印完成");
+  EXPECT_EQ(FPrinter.Begun, 3);
+}
+
+TEST_F(TPrintServerTest, FormatErrors)
+{
+  const struct {
+    QByteArray Request;
+    const char* Reply;
+  } cases[] = {
+    {"hello", "NG,数据格式不正确"},
+    {"{abc}", "NG,数据格式不正确"},
+    {"{\"FILE_NAME\":\"x\",}", "NG,数据格式不正确"},
+    {"[1]", "NG,数据格式不正确"},
+    {"{\"P_a\":1}", "NG,FILE_NAME为空"},
+    {"{\"FILE_NAME\":\"\"}\r\n", "OK,打印完成"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(QString::fromUtf8(AskAndWait(FPort, c.Request)), QString::fromUtf8(c.Reply)) << c.Request.data();
+}
+
+TEST_F(TPrintServerTest, OversizedRequestIsRefused)
+{
+  QByteArray request = "{\"FILE_NAME\":\"";
+  request += QByteArray(1024 * 1024 + 10, 'x');
+  request += "\"}";
+  EXPECT_EQ(QString::fromUtf8(AskAndWait(FPort, request)), "NG,数据格式不正确");
+}
+
+TEST_F(TPrintServerTest, RequestSplitIntoManySmallWritesIsJoined)
+{
+  const QString path = MakeLabel("a.mpt");
+  // The first piece ends with a nested object's brace, which must not end the request.
+  const QByteArray request = QStringLiteral(R"({"X_nested":{"a":"}"},"FILE_NAME":"%1","P_code":"中文"})").arg(path).toUtf8();
+  std::vector<QByteArray> pieces{request.left(request.indexOf("}") + 1)};
+  for (qsizetype i = pieces[0].size(); i < request.size(); i += 3)
+    pieces.push_back(request.mid(i, 3));
+  auto future = AskServiceAsync(FPort, pieces, 2);
+  EXPECT_EQ(QString::fromUtf8(AwaitWithEvents(future)), "OK,打印完成");
+  EXPECT_EQ(Saved(path)->GetParaValue("code"), "中文");
+}
+
+TEST_F(TPrintServerTest, SilentClientTimesOutWithoutBlockingOthers)
+{
+  FWindow->idServer()->SetReadTimeLimit(300);
+  EXPECT_EQ(QString::fromUtf8(AskAndWait(FPort, QByteArray())), "NG,数据格式不正确");
+  EXPECT_TRUE(Log().contains("****读取超时****"));
+  EXPECT_EQ(QString::fromUtf8(AskAndWait(FPort, R"({"FILE_NAME")")), "NG,数据格式不正确");
+  // A client that says nothing for long holds no lock: a later request is served meanwhile.
+  FWindow->idServer()->SetReadTimeLimit(60000);
+  auto silent = AskServiceAsync(FPort, {"{\"FILE"}, 0);
+  EXPECT_EQ(Ask(R"({"FILE_NAME":""})"), "OK,打印完成");
+  EXPECT_NE(silent.wait_for(std::chrono::milliseconds(0)), std::future_status::ready);
+  FWindow->ActStopExecute();
+  EXPECT_EQ(AwaitWithEvents(silent), QByteArray());
+}
+
+TEST_F(TPrintServerTest, TwentyClientsAtOnceAreEachAnsweredOneAfterAnother)
+{
+  const QString path = MakeLabel("a.mpt");
+  std::vector<std::future<QByteArray>> clients;
+  for (int i = 0; i < 20; ++i)
+    clients.push_back(AskServiceAsync(
+      FPort, {QStringLiteral(R"({"FILE_NAME":"%1","P_code":"C%2"})").arg(path).arg(i).toUtf8()}, 0));
+  for (auto& client : clients)
+    EXPECT_EQ(QString::fromUtf8(AwaitWithEvents(client)), "OK,打印完成");
+  EXPECT_EQ(FPrinter.Begun, 20);
+  EXPECT_EQ(FPrinter.Ended, 20);
+  EXPECT_EQ(Saved(path)->GetSNCur("sn"), "00021");
+  // Served one at a time: every start of printing is followed by its completion before the next.
+  QStringList order;
+  for (const QString& line : Log().split('\n'))
+    if (line.endsWith("开始打印") || line.endsWith("OK,打印完成"))
+      order << (line.endsWith("开始打印") ? "start" : "done");
+  ASSERT_EQ(order.size(), 40);
+  for (int i = 0; i < 40; ++i)
+    EXPECT_EQ(order[i], i % 2 == 0 ? "start" : "done") << i;
+}
+
+TEST_F(TPrintServerTest, StopDoesNotWaitForARequestQueuedForTheUserInterface)
+{
+  // Hold the lock until the connection is in, then let its request take the lock while this thread
+  // delivers no events: the request now waits for the user-interface thread, which stops the server.
+  gSet->ServiceLock.lock();
+  auto client = AskServiceAsync(FPort, {R"({"FILE_NAME":""})"}, 0);
+  while (!Log().contains("idServerExecute start"))
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  gSet->ServiceLock.unlock();
+  while (gSet->ServiceLock.tryLock()) {
+    gSet->ServiceLock.unlock();
+    QThread::msleep(1);
+  }
+  FWindow->ActStopExecute();
+  EXPECT_FALSE(FWindow->IsActive());
+  EXPECT_TRUE(gSet->ServiceLock.tryLock());
+  gSet->ServiceLock.unlock();
+  EXPECT_EQ(AwaitWithEvents(client), QByteArray());
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(Log().contains("OK,"));
+}
+
+TEST_F(TPrintServerTest, PortsBelow1000AreRefusedAndPortChangesAreStored)
+{
+  FWindow->ActStopExecute();
+  FWindow->txtPort()->setValue(999);
+  EXPECT_EQ(gSet->SvrPort, 999);
+  EXPECT_THROW(FWindow->ActStartExecute(), EVantrelError);
+  EXPECT_FALSE(FWindow->IsActive());
+}
+
+TEST_F(TPrintServerTest, AutoStartKeepsTheServiceStoppedWhenAnotherAnswersOnThePort)
+{
+  gSet->AutoRun = "1";
+  gSet->SvrPort = FPort;  // our running server answers there
+  TFmPrintServer second;
+  EXPECT_FALSE(second.IsActive());
+  FWindow->ActStopExecute();
+  TFmPrintServer third;
+  EXPECT_TRUE(third.IsActive());
+  EXPECT_TRUE(third.cbAutoRun()->isChecked());
+  EXPECT_EQ(QString::fromUtf8(AskAndWait(FPort, R"({"P_a":1})")), "NG,FILE_NAME为空");
+}
+
+TEST_F(TPrintServerTest, PrintsOnTheCupsQueue)
+{
+  const QString queue = qEnvironmentVariable("VANTREL_TEST_CUPS_QUEUE");
+  const QString output = qEnvironmentVariable("VANTREL_TEST_CUPS_OUTPUT");
+  if (queue.isEmpty() || output.isEmpty())
+    GTEST_SKIP() << "no CUPS test queue";
+  SetProcessPrinterDevice(nullptr);
+  QFile::remove(output);
+  const QString path = MakeLabel("a.mpt");
+  EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1","PRINTER_NAME":"%2"})").arg(path, queue)), "OK,打印完成");
+  QByteArray printed;
+  for (int i = 0; i < 600 && printed.isEmpty(); ++i) {
+    QThread::msleep(50);
+    printed = ReadFileBytes(output);
+  }
+  EXPECT_TRUE(printed.startsWith("%!PS")) << printed.left(20).toStdString();
+}
