@@ -1,5 +1,7 @@
 #include "elements/UElementClasses.h"
 
+#include "elements/ULabelBar1D.h"
+#include "elements/ULabelBar2D.h"
 #include "elements/ULabelText.h"
 #include "model/ULabelItemClasses.h"
 
@@ -7,4 +9,8 @@ void RegisterElementClasses()
 {
   RegisterLabelItemClass(QStringLiteral("TLabelText"),
                          [](TLabelPrint* owner) { return std::make_unique<TLabelText>(owner); });
+  RegisterLabelItemClass(QStringLiteral("TLabelBar1D"),
+                         [](TLabelPrint* owner) { return std::make_unique<TLabelBar1D>(owner); });
+  RegisterLabelItemClass(QStringLiteral("TLabelBar2D"),
+                         [](TLabelPrint* owner) { return std::make_unique<TLabelBar2D>(owner); });
 }
