@@ -363,3 +363,25 @@ INSTANTIATE_TEST_SUITE_P(Symbologies, ULabelBar2DDecodeTest, ::testing::Values(
   TBar2DDecodeCase{"DataMatrixGS1", B::bcCodeDataMatrix, "0112345678901231", true, "0112345678901231", "]d2", false, 8},
   TBar2DDecodeCase{"PDF417", B::bcCodePDF417, "Vantrel PDF417 0042", false, "Vantrel PDF417 0042", "]L2", false}),
   [](const ::testing::TestParamInfo<TBar2DDecodeCase>& info) { return std::string(info.param.Name); });
+
+TEST(LabelPng, PrintsTheFirstCellWithAWhiteMarginOf5mm)
+{
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = SaveBarcodeLabel(dir.path(), "corner", 0, [](TLabelPrint& doc) {
+    TLabelBar2D* bar = AddBar(doc, B::bcCodeQR, "corner");
+    bar->SetLeft(TLength());
+    bar->SetTop(TLength());
+  });
+  const std::vector<TLabelPngRead> reads = RenderAndRead({{file, 203}, {dir.filePath("missing.mpt"), 203}}, dir.path(), false);
+  ASSERT_EQ(reads[0].RenderExit, 0);
+  const QImage png(reads[0].Png);
+  // 90 x 70 mm at 203 dpi is 719 x 559 dots, and 5 mm is 40 dots on each side.
+  EXPECT_EQ(png.size(), QSize(719 + 80, 559 + 80));
+  EXPECT_EQ(DarkPixels(png.copy(0, 0, 40, png.height())), 0);
+  EXPECT_EQ(DarkPixels(png.copy(0, 0, png.width(), 40)), 0);
+  EXPECT_LT(qGray(png.pixel(40, 40)), 128); // the QR Code's finder corner
+  EXPECT_EQ(reads[0].ZXing, "corner");
+  EXPECT_EQ(reads[1].RenderExit, 1);
+  EXPECT_TRUE(reads[1].RenderErr.contains("missing.mpt"));
+}
