@@ -128,7 +128,7 @@ void TPrintServerListener::Serve(qintptr socketDescriptor)
 
 TPrintServerListener::TReadOutcome TPrintServerListener::ReadRequest(QTcpSocket& socket, TPrintRequestReader& reader)
 {
-  const QDeadlineTimer deadline(FReadTimeLimit);
+  const QDeadlineTimer deadline(FReadTimeLimit.load());
   while (reader.State() == TPrintRequestReader::TState::Incomplete) {
     if (FStopping)
       return TReadOutcome::Gone;

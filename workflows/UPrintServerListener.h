@@ -61,7 +61,7 @@ private:
   TPrintServerTexts Texts() const;
 
   THandler FHandler;
-  int FReadTimeLimit{15000};
+  std::atomic<int> FReadTimeLimit{15000};
   std::atomic<bool> FLogDisconnects{true};
   std::atomic<bool> FStopping{false};
   mutable QMutex FMutex;  // guards the threads, the waiting hand-offs and the texts

@@ -18,8 +18,9 @@ protected:
   {
     TProgramDirTest::SetUp();
     gSet = new TGSET(Path("Setting.ini"), Path("LastFiles.ini"));
-    for (const auto& [name, path] : std::vector<std::pair<QString, QString>>{{"A", "/l/a.mpt"}, {"", "/l/x.mpt"}, {"B", "/l/b.mpt"}})
-      gSet->PathItems.push_back(std::make_unique<TPathItem>(TPathItem{name, path}));
+    const std::vector<TPathItem> items{{"A", "/l/a.mpt"}, {"", "/l/x.mpt"}, {"B", "/l/b.mpt"}};
+    for (const TPathItem& item : items)
+      gSet->PathItems.push_back(std::make_unique<TPathItem>(item));
     FList.SetList(&gSet->PathItems);
   }
   void TearDown() override

@@ -108,7 +108,8 @@ protected:
 TEST_F(TPrintServerTest, PrintsTheLabelWithItsParametersAndSavesItBack)
 {
   const QString path = MakeLabel("a.mpt");
-  const QString reply = Ask(QStringLiteral(R"({"FILE_NAME":"%1","P_code":"Z9","P_qty":12345678901234567890})").arg(path));
+  const QString reply =
+    Ask(QStringLiteral(R"({"FILE_NAME":"%1","P_code":"Z9","P_qty":12345678901234567890})").arg(path));
   EXPECT_EQ(reply, "OK,打印完成");
   EXPECT_EQ(FPrinter.Begun, 1);
   EXPECT_EQ(FPrinter.Ended, 1);
@@ -249,7 +250,8 @@ TEST_F(TPrintServerTest, RequestSplitIntoManySmallWritesIsJoined)
 {
   const QString path = MakeLabel("a.mpt");
   // The first piece ends with a nested object's brace, which must not end the request.
-  const QByteArray request = QStringLiteral(R"({"X_nested":{"a":"}"},"FILE_NAME":"%1","P_code":"中文"})").arg(path).toUtf8();
+  const QByteArray request =
+    QStringLiteral(R"({"X_nested":{"a":"}"},"FILE_NAME":"%1","P_code":"中文"})").arg(path).toUtf8();
   std::vector<QByteArray> pieces{request.left(request.indexOf("}") + 1)};
   for (qsizetype i = pieces[0].size(); i < request.size(); i += 3)
     pieces.push_back(request.mid(i, 3));
