@@ -1,7 +1,7 @@
 #include <QStringList>
 #include <exception>
 
-#include "designer/UProgramBlock.h"
+#include "workflows/UProgramBlock.h"
 #include "model/UGSet.h"
 #include "model/UVantrelApplication.h"
 

@@ -73,6 +73,8 @@ const TCaption KCaptions[] = {
   {"ActionKorean", "韩语", "ActionKorean", "韩语"},
   {"ActionGerman", "Deutsch", "ActionGerman", "德文"},
   {"N_Show", "显示主界面", "N_Show", "显示主界面"},
+  {"ActionData", "数据", "ActionData", "数据"},
+  {"ActionPrintService", "打印服务", "ActionPrintService", "打印服务"},
   {"N_Exit", "退出程序", "N_Exit", "退出程序"},
 };
 
@@ -204,13 +206,21 @@ void TFmMainDesign::BuildMenus()
     a->setCheckable(true);
     group->addAction(a);
   }
-  addMenu("MNApplication");
+  QMenu* application = addMenu("MNApplication");
+  AddAction(application, "ActionPrintService", [this] {
+    if (OnShowPrintService)
+      OnShowPrintService();
+  });
   addMenu("MNHelp");
   MNTest = addMenu("MNTest");
   QToolBar* bar = addToolBar(QString());
   bar->setObjectName("BarTop");
   bar->addAction(AddAction(nullptr, "ActionLarger", [this] { ActionLargerExecute(); }));
   bar->addAction(AddAction(nullptr, "ActionSmall", [this] { ActionSmallExecute(); }));
+  bar->addAction(AddAction(nullptr, "ActionData", [this] {
+    if (OnShowData)
+      OnShowData();
+  }));
 }
 
 void TFmMainDesign::BuildClientArea()
@@ -336,8 +346,12 @@ void TFmMainDesign::CreateSubMenu()
 void TFmMainDesign::ReplaceDocument(std::unique_ptr<TLabelPrint> doc)
 {
   aDesigner->SetLabelPrint(nullptr);
+  if (OnDocumentChanged)
+    OnDocumentChanged(nullptr); // the data window lets go of the old document first
   aLabelPrint = std::move(doc);
   aDesigner->SetLabelPrint(aLabelPrint.get());
+  if (OnDocumentChanged)
+    OnDocumentChanged(aLabelPrint.get());
 }
 
 void TFmMainDesign::ShowDocument()

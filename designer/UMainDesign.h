@@ -72,6 +72,11 @@ public:
   bool HasFilePara{false};
   // The print-service window tells whether its server runs; minimising then hides into the tray.
   std::function<bool()> OnIsServiceActive;
+  // The windows of the data and production workflows, which the designer does not know: they are
+  // shown through these, and the data window follows the main document through OnDocumentChanged.
+  std::function<void()> OnShowData;
+  std::function<void()> OnShowPrintService;
+  std::function<void(TLabelPrint*)> OnDocumentChanged;
 
   TVecRuler* vcrlr1{nullptr};
   TVecRuler* vcrlr2{nullptr};

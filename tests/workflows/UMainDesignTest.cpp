@@ -13,7 +13,9 @@
 #include "TestSupport.h"
 #include "designer/ULabelDesign.h"
 #include "designer/UMainDesign.h"
-#include "designer/UProgramBlock.h"
+#include "workflows/UData.h"
+#include "workflows/UPrintServer.h"
+#include "workflows/UProgramBlock.h"
 #include "designer/UVecRuler.h"
 #include "designer/UVecScrollBox.h"
 #include "model/UGLang.h"
@@ -120,7 +122,11 @@ TEST_F(TFmMainDesignTest, StartsWithANewLabel)
   EXPECT_EQ(w->pnl3->widget(), w->aDesigner);
   EXPECT_TRUE(w->aDesigner->IgnoresMouse()); // the pause after a new label
   EXPECT_EQ(FSteps, QStringList({"TGVar", "TLog", "TGSET", "TGPaper", "TGLang", "HandleException", "TdmBar",
-                                 "TFmMainDesign"}));
+                                 "TFmMainDesign", "TdmMaster", "TFmData", "TFmPrintServer"}));
+  EXPECT_EQ(FProgram->DataWindow()->LabelPrint(), w->aLabelPrint.get()) << "the data window shows the main label";
+  EXPECT_FALSE(FProgram->DataWindow()->isVisible());
+  EXPECT_FALSE(FProgram->PrintServerWindow()->isVisible());
+  EXPECT_FALSE(FProgram->PrintServerWindow()->IsActive()) << "no auto-start in fresh settings";
 }
 
 TEST_F(TFmMainDesignTest, OpensTheLabelNamedByTheJoinedArguments)
@@ -134,6 +140,10 @@ TEST_F(TFmMainDesignTest, OpensTheLabelNamedByTheJoinedArguments)
   // Fitted into the view: the surface shows the whole label with its margin.
   EXPECT_LE(w->aDesigner->Zoom(), 1.0);
   EXPECT_GE(w->aDesigner->width(), w->pnl3->viewport()->width());
+
+  EXPECT_EQ(FProgram->DataWindow()->LabelPrint(), w->aLabelPrint.get());
+  w->ActionNewExecute();
+  EXPECT_EQ(FProgram->DataWindow()->LabelPrint(), w->aLabelPrint.get()) << "the data window follows a new label";
 }
 
 TEST_F(TFmMainDesignTest, MissingOrUnreadableFileGivesANewLabelAndAMessage)
@@ -287,7 +297,7 @@ TEST_F(TFmMainDesignTest, ShutdownOrder)
   Start();
   FSteps.clear();
   FProgram->ShutDown();
-  EXPECT_EQ(FSteps, QStringList({"TGSET", "TGPaper", "TGLang", "TLog", "TdmBar", "TGVar"}));
+  EXPECT_EQ(FSteps, QStringList({"TFmPrintServer", "TGSET", "TGPaper", "TGLang", "TLog", "TdmBar", "TGVar"}));
   EXPECT_EQ(gSet, nullptr);
   EXPECT_EQ(gLang, nullptr);
 }

@@ -1,0 +1,126 @@
+#include "workflows/UProgramBlock.h"
+
+#include "elements/UElementClasses.h"
+#include "model/UGLang.h"
+#include "model/UGPaper.h"
+#include "model/UGSet.h"
+#include "model/UGVar.h"
+#include "model/UHelperPub.h"
+#include "model/USqlSource.h"
+#include "model/UdmBar.h"
+#include "model/UdmMaster.h"
+#include "platform/UProgramDir.h"
+#include "workflows/UData.h"
+#include "workflows/UPrintServer.h"
+
+TProgramBlock::TProgramBlock(TObserver observer) : FObserver(std::move(observer)) {}
+
+TProgramBlock::~TProgramBlock()
+{
+  ShutDown();
+}
+
+void TProgramBlock::Done(const QString& step) const
+{
+  if (FObserver)
+    FObserver(step);
+}
+
+void TProgramBlock::StartUp(const QStringList& args)
+{
+  FStarted = true;
+  gVar = new TGVar;
+  Done("TGVar");
+  // Label files name their elements by class; the classes must be known before any file loads.
+  RegisterElementClasses();
+  gLog = new TLog;
+  Done("TLog");
+  gSet = new TGSET(ProgramFile("Setting.ini"), ProgramFile("LastFiles.ini"));
+  Done("TGSET");
+  gPaper = new TGPaper(ProgramFile("Paper.ini"));
+  Done("TGPaper");
+  gLang = new TGLang;
+  Done("TGLang");
+  // The application's event delivery reports to gSet's handler from here on.
+  Done("HandleException");
+  gDmBar = new TdmBar(gSet->ShareData);
+  // SQL column tags read the process's one SQL source; it connects when a label first uses it.
+  SetProcessSqlSource(&ProcessSqlConnection());
+  Done("TdmBar");
+  FMainWindow = new TFmMainDesign(args);
+  Done("TFmMainDesign");
+  FMaster = std::make_unique<TdmMaster>(ProgramFile("data.db3"));
+  SetProcessMaster(FMaster.get());
+  Done("TdmMaster");
+  FDataWindow = std::make_unique<TFmData>();
+  FDataWindow->SetLabelPrint(FMainWindow->aLabelPrint.get());
+  Done("TFmData");
+  FPrintServer = std::make_unique<TFmPrintServer>();
+  Done("TFmPrintServer");
+  ConnectWindows();
+  // A service started at start-up runs in the background unless a label was asked for.
+  if (FPrintServer->IsActive() && args.isEmpty())
+    FMainWindow->showMinimized();
+  else
+    FMainWindow->show();
+}
+
+void TProgramBlock::ConnectWindows()
+{
+  TFmData* data = FDataWindow.get();
+  TFmPrintServer* server = FPrintServer.get();
+  FMainWindow->OnIsServiceActive = [server] { return server->IsActive(); };
+  FMainWindow->OnShowPrintService = [server] {
+    server->showNormal();
+    server->raise();
+  };
+  FMainWindow->OnShowData = [data] {
+    data->showNormal();
+    data->raise();
+  };
+  FMainWindow->OnDocumentChanged = [data](TLabelPrint* doc) {
+    data->SetLabelPrint(doc);
+    if (doc)
+      data->ReadSetting();
+  };
+}
+
+void TProgramBlock::ShutDown()
+{
+  if (!FStarted)
+    return;
+  FStarted = false;
+  // Requests wait for the user-interface thread, so the service stops before any window goes.
+  if (FPrintServer)
+    FPrintServer->ActStopExecute();
+  FPrintServer.reset();
+  Done("TFmPrintServer");
+  if (FMainWindow) {
+    FMainWindow->OnDocumentChanged = nullptr;
+    FMainWindow->OnIsServiceActive = nullptr;
+  }
+  if (FDataWindow)
+    FDataWindow->SetLabelPrint(nullptr);
+  FDataWindow.reset();
+  delete FMainWindow.data();
+  SetProcessMaster(nullptr);
+  FMaster.reset();
+  delete gSet;
+  gSet = nullptr;
+  Done("TGSET");
+  delete gPaper;
+  gPaper = nullptr;
+  Done("TGPaper");
+  delete gLang;
+  gLang = nullptr;
+  Done("TGLang");
+  delete gLog;
+  gLog = nullptr;
+  Done("TLog");
+  delete gDmBar;
+  gDmBar = nullptr;
+  Done("TdmBar");
+  delete gVar;
+  gVar = nullptr;
+  Done("TGVar");
+}
