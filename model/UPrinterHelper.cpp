@@ -72,10 +72,17 @@ void AddOption(cups_dest_t* dest, const char* name, const QString& value)
   dest->num_options = cupsAddOption(name, value.toUtf8().constData(), dest->num_options, &dest->options);
 }
 
+// The size as the label asked for it; a queue that snapped it to whole points keeps the points, since
+// a millimetre form of those would not round-trip.
 QString CustomMediaName(const QPageLayout& layout)
 {
-  const QSizeF mm = layout.pageSize().size(QPageSize::Millimeter);
-  return QStringLiteral("Custom.%1x%2mm").arg(mm.width()).arg(mm.height());
+  const QPageSize page = layout.pageSize();
+  if (page.definitionUnits() == QPageSize::Millimeter) {
+    const QSizeF mm = page.definitionSize();
+    return QStringLiteral("Custom.%1x%2mm").arg(mm.width()).arg(mm.height());
+  }
+  const QSize pt = page.sizePoints();
+  return QStringLiteral("Custom.%1x%2").arg(pt.width()).arg(pt.height());
 }
 
 } // namespace

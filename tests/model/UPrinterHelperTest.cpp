@@ -1,6 +1,7 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <cups/cups.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "model/UPrinterHelper.h"
@@ -78,7 +79,9 @@ TEST(PrinterHelper, CupsQueueReportsItsLimitsAndKeepsTheUsersDefaults)
   SavePrinterDefaults(ProcessPrinter());
   cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, Queue().toUtf8().constData(), nullptr);
   ASSERT_NE(dest, nullptr);
-  EXPECT_STREQ(cupsGetOption("media", dest->num_options, dest->options), "Custom.60x40mm");
+  // 60 x 40 mm as asked, or as the whole points the queue snapped it to.
+  EXPECT_THAT(std::string(cupsGetOption("media", dest->num_options, dest->options)),
+              ::testing::AnyOf("Custom.60x40mm", "Custom.170x113"));
   EXPECT_STREQ(cupsGetOption("orientation-requested", dest->num_options, dest->options), "3");
   EXPECT_STREQ(cupsGetOption("copies", dest->num_options, dest->options), "2");
   cupsFreeDests(1, dest);
