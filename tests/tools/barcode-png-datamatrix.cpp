@@ -1,10 +1,6 @@
 // barcode-png datamatrix TEXT OUT.png [dpi=300] [module=N] [size=0..30] [encodation=NAME] [gs1=0|1]
 //   [encoding=CODEPAGE] [rotation=0|90|180|270]
-#include <QImage>
 #include <QMap>
-#include <QPainter>
-#include <cmath>
-#include <cstdio>
 
 #include "BarcodePng.h"
 #include "barcode/UBarcode2DView.h"
@@ -15,12 +11,6 @@ namespace {
 
 // Light modules on every side: readers need them to find the finder pattern.
 constexpr int QuietModules = 2;
-
-int Fail(const QString& message)
-{
-  std::fprintf(stderr, "%s\n", qPrintable(message));
-  return 1;
-}
 
 const QMap<QString, DatamatrixEncoding>& EncodationNames()
 {
@@ -63,18 +53,7 @@ int RunDataMatrix(const QStringList& args)
   if (!view.ErrorText().isEmpty())
     return Fail(view.ErrorText());
 
-  const QRectF bounds = view.GetRealBounds();
-  QImage image(static_cast<int>(std::ceil(bounds.width())), static_cast<int>(std::ceil(bounds.height())),
-               QImage::Format_RGB32);
-  image.setDotsPerMeterX(static_cast<int>(dpi / 0.0254));
-  image.setDotsPerMeterY(static_cast<int>(dpi / 0.0254));
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  view.Draw(painter, 1, 1, 0, 0);
-  painter.end();
-  if (!image.save(a.Positional[1], "PNG"))
-    return Fail("cannot write " + a.Positional[1]);
-  return 0;
+  return SaveViewPng(view, dpi, a.Positional[1]);
 }
 
 const bool reg = RegisterBarcodePngKind("datamatrix", "datamatrix TEXT OUT.png [dpi=300] [module=N] [size=0..30] "

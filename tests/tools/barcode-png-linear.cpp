@@ -14,12 +14,6 @@ namespace {
 // Quiet zone on every side, in narrow modules.
 constexpr int QuietModules = 12;
 
-int Fail(const QString& message)
-{
-  std::fprintf(stderr, "%s\n", qPrintable(message));
-  return 1;
-}
-
 int RunLinear(const QStringList& args)
 {
   const TBarcodePngArgs a = ParseBarcodePngArgs(args);

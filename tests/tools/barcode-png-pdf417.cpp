@@ -1,11 +1,7 @@
 // barcode-png pdf417 TEXT OUT.png [dpi=300] [module=N] [height=N] [columns=0..30] [rows=0|3..90]
 //   [level=auto|0..8] [compaction=auto|text|numeric|binary] [aspect=RATIO] [encoding=CODEPAGE]
 //   [rotation=0|90|180|270]
-#include <QImage>
 #include <QMap>
-#include <QPainter>
-#include <cmath>
-#include <cstdio>
 
 #include "BarcodePng.h"
 #include "barcode/UBarcode2DView.h"
@@ -17,12 +13,6 @@ namespace {
 
 // Two light modules as for the other kinds, plus the standard's own margin of two modules.
 constexpr int QuietModules = 2 + 2;
-
-int Fail(const QString& message)
-{
-  std::fprintf(stderr, "%s\n", qPrintable(message));
-  return 1;
-}
 
 const QMap<QString, PDF417CompactionMode>& CompactionNames()
 {
@@ -84,18 +74,7 @@ int RunPdf417(const QStringList& args)
   } catch (const EVantrelError& e) {
     return Fail(e.Message());
   }
-  const QRectF bounds = view.GetRealBounds();
-  QImage image(static_cast<int>(std::ceil(bounds.width())), static_cast<int>(std::ceil(bounds.height())),
-               QImage::Format_RGB32);
-  image.setDotsPerMeterX(static_cast<int>(dpi / 0.0254));
-  image.setDotsPerMeterY(static_cast<int>(dpi / 0.0254));
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  view.Draw(painter, 1, 1, 0, 0);
-  painter.end();
-  if (!image.save(a.Positional[1], "PNG"))
-    return Fail("cannot write " + a.Positional[1]);
-  return 0;
+  return SaveViewPng(view, dpi, a.Positional[1]);
 }
 
 const bool reg = RegisterBarcodePngKind("pdf417", UsageText, &RunPdf417);

@@ -1,10 +1,6 @@
 // barcode-png qr TEXT OUT.png [dpi=300] [module=N] [level=L|M|Q|H] [version=N] [encoding=NAME] [gs1=0|1]
 //   [rotation=0|90|180|270]
-#include <QImage>
 #include <QMap>
-#include <QPainter>
-#include <cmath>
-#include <cstdio>
 
 #include "BarcodePng.h"
 #include "barcode/UBarcode2DView.h"
@@ -16,12 +12,6 @@ namespace {
 
 // Light modules on every side, as the symbology asks.
 constexpr int QuietModules = 4;
-
-int Fail(const QString& message)
-{
-  std::fprintf(stderr, "%s\n", qPrintable(message));
-  return 1;
-}
 
 const QMap<QString, TQRCodeEncoding>& EncodingNames()
 {
@@ -64,18 +54,7 @@ int RunQr(const QStringList& args)
   if (!view.ErrorText().isEmpty())
     return Fail(view.ErrorText());
 
-  const QRectF bounds = view.GetRealBounds();
-  QImage image(static_cast<int>(std::ceil(bounds.width())), static_cast<int>(std::ceil(bounds.height())),
-               QImage::Format_RGB32);
-  image.setDotsPerMeterX(static_cast<int>(dpi / 0.0254));
-  image.setDotsPerMeterY(static_cast<int>(dpi / 0.0254));
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  view.Draw(painter, 1, 1, 0, 0);
-  painter.end();
-  if (!image.save(a.Positional[1], "PNG"))
-    return Fail("cannot write " + a.Positional[1]);
-  return 0;
+  return SaveViewPng(view, dpi, a.Positional[1]);
 }
 
 const bool reg = RegisterBarcodePngKind("qr", "qr TEXT OUT.png [dpi=300] [module=N] [level=L|M|Q|H] [version=N] "

@@ -1,8 +1,12 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <cmath>
 #include <cstdio>
 
 #include "BarcodePng.h"
+#include "barcode/UBarcode2DView.h"
 
 namespace {
 
@@ -45,6 +49,28 @@ TBarcodePngArgs ParseBarcodePngArgs(const QStringList& args)
       out.Positional << a;
   }
   return out;
+}
+
+int Fail(const QString& message)
+{
+  std::fprintf(stderr, "%s\n", qPrintable(message));
+  return 1;
+}
+
+int SaveViewPng(TfrxBarcode2DView& view, int dpi, const QString& fileName)
+{
+  const QRectF bounds = view.GetRealBounds();
+  QImage image(static_cast<int>(std::ceil(bounds.width())), static_cast<int>(std::ceil(bounds.height())),
+               QImage::Format_RGB32);
+  image.setDotsPerMeterX(static_cast<int>(dpi / 0.0254));
+  image.setDotsPerMeterY(static_cast<int>(dpi / 0.0254));
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  view.Draw(painter, 1, 1, 0, 0);
+  painter.end();
+  if (!image.save(fileName, "PNG"))
+    return Fail("cannot write " + fileName);
+  return 0;
 }
 
 int main(int argc, char** argv)
