@@ -32,8 +32,9 @@ public:
 
   // Whether an 8-bit text suits a symbology.
   static bool CheckBarcodeStr(TfrxBarcodeType tp, const QByteArray& data);
-  // The resolved value against the element's symbology; read by the data checks and the panel.
-  bool CheckContent() const;
+  // The resolved value against the element's symbology; read by the print job, the data checks and
+  // the panel.
+  bool CheckContent() const override;
   // Bars, then the human-readable line, at page quarter turn Angle (0..3) in dots per millimetre.
   void Print_com(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy, int Angle);
   void Print_text_com(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy, int Angle);

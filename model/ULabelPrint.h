@@ -169,6 +169,7 @@ public:
   void Preview(int CntRepeat, int64_t CntRecord, QImage& bit, int idxPage);
   void LoadAllData(bool& IsData, bool& IsSqlData, bool& IsTxtData);
   uint64_t GetMaxRecordCnt(bool IsData, bool IsSqlData, bool IsTxtData, bool& bHasActiveData, int64_t CntPrint);
+  // False when a linear barcode's value cannot be encoded in its symbology.
   bool CheckBarcodeErr() const;
   void SaveCurPrintPos(int& posData, int& posDataSql);
   void LoadCurPrintPos(bool IsData, bool IsSqlData, bool IsTxtData, int posData, int posDataSql);
