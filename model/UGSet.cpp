@@ -10,6 +10,7 @@
 #include "model/UError.h"
 #include "model/UHelperPub.h"
 #include "model/UKnownErrors.h"
+#include "model/ULabelSql.h"
 #include "model/UXmlDocument.h"
 
 TGSET* gSet = nullptr;
@@ -115,6 +116,7 @@ void TGSET::ReadKeys(const TXmlNode& root)
   DataFormHeight = ReadIntKey(root, "DataFormHeight", 0);
   SqlUserName = root.vecGetSonValue("SqlUserName", "sysdba");
   SqlPassword = root.vecGetSonValue("SqlPassword", "bolcavine");
+  ReadDefaultSqlLogin(root);
 }
 
 void TGSET::ReadPathItems(const TXmlNode& root)
@@ -147,6 +149,7 @@ void TGSET::WriteSetting() const
   root.SetSonInt("DataFormHeight", DataFormHeight);
   root.vecSetSonValue("SqlUserName", SqlUserName);
   root.vecSetSonValue("SqlPassword", SqlPassword);
+  WriteDefaultSqlLogin(root);
   TXmlNode items = root.NodeNew("PathItems");
   for (const auto& item : PathItems) {
     TXmlNode node = items.NodeNew("TPathItem");

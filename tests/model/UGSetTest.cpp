@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "model/UGSet.h"
 #include "model/UKnownErrors.h"
+#include "model/ULabelSql.h"
 #include "model/UXmlDocument.h"
 
 namespace {
@@ -17,6 +18,7 @@ protected:
   }
   void TearDown() override
   {
+    DefaultSqlLogin() = TSqlLogin();
     QLocale::setDefault(QLocale::system());
     TProgramDirTest::TearDown();
   }
@@ -45,7 +47,8 @@ TEST_F(TGSETTest, MissingFileIsWrittenWithEveryKeyInOrder)
   EXPECT_EQ(keys, QStringList({"AutoRun=0", "SvrPort=10086", "SvrAddress=127.0.0.1", "Language=ENGLISH", "FirstRun=0",
                                "HideRepeatCnt=0", "IsDefPrinter=1", "IsPrintAll=0", "PrinterName=", "ShareData=0",
                                "DataFormLeft=0", "DataFormTop=0", "DataFormWidth=0", "DataFormHeight=0",
-                               "SqlUserName=sysdba", "SqlPassword=bolcavine", "PathItems="}));
+                               "SqlUserName=sysdba", "SqlPassword=bolcavine", "SqlDefaultUserName=sa",
+                               "SqlDefaultPassword=qz", "PathItems="}));
   EXPECT_FALSE(QFile::exists(Path("Setting.ini.bad")));
 }
 
@@ -97,6 +100,24 @@ TEST_F(TGSETTest, StoredValuesAndPathItemsRoundTrip)
   EXPECT_EQ(set->PrinterName, QString::fromUtf8("标签机"));
   ASSERT_EQ(set->PathItems.size(), 1u);
   EXPECT_EQ(set->PathItems[0]->Path, "/x/a.mpt");
+}
+
+// A new label's SQL login comes from the settings, and writing them back keeps it.
+TEST_F(TGSETTest, DefaultSqlLoginIsReadAndWrittenBack)
+{
+  WriteFileBytes(Path("Setting.ini"), "<Vantrel><SqlDefaultUserName>printer</SqlDefaultUserName>"
+                                      "<SqlDefaultPassword>p;w=1</SqlDefaultPassword></Vantrel>");
+  auto set = Create();
+  EXPECT_EQ(TLabelSql().UserName, "printer");
+  EXPECT_EQ(TLabelSql().Password, "p;w=1");
+  TXmlDocument xml;
+  EXPECT_EQ(Key(xml, "SqlDefaultPassword").Value(), "p;w=1");
+
+  // A file without the keys brings the built-in login back.
+  WriteFileBytes(Path("Setting.ini"), "<Vantrel/>");
+  set->ReadSetting();
+  EXPECT_EQ(TLabelSql().UserName, "sa");
+  EXPECT_EQ(TLabelSql().Password, "qz");
 }
 
 TEST_F(TGSETTest, HideRepeatCntReadsBooleanTexts)
