@@ -114,8 +114,6 @@ void TGSET::ReadKeys(const TXmlNode& root)
   DataFormTop = ReadIntKey(root, "DataFormTop", 0);
   DataFormWidth = ReadIntKey(root, "DataFormWidth", 0);
   DataFormHeight = ReadIntKey(root, "DataFormHeight", 0);
-  SqlUserName = root.vecGetSonValue("SqlUserName", "sysdba");
-  SqlPassword = root.vecGetSonValue("SqlPassword", "bolcavine");
   ReadDefaultSqlLogin(root);
 }
 
@@ -147,8 +145,6 @@ void TGSET::WriteSetting() const
   root.SetSonInt("DataFormTop", DataFormTop);
   root.SetSonInt("DataFormWidth", DataFormWidth);
   root.SetSonInt("DataFormHeight", DataFormHeight);
-  root.vecSetSonValue("SqlUserName", SqlUserName);
-  root.vecSetSonValue("SqlPassword", SqlPassword);
   WriteDefaultSqlLogin(root);
   TXmlNode items = root.NodeNew("PathItems");
   for (const auto& item : PathItems) {

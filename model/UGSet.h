@@ -59,9 +59,6 @@ public:
   int DataFormTop{0};
   int DataFormWidth{0};
   int DataFormHeight{0};
-  // Login of the SQL data source's connection until a label names its own.
-  QString SqlUserName{"sysdba"};
-  QString SqlPassword{"bolcavine"};
 
   // Held for the whole of each print-service request, and by nothing else.
   QMutex ServiceLock;

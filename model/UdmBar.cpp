@@ -7,7 +7,6 @@
 #include <QThread>
 
 #include "model/UGLang.h"
-#include "model/UGSet.h"
 #include "model/UKnownErrors.h"
 #include "platform/UProgramDir.h"
 
@@ -37,7 +36,7 @@ QString ConnectionName(const QString& what, const void* owner)
 } // namespace
 
 TdmBar::TdmBar(bool shareData)
-  : qrData(ProcessDataTable()), FLiteName(ConnectionName("kolo", this)), FConnName(ConnectionName("sql", this))
+  : qrData(ProcessDataTable()), FLiteName(ConnectionName("kolo", this))
 {
   const QString file = ProgramFile("kolo.db3");
   QSqlDatabase lite = QSqlDatabase::addDatabase("QSQLITE", FLiteName);
@@ -49,10 +48,6 @@ TdmBar::TdmBar(bool shareData)
   OpenSharedRows();
   qrS = shareData ? static_cast<TRecordCursor*>(&qrData_A) : &qrData;
   SetProcessDataSet(qrS);
-  QSqlDatabase sql = QSqlDatabase::addDatabase("QIBASE", FConnName);
-  sql.setUserName(gSet ? gSet->SqlUserName : QStringLiteral("sysdba"));
-  sql.setPassword(gSet ? gSet->SqlPassword : QStringLiteral("bolcavine"));
-  sql.setConnectOptions("ISC_DPB_LC_CTYPE=UTF8");
   UpdateMsg();
 }
 
@@ -61,19 +56,12 @@ TdmBar::~TdmBar()
   SetProcessDataSet(nullptr);
   qrData.SetOnAfterScroll(nullptr);
   QSqlDatabase::database(FLiteName, false).close();
-  QSqlDatabase::database(FConnName, false).close();
   QSqlDatabase::removeDatabase(FLiteName);
-  QSqlDatabase::removeDatabase(FConnName);
 }
 
 QSqlDatabase TdmBar::connLite() const
 {
   return QSqlDatabase::database(FLiteName, false);
-}
-
-QSqlDatabase TdmBar::conn() const
-{
-  return QSqlDatabase::database(FConnName, false);
 }
 
 void TdmBar::OpenSharedRows()

@@ -10,7 +10,7 @@
 
 // The process's data components: the settings database "kolo.db3" beside the program (shared data rows
 // "tb1", grid column layouts "ShowSetting", the batch-insert command), the data table that labels print
-// from, the current data set and the SQL data source's connection.
+// from and the current data set. The SQL data source's connection is the process's TSqlSource.
 class TdmBar {
 public:
   // Throws EDatabaseError when "kolo.db3" is missing or lacks "tb1".
@@ -31,8 +31,6 @@ public:
   void UpdateMsg();
 
   QSqlDatabase connLite() const;
-  // The SQL data source; closed until a label uses it.
-  QSqlDatabase conn() const;
 
   // Runs on the user-interface thread after every record move of the data table (the main window's
   // refresh of values); a move on another thread waits for it.
@@ -48,7 +46,6 @@ private:
   void qrDataAfterScroll() const;
 
   QString FLiteName;
-  QString FConnName;
 };
 
 // Created at start-up after the settings objects, before the main window.

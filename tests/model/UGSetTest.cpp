@@ -47,8 +47,7 @@ TEST_F(TGSETTest, MissingFileIsWrittenWithEveryKeyInOrder)
   EXPECT_EQ(keys, QStringList({"AutoRun=0", "SvrPort=10086", "SvrAddress=127.0.0.1", "Language=ENGLISH", "FirstRun=0",
                                "HideRepeatCnt=0", "IsDefPrinter=1", "IsPrintAll=0", "PrinterName=", "ShareData=0",
                                "DataFormLeft=0", "DataFormTop=0", "DataFormWidth=0", "DataFormHeight=0",
-                               "SqlUserName=sysdba", "SqlPassword=bolcavine", "SqlDefaultUserName=sa",
-                               "SqlDefaultPassword=qz", "PathItems="}));
+                               "SqlDefaultUserName=sa", "SqlDefaultPassword=qz", "PathItems="}));
   EXPECT_FALSE(QFile::exists(Path("Setting.ini.bad")));
 }
 
@@ -118,6 +117,18 @@ TEST_F(TGSETTest, DefaultSqlLoginIsReadAndWrittenBack)
   set->ReadSetting();
   EXPECT_EQ(TLabelSql().UserName, "sa");
   EXPECT_EQ(TLabelSql().Password, "qz");
+}
+
+// The data module's own SQL login is gone: an older file's keys are dropped and the others kept.
+TEST_F(TGSETTest, OlderSqlLoginKeysAreDropped)
+{
+  WriteFileBytes(Path("Setting.ini"), "<Vantrel><FirstRun>0</FirstRun><PrinterName>P1</PrinterName>"
+                                      "<SqlUserName>sysdba</SqlUserName><SqlPassword>pw</SqlPassword></Vantrel>");
+  EXPECT_EQ(Create()->PrinterName, "P1");
+  TXmlDocument xml;
+  EXPECT_EQ(Key(xml, "PrinterName").Value(), "P1");
+  EXPECT_FALSE(xml.Root().vecFindNode("SqlUserName"));
+  EXPECT_FALSE(xml.Root().vecFindNode("SqlPassword"));
 }
 
 TEST_F(TGSETTest, HideRepeatCntReadsBooleanTexts)
