@@ -25,15 +25,6 @@ TLabelBar1D* AddBar(TLabelPrint& doc, T type, const QString& text)
   return static_cast<TLabelBar1D*>(doc.AddItem(std::move(bar)));
 }
 
-int DarkPixels(const QImage& image)
-{
-  int n = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      n += qGray(image.pixel(x, y)) < 128;
-  return n;
-}
-
 int DarkPixelsIn(const QImage& image, const QRect& r)
 {
   return DarkPixels(image.copy(r));

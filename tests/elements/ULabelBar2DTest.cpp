@@ -23,15 +23,6 @@ TLabelBar2D* AddBar(TLabelPrint& doc, B type, const QString& text)
   return static_cast<TLabelBar2D*>(doc.AddItem(std::move(bar)));
 }
 
-int DarkPixels(const QImage& image)
-{
-  int n = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      n += qGray(image.pixel(x, y)) < 128;
-  return n;
-}
-
 // Symbol modules are black; error texts are red.
 int BlackPixels(const QImage& image)
 {

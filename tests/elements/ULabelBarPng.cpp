@@ -1,6 +1,8 @@
 #include "ULabelBarPng.h"
 
+
 #include <QDir>
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
@@ -58,4 +60,13 @@ std::vector<TLabelPngRead> RenderAndRead(const std::vector<std::pair<QString, in
     reads[i].Zbar = zbar;
   }
   return reads;
+}
+
+int DarkPixels(const QImage& image)
+{
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      n += qGray(image.pixel(x, y)) < 128;
+  return n;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+class QImage;
 class TLabelItem;
 class TLabelPrint;
 
@@ -30,3 +31,6 @@ QString SaveBarcodeLabel(const QString& folder, const QString& name, int pageTur
 // Renders every label with label-png at its resolution and reads the pictures; runs side by side.
 std::vector<TLabelPngRead> RenderAndRead(const std::vector<std::pair<QString, int>>& labels,
                                          const QString& folder, bool linear);
+
+// Pixels darker than mid-grey.
+int DarkPixels(const QImage& image);
