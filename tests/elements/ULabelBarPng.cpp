@@ -1,6 +1,5 @@
 #include "ULabelBarPng.h"
 
-
 #include <QDir>
 #include <QImage>
 #include <gtest/gtest.h>
