@@ -1,6 +1,5 @@
 // Importing and exporting a 100,000-row data table: CSV and XLSX in, text, XLSX and (at the format's
 // 65,536-row limit) XLS out.
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -102,12 +101,3 @@ void BM_ExportXls(benchmark::State& state)
 BENCHMARK(BM_ExportXls)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

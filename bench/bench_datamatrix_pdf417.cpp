@@ -46,4 +46,3 @@ BENCHMARK(BM_DataMatrixEncode)->Arg(20)->Arg(200)->Arg(1500)->Unit(benchmark::kM
 // 1000 bytes of this text fill most of the largest PDF417 symbol.
 BENCHMARK(BM_PDF417Encode)->Arg(20)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();

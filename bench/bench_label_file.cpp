@@ -1,4 +1,3 @@
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -48,12 +47,3 @@ void BM_LoadLabelWith10kRows(benchmark::State& state)
 
 BENCHMARK(BM_SaveLabelWith10kRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLabelWith10kRows)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

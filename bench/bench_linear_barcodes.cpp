@@ -53,4 +53,3 @@ void BM_Encode(benchmark::State& state)
 
 BENCHMARK(BM_Encode)->DenseRange(0, BarcodeTypeCount - 1);
 
-BENCHMARK_MAIN();

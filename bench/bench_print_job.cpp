@@ -1,4 +1,3 @@
-#include <QApplication>
 #include <QDate>
 #include <QFile>
 #include <QJsonValue>
@@ -92,13 +91,3 @@ void BM_PrintRecordsToPdf(benchmark::State& state)
 BENCHMARK(BM_PrintRecordsToPdf)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

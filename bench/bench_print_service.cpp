@@ -1,4 +1,3 @@
-#include <QApplication>
 #include <QPrinter>
 #include <QSpinBox>
 #include <QTcpServer>
@@ -90,13 +89,3 @@ void BM_PrintServiceRequests(benchmark::State& state)
 BENCHMARK(BM_PrintServiceRequests)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

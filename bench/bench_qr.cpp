@@ -29,4 +29,3 @@ void BM_QREncode(benchmark::State& state)
 
 BENCHMARK(BM_QREncode)->Arg(20)->Arg(200)->Arg(1500)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();

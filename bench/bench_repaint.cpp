@@ -1,4 +1,3 @@
-#include <QApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
 
@@ -44,14 +43,3 @@ void BM_Repaint(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_Repaint)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

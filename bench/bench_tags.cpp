@@ -1,4 +1,3 @@
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
 #include "model/UDataTable.h"
@@ -42,12 +41,3 @@ void BM_GetTextValue(benchmark::State& state)
 BENCHMARK(BM_GetTextValue);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

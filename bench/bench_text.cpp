@@ -1,6 +1,5 @@
 // Laying out and drawing text elements at 300 dpi: every draw lays the text out again from its value,
 // so this is what a label page of texts costs. One iteration handles 1,000 elements.
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -71,13 +70,3 @@ void BM_DrawTexts(benchmark::State& state)
 
 BENCHMARK(BM_LayoutTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawTexts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -51,4 +51,3 @@ void BM_ReadValueElements(benchmark::State& state)
 
 BENCHMARK(BM_WriteValueElements)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadValueElements)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
