@@ -13,9 +13,9 @@ PACKAGES=(
   libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-ibase libqt6sql6-odbc unixodbc tdsodbc
   fonts-wqy-microhei
   # tests: real peers and independent checkers
-  xvfb x11-apps imagemagick poppler-utils
+  xvfb x11-apps imagemagick poppler-utils ghostscript iproute2 util-linux
   cups printer-driver-cups-pdf
-  mariadb-server firebird3.0-server libsqliteodbc
+  mariadb-server firebird3.0-server firebird3.0-utils libsqliteodbc
   socat
   zint zxing-cpp-tools zbar-tools libzxing-dev
   libreoffice-calc-nogui
