@@ -44,3 +44,12 @@ QString BinDir()
   const QString env = qEnvironmentVariable("VANTREL_BIN_DIR");
   return env.isEmpty() ? QCoreApplication::applicationDirPath() : env;
 }
+
+std::unique_ptr<QLockFile> TakeServiceTurn(const QString& service)
+{
+  const QString folder = qEnvironmentVariable("VANTREL_SERVICE_DIR", QDir::tempPath());
+  auto turn = std::make_unique<QLockFile>(QDir(folder).filePath(service + "-tests.lock"));
+  turn->setStaleLockTime(0);
+  EXPECT_TRUE(turn->lock());
+  return turn;
+}

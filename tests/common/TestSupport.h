@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QLockFile>
+#include <memory>
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -20,3 +22,7 @@ void WriteFileBytes(const QString& path, const QByteArray& bytes);
 
 // Folder of the executables and test tools (build/bin).
 QString BinDir();
+
+// Tests run as parallel processes; those that share one service's state (the CUPS test queue writes
+// one output file) take turns through a lock in the services' folder, held while the result lives.
+std::unique_ptr<QLockFile> TakeServiceTurn(const QString& service);

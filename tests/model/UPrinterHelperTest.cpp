@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include "model/UPrinterHelper.h"
 
 namespace {
@@ -66,6 +68,7 @@ TEST(PrinterHelper, CupsQueueReportsItsLimitsAndKeepsTheUsersDefaults)
 {
   if (Queue().isEmpty())
     GTEST_SKIP() << "CUPS not started";
+  const auto turn = TakeServiceTurn("cups");
   EXPECT_TRUE(PrinterNames().contains(Queue()));
   EXPECT_EQ(PrinterDescription(Queue()), "Vantrel test labels");
   EXPECT_GT(GetPrinterMaxCopies(Queue()), 1);

@@ -116,6 +116,7 @@ TEST_F(QPrinterJob, CupsQueuePrintsTwoRecordsOfTwoCopies)
   const QString output = qEnvironmentVariable("VANTREL_TEST_CUPS_OUTPUT");
   if (queue.isEmpty() || output.isEmpty())
     GTEST_SKIP() << "CUPS not started";
+  const auto turn = TakeServiceTurn("cups");
   QFile::remove(output);
   FDoc.FIsDefPrinter = false;
   FDoc.FPrinterName = queue;

@@ -126,8 +126,7 @@ protected:
     if (Env(server.Env, "PORT").isEmpty()) GTEST_SKIP() << server.Name << " server not started";
     // Firebird numbers new tables through one system row, so tests creating tables at the same time
     // wait on each other; server tests take turns.
-    FTurn.setStaleLockTime(0);
-    ASSERT_TRUE(FTurn.lock());
+    FTurn = TakeServiceTurn("sql");
     FSql.DriverID = server.DriverID;
     FSql.Server = Env(server.Env, "HOST") + server.PortSeparator + Env(server.Env, "PORT");
     FSql.Database = Env(server.Env, "DATABASE");
@@ -202,7 +201,7 @@ protected:
     EXPECT_FALSE(source.IsConnected());
   }
 
-  QLockFile FTurn{QDir(qEnvironmentVariable("VANTREL_SERVICE_DIR", QDir::tempPath())).filePath("sql-tests.lock")};
+  std::unique_ptr<QLockFile> FTurn;
   TLabelSql FSql;
   QString FTable;
 };

@@ -347,6 +347,7 @@ TEST_F(TPrintServerTest, PrintsOnTheCupsQueue)
   const QString output = qEnvironmentVariable("VANTREL_TEST_CUPS_OUTPUT");
   if (queue.isEmpty() || output.isEmpty())
     GTEST_SKIP() << "no CUPS test queue";
+  const auto turn = TakeServiceTurn("cups");
   SetProcessPrinterDevice(nullptr);
   QFile::remove(output);
   const QString path = MakeLabel("a.mpt");
