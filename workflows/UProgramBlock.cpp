@@ -105,22 +105,10 @@ void TProgramBlock::ShutDown()
   delete FMainWindow.data();
   SetProcessMaster(nullptr);
   FMaster.reset();
-  delete gSet;
-  gSet = nullptr;
-  Done("TGSET");
-  delete gPaper;
-  gPaper = nullptr;
-  Done("TGPaper");
-  delete gLang;
-  gLang = nullptr;
-  Done("TGLang");
-  delete gLog;
-  gLog = nullptr;
-  Done("TLog");
-  delete gDmBar;
-  gDmBar = nullptr;
-  Done("TdmBar");
-  delete gVar;
-  gVar = nullptr;
-  Done("TGVar");
+  Free(gSet, "TGSET");
+  Free(gPaper, "TGPaper");
+  Free(gLang, "TGLang");
+  Free(gLog, "TLog");
+  Free(gDmBar, "TdmBar");
+  Free(gVar, "TGVar");
 }

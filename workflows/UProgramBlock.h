@@ -34,6 +34,13 @@ public:
 
 private:
   void Done(const QString& step) const;
+  // Frees one of the process-wide objects and reports the step.
+  template <class T> void Free(T*& global, const QString& step)
+  {
+    delete global;
+    global = nullptr;
+    Done(step);
+  }
   void ConnectWindows();
 
   TObserver FObserver;

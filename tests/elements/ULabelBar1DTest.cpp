@@ -375,27 +375,20 @@ TEST_P(ULabelBar1DDecodeTest, ReadersGetTheValueAtEveryTurnAndResolution)
   const TBar1DDecodeCase& c = GetParam();
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  std::vector<std::pair<QString, int>> labels;
-  for (int turn = 0; turn < 4; ++turn)
-    for (int rotation = 0; rotation < 4; ++rotation) {
-      const QString file = SaveBarcodeLabel(dir.path(), QString("t%1r%2").arg(turn).arg(rotation), turn,
-                                            [&](TLabelPrint& doc) {
-        ProcessDataTable().Reopen();
-        ProcessDataTable().Append();
-        ProcessDataTable().SetFieldText("field1", "LOT-4711");
-        ProcessDataTable().Post();
-        TLabelBar1D* bar = AddBar(doc, c.Type, c.Text);
-        bar->SetRotation(rotation);
-        bar->SetPrintBetter(true);
-        bar->SetFontName("DejaVu Sans");
-        bar->SetLeft(10_mm);
-        bar->SetTop(5_mm);
-        bar->SetWidth(rotation % 2 ? 20_mm : 60_mm);
-        bar->SetHeight(rotation % 2 ? 60_mm : 20_mm);
-      });
-      labels.emplace_back(file, 203);
-      labels.emplace_back(file, 300);
-    }
+  const auto labels = SaveLabelsAtEveryTurn(dir.path(), [&](TLabelPrint& doc, int rotation) {
+    ProcessDataTable().Reopen();
+    ProcessDataTable().Append();
+    ProcessDataTable().SetFieldText("field1", "LOT-4711");
+    ProcessDataTable().Post();
+    TLabelBar1D* bar = AddBar(doc, c.Type, c.Text);
+    bar->SetRotation(rotation);
+    bar->SetPrintBetter(true);
+    bar->SetFontName("DejaVu Sans");
+    bar->SetLeft(10_mm);
+    bar->SetTop(5_mm);
+    bar->SetWidth(rotation % 2 ? 20_mm : 60_mm);
+    bar->SetHeight(rotation % 2 ? 60_mm : 20_mm);
+  });
   TfrxBarcode engine;
   engine.SetTyp(c.Type);
   engine.SetChecksum(true);

@@ -315,26 +315,19 @@ TEST_P(ULabelBar2DDecodeTest, ReadersGetTheValueAtEveryTurnAndResolution)
   const TBar2DDecodeCase& c = GetParam();
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  std::vector<std::pair<QString, int>> labels;
-  for (int turn = 0; turn < 4; ++turn)
-    for (int rotation = 0; rotation < 4; ++rotation) {
-      const QString file = SaveBarcodeLabel(dir.path(), QString("t%1r%2").arg(turn).arg(rotation), turn,
-                                            [&](TLabelPrint& doc) {
-        TLabelBar2D* bar = AddBar(doc, c.Type, c.Text);
-        bar->SetIsGS1(c.IsGS1);
-        bar->SetText(c.Text);
-        bar->SetRotation(rotation);
-        bar->SetDMSymbolSize(c.DMSymbolSize);
-        // Over the middle of the 90 x 70 mm label, where ZXingReader starts looking for a Data Matrix.
-        bar->SetLeft(30_mm);
-        bar->SetTop(20_mm);
-        bar->SetWidth(30_mm);
-        bar->SetHeight(30_mm);
-        bar->AdjustWH();
-      });
-      labels.emplace_back(file, 203);
-      labels.emplace_back(file, 300);
-    }
+  const auto labels = SaveLabelsAtEveryTurn(dir.path(), [&](TLabelPrint& doc, int rotation) {
+    TLabelBar2D* bar = AddBar(doc, c.Type, c.Text);
+    bar->SetIsGS1(c.IsGS1);
+    bar->SetText(c.Text);
+    bar->SetRotation(rotation);
+    bar->SetDMSymbolSize(c.DMSymbolSize);
+    // Over the middle of the 90 x 70 mm label, where ZXingReader starts looking for a Data Matrix.
+    bar->SetLeft(30_mm);
+    bar->SetTop(20_mm);
+    bar->SetWidth(30_mm);
+    bar->SetHeight(30_mm);
+    bar->AdjustWH();
+  });
   for (const TLabelPngRead& r : RenderAndRead(labels, dir.path(), false)) {
     SCOPED_TRACE(QString("%1 %2 dpi").arg(r.Name).arg(r.Dpi).toStdString());
     ASSERT_EQ(r.RenderExit, 0) << r.RenderErr.toStdString();

@@ -69,3 +69,17 @@ int DarkPixels(const QImage& image)
       n += qGray(image.pixel(x, y)) < 128;
   return n;
 }
+
+std::vector<std::pair<QString, int>> SaveLabelsAtEveryTurn(
+  const QString& folder, const std::function<void(TLabelPrint& doc, int rotation)>& addElements)
+{
+  std::vector<std::pair<QString, int>> labels;
+  for (int turn = 0; turn < 4; ++turn)
+    for (int rotation = 0; rotation < 4; ++rotation) {
+      const QString file = SaveBarcodeLabel(folder, QString("t%1r%2").arg(turn).arg(rotation), turn,
+                                            [&](TLabelPrint& doc) { addElements(doc, rotation); });
+      labels.emplace_back(file, 203);
+      labels.emplace_back(file, 300);
+    }
+  return labels;
+}

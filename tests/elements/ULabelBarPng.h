@@ -28,6 +28,11 @@ struct TLabelPngRead {
 QString SaveBarcodeLabel(const QString& folder, const QString& name, int pageTurn,
                          const std::function<void(TLabelPrint& doc)>& addElements);
 
+// The same label at every page turn and element rotation ("t<turn>r<rotation>"), each to be printed at
+// 203 and 300 dpi; the caller adds the element for a rotation.
+std::vector<std::pair<QString, int>> SaveLabelsAtEveryTurn(
+  const QString& folder, const std::function<void(TLabelPrint& doc, int rotation)>& addElements);
+
 // Renders every label with label-png at its resolution and reads the pictures; runs side by side.
 std::vector<TLabelPngRead> RenderAndRead(const std::vector<std::pair<QString, int>>& labels,
                                          const QString& folder, bool linear);
