@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QApplication>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "model/UError.h"
+#include "workflows/UListRowEdit.h"
+
+// Answers the row editor once it shows: fills it through fill, then presses OK or Cancel.
+template <class TEditor>
+void AnswerEditor(std::function<void(TEditor*)> fill, bool ok)
+{
+  QTimer::singleShot(0, [fill, ok] {
+    auto* editor = qobject_cast<TEditor*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(editor);
+    if (fill)
+      fill(editor);
+    ok ? editor->ButtonOKClick() : editor->reject();
+    // A refused row keeps the editor open; the test then ends it.
+    if (editor->isVisible())
+      editor->reject();
+  });
+}
+
+// The message a call throws, empty when it throws nothing.
+inline QString Refusal(const std::function<void()>& action)
+{
+  try {
+    action();
+  } catch (const EVantrelError& e) {
+    return e.Message();
+  }
+  return QString();
+}
