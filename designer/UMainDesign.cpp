@@ -75,6 +75,10 @@ const TCaption KCaptions[] = {
   {"N_Show", "显示主界面", "N_Show", "显示主界面"},
   {"ActionData", "数据", "ActionData", "数据"},
   {"ActionPrintService", "打印服务", "ActionPrintService", "打印服务"},
+  {"ActionParas", "参数", "ButtonPara", "参数"},
+  {"ActionSNs", "序列号", "ButtonSN", "序列号"},
+  {"ActionExp", "  表达式", "ActionExp", "表达式"},
+  {"ActionCheck", "数据校验", "ActionCheck", "数据校验"},
   {"N_Exit", "退出程序", "N_Exit", "退出程序"},
 };
 
@@ -207,6 +211,7 @@ void TFmMainDesign::BuildMenus()
     group->addAction(a);
   }
   QMenu* application = addMenu("MNApplication");
+  AddAction(application, "ActionCheck", [this] { ActionCheckExecute(); });
   AddAction(application, "ActionPrintService", [this] {
     if (OnShowPrintService)
       OnShowPrintService();
@@ -217,10 +222,13 @@ void TFmMainDesign::BuildMenus()
   bar->setObjectName("BarTop");
   bar->addAction(AddAction(nullptr, "ActionLarger", [this] { ActionLargerExecute(); }));
   bar->addAction(AddAction(nullptr, "ActionSmall", [this] { ActionSmallExecute(); }));
+  bar->addAction(AddAction(nullptr, "ActionParas", [this] { ActionParasExecute(); }));
   bar->addAction(AddAction(nullptr, "ActionData", [this] {
     if (OnShowData)
       OnShowData();
   }));
+  bar->addAction(AddAction(nullptr, "ActionSNs", [this] { ActionSNsExecute(); }));
+  bar->addAction(AddAction(nullptr, "ActionExp", [this] { ActionExpExecute(); }));
 }
 
 void TFmMainDesign::BuildClientArea()
@@ -613,6 +621,50 @@ void TFmMainDesign::RefreshValues()
   aLabelPrint->UpdateTextSize();
   aDesigner->update();
   aDesigner->UpdateCheckResult();
+}
+
+bool TFmMainDesign::HasLabel()
+{
+  if (aLabelPrint)
+    return true;
+  ShowMsgBox(sMsgLabelNoCreate, sMsgError);
+  return false;
+}
+
+void TFmMainDesign::ActionParasExecute()
+{
+  if (!HasLabel() || !OnShowParas)
+    return;
+  OnShowParas(aLabelPrint.get());
+  // Renames rewrite element texts at once, so the label counts as changed whatever the user did.
+  aLabelPrint->IsModified = true;
+  Perform(WM_REFRESH_VALUES);
+}
+
+void TFmMainDesign::ActionSNsExecute()
+{
+  if (!HasLabel() || !OnShowSNs)
+    return;
+  OnShowSNs(aLabelPrint.get());
+  if (!FileName.isEmpty())
+    SaveMute();
+  Perform(WM_REFRESH_VALUES);
+}
+
+void TFmMainDesign::ActionExpExecute()
+{
+  if (!HasLabel() || !OnShowExp)
+    return;
+  OnShowExp(aLabelPrint.get());
+  Perform(WM_REFRESH_VALUES);
+}
+
+void TFmMainDesign::ActionCheckExecute()
+{
+  if (!HasLabel() || !OnShowCheck)
+    return;
+  OnShowCheck(aLabelPrint.get());
+  Perform(WM_REFRESH_VALUES);
 }
 
 void TFmMainDesign::customEvent(QEvent* event)

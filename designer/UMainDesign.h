@@ -77,6 +77,17 @@ public:
   std::function<void()> OnShowData;
   std::function<void()> OnShowPrintService;
   std::function<void(TLabelPrint*)> OnDocumentChanged;
+  // The list dialogs of the data workflows, each modal on the main document.
+  std::function<void(TLabelPrint*)> OnShowParas;
+  std::function<void(TLabelPrint*)> OnShowSNs;
+  std::function<void(TLabelPrint*)> OnShowExp;
+  std::function<void(TLabelPrint*)> OnShowCheck;
+
+  // The list commands: the dialog on the main document, then the label re-evaluated.
+  void ActionParasExecute();
+  void ActionSNsExecute();
+  void ActionExpExecute();
+  void ActionCheckExecute();
 
   TVecRuler* vcrlr1{nullptr};
   TVecRuler* vcrlr2{nullptr};
@@ -122,6 +133,8 @@ private:
   void ShowDocument();
   void SetFileName(const QString& path);
   void RefreshValues();
+  // False, after the message, when there is no label to edit.
+  bool HasLabel();
   void ZoomFit();
   void UpdateZoomText();
   // Yes saves (a cancelled save dialog keeps the window), No discards, Cancel keeps the window.

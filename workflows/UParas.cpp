@@ -47,8 +47,6 @@ void TFmParas::Execute(TLabelPrint* doc, QWidget* parent)
   TFmParas dialog(parent);
   dialog.SetList(doc, &doc->Paras());
   dialog.exec();
-  // The label counts as changed whatever the user did: renames already rewrote its texts.
-  doc->IsModified = true;
 }
 
 void TFmParas::SetList(TLabelPrint* aLabelPrint, TParas* alist)

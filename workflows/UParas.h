@@ -21,7 +21,7 @@ public:
 
   explicit TFmParas(QWidget* parent = nullptr);
 
-  // The main window's command: the list modal on the document's parameters, then the label is modified.
+  // The main window's command: the list modal on the document's parameters.
   static void Execute(TLabelPrint* doc, QWidget* parent = nullptr);
 
   void SetList(TLabelPrint* aLabelPrint, TParas* alist);

@@ -11,7 +11,11 @@
 #include "model/UdmMaster.h"
 #include "platform/UProgramDir.h"
 #include "workflows/UData.h"
+#include "workflows/ULabelCheckList.h"
+#include "workflows/ULabelExpList.h"
+#include "workflows/UParas.h"
 #include "workflows/UPrintServer.h"
+#include "workflows/USNList.h"
 
 TProgramBlock::TProgramBlock(TObserver observer) : FObserver(std::move(observer)) {}
 
@@ -78,6 +82,11 @@ void TProgramBlock::ConnectWindows()
     data->showNormal();
     data->raise();
   };
+  TFmMainDesign* main = FMainWindow;
+  FMainWindow->OnShowParas = [main](TLabelPrint* doc) { TFmParas::Execute(doc, main); };
+  FMainWindow->OnShowSNs = [main](TLabelPrint* doc) { TFmSNList::Execute(doc, main); };
+  FMainWindow->OnShowExp = [main](TLabelPrint* doc) { TFmLabelExpList::Execute(doc, main); };
+  FMainWindow->OnShowCheck = [main](TLabelPrint* doc) { TFmLabelCheckList::Execute(doc, main); };
   FMainWindow->OnDocumentChanged = [data](TLabelPrint* doc) {
     data->SetLabelPrint(doc);
     if (doc)

@@ -26,7 +26,7 @@ QStringList Fields(int count, const QString& prefix = QStringLiteral("field"))
 
 QString FixturePath(const QString& name)
 {
-  return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("fixtures/") + name);
+  return QDir(QStringLiteral(VANTREL_SOURCE_DIR)).filePath(QStringLiteral("tests/workflows/fixtures/") + name);
 }
 
 // Every record as its field1 .. fieldN values; a null value reads "<null>".

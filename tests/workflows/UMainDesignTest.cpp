@@ -14,6 +14,8 @@
 #include "designer/ULabelDesign.h"
 #include "designer/UMainDesign.h"
 #include "workflows/UData.h"
+#include "workflows/ULabelCheckList.h"
+#include "workflows/UParas.h"
 #include "workflows/UPrintServer.h"
 #include "workflows/UProgramBlock.h"
 #include "designer/UVecRuler.h"
@@ -300,4 +302,30 @@ TEST_F(TFmMainDesignTest, ShutdownOrder)
   EXPECT_EQ(FSteps, QStringList({"TFmPrintServer", "TGSET", "TGPaper", "TGLang", "TLog", "TdmBar", "TGVar"}));
   EXPECT_EQ(gSet, nullptr);
   EXPECT_EQ(gLang, nullptr);
+}
+
+TEST_F(TFmMainDesignTest, ListCommandsEditTheMainLabelAndReevaluateIt)
+{
+  TFmMainDesign* w = Start();
+  TModalAnswers answers;
+  answers.Add([](QWidget* dialog) {
+    auto* paras = qobject_cast<TFmParas*>(dialog);
+    ASSERT_TRUE(paras);
+    paras->AddRow({{"NAME", "lot"}, {"VALUE", "12"}});
+    paras->accept();
+  });
+  w->findChild<QAction*>("ActionParas")->trigger();
+  answers.Wait();
+  ASSERT_EQ(w->aLabelPrint->Paras().size(), 1u);
+  EXPECT_TRUE(w->aLabelPrint->IsModified);
+  answers.Add([](QWidget* dialog) {
+    auto* checks = qobject_cast<TFmLabelCheckList*>(dialog);
+    ASSERT_TRUE(checks);
+    checks->AddRow({{"Name", "len"}, {"CheckAction", "Check_Length"}, {"ParaA", "[#%lot%#]"}, {"MinV", "3"}});
+    checks->reject();
+  });
+  w->findChild<QAction*>("ActionCheck")->trigger();
+  answers.Wait();
+  ASSERT_EQ(w->aLabelPrint->CheckItems().size(), 1u);
+  EXPECT_EQ(w->Panel_CheckResult->text(), "len Fail");
 }
