@@ -19,7 +19,7 @@ int main(int argc, char** argv)
       gSet->HandleException(e);
     return 1;
   }
-  const int result = TVantrelApplication::exec();
+  const int result = program.Exec();
   program.ShutDown();
   return result;
 }

@@ -145,9 +145,6 @@ TFmMainDesign::TFmMainDesign(const QStringList& args, QWidget* parent) : QMainWi
   BuildClientArea();
   BuildStatusBar();
   BuildTray();
-  resize(KClientSize);
-  if (const QScreen* screen = QApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
   CreateDesigner();
   const QString path = args.join(' ');
   if (path.isEmpty())
@@ -162,6 +159,11 @@ TFmMainDesign::TFmMainDesign(const QStringList& args, QWidget* parent) : QMainWi
     trayIcon->setToolTip(windowTitle());
   ChangeLang();
   UpdateMsg();
+  // The client area lies below the menu bar, as on a desktop whose menus sit in the window's frame;
+  // measured once the menus hold their texts.
+  resize(KClientSize + QSize(0, menuBar()->heightForWidth(KClientSize.width())));
+  if (const QScreen* screen = QApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
   if (gDmBar)
     gDmBar->OnRefreshValues = [this] { Perform(WM_REFRESH_VALUES); };
 }
@@ -401,9 +403,10 @@ void TFmMainDesign::ActionNewExecute()
     doc->FzoomRate = old->FzoomRate;
     doc->FDPI = old->FDPI;
   }
-  ReplaceDocument(std::move(doc));
+  // Emptied before the new label is shown, so the data window binds to the empty table.
   if (gDmBar)
     gDmBar->qrData.Reopen();
+  ReplaceDocument(std::move(doc));
   SetFileName(QString());
   ShowDocument();
   aDesigner->UpdateSize();
@@ -499,6 +502,8 @@ void TFmMainDesign::UpdateMsg()
   aDesigner->UpdateEditor();
   if (gDmBar)
     gDmBar->UpdateMsg();
+  if (OnUpdateMsg)
+    OnUpdateMsg();
   UpdateZoomText();
 }
 
@@ -753,12 +758,17 @@ void TFmMainDesign::closeEvent(QCloseEvent* event)
     return;
   event->accept();
   FormClose();
+  if (OnClosed)
+    OnClosed();
 }
 
 void TFmMainDesign::FormClose()
 {
   if (gDmBar)
     gDmBar->OnRefreshValues = nullptr;
+  // The windows bound to the document let go of it before it goes.
+  if (OnDocumentChanged)
+    OnDocumentChanged(nullptr);
   delete aDesigner;
   aDesigner = nullptr;
   aLabelPrint.reset();
@@ -780,6 +790,5 @@ void TFmMainDesign::N_ExitClick()
     return;
   // Exit goes through closing, so a modified label is never dropped without the question.
   N_ShowClick();
-  if (close())
-    QApplication::quit();
+  close();
 }

@@ -77,6 +77,9 @@ public:
   std::function<void()> OnShowData;
   std::function<void()> OnShowPrintService;
   std::function<void(TLabelPrint*)> OnDocumentChanged;
+  // Those windows follow a language switch, and go when the main window closes: the program ends.
+  std::function<void()> OnUpdateMsg;
+  std::function<void()> OnClosed;
   // The list dialogs of the data workflows, each modal on the main document.
   std::function<void(TLabelPrint*)> OnShowParas;
   std::function<void(TLabelPrint*)> OnShowSNs;

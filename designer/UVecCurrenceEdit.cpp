@@ -30,6 +30,10 @@ bool FilterTypedKey(QKeyEvent* event, const std::function<bool(QChar)>& accepts)
   const QString typed = event->text();
   if (typed.size() != 1 || (event->modifiers() & Qt::ControlModifier))
     return true;
+  // Escape, Delete and the other control keys type nothing; the edit passes on what it does not
+  // handle, so Escape and Enter reach the dialog.
+  if (!typed.at(0).isPrint())
+    return true;
   return accepts(typed.at(0));
 }
 

@@ -17,6 +17,6 @@ protected:
   void keyPressEvent(QKeyEvent* event) override;
 };
 
-// The key filters share how a key event becomes one typed character: shortcuts other than paste pass,
-// since a paste could bring in anything.
+// The key filters share how a key event becomes one typed character: shortcuts other than paste and
+// control keys pass, since a paste could bring in anything and a control key types nothing.
 bool FilterTypedKey(QKeyEvent* event, const std::function<bool(QChar)>& accepts);

@@ -341,7 +341,8 @@ void TFmData::UpdateMsg()
   for (int i = 1; i < FFilterField->count(); ++i)
     for (const auto& c : columns)
       if (c.Field == FFilterField->itemData(i).toString()) FFilterField->setItemText(i, c.Caption);
-  ApplyColumnWidths();
+  // New column titles reset the grid; it shows the current record again.
+  RefreshGrid();
 }
 
 // The stored layout of the grid: columns in their stored order, width and visibility; columns the
@@ -464,6 +465,8 @@ void TFmData::ImportFile(TImportKind kind, const QString& fileName)
     RefreshGrid();
     throw;
   }
+  // Imported rows are posted after the move that added them; the label shows a whole record again.
+  dataSet.First();
   Edit_ImportFileName1->setText(fileName);
   RefreshGrid();
 }
@@ -486,6 +489,7 @@ void TFmData::Timer1Timer()
     if (upper.endsWith(QLatin1String(".TXT"))) ImportTextFileToDataSet(file, table, fields, QStringLiteral("\t"), firstLine);
     else if (upper.endsWith(QLatin1String(".CSV"))) ImportTextFileToDataSet(file, table, fields, QStringLiteral(","), firstLine);
     else ImportExcelToDataSet(file, table, fields, firstLine, 0, false, true, FExcelUi);
+    table.First();
   } catch (const std::exception& e) {
     if (gSet) gSet->HandleException(e);
   }

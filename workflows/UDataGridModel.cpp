@@ -105,6 +105,8 @@ QVariant TDataGridModel::data(const QModelIndex& index, int role) const
 {
   if (!FTable || !index.isValid()) return {};
   const int rec = FRows[size_t(index.row())];
+  // A row whose record went with a table emptied elsewhere shows nothing until the grid reloads.
+  if (rec >= FTable->RecordCount()) return {};
   const int field = FFieldIndexes[size_t(index.column())];
   // The id column shows the record's position in the table, whatever id it stores.
   const bool idColumn = field == TDataTable::FieldIndex(QStringLiteral("id"));

@@ -1,5 +1,7 @@
 #include "workflows/UProgramBlock.h"
 
+#include <QApplication>
+
 #include "elements/UElementClasses.h"
 #include "model/UGLang.h"
 #include "model/UGPaper.h"
@@ -51,6 +53,9 @@ void TProgramBlock::StartUp(const QStringList& args)
   // SQL column tags read the process's one SQL source; it connects when a label first uses it.
   SetProcessSqlSource(&ProcessSqlConnection());
   Done("TdmBar");
+  // The program ends when its main window closes, not when the last window does: the print service
+  // may run with the main window hidden in the notification area.
+  QGuiApplication::setQuitOnLastWindowClosed(false);
   FMainWindow = new TFmMainDesign(args);
   Done("TFmMainDesign");
   FMaster = std::make_unique<TdmMaster>(ProgramFile("data.db3"));
@@ -58,6 +63,8 @@ void TProgramBlock::StartUp(const QStringList& args)
   Done("TdmMaster");
   FDataWindow = std::make_unique<TFmData>();
   FDataWindow->SetLabelPrint(FMainWindow->aLabelPrint.get());
+  // Read now, not when first shown: the automatic import of a label named on the command line runs.
+  FDataWindow->ReadSetting();
   Done("TFmData");
   FPrintServer = std::make_unique<TFmPrintServer>();
   Done("TFmPrintServer");
@@ -92,6 +99,28 @@ void TProgramBlock::ConnectWindows()
     if (doc)
       data->ReadSetting();
   };
+  FMainWindow->OnUpdateMsg = [data, server] {
+    data->UpdateMsg();
+    server->UpdateMsg();
+  };
+  FMainWindow->OnClosed = [this] { MainWindowClosed(); };
+}
+
+void TProgramBlock::MainWindowClosed()
+{
+  // Closed rather than destroyed, so that they keep their places and settings as a user's close does.
+  FDataWindow->close();
+  FPrintServer->close();
+  if (FRunning)
+    QCoreApplication::exit(0);
+}
+
+int TProgramBlock::Exec()
+{
+  FRunning = true;
+  const int result = QApplication::exec();
+  FRunning = false;
+  return result;
 }
 
 void TProgramBlock::ShutDown()
@@ -102,16 +131,14 @@ void TProgramBlock::ShutDown()
   // Requests wait for the user-interface thread, so the service stops before any window goes.
   if (FPrintServer)
     FPrintServer->ActStopExecute();
+  // The main window goes first: the data window lets go of the document before it is freed.
+  if (FMainWindow) {
+    FMainWindow->OnClosed = nullptr;
+    delete FMainWindow.data();
+  }
+  FDataWindow.reset();
   FPrintServer.reset();
   Done("TFmPrintServer");
-  if (FMainWindow) {
-    FMainWindow->OnDocumentChanged = nullptr;
-    FMainWindow->OnIsServiceActive = nullptr;
-  }
-  if (FDataWindow)
-    FDataWindow->SetLabelPrint(nullptr);
-  FDataWindow.reset();
-  delete FMainWindow.data();
   SetProcessMaster(nullptr);
   FMaster.reset();
   Free(gSet, "TGSET");

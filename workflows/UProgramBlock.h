@@ -25,6 +25,8 @@ public:
   // The process-wide objects, the main window with the label the arguments name, the print-record
   // store, and the hidden data and print-service windows.
   void StartUp(const QStringList& args);
+  // The message loop; it ends when the main window closes, whatever other windows are open.
+  int Exec();
   // After the message loop: the print service stops and its connection threads end, the windows go,
   // then the settings, paper presets, language and log in that order, then the data modules.
   void ShutDown();
@@ -42,6 +44,7 @@ private:
     Done(step);
   }
   void ConnectWindows();
+  void MainWindowClosed();
 
   TObserver FObserver;
   QPointer<TFmMainDesign> FMainWindow;
@@ -49,4 +52,5 @@ private:
   std::unique_ptr<TFmData> FDataWindow;
   std::unique_ptr<TFmPrintServer> FPrintServer;
   bool FStarted{false};
+  bool FRunning{false};
 };

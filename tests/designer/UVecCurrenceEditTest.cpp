@@ -1,10 +1,14 @@
 #include <QClipboard>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include "designer/UVecCurrenceEdit.h"
+#include "designer/UVecIntegerEdit.h"
 
 namespace {
 
@@ -58,4 +62,39 @@ TEST(TVecCurrenceEditTest, TypingGoesThroughTheFilter)
   QGuiApplication::clipboard()->setText("abc");
   Type(edit, QChar(0x16), Qt::Key_V, Qt::ControlModifier); // paste could bring in anything
   EXPECT_EQ(edit.text(), "-12.5");
+}
+
+// Both numeric edits leave the keys that type nothing to the edit and the dialog: Escape closes the
+// dialog, Enter presses its default button, Delete deletes.
+TEST(TVecCurrenceEditTest, ControlKeysReachTheEditAndTheDialog)
+{
+  struct TKeyCase {
+    int Key;
+    const char* Text;
+    QDialog::DialogCode Result;
+  };
+  const TKeyCase cases[] = {{Qt::Key_Escape, "\x1b", QDialog::Rejected}, {Qt::Key_Return, "\r", QDialog::Accepted}};
+  for (bool integer : {false, true})
+    for (const TKeyCase& c : cases) {
+      QDialog dialog;
+      QLineEdit* edit = integer ? static_cast<QLineEdit*>(new TVecIntegerEdit(&dialog)) : new TVecCurrenceEdit(&dialog);
+      auto* ok = new QPushButton("OK", &dialog);
+      ok->setDefault(true);
+      QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+      auto* layout = new QVBoxLayout(&dialog);
+      layout->addWidget(edit);
+      layout->addWidget(ok);
+      dialog.setResult(-1);
+      dialog.show();
+      edit->setFocus();
+      edit->setText("12");
+      edit->setCursorPosition(0);
+      QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7f)));
+      QCoreApplication::sendEvent(edit, &del);
+      EXPECT_EQ(edit->text(), "2") << "integer " << integer;
+      QKeyEvent press(QEvent::KeyPress, c.Key, Qt::NoModifier, QString::fromLatin1(c.Text));
+      QCoreApplication::sendEvent(edit, &press);
+      EXPECT_FALSE(dialog.isVisible()) << "integer " << integer << " key " << c.Key;
+      EXPECT_EQ(dialog.result(), c.Result) << "integer " << integer << " key " << c.Key;
+    }
 }

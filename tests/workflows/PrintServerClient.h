@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QTcpServer>
 #include <QThread>
 #include <arpa/inet.h>
 #include <chrono>
@@ -10,6 +11,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
+
+// A loopback port that nothing listens on at the moment.
+inline quint16 FreePort()
+{
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  return probe.serverPort();
+}
 
 // A plain TCP client on a thread of its own, as other programs talk to the print service: it sends
 // its pieces with a pause between them and reads until the server closes the connection.

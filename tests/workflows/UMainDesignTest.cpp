@@ -1,15 +1,21 @@
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
+#include <QSpinBox>
+#include <QTableView>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "PrintServerClient.h"
 #include "TestSupport.h"
 #include "designer/ULabelDesign.h"
 #include "designer/UMainDesign.h"
@@ -22,7 +28,10 @@
 #include "designer/UVecScrollBox.h"
 #include "model/UGLang.h"
 #include "model/UGSet.h"
+#include "elements/ULabelText.h"
+#include "model/UDataTable.h"
 #include "model/ULabelPrint.h"
+#include "workflows/UDataGridModel.h"
 
 namespace {
 
@@ -107,6 +116,49 @@ protected:
     return Path(name);
   }
 
+  // A label whose text shows field1 of the current record, with a data table of its own rows.
+  QString SaveDataLabel(const QString& name, const QStringList& field1s, const QString& autoImportFile = {})
+  {
+    TDataTable table;
+    for (const QString& value : field1s) {
+      table.Append();
+      table.SetFieldText("field1", value);
+      table.Post();
+    }
+    TLabelPrint doc;
+    doc.SetDataTable(&table);
+    doc.FdataAutoImport1 = !autoImportFile.isEmpty();
+    doc.FdataImportFile1 = autoImportFile;
+    doc.AddItem(std::make_unique<TLabelText>(&doc))->SetText("[#(field1)#]");
+    doc.SaveToFile(Path(name));
+    return Path(name);
+  }
+  // The service of the print-service window, listening on a free port.
+  quint16 StartService()
+  {
+    const quint16 port = FreePort();
+    FProgram->PrintServerWindow()->txtPort()->setValue(port);
+    FProgram->PrintServerWindow()->ActStartExecute();
+    return port;
+  }
+  void ShowAllWindows(TFmMainDesign* w)
+  {
+    w->findChild<QAction*>("ActionData")->trigger();
+    w->findChild<QAction*>("ActionPrintService")->trigger();
+    QApplication::processEvents();
+  }
+  // field1 of every row the data grid shows, read as the grid paints it.
+  static QStringList GridField1s(TFmData* data)
+  {
+    const auto& columns = data->Model()->Columns();
+    const auto column = std::find_if(columns.begin(), columns.end(), [](const auto& c) { return c.Field == "field1"; });
+    QStringList values;
+    for (int row = 0; row < data->Model()->rowCount(); ++row)
+      values << data->Model()->index(row, int(column - columns.begin())).data().toString();
+    data->Grid()->grab();
+    return values;
+  }
+
   std::unique_ptr<TProgramBlock> FProgram;
   QStringList FSteps;
 };
@@ -129,6 +181,10 @@ TEST_F(TFmMainDesignTest, StartsWithANewLabel)
   EXPECT_FALSE(FProgram->DataWindow()->isVisible());
   EXPECT_FALSE(FProgram->PrintServerWindow()->isVisible());
   EXPECT_FALSE(FProgram->PrintServerWindow()->IsActive()) << "no auto-start in fresh settings";
+  // The first size is the client area's, below the menu bar; the frame comes on top of it.
+  EXPECT_EQ(w->width(), 1264);
+  EXPECT_EQ(w->height() - w->menuBar()->height(), 781);
+  EXPECT_GE(w->frameGeometry().height(), w->height());
 }
 
 TEST_F(TFmMainDesignTest, OpensTheLabelNamedByTheJoinedArguments)
@@ -328,4 +384,129 @@ TEST_F(TFmMainDesignTest, ListCommandsEditTheMainLabelAndReevaluateIt)
   answers.Wait();
   ASSERT_EQ(w->aLabelPrint->CheckItems().size(), 1u);
   EXPECT_EQ(w->Panel_CheckResult->text(), "len Fail");
+}
+
+// The three windows open and closed in several orders, the main window shown or hidden in the
+// notification area while the service runs: the program ends exactly when the main window closes,
+// the other windows go with it, and closing them afterwards touches nothing freed.
+TEST_F(TFmMainDesignTest, ClosingTheMainWindowEndsTheProgramWhateverIsOpen)
+{
+  enum TWindow { Main, Data, Server };
+  struct TCase {
+    std::vector<TWindow> Order;
+    bool MainHidden;
+  };
+  const TCase cases[] = {
+    {{Main, Data, Server}, false},
+    {{Data, Main, Server}, false},
+    {{Server, Main, Data}, false},
+    {{Data, Server, Main}, true},
+  };
+  for (const TCase& c : cases) {
+    TFmMainDesign* w = Start();
+    const QPointer<TFmMainDesign> main(w);
+    TFmData* data = FProgram->DataWindow();
+    TFmPrintServer* server = FProgram->PrintServerWindow();
+    const quint16 port = StartService();
+    ShowAllWindows(w);
+    if (c.MainHidden)
+      w->hide();
+    QWidget* windows[] = {w, data, server};
+    const auto mainAt = std::find(c.Order.begin(), c.Order.end(), Main);
+    int delay = 0;
+    for (auto it = c.Order.begin(); it <= mainAt; ++it)
+      QTimer::singleShot(delay += 20, windows[*it], [window = windows[*it]] {
+        if (auto* mw = qobject_cast<TFmMainDesign*>(window))
+          mw->findChild<QAction*>("ActionExit")->trigger();
+        else
+          window->close();
+      });
+    QTimer bound;
+    QObject::connect(&bound, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    bound.start(20000);
+    EXPECT_EQ(FProgram->Exec(), 0) << "the loop ended with the main window";
+    EXPECT_TRUE(!main || !main->aLabelPrint) << "the main window closed, not the loop before it";
+    EXPECT_FALSE(data->isVisible());
+    EXPECT_FALSE(server->isVisible());
+    EXPECT_EQ(data->LabelPrint(), nullptr) << "the data window let go of the freed document";
+    EXPECT_TRUE(server->IsActive()) << "the service stops in the shutdown order";
+    for (auto it = mainAt + 1; it != c.Order.end(); ++it) {
+      windows[*it]->show();
+      windows[*it]->close();
+    }
+    data->Timer1Timer();
+    FSteps.clear();
+    FProgram->ShutDown();
+    EXPECT_EQ(FSteps, QStringList({"TFmPrintServer", "TGSET", "TGPaper", "TGLang", "TLog", "TdmBar", "TGVar"}));
+    EXPECT_EQ(AskService(port, {"{}"}), "connect failed");
+    FProgram.reset();
+  }
+}
+
+TEST_F(TFmMainDesignTest, NewAndOpenWithTheDataWindowOpenShowTheNewTable)
+{
+  const QString other = SaveDataLabel("other.mpt", {"o1", "o2", "o3"});
+  WriteFileBytes(Path("rows.csv"), "a\r\nb\r\n");
+  TFmMainDesign* w = Start();
+  TFmData* data = FProgram->DataWindow();
+  ShowAllWindows(w);
+  data->ImportFile(TFmData::TImportKind::Csv, Path("rows.csv"));
+  EXPECT_EQ(GridField1s(data), QStringList({"a", "b"}));
+  w->findChild<QAction*>("ActionNew")->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(data->LabelPrint(), w->aLabelPrint.get());
+  EXPECT_EQ(data->Model()->rowCount(), 0) << "no row of the emptied table is left in the grid";
+  EXPECT_EQ(GridField1s(data), QStringList());
+  w->OpenFile(other);
+  QApplication::processEvents();
+  EXPECT_EQ(data->LabelPrint(), w->aLabelPrint.get());
+  EXPECT_EQ(GridField1s(data), QStringList({"o1", "o2", "o3"}));
+}
+
+// The data window reads the label's settings at start-up, so the watched file of a label named on
+// the command line is imported while the window stays hidden; the label shows the first record.
+TEST_F(TFmMainDesignTest, CommandLineLabelImportsAutomaticallyWithTheDataWindowHidden)
+{
+  WriteFileBytes(Path("rows.csv"), "first,1\r\nsecond,2\r\n");
+  TFmMainDesign* w = Start({SaveDataLabel("auto.mpt", {"stored"}, Path("rows.csv"))});
+  TFmData* data = FProgram->DataWindow();
+  EXPECT_TRUE(data->Check_AutoImport1->isChecked());
+  QElapsedTimer waited;
+  waited.start();
+  while (w->aLabelPrint->DataTable().RecordCount() != 2 && waited.elapsed() < 10000)
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_FALSE(data->isVisible());
+  EXPECT_EQ(GridField1s(data), QStringList({"first", "second"}));
+  EXPECT_EQ(w->aLabelPrint->Item(0)->TextValue(), "first");
+}
+
+TEST_F(TFmMainDesignTest, ImportByHandShowsTheFirstRecordOnTheLabel)
+{
+  WriteFileBytes(Path("rows.csv"), "first\r\nsecond\r\n");
+  TFmMainDesign* w = Start({SaveDataLabel("label.mpt", {"stored"})});
+  EXPECT_EQ(w->aLabelPrint->Item(0)->TextValue(), "stored");
+  FProgram->DataWindow()->ImportFile(TFmData::TImportKind::Csv, Path("rows.csv"));
+  EXPECT_EQ(w->aLabelPrint->Item(0)->TextValue(), "first");
+}
+
+TEST_F(TFmMainDesignTest, LanguageSwitchReachesEveryOpenWindowAndTheService)
+{
+  TFmMainDesign* w = Start();
+  const quint16 port = StartService();
+  ShowAllWindows(w);
+  TFmData* data = FProgram->DataWindow();
+  TFmPrintServer* server = FProgram->PrintServerWindow();
+  WriteFileBytes(Path("rows.csv"), "a\r\nb\r\n");
+  data->ImportFile(TFmData::TImportKind::Csv, Path("rows.csv"));
+  // A first start outside a Chinese locale is in English.
+  w->SetLanguage("CHINESE");
+  EXPECT_EQ(data->windowTitle(), QString::fromUtf8("数据"));
+  EXPECT_EQ(server->windowTitle(), QString::fromUtf8("打印服务器"));
+  EXPECT_EQ(QString::fromUtf8(AskAndWait(port, "{bad}")), QString::fromUtf8("NG,数据格式不正确"));
+  w->aLabelPrint->DataSet().SetRecNo(2);
+  w->SetLanguage("ENGLISH");
+  EXPECT_EQ(data->windowTitle(), "Data");
+  EXPECT_EQ(server->windowTitle(), "Print server");
+  EXPECT_EQ(AskAndWait(port, "{bad}"), "NG,The data format is not correct");
+  EXPECT_EQ(data->Grid()->currentIndex().row(), 1) << "the grid keeps showing the current record";
 }

@@ -21,13 +21,6 @@
 
 namespace {
 
-quint16 FreePort()
-{
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost, 0);
-  return probe.serverPort();
-}
-
 class TPrintServerTest : public TProgramDirTest {
 protected:
   void SetUp() override
