@@ -2,6 +2,9 @@
 
 #include "elements/ULabelBar1D.h"
 #include "elements/ULabelBar2D.h"
+#include "elements/ULabelConvert.h"
+#include "elements/ULabelLine.h"
+#include "elements/ULabelRect.h"
 #include "elements/ULabelText.h"
 #include "model/ULabelItemClasses.h"
 
@@ -13,4 +16,10 @@ void RegisterElementClasses()
                          [](TLabelPrint* owner) { return std::make_unique<TLabelBar1D>(owner); });
   RegisterLabelItemClass(QStringLiteral("TLabelBar2D"),
                          [](TLabelPrint* owner) { return std::make_unique<TLabelBar2D>(owner); });
+  RegisterLabelItemClass(QStringLiteral("TLabelLine"),
+                         [](TLabelPrint* owner) { return std::make_unique<TLabelLine>(owner); });
+  RegisterLabelItemClass(QStringLiteral("TLabelRect"),
+                         [](TLabelPrint* owner) { return std::make_unique<TLabelRect>(owner); });
+  RegisterLabelItemClass(QStringLiteral("TLabelConvert"),
+                         [](TLabelPrint* owner) { return std::make_unique<TLabelConvert>(owner); });
 }

@@ -65,6 +65,9 @@ public:
   virtual void GenPrintBits(int, double) {}
   // Two-dimensional symbols other than PDF417 write themselves to a file as an SVG picture.
   virtual void CreateMetaFile(const QString&) const {}
+  // An element that inverts what lies beneath it needs raster operations, which printers lack: a cell
+  // holding one is printed as a picture of the cell instead of vectors.
+  virtual bool NeedsRasterCell() const { return FIsConvert; }
 
   void DoingMoving(TLength X, TLength Y);
   void Offset(TLength offsetX, TLength offsetY);

@@ -250,6 +250,12 @@ TLength TXmlNode::GetSonLength(const QString& AName) const
   return StrToLength(vecGetSonValue(AName));
 }
 
+TLength TXmlNode::GetSonLength(const QString& AName, TLength Default) const
+{
+  double mm = 0;
+  return ParseDecimal(vecGetSonValue(AName), mm) ? TLength::FromMM(mm) : Default;
+}
+
 void TXmlNode::SetSonLength(const QString& AName, TLength AValue)
 {
   vecSetSonValue(AName, LengthToStr(AValue));

@@ -62,6 +62,8 @@ public:
   int64_t GetSonInt64(const QString& AName, int64_t Default = 0) const;
   void SetSonInt64(const QString& AName, int64_t AValue);
   TLength GetSonLength(const QString& AName) const;
+  // The default for a missing key or a text that is no number.
+  TLength GetSonLength(const QString& AName, TLength Default) const;
   void SetSonLength(const QString& AName, TLength AValue);
   double GetSonDateTime(const QString& AName) const;
   void SetSonDateTime(const QString& AName, double AValue);
