@@ -15,11 +15,6 @@ constexpr int ShiftJISCodePage = 932;
 constexpr int GroupSeparator = 29;
 const QString FNC1Escape = QStringLiteral("&1;");
 
-// Data and EC bytes of one Reed-Solomon block.
-struct TBlockPair {
-  std::vector<unsigned char> DataBytes;
-  std::vector<unsigned char> ErrorCorrectionBytes;
-};
 
 unsigned ModeBits(TMode mode)
 {
@@ -141,9 +136,15 @@ int TEncoder::ChooseVersion(int numInputBits, const TErrorCorrectionLevel& level
   return 0;
 }
 
-int TEncoder::VersionFor(int bitsWithoutCount, TMode countMode, const TErrorCorrectionLevel& level, int fixedVersion)
+int TEncoder::VersionFor(int fixedBits, const std::vector<TSegment>& segments, const TErrorCorrectionLevel& level,
+                         int fixedVersion)
 {
-  const auto bitsAt = [&](int v) { return bitsWithoutCount + CharacterCountBits(countMode, v); };
+  const auto bitsAt = [&](int v) {
+    int bits = fixedBits;
+    for (const TSegment& segment : segments)
+      bits += 4 + CharacterCountBits(segment.Mode, v) + segment.Data.Size();
+    return bits;
+  };
   const auto fits = [&](int v) { return bitsAt(v) <= TVersion::ForNumber(v).NumDataCodewords(level) * 8; };
   if (fixedVersion > 0)
     return fixedVersion <= MaxVersion && fits(fixedVersion) ? fixedVersion : 0;
@@ -158,14 +159,15 @@ int TEncoder::VersionFor(int bitsWithoutCount, TMode countMode, const TErrorCorr
 
 void TEncoder::AppendNumericBytes(const QString& text, TBitArray& bits)
 {
+  const auto digit = [&](int i) { return static_cast<unsigned>(text[i].unicode() - u'0'); };
   int i = 0;
   const int n = static_cast<int>(text.size());
   for (; i + 2 < n; i += 3)
-    bits.AppendBits(static_cast<unsigned>(text.mid(i, 3).toInt()), 10);
+    bits.AppendBits(digit(i) * 100 + digit(i + 1) * 10 + digit(i + 2), 10);
   if (n - i == 2)
-    bits.AppendBits(static_cast<unsigned>(text.mid(i, 2).toInt()), 7);
+    bits.AppendBits(digit(i) * 10 + digit(i + 1), 7);
   else if (n - i == 1)
-    bits.AppendBits(static_cast<unsigned>(text.mid(i, 1).toInt()), 4);
+    bits.AppendBits(digit(i), 4);
 }
 
 void TEncoder::AppendAlphanumericBytes(const QString& text, TBitArray& bits)
@@ -191,24 +193,48 @@ void TEncoder::Append8BitBytes(const QString& text, TQRCodeEncoding encoding, TB
     bits.AppendBits(static_cast<unsigned char>(b), 8);
 }
 
-void TEncoder::AppendKanjiBytes(const QString& text, TBitArray& bits)
+std::vector<TEncoder::TSegment> TEncoder::KanjiSegments(const QString& text)
 {
-  const QByteArray bytes = TCodePage::FromUnicode(text, ShiftJISCodePage);
-  for (qsizetype i = 0; i < bytes.size(); i += 2) {
+  int unmapped = 0;
+  const QByteArray bytes = TCodePage::FromUnicode(text, ShiftJISCodePage, &unmapped);
+  if (unmapped > 0) {
+    // A character that Shift_JIS lacks would become another one.
+    FEncoderError = true;
+    return {};
+  }
+  // Pairs in the two double-byte ranges are Kanji; every other byte goes into byte segments.
+  std::vector<TSegment> segments;
+  const auto segment = [&](TMode mode) -> TSegment& {
+    if (segments.empty() || segments.back().Mode != mode)
+      segments.push_back({mode, 0, {}});
+    return segments.back();
+  };
+  for (qsizetype i = 0; i < bytes.size();) {
     const int high = static_cast<unsigned char>(bytes[i]);
-    const int low = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : -1;
-    const int v = low < 0 ? -1 : (high << 8 | low);
+    const bool lead = (high >= 0x81 && high <= 0x9F) || (high >= 0xE0 && high <= 0xFC);
+    const int v = lead && i + 1 < bytes.size() ? (high << 8 | static_cast<unsigned char>(bytes[i + 1])) : -1;
     int subtracted = -1;
     if (v >= 0x8140 && v <= 0x9FFC)
       subtracted = v - 0x8140;
     else if (v >= 0xE040 && v <= 0xEBBF)
       subtracted = v - 0xC140;
-    if (subtracted < 0) {
-      FEncoderError = true;
-      return;
+    if (subtracted >= 0) {
+      TSegment& kanji = segment(TMode::qmKanji);
+      kanji.Data.AppendBits(static_cast<unsigned>((subtracted >> 8) * 0xC0 + (subtracted & 0xFF)), 13);
+      ++kanji.Count;
+      i += 2;
+      continue;
     }
-    bits.AppendBits(static_cast<unsigned>((subtracted >> 8) * 0xC0 + (subtracted & 0xFF)), 13);
+    const int length = v >= 0 ? 2 : 1;
+    TSegment& byte = segment(TMode::qmByte);
+    for (int k = 0; k < length; ++k)
+      byte.Data.AppendBits(static_cast<unsigned char>(bytes[i + k]), 8);
+    byte.Count += length;
+    i += length;
   }
+  if (segments.empty())
+    segments.push_back({TMode::qmKanji, 0, {}});
+  return segments;
 }
 
 void TEncoder::AppendBytes(const QString& text, TMode mode, TQRCodeEncoding encoding, TBitArray& bits)
@@ -216,7 +242,6 @@ void TEncoder::AppendBytes(const QString& text, TMode mode, TQRCodeEncoding enco
   switch (mode) {
   case TMode::qmNumeric: AppendNumericBytes(text, bits); break;
   case TMode::qmAlphanumeric: AppendAlphanumericBytes(text, bits); break;
-  case TMode::qmKanji: AppendKanjiBytes(text, bits); break;
   default: Append8BitBytes(text, encoding, bits); break;
   }
 }
@@ -244,31 +269,30 @@ void TEncoder::TerminateBits(int numDataBytes, TBitArray& bits)
 
 TBitArray TEncoder::InterleaveWithECBytes(const TBitArray& bits, int numTotalBytes, int numDataBytes, int numRSBlocks)
 {
-  const std::vector<unsigned char> data = bits.ToBytes();
+  const std::vector<unsigned char>& data = bits.ToBytes();
   // Blocks of group 2 hold one data byte more; the shorter blocks come first.
   const int numGroup2 = numTotalBytes % numRSBlocks;
   const int numGroup1 = numRSBlocks - numGroup2;
   const int dataInGroup1 = numDataBytes / numRSBlocks;
   const int ecPerBlock = numTotalBytes / numRSBlocks - dataInGroup1;
-  std::vector<TBlockPair> blocks;
+  std::vector<unsigned char> ec(static_cast<size_t>(numRSBlocks) * static_cast<size_t>(ecPerBlock));
+  std::vector<size_t> offsets(static_cast<size_t>(numRSBlocks));
   size_t offset = 0;
-  for (int i = 0; i < numRSBlocks; ++i) {
-    const size_t size = static_cast<size_t>(dataInGroup1 + (i < numGroup1 ? 0 : 1));
-    TBlockPair block;
-    block.DataBytes.assign(data.begin() + static_cast<std::ptrdiff_t>(offset),
-                           data.begin() + static_cast<std::ptrdiff_t>(offset + size));
-    block.ErrorCorrectionBytes = QRCodeReedSolomon().Encode(block.DataBytes, ecPerBlock);
-    blocks.push_back(std::move(block));
+  for (int b = 0; b < numRSBlocks; ++b) {
+    const size_t size = static_cast<size_t>(dataInGroup1 + (b < numGroup1 ? 0 : 1));
+    offsets[static_cast<size_t>(b)] = offset;
+    QRCodeReedSolomon().Encode(data.data() + offset, size, ec.data() + static_cast<size_t>(b) * ecPerBlock, ecPerBlock);
     offset += size;
   }
   TBitArray result;
+  result.Reserve(numTotalBytes * 8);
   for (int i = 0; i <= dataInGroup1; ++i)
-    for (const TBlockPair& b : blocks)
-      if (static_cast<size_t>(i) < b.DataBytes.size())
-        result.AppendBits(b.DataBytes[static_cast<size_t>(i)], 8);
+    for (int b = 0; b < numRSBlocks; ++b)
+      if (i < dataInGroup1 || b >= numGroup1)
+        result.AppendBits(data[offsets[static_cast<size_t>(b)] + static_cast<size_t>(i)], 8);
   for (int i = 0; i < ecPerBlock; ++i)
-    for (const TBlockPair& b : blocks)
-      result.AppendBits(b.ErrorCorrectionBytes[static_cast<size_t>(i)], 8);
+    for (int b = 0; b < numRSBlocks; ++b)
+      result.AppendBits(ec[static_cast<size_t>(b) * ecPerBlock + static_cast<size_t>(i)], 8);
   return result;
 }
 
@@ -281,51 +305,71 @@ int TEncoder::LowestPenalty(const std::array<int, 8>& penalties)
   return best;
 }
 
-int TEncoder::ChooseMaskPattern(const TBitArray& bits, const TErrorCorrectionLevel& level, const TVersion& version,
-                                TByteMatrix& matrix)
+int TEncoder::ChooseMaskPattern(const TByteMatrix& unmasked, const std::vector<uint8_t>& isData,
+                                const TErrorCorrectionLevel& level)
 {
-  // The eight trial symbols reuse one matrix.
-  std::array<int, 8> penalties{};
-  for (int mask = 0; mask < 8; ++mask) {
-    TMatrixUtil::BuildMatrix(bits, level, version, mask, matrix);
-    penalties[static_cast<size_t>(mask)] = TMaskUtil::CalculateMaskPenalty(matrix);
+  std::array<std::array<TFormatModule, 30>, 8> format;
+  for (int mask = 0; mask < 8; ++mask)
+    format[static_cast<size_t>(mask)] = TMatrixUtil::TypeInfoModules(level, mask, unmasked.Width());
+  return LowestPenalty(TMaskUtil::TrialPenalties(unmasked, isData, format));
+}
+
+std::vector<TEncoder::TSegment> TEncoder::Segments(const QString& text, TQRCodeEncoding encoding, TQRCode& code,
+                                                  int& fixedBits)
+{
+  fixedBits = 0;
+  if (encoding == TQRCodeEncoding::qrGS1QR) {
+    code.FMode = TMode::qmFNC1FirstPosition;
+    fixedBits = 4;
+    const QString prepared = PrepareGS1(text);
+    // GS1 data is single bytes: a wider character would lose its high byte.
+    if (!AllOf(prepared, [](QChar c) { return c.unicode() < 256; })) {
+      FEncoderError = true;
+      return {};
+    }
+    TSegment segment{TMode::qmByte, 0, {}};
+    Append8BitBytes(prepared, TQRCodeEncoding::qrISO88591, segment.Data);
+    segment.Count = segment.Data.Size() / 8;
+    return {std::move(segment)};
   }
-  return LowestPenalty(penalties);
+  TQRCodeEncoding chosen = encoding;
+  const TMode mode = ChooseQRMode(text, chosen);
+  code.FMode = mode;
+  if (mode == TMode::qmKanji)
+    return KanjiSegments(text);
+  const QString filtered = FilterForQRMode(text, mode, chosen);
+  TSegment segment{mode, 0, {}};
+  AppendBytes(filtered, mode, chosen, segment.Data);
+  segment.Count = mode == TMode::qmByte ? segment.Data.Size() / 8 : static_cast<int>(filtered.size());
+  return {std::move(segment)};
 }
 
 bool TEncoder::EncodeQR(const QString& text, TQRCodeEncoding encoding, TQRCode& code, const TErrorCorrectionLevel& level,
                         int version)
 {
   FEncoderError = false;
-  TBitArray header;
-  TBitArray data;
-  TMode countMode = TMode::qmByte;
-  int count = 0;
-  if (encoding == TQRCodeEncoding::qrGS1QR) {
-    code.FMode = TMode::qmFNC1FirstPosition;
-    Append8BitBytes(PrepareGS1(text), TQRCodeEncoding::qrISO88591, data);
-    header.AppendBits(ModeBits(TMode::qmFNC1FirstPosition), 4);
-    header.AppendBits(ModeBits(TMode::qmByte), 4);
-    count = data.Size() / 8;
-  } else {
-    TQRCodeEncoding chosen = encoding;
-    countMode = ChooseQRMode(text, chosen);
-    code.FMode = countMode;
-    const QString filtered = FilterForQRMode(text, countMode, chosen);
-    AppendBytes(filtered, countMode, chosen, data);
-    header.AppendBits(ModeBits(countMode), 4);
-    count = countMode == TMode::qmByte ? data.Size() / 8 : static_cast<int>(filtered.size());
-  }
-  const int v = VersionFor(header.Size() + data.Size(), countMode, level, version);
+  int fixedBits = 0;
+  const std::vector<TSegment> segments = Segments(text, encoding, code, fixedBits);
+  // Data the encoding cannot hold as it stands gives no symbol rather than one that reads differently.
+  if (FEncoderError)
+    return false;
+  const int v = VersionFor(fixedBits, segments, level, version);
   if (v == 0)
     return false;
   const TVersion& ver = TVersion::ForNumber(v);
-  TBitArray bits;
-  bits.AppendBitArray(header);
-  AppendLengthInfo(count, v, countMode, bits);
-  bits.AppendBitArray(data);
   const int numDataBytes = ver.NumDataCodewords(level);
+  TBitArray bits;
+  bits.Reserve(numDataBytes * 8);
+  if (fixedBits > 0)
+    bits.AppendBits(ModeBits(TMode::qmFNC1FirstPosition), 4);
+  for (const TSegment& segment : segments) {
+    bits.AppendBits(ModeBits(segment.Mode), 4);
+    AppendLengthInfo(segment.Count, v, segment.Mode, bits);
+    bits.AppendBitArray(segment.Data);
+  }
   TerminateBits(numDataBytes, bits);
+  if (FEncoderError)
+    return false;
   const TECBlocks ec = ver.ECBlocksForLevel(level);
   const TBitArray finalBits = InterleaveWithECBytes(bits, ver.TotalCodewords(), numDataBytes, ec.NumBlocks);
 
@@ -337,17 +381,24 @@ bool TEncoder::EncodeQR(const QString& text, TQRCodeEncoding encoding, TQRCode& 
   code.FNumECBytes = ver.TotalCodewords() - numDataBytes;
   code.FNumRSBlocks = ec.NumBlocks;
   code.FQRCodeError = FEncoderError;
+  TByteMatrix unmasked(code.FMatrixWidth, code.FMatrixWidth);
+  std::vector<uint8_t> isData;
+  TMatrixUtil::BuildUnmaskedMatrix(finalBits, ver, unmasked, isData);
   code.FMatrix = TByteMatrix(code.FMatrixWidth, code.FMatrixWidth);
-  code.FMaskPattern = ChooseMaskPattern(finalBits, level, ver, code.FMatrix);
-  TMatrixUtil::BuildMatrix(finalBits, level, ver, code.FMaskPattern, code.FMatrix);
+  code.FMaskPattern = ChooseMaskPattern(unmasked, isData, level);
+  TMatrixUtil::ApplyMask(unmasked, isData, level, code.FMaskPattern, code.FMatrix);
   return true;
 }
 
-TBoolMatrix GenerateQRCode(const QString& text, TQRCodeEncoding encoding, const TErrorCorrectionLevel& level, int version)
+TBoolMatrix GenerateQRCode(const QString& text, TQRCodeEncoding encoding, const TErrorCorrectionLevel& level, int version,
+                           bool* encoderError)
 {
   TEncoder encoder;
   TQRCode code;
-  if (!encoder.EncodeQR(text, encoding, code, level, version))
+  const bool built = encoder.EncodeQR(text, encoding, code, level, version);
+  if (encoderError)
+    *encoderError = encoder.EncoderError();
+  if (!built)
     return {};
   const TByteMatrix& m = code.FMatrix;
   TBoolMatrix rows(static_cast<size_t>(m.Height()), std::vector<bool>(static_cast<size_t>(m.Width())));

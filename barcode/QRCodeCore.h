@@ -3,14 +3,14 @@
 #include <QString>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "barcode/UByteMatrix.h"
 #include "barcode/UErrorCorrectionLevel.h"
 #include "barcode/UQRCodeTypes.h"
 
-class TBitArray;
-class TVersion;
+#include "barcode/UBitArray.h"
 
 // Modes the encoder chooses, with the ordinals of its mode table.
 enum class TMode {
@@ -43,7 +43,8 @@ public:
   // 1..40 asks for that version only; 0 takes the smallest that holds the data.
   bool EncodeQR(const QString& text, TQRCodeEncoding encoding, TQRCode& code, const TErrorCorrectionLevel& level,
                 int version = 0);
-  // Set by steps that met data they cannot encode; the symbol is built from the bits written.
+  // Set when the data holds what the encoding cannot take as it stands (a character Shift_JIS lacks, a
+  // GS1 character above 255); no symbol is built then.
   bool EncoderError() const { return FEncoderError; }
 
   static TMode ChooseQRMode(const QString& text, TQRCodeEncoding& encoding);
@@ -59,17 +60,28 @@ public:
   static QString PrepareGS1(const QString& text);
 
 private:
-  static int VersionFor(int bitsWithoutCount, TMode countMode, const TErrorCorrectionLevel& level, int fixedVersion);
+  // One segment of the data: its mode, character count and data bits.
+  struct TSegment {
+    TMode Mode;
+    int Count;
+    TBitArray Data;
+  };
+
+  // The data as segments; fixedBits are the bits before the first segment (the GS1 FNC1 indicator).
+  std::vector<TSegment> Segments(const QString& text, TQRCodeEncoding encoding, TQRCode& code, int& fixedBits);
+  // Shift_JIS text as Kanji segments for the double-byte ranges and byte segments for the rest.
+  std::vector<TSegment> KanjiSegments(const QString& text);
+  static int VersionFor(int fixedBits, const std::vector<TSegment>& segments, const TErrorCorrectionLevel& level,
+                        int fixedVersion);
   void AppendBytes(const QString& text, TMode mode, TQRCodeEncoding encoding, TBitArray& bits);
   static void AppendNumericBytes(const QString& text, TBitArray& bits);
   static void AppendAlphanumericBytes(const QString& text, TBitArray& bits);
   static void Append8BitBytes(const QString& text, TQRCodeEncoding encoding, TBitArray& bits);
-  void AppendKanjiBytes(const QString& text, TBitArray& bits);
   void AppendLengthInfo(int count, int version, TMode mode, TBitArray& bits);
   static void TerminateBits(int numDataBytes, TBitArray& bits);
   static TBitArray InterleaveWithECBytes(const TBitArray& bits, int numTotalBytes, int numDataBytes, int numRSBlocks);
-  static int ChooseMaskPattern(const TBitArray& bits, const TErrorCorrectionLevel& level, const TVersion& version,
-                               TByteMatrix& matrix);
+  static int ChooseMaskPattern(const TByteMatrix& unmasked, const std::vector<uint8_t>& isData,
+                               const TErrorCorrectionLevel& level);
 
   bool FEncoderError{false};
 };
@@ -77,6 +89,7 @@ private:
 // Rows of modules, true = dark.
 using TBoolMatrix = std::vector<std::vector<bool>>;
 
-// The entry of the QR matrix facade: the symbol, or an empty matrix when no matrix was built.
+// The entry of the QR matrix facade: the symbol, or an empty matrix when no matrix was built; encoderError
+// tells an encoder error from data that does not fit.
 TBoolMatrix GenerateQRCode(const QString& text, TQRCodeEncoding encoding, const TErrorCorrectionLevel& level,
-                           int version = 0);
+                           int version = 0, bool* encoderError = nullptr);

@@ -170,6 +170,22 @@ std::vector<int> TfrxBarcodePDF417::ErrorCodewords(const std::vector<int>& data,
 
 void TfrxBarcodePDF417::Encode()
 {
+  // A failed value leaves no symbol, only its message as the error text.
+  try {
+    EncodeSymbol();
+    FErrorText.clear();
+  } catch (const EVantrelError& e) {
+    FImage.Reset(0, 0);
+    codewords.clear();
+    segmentList.clear();
+    lenCodewords = 0;
+    FErrorText = e.Message();
+    throw;
+  }
+}
+
+void TfrxBarcodePDF417::EncodeSymbol()
+{
   const QByteArray data = TCodePage::FromUnicode(FText, FCodePage);
   if (data.isEmpty())
     throw EVantrelError(QStringLiteral("Text cannot be null."));

@@ -9,7 +9,8 @@
 enum class PDF417ErrorCorrection { AutoCorr, Level0, Level1, Level2, Level3, Level4, Level5, Level6, Level7, Level8 };
 
 // The PDF417 encoder. Unlike the Data Matrix encoder it raises its failures ("Text cannot be null.",
-// "The text is too big.") to the caller as EVantrelError; the previous symbol then stays.
+// "The text is too big.") to the caller as EVantrelError; the symbol is then empty and the message
+// stays as the error text until an encoding succeeds.
 class TfrxBarcodePDF417 : public TfrxBarcode2DBase {
 public:
   static constexpr int MaxCodewords = 928;
@@ -53,6 +54,7 @@ private:
   };
 
   void Encode();
+  void EncodeSymbol();
   // The level asked for or chosen by the data count, no higher than the room left allows.
   int RequestedLevel(int dataCount) const;
   // Columns and rows for the data and error codewords, with no more than 928 codewords in all.

@@ -71,6 +71,8 @@ void TfrxBarcodeQR::RebuildBitmap()
         FImage.SetDark(r, c);
   if (!FQRCodeMatrix.IsEmpty())
     FErrorText.clear();
+  else if (FQRCodeMatrix.EncoderError())
+    FErrorText = QStringLiteral("The text holds characters that this QR Code encoding cannot take.");
   else if (FQRCodeMatrix.Version() > 0)
     FErrorText = QStringLiteral("The text is too long for QR Code version %1.").arg(FQRCodeMatrix.Version());
   else

@@ -4,7 +4,8 @@
 #include "barcode/UQRCodeMatrix.h"
 
 // The QR Code encoder of the two-dimensional family: its matrix facade's answer, quiet zone included,
-// becomes the module bitmap. A text that no version holds leaves an empty symbol and an error text.
+// becomes the module bitmap. A text that no version holds, or that holds what the encoding cannot take,
+// leaves an empty symbol and an error text.
 class TfrxBarcodeQR : public TfrxBarcode2DBase {
 public:
   TfrxBarcodeQR();

@@ -15,7 +15,8 @@ public:
   void AppendBits(unsigned value, int numBits);
   void AppendBitArray(const TBitArray& other);
   // Whole bytes, the last one padded with 0 bits.
-  std::vector<unsigned char> ToBytes() const { return FBytes; }
+  const std::vector<unsigned char>& ToBytes() const { return FBytes; }
+  void Reserve(int bits) { FBytes.reserve(static_cast<size_t>(bits + 7) / 8); }
 
 private:
   std::vector<unsigned char> FBytes;

@@ -15,6 +15,9 @@ public:
   int8_t Get(int x, int y) const { return FCells[static_cast<size_t>(y) * FWidth + x]; }
   void Set(int x, int y, int value) { FCells[static_cast<size_t>(y) * FWidth + x] = static_cast<int8_t>(value); }
   void Clear(int value) { std::fill(FCells.begin(), FCells.end(), static_cast<int8_t>(value)); }
+  // The cells row by row.
+  const int8_t* Data() const { return FCells.data(); }
+  int8_t* Data() { return FCells.data(); }
 
 private:
   int FWidth{0};

@@ -84,7 +84,11 @@ public:
     const TSet set = FShifted ? (FSet == TSet::A ? TSet::B : TSet::A) : FSet;
     FShifted = false;
     Values << (set == TSet::C ? PairValue(token) : CharValue(static_cast<unsigned char>(token[0]), set));
+    FHasData = true;
   }
+
+  // A symbol of start, switches and function codes alone carries nothing to read.
+  bool HasData() const { return FHasData; }
 
   TSet Set() const { return FSet; }
 
@@ -142,6 +146,7 @@ private:
 
   TSet FSet{TSet::Auto};
   bool FShifted{false};
+  bool FHasData{false};
 };
 
 QList<int> TCode128::Values(const QByteArray& text, TSet set, bool gs1)
@@ -156,7 +161,7 @@ QList<int> TCode128::Values(const QByteArray& text, TSet set, bool gs1)
       writer.Data(work.mid(pos, token.Length));
     pos += token.Length;
   }
-  if (writer.Values.size() < 2)
+  if (!writer.HasData())
     Invalid();
   int check = writer.Values.first();
   for (qsizetype i = 1; i < writer.Values.size(); ++i)

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <iconv.h>
 #include <memory>
+#include <unordered_map>
 
 #include "model/UError.h"
 
@@ -71,12 +72,18 @@ bool TCodePage::IsSupported(int codePage)
   return codePage > 0 && !IconvName(codePage).isEmpty();
 }
 
-QByteArray TCodePage::FromUnicode(const QString& text, int codePage)
+namespace {
+
+// One converter per code page and thread, opened on first use, and whether the code page writes the
+// characters 1..127 as their own bytes.
+struct TConverter {
+  TIconv Cd;
+  bool AsciiSame{false};
+};
+
+QByteArray Convert(iconv_t cd, const QString& text, int* unmapped)
 {
-  const QByteArray name = codePage > 0 ? IconvName(codePage) : QByteArray();
-  TIconv cd = name.isEmpty() ? nullptr : OpenToCodePage(name);
-  if (!cd)
-    throw EVantrelError(QStringLiteral("Code page %1 is not supported.").arg(codePage));
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
   QByteArray in = text.toUtf8();
   QByteArray out(in.size() * 4 + 16, '\0');
   char* src = in.data();
@@ -84,7 +91,7 @@ QByteArray TCodePage::FromUnicode(const QString& text, int codePage)
   char* dst = out.data();
   size_t dstLeft = static_cast<size_t>(out.size());
   while (srcLeft > 0) {
-    if (iconv(static_cast<iconv_t>(cd.get()), &src, &srcLeft, &dst, &dstLeft) != static_cast<size_t>(-1))
+    if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<size_t>(-1))
       break;
     if (errno != EILSEQ && errno != EINVAL)
       break;
@@ -94,9 +101,50 @@ QByteArray TCodePage::FromUnicode(const QString& text, int codePage)
     srcLeft -= skip;
     *dst++ = '?';
     --dstLeft;
+    if (unmapped)
+      ++*unmapped;
   }
   // Stateful encodings (ISO-2022) close their shift state.
-  iconv(static_cast<iconv_t>(cd.get()), nullptr, nullptr, &dst, &dstLeft);
+  iconv(cd, nullptr, nullptr, &dst, &dstLeft);
   out.truncate(dst - out.data());
   return out;
+}
+
+TConverter* ConverterFor(int codePage)
+{
+  thread_local std::unordered_map<int, TConverter> converters;
+  const auto found = converters.find(codePage);
+  if (found != converters.end())
+    return found->second.Cd ? &found->second : nullptr;
+  TConverter& c = converters[codePage];
+  const QByteArray name = codePage > 0 ? TCodePage::IconvName(codePage) : QByteArray();
+  c.Cd = name.isEmpty() ? nullptr : OpenToCodePage(name);
+  if (!c.Cd)
+    return nullptr;
+  QString ascii;
+  for (char16_t ch = 1; ch < 128; ++ch)
+    ascii += QChar(ch);
+  c.AsciiSame = Convert(static_cast<iconv_t>(c.Cd.get()), ascii, nullptr) == ascii.toLatin1();
+  return &c;
+}
+
+bool IsAscii(const QString& text)
+{
+  for (QChar ch : text)
+    if (ch.unicode() >= 128)
+      return false;
+  return true;
+}
+
+} // namespace
+
+QByteArray TCodePage::FromUnicode(const QString& text, int codePage, int* unmapped)
+{
+  TConverter* c = ConverterFor(codePage);
+  if (!c)
+    throw EVantrelError(QStringLiteral("Code page %1 is not supported.").arg(codePage));
+  // Most label data is plain ASCII, which most code pages write unchanged.
+  if (c->AsciiSame && IsAscii(text))
+    return text.toLatin1();
+  return Convert(static_cast<iconv_t>(c->Cd.get()), text, unmapped);
 }

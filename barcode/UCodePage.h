@@ -10,6 +10,7 @@ public:
   // The iconv name of a code page, empty when this system has no converter for it.
   static QByteArray IconvName(int codePage);
   static bool IsSupported(int codePage);
-  // Throws EVantrelError for a code page without a converter.
-  static QByteArray FromUnicode(const QString& text, int codePage);
+  // Throws EVantrelError for a code page without a converter. unmapped, when given, is increased by the
+  // number of characters that became the replacement character.
+  static QByteArray FromUnicode(const QString& text, int codePage, int* unmapped = nullptr);
 };

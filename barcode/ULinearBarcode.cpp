@@ -142,6 +142,7 @@ void TfrxBarcode::Assign(const TfrxBarcode& source)
   FLeft = source.FLeft;
   FModul = source.FModul;
   FRatio = source.FRatio;
+  FRatioSet = source.FRatioSet;
   FTyp = source.FTyp;
   FCheckSum = source.FCheckSum;
   FAngle = source.FAngle;
@@ -150,15 +151,24 @@ void TfrxBarcode::Assign(const TfrxBarcode& source)
   FCheckSumMethod = source.FCheckSumMethod;
 }
 
+double TfrxBarcode::DefaultRatio(TfrxBarcodeType typ)
+{
+  return static_cast<int>(typ) <= static_cast<int>(TfrxBarcodeType::bcCode_2_5_matrix) ? 3.0 : 2.0;
+}
+
 void TfrxBarcode::MakeModules()
 {
   const int t = static_cast<int>(FTyp);
   const bool twoToThree = t <= 1 || t == 3 || t == 4 || (t >= 13 && t <= 20);
+  double ratio = Ratio();
   if (twoToThree)
-    FRatio = std::clamp(FRatio, 2.0, 3.0);
+    ratio = std::clamp(ratio, 2.0, 3.0);
   else if (FTyp == TfrxBarcodeType::bcCode_2_5_matrix)
-    FRatio = std::clamp(FRatio, 2.25, 3.0);
-  const int w1 = Round(FModul * FRatio);
+    ratio = std::clamp(ratio, 2.25, 3.0);
+  // A ratio set by the caller is stored clamped; the default follows the symbology.
+  if (FRatioSet)
+    FRatio = ratio;
+  const int w1 = Round(FModul * ratio);
   modules = {static_cast<int8_t>(FModul), static_cast<int8_t>(w1), static_cast<int8_t>(w1 * 3 / 2),
              static_cast<int8_t>(2 * w1)};
 }

@@ -80,8 +80,16 @@ public:
   void SetHeight(int height) { FHeight = height; }
   int Modul() const { return FModul; }
   void SetModul(int modul) { FModul = modul; }
-  double Ratio() const { return FRatio; }
-  void SetRatio(double ratio) { FRatio = ratio; }
+  // The wide-to-narrow ratio: the one set, else the symbology's default (DefaultRatio).
+  double Ratio() const { return FRatioSet ? FRatio : DefaultRatio(FTyp); }
+  void SetRatio(double ratio)
+  {
+    FRatio = ratio;
+    FRatioSet = true;
+  }
+  // 3.0 for the 2 of 5 family, whose readers mistake narrow-to-wide 2.0 turned upside down for other
+  // digits; 2.0 for the others, whose tables are written for it.
+  static double DefaultRatio(TfrxBarcodeType typ);
   const QByteArray& Text() const { return FText; }
   void SetText(const QByteArray& text) { FText = text; }
   TfrxBarcodeType Typ() const { return FTyp; }
@@ -152,6 +160,7 @@ private:
   int FLeft{0};
   int FModul{1};
   double FRatio{2.0};
+  bool FRatioSet{false};
   QByteArray FText;
   int FTop{0};
   TfrxBarcodeType FTyp{TfrxBarcodeType::bcCodeEAN13};

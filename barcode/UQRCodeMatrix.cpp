@@ -49,7 +49,7 @@ void TQRCodeMatrix::Update()
 {
   ++FEncodeCount;
   FLevel.Assign(FErrorLevels);
-  FElements = GenerateQRCode(FData, FEncoding, FLevel, FVersion);
+  FElements = GenerateQRCode(FData, FEncoding, FLevel, FVersion, &FEncoderError);
   const int size = static_cast<int>(FElements.size());
   FRows = size + 2 * FQuietZone;
   FColumns = FRows;

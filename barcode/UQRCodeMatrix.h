@@ -26,8 +26,10 @@ public:
   // Symbol size in modules plus twice the quiet zone.
   int Rows() const { return FRows; }
   int Columns() const { return FColumns; }
-  // True when the last encoding built no symbol because the data did not fit.
+  // True when the last encoding built no symbol: the data did not fit, or it holds what the encoding
+  // cannot take (EncoderError).
   bool IsEmpty() const { return FElements.empty(); }
+  bool EncoderError() const { return FEncoderError; }
   bool GetIsBlack(int row, int column) const;
   int EncodeCount() const { return FEncodeCount; }
 
@@ -44,4 +46,5 @@ private:
   TBoolMatrix FElements;
   int FVersion{0};
   int FEncodeCount{0};
+  bool FEncoderError{false};
 };

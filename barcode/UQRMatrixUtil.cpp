@@ -1,6 +1,7 @@
 #include "UQRMatrixUtil.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 
 #include "barcode/UBitArray.h"
@@ -16,16 +17,41 @@ bool Bit(int value, int i)
   return ((value >> i) & 1) != 0;
 }
 
+// Each trial mask runs its own tight loop.
+template <int Mask> void MaskData(const int8_t* in, const uint8_t* isData, int size, int8_t* out)
+{
+  for (int i = 0; i < size; ++i)
+    for (int j = 0; j < size; ++j) {
+      const ptrdiff_t k = static_cast<ptrdiff_t>(i) * size + j;
+      out[k] = static_cast<int8_t>(in[k] ^ (isData[k] & static_cast<uint8_t>(TMaskUtil::DataMaskBit<Mask>(i, j))));
+    }
+}
+
 } // namespace
 
-void TMatrixUtil::BuildMatrix(const TBitArray& dataBits, const TErrorCorrectionLevel& level, const TVersion& version,
-                              int maskPattern, TByteMatrix& matrix)
+void TMatrixUtil::BuildUnmaskedMatrix(const TBitArray& dataBits, const TVersion& version, TByteMatrix& matrix,
+                                      std::vector<uint8_t>& isData)
 {
   matrix.Clear(-1);
   EmbedBasicPatterns(version, matrix);
-  EmbedTypeInfo(level, maskPattern, matrix);
+  // Placeholders: the format information is written with each mask.
+  EmbedTypeInfo(TErrorCorrectionLevel(), 0, matrix);
   MaybeEmbedVersionInfo(version, matrix);
-  EmbedDataBits(dataBits, maskPattern, matrix);
+  const size_t cells = static_cast<size_t>(matrix.Width()) * matrix.Height();
+  isData.resize(cells);
+  for (size_t k = 0; k < cells; ++k)
+    isData[k] = matrix.Data()[k] == -1;
+  EmbedDataBits(dataBits, matrix);
+}
+
+void TMatrixUtil::ApplyMask(const TByteMatrix& unmasked, const std::vector<uint8_t>& isData,
+                            const TErrorCorrectionLevel& level, int maskPattern, TByteMatrix& matrix)
+{
+  using TMaskData = void (*)(const int8_t*, const uint8_t*, int, int8_t*);
+  static constexpr TMaskData masks[8] = {MaskData<0>, MaskData<1>, MaskData<2>, MaskData<3>,
+                                         MaskData<4>, MaskData<5>, MaskData<6>, MaskData<7>};
+  masks[maskPattern & 7](unmasked.Data(), isData.data(), unmasked.Width(), matrix.Data());
+  EmbedTypeInfo(level, maskPattern, matrix);
 }
 
 int TMatrixUtil::FormatInformation(const TErrorCorrectionLevel& level, int maskPattern)
@@ -91,23 +117,32 @@ void TMatrixUtil::EmbedBasicPatterns(const TVersion& version, TByteMatrix& matri
   matrix.Set(8, size - 8, 1); // the dark module
 }
 
-void TMatrixUtil::EmbedTypeInfo(const TErrorCorrectionLevel& level, int maskPattern, TByteMatrix& matrix)
+std::array<TFormatModule, 30> TMatrixUtil::TypeInfoModules(const TErrorCorrectionLevel& level, int maskPattern, int size)
 {
   const int bits = FormatInformation(level, maskPattern);
-  const int size = matrix.Width();
+  std::array<TFormatModule, 30> modules{};
+  size_t n = 0;
+  const auto put = [&](int x, int y, int bit) { modules[n++] = {x, y, Bit(bits, bit)}; };
   // First copy around the top-left finder pattern.
   for (int i = 0; i <= 5; ++i)
-    matrix.Set(8, i, Bit(bits, i));
-  matrix.Set(8, 7, Bit(bits, 6));
-  matrix.Set(8, 8, Bit(bits, 7));
-  matrix.Set(7, 8, Bit(bits, 8));
+    put(8, i, i);
+  put(8, 7, 6);
+  put(8, 8, 7);
+  put(7, 8, 8);
   for (int i = 9; i < 15; ++i)
-    matrix.Set(14 - i, 8, Bit(bits, i));
+    put(14 - i, 8, i);
   // Second copy split between the other two finder patterns.
   for (int i = 0; i < 8; ++i)
-    matrix.Set(size - 1 - i, 8, Bit(bits, i));
+    put(size - 1 - i, 8, i);
   for (int i = 8; i < 15; ++i)
-    matrix.Set(8, size - 15 + i, Bit(bits, i));
+    put(8, size - 15 + i, i);
+  return modules;
+}
+
+void TMatrixUtil::EmbedTypeInfo(const TErrorCorrectionLevel& level, int maskPattern, TByteMatrix& matrix)
+{
+  for (const TFormatModule& m : TypeInfoModules(level, maskPattern, matrix.Width()))
+    matrix.Set(m.X, m.Y, m.Dark ? 1 : 0);
 }
 
 void TMatrixUtil::MaybeEmbedVersionInfo(const TVersion& version, TByteMatrix& matrix)
@@ -124,7 +159,7 @@ void TMatrixUtil::MaybeEmbedVersionInfo(const TVersion& version, TByteMatrix& ma
   }
 }
 
-void TMatrixUtil::EmbedDataBits(const TBitArray& dataBits, int maskPattern, TByteMatrix& matrix)
+void TMatrixUtil::EmbedDataBits(const TBitArray& dataBits, TByteMatrix& matrix)
 {
   const int size = matrix.Width();
   int bitIndex = 0;
@@ -139,10 +174,8 @@ void TMatrixUtil::EmbedDataBits(const TBitArray& dataBits, int maskPattern, TByt
         const int x = right - j;
         if (matrix.Get(x, y) != -1)
           continue;
-        bool bit = bitIndex < dataBits.Size() && dataBits.Get(bitIndex);
+        const bool bit = bitIndex < dataBits.Size() && dataBits.Get(bitIndex);
         ++bitIndex;
-        if (TMaskUtil::GetDataMaskBit(maskPattern, x, y))
-          bit = !bit;
         matrix.Set(x, y, bit ? 1 : 0);
       }
     }

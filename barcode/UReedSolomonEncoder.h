@@ -13,9 +13,12 @@ public:
   explicit TReedSolomonEncoder(const TGenericGF& field) : FField(field) {}
 
   std::vector<unsigned char> Encode(const std::vector<unsigned char>& data, int ecBytes) const;
+  // The same into ec, which holds ecBytes bytes.
+  void Encode(const unsigned char* data, size_t count, unsigned char* ec, int ecBytes) const;
 
 private:
-  // Coefficients of the generator polynomial of a degree, highest power first (leading 1 left out).
+  // Logarithms of the generator polynomial's coefficients of a degree, highest power first (leading 1
+  // left out), -1 for a zero coefficient.
   const std::vector<int>& BuildGenerator(int degree) const;
 
   const TGenericGF& FField;

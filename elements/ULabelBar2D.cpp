@@ -94,13 +94,15 @@ void TLabelBar2D::SetBarProp() const
 
 QSizeF TLabelBar2D::PrepareView(const QString& v, int degrees) const
 {
-  // An encoder that raises keeps its previous symbol, which is not this value's: nothing is drawn.
+  // An encoder that raises leaves no symbol and keeps its message, which the view draws like the other
+  // encoders' error texts; without a message nothing is drawn.
   try {
     SetBarProp();
     const bool gs1DataMatrix = FIsGS1 && FBarcodeType == TfrxBarcode2DType::bcCodeDataMatrix;
     ObjBarcode->SetText(gs1DataMatrix ? TfrxBarcodeDataMatrix::GS1Text(v) : v);
   } catch (const std::exception&) {
-    return {};
+    if (ObjBarcode->ErrorText().isEmpty())
+      return {};
   }
   ObjBarcode->SetShowText(false);
   ObjBarcode->SetRotation(degrees);

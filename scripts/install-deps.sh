@@ -18,6 +18,8 @@ PACKAGES=(
   mariadb-server firebird3.0-server firebird3.0-utils libsqliteodbc
   socat
   zint zxing-cpp-tools zbar-tools libzxing-dev
+  # bench only: the peer encoder libraries
+  libzint-dev libqrencode-dev libdmtx-dev
   libreoffice-calc-nogui
 )
 

@@ -114,19 +114,30 @@ TEST(Code128, TextRealDropsOnlyTheFunctionEscapes)
 
 TEST(Code128, TextsWithoutValuesAreInvalid)
 {
-  const QList<std::pair<QByteArray, TCode128::TSet>> cases{
-    {"12345", TCode128::TSet::C},
-    {"", TCode128::TSet::Auto},
-    {"", TCode128::TSet::B},
-    {"&C;", TCode128::TSet::C},
-    {"a", TCode128::TSet::A},
-    {"\x01", TCode128::TSet::B},
-    {"1a", TCode128::TSet::C},
-    {"\xe9", TCode128::TSet::Auto},
+  const struct {
+    QByteArray Text;
+    TCode128::TSet Set;
+    bool GS1;
+  } cases[] = {
+    {"12345", TCode128::TSet::C, false},
+    {"", TCode128::TSet::Auto, false},
+    {"", TCode128::TSet::B, false},
+    {"&C;", TCode128::TSet::C, false},
+    {"a", TCode128::TSet::A, false},
+    {"\x01", TCode128::TSet::B, false},
+    {"1a", TCode128::TSet::C, false},
+    {"\xe9", TCode128::TSet::Auto, false},
+    // Start and function codes alone carry no data.
+    {"&1;", TCode128::TSet::A, false},
+    {"", TCode128::TSet::A, true},
+    {"&1;", TCode128::TSet::A, true},
+    {"", TCode128::TSet::C, true},
+    {"&1;", TCode128::TSet::C, true},
+    {"&FNC1;", TCode128::TSet::B, true},
   };
-  for (const auto& [text, set] : cases) {
+  for (const auto& [text, set, gs1] : cases) {
     try {
-      TCode128::Values(text, set, false);
+      TCode128::Values(text, set, gs1);
       ADD_FAILURE() << text.constData();
     } catch (const EVantrelError& e) {
       EXPECT_EQ(e.Message(), "Invalid Barcode") << text.constData();

@@ -117,6 +117,11 @@ TEST(LinearBarcode, DefaultsOfANewEngine)
   EXPECT_EQ(b.FontName(), "Arial");
   EXPECT_EQ(b.FontSize(), 9);
   EXPECT_EQ(b.Angle(), 0);
+  // The 2 of 5 family reads reliably at every turn only from a ratio near 3.
+  for (T t : {T::bcCode_2_5_interleaved, T::bcCode_2_5_industrial, T::bcCode_2_5_matrix}) {
+    b.SetTyp(t);
+    EXPECT_EQ(b.Ratio(), 3.0);
+  }
 }
 
 TEST(LinearBarcode, SymbologyTableNamesAndDigitFlags)

@@ -1,9 +1,11 @@
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
+#include "Barcode2DDecode.h"
 #include "TestSupport.h"
 
 // Every symbology that ZXingReader or zbarimg reads is drawn by barcode-png at two printer
@@ -128,12 +130,52 @@ INSTANTIATE_TEST_SUITE_P(Symbologies, TLinearDecodeTest, ::testing::Values(
 TEST(LinearBarcodePng, EncodingErrorsGoToStandardErrorWithExitCode1)
 {
   QTemporaryDir dir;
-  const QString file = dir.filePath("x.png");
-  QProcess p;
-  p.start(BinDir() + "/barcode-png", {"linear", "8", "12345", file});
-  ASSERT_TRUE(p.waitForFinished(30000));
-  EXPECT_EQ(p.exitCode(), 1);
-  EXPECT_TRUE(p.readAllStandardError().contains("Invalid Barcode"));
-  EXPECT_TRUE(p.readAllStandardOutput().isEmpty());
-  EXPECT_FALSE(QFile::exists(file));
+  // Code 128C with an odd digit count; GS1-128 A and C holding nothing but their FNC1.
+  const struct {
+    const char* Type;
+    const char* Text;
+  } cases[] = {{"8", "12345"}, {"22", ""}, {"22", "&1;"}, {"24", ""}, {"24", "&1;"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Type) + " " + c.Text);
+    const QString file = dir.filePath("x.png");
+    QProcess p;
+    p.start(BinDir() + "/barcode-png", {"linear", c.Type, c.Text, file});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(p.readAllStandardError().contains("Invalid Barcode"));
+    EXPECT_TRUE(p.readAllStandardOutput().isEmpty());
+    EXPECT_FALSE(QFile::exists(file));
+  }
+}
+
+TEST(LinearBarcodePng, Interleaved2of5RandomValuesReadAtEveryTurn)
+{
+  // Read upside down, narrow-to-wide 2.0 passes for other digits; the family's default ratio is 3.0.
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QRandomGenerator random(20);
+  std::vector<TProgramRun> renders;
+  for (int i = 0; i < 40; ++i) {
+    QString value;
+    const int length = 2 * static_cast<int>(random.bounded(3, 8));
+    for (int k = 0; k < length; ++k)
+      value += QChar(u'0' + random.bounded(10));
+    for (int rotation : {0, 90, 180, 270})
+      renders.emplace_back(BinDir() + "/barcode-png",
+                           QStringList{"linear", "0", value, dir.filePath(QString("%1-%2.png").arg(i).arg(rotation)),
+                                       QString("rotation=%1").arg(rotation), QString("dpi=%1").arg(i % 2 ? 203 : 300)});
+  }
+  RunSideBySide(renders);
+  std::vector<TProgramRun> reads;
+  for (const TProgramRun& r : renders) {
+    ASSERT_EQ(r.Exit, 0) << r.Err.toStdString();
+    reads.emplace_back("ZXingReader", QStringList{"-bytes", r.Args[3]});
+    reads.emplace_back("zbarimg", ZbarOptions + QStringList{r.Args[3]});
+  }
+  RunSideBySide(reads);
+  for (size_t i = 0; i < renders.size(); ++i) {
+    const QByteArray value = renders[i].Args[2].toLatin1();
+    EXPECT_EQ(reads[2 * i].Out.trimmed(), value) << renders[i].Args.join(' ').toStdString();
+    EXPECT_EQ(reads[2 * i + 1].Out.trimmed(), value) << renders[i].Args.join(' ').toStdString();
+  }
 }

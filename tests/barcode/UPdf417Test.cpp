@@ -239,24 +239,32 @@ TEST(TfrxBarcodePDF417, LevelAndSizeChoice)
   EXPECT_EQ(odd.CodeColumns(), 1);
 }
 
-TEST(TfrxBarcodePDF417, FailuresRaiseTheirMessagesAndKeepTheSymbol)
+TEST(TfrxBarcodePDF417, FailuresRaiseTheirMessagesAndLeaveNoSymbol)
 {
   TfrxBarcodePDF417 pdf;
   pdf.SetText("keep me");
-  const QByteArray before = pdf.Image().Bytes();
   EXPECT_EQ(Raised([&] { pdf.SetText(""); }), "Text cannot be null.");
-  EXPECT_EQ(pdf.Image().Bytes(), before);
+  EXPECT_TRUE(pdf.Image().IsEmpty());
+  EXPECT_EQ(pdf.ErrorText(), "Text cannot be null.");
+  // The previous value's symbol is gone for good: setting the failed value again brings nothing back.
+  pdf.SetText("");
+  EXPECT_TRUE(pdf.Image().IsEmpty());
   EXPECT_EQ(Raised([&] { pdf.SetText(Repeat('A', 5421)); }), "The text is too big.");
   // Text that the byte count lets through but no symbol holds.
   EXPECT_EQ(Raised([&] { pdf.SetText(Repeat('A', 5420)); }), "The text is too big.");
-  EXPECT_EQ(pdf.Image().Bytes(), before);
-  // The failed text stays the encoder's text, so an option change raises again.
+  EXPECT_TRUE(pdf.Image().IsEmpty());
+  EXPECT_EQ(pdf.ErrorText(), "The text is too big.");
+  // The failed text stays the encoder's text, so an option change raises again and stores the option.
   EXPECT_EQ(Raised([&] { pdf.SetCompactionMode(Mode::Binary); }), "The text is too big.");
+  EXPECT_EQ(pdf.CompactionMode(), Mode::Binary);
+  EXPECT_TRUE(pdf.Image().IsEmpty());
   // 1108 bytes are 926 data codewords with the descriptor: 928 with two error codewords.
   EXPECT_EQ(Raised([&] { pdf.SetText(Repeat('a', 1108)); }), "");
   EXPECT_EQ(pdf.LenCodewords(), 926);
   EXPECT_EQ(pdf.ErrorLevel(), 0);
   EXPECT_EQ(static_cast<int>(pdf.Codewords().size()), 928);
+  EXPECT_FALSE(pdf.Image().IsEmpty());
+  EXPECT_TRUE(pdf.ErrorText().isEmpty());
   EXPECT_EQ(Raised([&] { pdf.SetText(Repeat('a', 1109)); }), "The text is too big.");
   EXPECT_EQ(Raised([&] { pdf.SetCodePage(99999); }).isEmpty(), false);
 }

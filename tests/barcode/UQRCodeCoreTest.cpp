@@ -258,17 +258,23 @@ TEST(QREncoder, EmptyTextIsAVersionOneSymbol)
   EXPECT_FALSE(encoder.EncoderError());
 }
 
-TEST(QREncoder, KanjiOutsideTheDoubleByteRangesIsAnEncoderError)
+TEST(QREncoder, DataTheEncodingCannotTakeBuildsNoSymbol)
 {
   TEncoder encoder;
   TQRCode code;
-  ASSERT_TRUE(encoder.EncodeQR(QString::fromUtf8("漢字"), TQRCodeEncoding::qrShift_JIS, code, TErrorCorrectionLevel()));
+  // Shift_JIS: what lies outside the Kanji ranges goes into byte segments.
+  ASSERT_TRUE(encoder.EncodeQR(QString::fromUtf8("A漢"), TQRCodeEncoding::qrShift_JIS, code, TErrorCorrectionLevel()));
   EXPECT_FALSE(encoder.EncoderError());
   EXPECT_EQ(code.FMode, TMode::qmKanji);
-  // A single-byte character breaks the pairing: recorded, and the symbol is still built.
-  ASSERT_TRUE(encoder.EncodeQR(QString::fromUtf8("A漢"), TQRCodeEncoding::qrShift_JIS, code, TErrorCorrectionLevel()));
+  // A character that Shift_JIS lacks, and a GS1 character above 255, would read as something else.
+  EXPECT_FALSE(encoder.EncodeQR(QString::fromUtf8("漢字 😀"), TQRCodeEncoding::qrShift_JIS, code, TErrorCorrectionLevel()));
   EXPECT_TRUE(encoder.EncoderError());
-  EXPECT_TRUE(code.FQRCodeError);
+  EXPECT_FALSE(encoder.EncodeQR(QString::fromUtf8("&1;10€12"), TQRCodeEncoding::qrGS1QR, code, TErrorCorrectionLevel()));
+  EXPECT_TRUE(encoder.EncoderError());
+  bool encoderError = false;
+  EXPECT_TRUE(GenerateQRCode(QString::fromUtf8("&1;10€12"), TQRCodeEncoding::qrGS1QR, TErrorCorrectionLevel(), 0,
+                             &encoderError).empty());
+  EXPECT_TRUE(encoderError);
 }
 
 TEST(QREncoder, AlphanumericValues)

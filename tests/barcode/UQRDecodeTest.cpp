@@ -85,7 +85,19 @@ TEST(QRDecode, GS1AndCodePages)
                       }));
 }
 
-TEST(QRDecode, TextThatDoesNotFitFailsTheTool)
+TEST(QRDecode, ShiftJISKeepsWhatLiesOutsideTheKanjiRanges)
+{
+  // ASCII, half-width kana and extension kanji go into byte segments beside the Kanji segments.
+  ExpectDecoded("qr", Placed({
+                        {{QString::fromUtf8("ABC日本"), "encoding=shift_jis"}, "ABC\x93\xfa\x96\x7b"},
+                        {{QString::fromUtf8("ｶﾀｶﾅ漢字"), "encoding=shift_jis"}, "\xb6\xc0\xb6\xc5\x8a\xbf\x8e\x9a"},
+                        {{QString::fromUtf8("髙橋 No.7"), "encoding=shift_jis", "level=H"}, "\xfb\xfc\x8b\xb4 No.7", "]Q1", "H"},
+                        {{QString::fromUtf8("品番A-12 数量 3"), "encoding=shift_jis"},
+                         "\x95\x69\x94\xd4" "A-12 " "\x90\x94\x97\xca" " 3"},
+                      }));
+}
+
+TEST(QRDecode, TextWithoutASymbolFailsTheTool)
 {
   QTemporaryDir dir;
   const QString png = dir.filePath("x.png");
@@ -95,6 +107,9 @@ TEST(QRDecode, TextThatDoesNotFitFailsTheTool)
   } cases[] = {
     {{QString(2954, u'a')}, "The text is too long for a QR Code symbol."},
     {{QString(18, u'a'), "version=1"}, "The text is too long for QR Code version 1."},
+    // Characters that would read as others: one that Shift_JIS lacks, a GS1 character above 255.
+    {{QString::fromUtf8("漢字 😀"), "encoding=shift_jis"}, "The text holds characters that this QR Code encoding cannot take."},
+    {{QString::fromUtf8("&1;10€12"), "encoding=gs1"}, "The text holds characters that this QR Code encoding cannot take."},
   };
   for (const auto& c : cases) {
     QProcess p;

@@ -1,6 +1,7 @@
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -205,6 +206,57 @@ TEST_F(ULabelBar2DTest, AnEmptySymbolSizesFreelyAndDrawsNothing)
   EXPECT_EQ(dm->Height(), 13_mm);
   EXPECT_EQ(dm->Width(), 10_mm);
   EXPECT_FALSE(dm->View().ErrorText().isEmpty());
+}
+
+// What ZXingReader reads in a picture, empty when it finds nothing.
+QByteArray Read(const QImage& image)
+{
+  QTemporaryDir dir;
+  const QString png = dir.filePath("cell.png");
+  image.save(png);
+  QProcess reader;
+  reader.start("ZXingReader", {"-bytes", png});
+  reader.waitForFinished(60000);
+  return reader.readAllStandardOutput().trimmed();
+}
+
+TEST_F(ULabelBar2DTest, AFailedValueLeavesNoSymbolHoweverOftenItIsDrawn)
+{
+  // PDF417 raises "The text is too big."; the previous value's symbol must not stand in for it.
+  TLabelBar2D* bar = AddBar(doc, B::bcCodePDF417, "previous value");
+  bar->SetWidth(40_mm);
+  bar->AdjustHeight();
+  ASSERT_EQ(Read(PrintCell(doc)), "previous value");
+  bar->SetText(QString(6000, QChar('A')));
+  for (int draw = 0; draw < 3; ++draw) {
+    const QImage cell = PrintCell(doc);
+    EXPECT_EQ(BlackPixels(cell), 0);
+    EXPECT_GT(DarkPixels(cell), 0); // the error text in red
+    EXPECT_EQ(Read(cell), "");
+    EXPECT_EQ(BlackPixels(Screen(*bar)), 0);
+  }
+  bar->SetText("next value");
+  EXPECT_EQ(Read(PrintCell(doc)), "next value");
+}
+
+TEST_F(ULabelBar2DTest, QRTextTheEncodingCannotTakeShowsTheEncodersError)
+{
+  // A character that Shift_JIS lacks, and a GS1 character above 255: no symbol, the error text instead.
+  const struct {
+    int Encoding;
+    const char* Text;
+  } cases[] = {{6, "漢字 😀"}, {7, "&1;10€12"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    TLabelPrint one;
+    TLabelBar2D* bar = AddBar(one, B::bcCodeQR, QString::fromUtf8(c.Text));
+    bar->SetQREncoding(c.Encoding);
+    const QImage cell = PrintCell(one);
+    EXPECT_EQ(BlackPixels(cell), 0);
+    EXPECT_GT(DarkPixels(cell), 0);
+    EXPECT_EQ(Read(cell), "");
+    EXPECT_EQ(bar->View().ErrorText(), "The text holds characters that this QR Code encoding cannot take.");
+  }
 }
 
 TEST_F(ULabelBar2DTest, AnEmptyValueLeavesTheAreaBlankAndTheCheckValueAlone)
