@@ -39,7 +39,10 @@ char Upper(char c)
 // The text without every escape "&X;" whose X is one of the given letters.
 QByteArray Removed(const QByteArray& text, const QByteArray& letters, bool anyCase)
 {
+  if (!text.contains('&'))
+    return text;
   QByteArray out;
+  out.reserve(text.size());
   for (qsizetype i = 0; i < text.size();) {
     const bool escape = text[i] == '&' && i + 2 < text.size() && text[i + 2] == ';'
       && letters.contains(anyCase ? Upper(text[i + 1]) : text[i + 1]);
@@ -77,7 +80,7 @@ public:
     }
   }
 
-  void Data(const QByteArray& token)
+  void Data(QByteArrayView token)
   {
     if (Values.isEmpty())
       Invalid();
@@ -137,7 +140,7 @@ private:
     Invalid();
   }
 
-  static int PairValue(const QByteArray& pair)
+  static int PairValue(QByteArrayView pair)
   {
     if (pair.size() != 2 || !IsDigit(pair[0]) || !IsDigit(pair[1]))
       Invalid();
@@ -153,12 +156,13 @@ QList<int> TCode128::Values(const QByteArray& text, TSet set, bool gs1)
 {
   const QByteArray work = WorkingText(text, set, gs1);
   TWriter writer;
+  writer.Values.reserve(work.size() + 2);
   for (qsizetype pos = 0; pos < work.size();) {
     const TToken token = NextCode128Token(work, pos, writer.Set());
     if (token.Escape != 0)
       writer.Escape(token.Escape);
     else
-      writer.Data(work.mid(pos, token.Length));
+      writer.Data(QByteArrayView(work).sliced(pos, token.Length));
     pos += token.Length;
   }
   if (!writer.HasData())
@@ -172,11 +176,13 @@ QList<int> TCode128::Values(const QByteArray& text, TSet set, bool gs1)
 
 QByteArray TCode128::Modules(const QList<int>& values)
 {
-  QByteArray widths;
+  // Every value has six widths, so each starts with a bar.
+  QByteArray modules;
+  modules.reserve(6 * values.size() + 7);
   for (int v : values)
-    widths += Code128Widths[v];
-  widths += Code128Stop;
-  return WidthDigitsToModules(widths);
+    AppendWidthDigitsAsModules(modules, Code128Widths[v]);
+  AppendWidthDigitsAsModules(modules, Code128Stop);
+  return modules;
 }
 
 QByteArray TCode128::TextReal(const QByteArray& text)
@@ -193,6 +199,7 @@ QByteArray TCode128::SplitCode128Auto(const QByteArray& text)
 {
   const QByteArray plain = StripCode128Escapes(text);
   QByteArray out;
+  out.reserve(plain.size() + 16);
   TSet current = TSet::Auto;
   for (qsizetype pos = 0; pos < plain.size();) {
     const TAutoRun run = NextCode128AutoRun(plain, pos);
@@ -205,7 +212,7 @@ QByteArray TCode128::SplitCode128Auto(const QByteArray& text)
       out += "&C;";
     else if (run.Set != current)
       out += run.Set == TSet::A ? "&A;" : "&B;";
-    out += plain.mid(pos, run.Length);
+    out.append(plain.constData() + pos, run.Length);
     if (!shift)
       current = run.Set;
     pos += run.Length;
@@ -216,7 +223,8 @@ QByteArray TCode128::SplitCode128Auto(const QByteArray& text)
 QByteArray TCode128::WorkingText(const QByteArray& text, TSet set, bool gs1)
 {
   QByteArray work = text;
-  work.replace("&FNC1;", "&1;");
+  if (work.contains("&FNC1;"))
+    work.replace("&FNC1;", "&1;");
   // GS1-128 writes its own leading FNC1; one typed by the user must not make a second.
   if (gs1 && work.startsWith("&1;"))
     work.remove(0, 3);

@@ -42,6 +42,8 @@ bool IsDigits(const QByteArray& text)
 // Leading and trailing blanks and control characters removed.
 QByteArray Trimmed(const QByteArray& text)
 {
+  if (text.isEmpty() || (static_cast<unsigned char>(text.front()) > ' ' && static_cast<unsigned char>(text.back()) > ' '))
+    return text;
   qsizetype first = 0;
   qsizetype last = text.size();
   while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
@@ -53,8 +55,14 @@ QByteArray Trimmed(const QByteArray& text)
 
 const TCode39Row* Code39Row(char c)
 {
-  const auto it = std::find_if(Code39Table.begin(), Code39Table.end(), [c](const TCode39Row& r) { return r.Char == c; });
-  return it == Code39Table.end() ? nullptr : &*it;
+  // Row of each byte, looked up once per character of every symbol.
+  static const std::array<const TCode39Row*, 256> rows = [] {
+    std::array<const TCode39Row*, 256> all{};
+    for (const TCode39Row& r : Code39Table)
+      all[static_cast<unsigned char>(r.Char)] = &r;
+    return all;
+  }();
+  return rows[static_cast<unsigned char>(c)];
 }
 
 int Code93Value(char c)
@@ -106,7 +114,7 @@ QByteArray ExpandUpcE(char numberSystem, const QByteArray& d)
 }
 
 // G pattern (the R pattern read backwards) or L pattern of a digit.
-QByteArray EvenOrOdd(char digit, bool even)
+const char* EvenOrOdd(char digit, bool even)
 {
   return even ? EanG[Digit(digit)] : EanL[Digit(digit)];
 }
@@ -118,7 +126,7 @@ QByteArray AppendMod10CheckDigit(const QByteArray& digits)
   int sum = 0;
   for (qsizetype i = 0; i < digits.size(); ++i)
     sum += Digit(digits[digits.size() - 1 - i]) * (i % 2 == 0 ? 3 : 1);
-  return digits + QByteArray::number((10 - sum % 10) % 10);
+  return digits + static_cast<char>('0' + (10 - sum % 10) % 10);
 }
 
 QByteArray AppendSupplementCheck(const QByteArray& digits)
@@ -126,7 +134,7 @@ QByteArray AppendSupplementCheck(const QByteArray& digits)
   int sum = 0;
   for (qsizetype i = 0; i < digits.size(); ++i)
     sum += Digit(digits[digits.size() - 1 - i]) * (i % 2 == 0 ? 3 : 9);
-  return digits + QByteArray::number(sum % 10);
+  return digits + static_cast<char>('0' + sum % 10);
 }
 
 int TfrxBarcode::FontHeight() const
@@ -406,21 +414,23 @@ QByteArray TfrxBarcode::Code_2_5_matrix()
 QByteArray TfrxBarcode::Code39Of(const QByteArray& text)
 {
   const TCode39Row* star = Code39Row('*');
-  QByteArray r = QByteArray(star->Pattern) + "0";
+  QByteArray r;
+  r.reserve(10 * (text.size() + 3));
+  r.append(star->Pattern).append('0');
   int sum = 0;
   for (char c : text) {
     const TCode39Row* row = Code39Row(c);
     if (row == nullptr || row == star)
       continue;
-    r += QByteArray(row->Pattern) + "0";
+    r.append(row->Pattern).append('0');
     sum += row->Value;
   }
   if (FCheckSum) {
     const auto check = std::find_if(Code39Table.begin(), Code39Table.end(),
                                     [sum](const TCode39Row& row) { return row.Value == sum % 43; });
-    r += QByteArray(check->Pattern) + "0";
+    r.append(check->Pattern).append('0');
   }
-  return r + star->Pattern;
+  return r.append(star->Pattern);
 }
 
 QByteArray TfrxBarcode::Code_39()
@@ -540,13 +550,15 @@ QByteArray TfrxBarcode::Code_EAN13()
     throw EVantrelError("Invalid Text len (EAN13)");
   FTextReal = data;
   const char* parity = Ean13Parity[Digit(data[0])];
-  QByteArray r = "505";
+  QByteArray r;
+  r.reserve(95);
+  r.append("505");
   for (int i = 1; i < 7; ++i)
-    r += EvenOrOdd(data[i], parity[i - 1] == 'B');
-  r += "05050";
+    r.append(EvenOrOdd(data[i], parity[i - 1] == 'B'));
+  r.append("05050");
   for (int i = 7; i < 13; ++i)
-    r += EanR[Digit(data[i])];
-  return r + "505";
+    r.append(EanR[Digit(data[i])]);
+  return r.append("505");
 }
 
 QByteArray TfrxBarcode::Code_UPC_A()
@@ -578,7 +590,7 @@ QByteArray TfrxBarcode::CodeUPC_E(bool numberSystem1)
   const char* parity = UpcEParity[Digit(computed[0])];
   QByteArray r = "505";
   for (int i = 0; i < 6; ++i)
-    r += EvenOrOdd(data[i], (parity[i] == 'E') != numberSystem1);
+    r.append(EvenOrOdd(data[i], (parity[i] == 'E') != numberSystem1));
   FTextReal = numberSystem1 ? FText : data;
   return r + "050505";
 }
@@ -604,7 +616,7 @@ QByteArray TfrxBarcode::Code_Supp5()
   for (int i = 0; i < 5; ++i) {
     if (i > 0)
       r += "05";
-    r += EvenOrOdd(data[i], parity[i] == 'G');
+    r.append(EvenOrOdd(data[i], parity[i] == 'G'));
   }
   FTextReal = FText;
   return r;
@@ -615,7 +627,7 @@ QByteArray TfrxBarcode::Code_Supp2()
   FText = SetLen(2);
   const int parity = (Digit(FText[0]) * 10 + Digit(FText[1])) % 4;
   FTextReal = FText;
-  return "506" + EvenOrOdd(FText[0], parity >= 2) + "05" + EvenOrOdd(FText[1], parity % 2 == 1);
+  return QByteArray("506").append(EvenOrOdd(FText[0], parity >= 2)).append("05").append(EvenOrOdd(FText[1], parity % 2 == 1));
 }
 
 QByteArray TfrxBarcode::Code_128()

@@ -94,8 +94,14 @@ const std::array<const char*, 10> PostNetTable{{
 
 QByteArray WidthDigitsToModules(const QByteArray& widths)
 {
-  QByteArray modules(widths.size(), '0');
-  for (qsizetype i = 0; i < widths.size(); ++i)
-    modules[i] = static_cast<char>(i % 2 == 0 ? widths[i] + 4 : widths[i] - 1);
+  QByteArray modules;
+  modules.reserve(widths.size());
+  AppendWidthDigitsAsModules(modules, widths.constData());
   return modules;
+}
+
+void AppendWidthDigitsAsModules(QByteArray& modules, const char* widths)
+{
+  for (qsizetype i = 0; widths[i] != '\0'; ++i)
+    modules.append(static_cast<char>(i % 2 == 0 ? widths[i] + 4 : widths[i] - 1));
 }
