@@ -1,6 +1,8 @@
 #include "designer/UMainDesign.h"
 
 #include <QActionGroup>
+#include <QDate>
+#include <QJsonValue>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
@@ -11,6 +13,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
@@ -63,6 +66,8 @@ const TCaption KCaptions[] = {
   {"ActionOpen", "打开", "ActionOpen", "打开"},
   {"MNReopen", "重新打开", "ActionReopen", "重新打开"},
   {"ActionSave", "保存", "ActionSave", "保存"},
+  {"ActionSaveAs", "另存为...", "ActionSaveAs", "另存为..."},
+  {"ActionPrint", "打印", "ActionPrint", "打印"},
   {"ActionExit", "退出", "ActionExit", "退出"},
   {"ActionLarger", "放大", "ActionLarger", "放大"},
   {"ActionSmall", "缩小", "ActionSmall", "缩小"},
@@ -201,6 +206,9 @@ void TFmMainDesign::BuildMenus()
   MNReopen = file->addMenu(CaptionOf("MNReopen"));
   MNReopen->setObjectName("MNReopen");
   AddAction(file, "ActionSave", [this] { ActionSaveExecute(); });
+  AddAction(file, "ActionSaveAs", [this] { ActionSaveAsExecute(); });
+  file->addSeparator();
+  QAction* print = AddAction(file, "ActionPrint", [this] { ActionPrintExecute(); });
   file->addSeparator();
   AddAction(file, "ActionExit", [this] { close(); });
   // The edit, application and help commands take their places here.
@@ -224,6 +232,9 @@ void TFmMainDesign::BuildMenus()
   bar->setObjectName("BarTop");
   bar->addAction(AddAction(nullptr, "ActionLarger", [this] { ActionLargerExecute(); }));
   bar->addAction(AddAction(nullptr, "ActionSmall", [this] { ActionSmallExecute(); }));
+  bar->addAction(print);
+  // The one key of the window itself; the design surface has the others.
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this), &QShortcut::activated, print, &QAction::trigger);
   bar->addAction(AddAction(nullptr, "ActionParas", [this] { ActionParasExecute(); }));
   bar->addAction(AddAction(nullptr, "ActionData", [this] {
     if (OnShowData)
@@ -348,7 +359,8 @@ void TFmMainDesign::CreateSubMenu()
   if (!gSet)
     return;
   for (const QString& path : gSet->LastFiles) {
-    QAction* entry = MNReopen->addAction(path, this, [this, path] { ActionReopenExecute(path); });
+    // "&" in a path is shown, not taken as a mnemonic.
+    QAction* entry = MNReopen->addAction(QString(path).replace('&', "&&"), this, [this, path] { ActionReopenExecute(path); });
     entry->setEnabled(QFileInfo::exists(path));
   }
 }
@@ -380,6 +392,8 @@ void TFmMainDesign::SetFileName(const QString& path)
 
 void TFmMainDesign::ActionNewExecute()
 {
+  if (!FormCloseQuery())
+    return;
   auto doc = std::make_unique<TLabelPrint>();
   if (gSet) {
     doc->FIsDefPrinter = gSet->IsDefPrinter;
@@ -414,6 +428,8 @@ void TFmMainDesign::ActionNewExecute()
 
 void TFmMainDesign::OpenFile(const QString& sFileName)
 {
+  if (!FormCloseQuery())
+    return;
   // Loaded aside first: a file that cannot be read leaves the current label in place.
   auto doc = std::make_unique<TLabelPrint>();
   doc->LoadFromFile(sFileName);
@@ -453,6 +469,51 @@ void TFmMainDesign::ActionSaveExecute()
 {
   if (SaveMute())
     ShowMsgBoxEx(sMsgSaveComplete, sMsgFileSave, gLang ? static_cast<int>(gLang->langID) : 0);
+}
+
+void TFmMainDesign::ActionSaveAsExecute()
+{
+  if (!aLabelPrint)
+    return;
+  QString name = QFileDialog::getSaveFileName(this, QString(), FileName, LabelFileFilter, nullptr,
+                                              QFileDialog::DontConfirmOverwrite);
+  if (name.isEmpty())
+    return;
+  if (QFileInfo(name).suffix().isEmpty())
+    name += ".mpt";
+  if (QFileInfo::exists(name) && AskYesNo(gLang ? gLang->sMsgFileAlreadyExist : QString(), sMsgFileSave) != IDYES)
+    return;
+  aLabelPrint->Sort();
+  aLabelPrint->SaveToFile(name);
+  SetFileName(name);
+}
+
+void TFmMainDesign::ActionPrintExecute()
+{
+  if (!aLabelPrint)
+    return;
+  if (OnWriteDataSetting)
+    OnWriteDataSetting();
+  // An unnamed label whose save dialog was cancelled is not printed: the user cancelled.
+  if ((aLabelPrint->IsModified || aLabelPrint->FSettingChanged) && !SaveMute())
+    return;
+  TPrintCount count;
+  if (!OnAskPrintCount || !OnAskPrintCount(count))
+    return;
+  if (gSet)
+    gSet->IsPrintAll = count.PrintAll;
+  const TLabelPrint& lp = *aLabelPrint;
+  // Serial numbers and record positions move while printing; the file keeps them even after a failure.
+  try {
+    aLabelPrint->Print(count.Copies, count.Records, lp.FColumnCount * lp.FRowCount == 1, 0, QDate::currentDate(),
+                       count.PrintAll, QJsonValue());
+  } catch (...) {
+    SaveMute();
+    aDesigner->update();
+    throw;
+  }
+  SaveMute();
+  aDesigner->update();
 }
 
 void TFmMainDesign::SetLanguage(const QString& code)

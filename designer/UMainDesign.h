@@ -28,6 +28,15 @@ enum TMainMessage : int {
   WM_ZOOM_FIT = QEvent::User + 20,
 };
 
+// What the print-quantity dialog asks before a user print or a preview.
+struct TPrintCount {
+  int Records{1};
+  int Copies{1};
+  bool PrintAll{false};
+  // The copies cannot be changed (the label locks them, in a preview).
+  bool LockCopies{false};
+};
+
 // The main window: owns the main document and the design surface, keeps the rulers with the zoom and
 // the scroll position, switches the interface language and asks before a modified label is lost.
 class TFmMainDesign : public QMainWindow {
@@ -44,6 +53,9 @@ public:
   // Saves under the label's name, asking for one when it has none; false when nothing was written.
   bool SaveMute();
   void ActionSaveExecute();
+  void ActionSaveAsExecute();
+  // Saves, asks for the quantities, prints, and saves again whether the job succeeded or not.
+  void ActionPrintExecute();
 
   // Languages: the code of TGSET::Language ("CHINESE", "ENGLISH", ...).
   void SetLanguage(const QString& code);
@@ -80,6 +92,10 @@ public:
   // Those windows follow a language switch, and go when the main window closes: the program ends.
   std::function<void()> OnUpdateMsg;
   std::function<void()> OnClosed;
+  // Before a print the data window stores its options into the document; the print-quantity dialog
+  // answers false when cancelled.
+  std::function<void()> OnWriteDataSetting;
+  std::function<bool(TPrintCount&)> OnAskPrintCount;
   // The list dialogs of the data workflows, each modal on the main document.
   std::function<void(TLabelPrint*)> OnShowParas;
   std::function<void(TLabelPrint*)> OnShowSNs;

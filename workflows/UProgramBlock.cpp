@@ -16,6 +16,7 @@
 #include "workflows/ULabelCheckList.h"
 #include "workflows/ULabelExpList.h"
 #include "workflows/UParas.h"
+#include "workflows/UPrintCountData.h"
 #include "workflows/UPrintServer.h"
 #include "workflows/USNList.h"
 
@@ -104,6 +105,8 @@ void TProgramBlock::ConnectWindows()
     server->UpdateMsg();
   };
   FMainWindow->OnClosed = [this] { MainWindowClosed(); };
+  FMainWindow->OnWriteDataSetting = [data] { data->WriteSetting(); };
+  FMainWindow->OnAskPrintCount = [main](TPrintCount& count) { return TFmPrintCountData::Execute(count, main); };
 }
 
 void TProgramBlock::MainWindowClosed()

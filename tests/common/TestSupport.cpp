@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <cups/cups.h>
 
 #include "platform/UProgramDir.h"
 
@@ -52,4 +55,28 @@ std::unique_ptr<QLockFile> TakeServiceTurn(const QString& service)
   turn->setStaleLockTime(0);
   EXPECT_TRUE(turn->lock());
   return turn;
+}
+
+int PdfPages(const QString& pdf)
+{
+  QProcess info;
+  info.start("pdfinfo", {pdf});
+  info.waitForFinished(60000);
+  for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split('\n'))
+    if (line.startsWith("Pages:"))
+      return line.mid(6).trimmed().toInt();
+  return -1;
+}
+
+bool AwaitCupsOutput(const QString& queue, const QString& output)
+{
+  for (int i = 0; i < 600; ++i) {
+    cups_job_t* jobs = nullptr;
+    const int active = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ACTIVE);
+    cupsFreeJobs(active, jobs);
+    if (active == 0 && QFile(output).size() > 0)
+      return true;
+    QThread::msleep(50);
+  }
+  return false;
 }

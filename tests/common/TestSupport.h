@@ -26,3 +26,9 @@ QString BinDir();
 // Tests run as parallel processes; those that share one service's state (the CUPS test queue writes
 // one output file) take turns through a lock in the services' folder, held while the result lives.
 std::unique_ptr<QLockFile> TakeServiceTurn(const QString& service);
+
+// The page count that pdfinfo reads from a PDF file; -1 when it cannot.
+int PdfPages(const QString& pdf);
+// Waits until a CUPS queue holds no active job and its output file has been written; false when that
+// does not happen within half a minute.
+bool AwaitCupsOutput(const QString& queue, const QString& output);

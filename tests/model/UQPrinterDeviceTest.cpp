@@ -4,9 +4,7 @@
 #include <QJsonValue>
 #include <QPrinter>
 #include <QProcess>
-#include <QThread>
 #include <cmath>
-#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
@@ -23,14 +21,6 @@ QString Run(const QString& program, const QStringList& args)
   p.start(program, args);
   p.waitForFinished(60000);
   return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int PdfPages(const QString& pdf)
-{
-  for (const QString& line : Run("pdfinfo", {pdf}).split('\n'))
-    if (line.startsWith("Pages:"))
-      return line.mid(6).trimmed().toInt();
-  return -1;
 }
 
 // Page 1 of a PDF as pixels at 300 dpi, rendered by poppler.
@@ -123,16 +113,7 @@ TEST_F(QPrinterJob, CupsQueuePrintsTwoRecordsOfTwoCopies)
   FTable.First();
   FDoc.Print(2, 2, false, 0, QDate(2024, 1, 1), false, {});
 
-  // The queue has finished when it holds no active job and has written its file.
-  for (int i = 0; i < 600; ++i) {
-    cups_job_t* jobs = nullptr;
-    const int active = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ACTIVE);
-    cupsFreeJobs(active, jobs);
-    if (active == 0 && QFile(output).size() > 0)
-      break;
-    QThread::msleep(50);
-  }
-  ASSERT_GT(QFile(output).size(), 0);
+  ASSERT_TRUE(AwaitCupsOutput(queue, output));
   const QString pdf = Path("queue.pdf");
   QProcess::execute("ps2pdf", {output, pdf});
   EXPECT_EQ(PdfPages(pdf), 4);

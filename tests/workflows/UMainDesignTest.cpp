@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTimer>
@@ -32,6 +33,7 @@
 #include "model/UDataTable.h"
 #include "model/ULabelPrint.h"
 #include "workflows/UDataGridModel.h"
+#include "workflows/UPrintCountData.h"
 
 namespace {
 
@@ -55,6 +57,14 @@ public:
   static TAnswer Reject()
   {
     return [](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); };
+  }
+  static TAnswer ChooseFile(const QString& path)
+  {
+    return [path](QWidget* w) {
+      auto* dialog = qobject_cast<QFileDialog*>(w);
+      dialog->selectFile(path);
+      QMetaObject::invokeMethod(dialog, "accept");
+    };
   }
   // Lets the event loop run until every answer is given (or a generous bound passes).
   void Wait()
@@ -338,12 +348,12 @@ TEST_F(TFmMainDesignTest, ClosingAnUnmodifiedLabelAsksNothing)
 
 TEST_F(TFmMainDesignTest, RecentFilesListedAndMissingOnesDisabled)
 {
-  const QString kept = SaveLabel("kept.mpt", 50_mm);
+  const QString kept = SaveLabel("kept & sound.mpt", 50_mm);
   WriteFileBytes(Path("LastFiles.ini"), (kept + "\r\n" + Path("gone.mpt") + "\r\n").toUtf8());
   TFmMainDesign* w = Start();
   const QList<QAction*> entries = w->MNReopen->actions();
   ASSERT_EQ(entries.size(), 2);
-  EXPECT_EQ(entries[0]->text(), kept);
+  EXPECT_EQ(entries[0]->text(), QString(kept).replace("&", "&&")) << "the path shows, no mnemonic";
   EXPECT_TRUE(entries[0]->isEnabled());
   EXPECT_FALSE(entries[1]->isEnabled());
   entries[0]->trigger();
@@ -509,4 +519,120 @@ TEST_F(TFmMainDesignTest, LanguageSwitchReachesEveryOpenWindowAndTheService)
   EXPECT_EQ(server->windowTitle(), "Print server");
   EXPECT_EQ(AskAndWait(port, "{bad}"), "NG,The data format is not correct");
   EXPECT_EQ(data->Grid()->currentIndex().row(), 1) << "the grid keeps showing the current record";
+}
+
+// A modified label is never dropped: New, Open, Reopen and closing ask first; Yes saves and goes on,
+// No goes on without saving, Cancel keeps everything as it was.
+TEST_F(TFmMainDesignTest, ModifiedLabelAsksBeforeNewOpenReopenAndClose)
+{
+  enum TCommand { New, Open, Reopen, Close };
+  const QString other = SaveLabel("other.mpt", 55_mm);
+  for (TCommand command : {New, Open, Reopen, Close})
+    for (QMessageBox::StandardButton answer : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}) {
+      SCOPED_TRACE(QString("command %1 answer %2").arg(command).arg(answer).toStdString());
+      const QString current = SaveLabel("current.mpt", 40_mm);
+      WriteFileBytes(Path("LastFiles.ini"), (other + "\r\n").toUtf8());
+      TFmMainDesign* w = Start({current});
+      w->aLabelPrint->FWidth = 77_mm;
+      w->aLabelPrint->IsModified = true;
+      TLabelPrint* before = w->aLabelPrint.get();
+      TModalAnswers answers;
+      if (command == Open)
+        answers.Add(TModalAnswers::ChooseFile(other));
+      answers.Add(TModalAnswers::Click(answer));
+      switch (command) {
+      case New: w->findChild<QAction*>("ActionNew")->trigger(); break;
+      case Open: w->findChild<QAction*>("ActionOpen")->trigger(); break;
+      case Reopen: w->MNReopen->actions().at(0)->trigger(); break;
+      case Close: w->close(); break;
+      }
+      answers.Wait();
+      EXPECT_EQ(answers.Texts, QStringList{w->sMsgModified});
+      TLabelPrint saved;
+      saved.LoadFromFile(current);
+      EXPECT_EQ(saved.FWidth, answer == QMessageBox::Yes ? 77_mm : 40_mm);
+      if (answer == QMessageBox::Cancel) {
+        EXPECT_EQ(w->aLabelPrint.get(), before);
+        EXPECT_TRUE(w->aLabelPrint->IsModified);
+        EXPECT_EQ(w->FileName, current);
+      } else if (command == Close) {
+        EXPECT_FALSE(w->aLabelPrint);
+      } else {
+        EXPECT_EQ(w->FileName, command == New ? QString() : other);
+      }
+      FProgram.reset();
+    }
+}
+
+TEST_F(TFmMainDesignTest, SaveAsOntoAnExistingFileAsks)
+{
+  const QString existing = SaveLabel("existing.mpt", 55_mm);
+  for (QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+    TFmMainDesign* w = Start({SaveLabel("current.mpt", 40_mm)});
+    TModalAnswers answers;
+    answers.Add(TModalAnswers::ChooseFile(existing));
+    answers.Add(TModalAnswers::Click(answer));
+    w->findChild<QAction*>("ActionSaveAs")->trigger();
+    answers.Wait();
+    ASSERT_EQ(answers.Texts.size(), 1);
+    EXPECT_EQ(answers.Texts[0], gLang->sMsgFileAlreadyExist);
+    TLabelPrint onDisk;
+    onDisk.LoadFromFile(existing);
+    EXPECT_EQ(onDisk.FWidth, answer == QMessageBox::Yes ? 40_mm : 55_mm);
+    EXPECT_EQ(w->FileName, answer == QMessageBox::Yes ? existing : Path("current.mpt"));
+    FProgram.reset();
+  }
+}
+
+TEST_F(TFmMainDesignTest, PrintSavesAfterAFailedJobAndNotAfterACancelledName)
+{
+  TFmMainDesign* w = Start();
+  int asked = 0;
+  w->OnAskPrintCount = [&asked](TPrintCount&) { return ++asked > 0; };
+  // Unnamed and modified: the save dialog is cancelled, so nothing prints.
+  w->aLabelPrint->IsModified = true;
+  {
+    TModalAnswers answers;
+    answers.Add(TModalAnswers::Reject());
+    w->findChild<QAction*>("ActionPrint")->trigger();
+    answers.Wait();
+  }
+  EXPECT_EQ(asked, 0);
+  // A printer that does not exist fails the job; the label is saved all the same.
+  w->FileName = Path("failing.mpt");
+  w->aLabelPrint->FIsDefPrinter = false;
+  w->aLabelPrint->FPrinterName = "No such printer";
+  w->aLabelPrint->IsModified = false;
+  EXPECT_THROW(w->ActionPrintExecute(), std::exception);
+  EXPECT_EQ(asked, 1);
+  TLabelPrint saved;
+  saved.LoadFromFile(Path("failing.mpt"));
+  EXPECT_EQ(saved.FPrinterName, "No such printer");
+}
+
+// The print-quantity dialog's values drive a real print of a two-record label to the CUPS queue.
+TEST_F(TFmMainDesignTest, PrintsTheQuantityDialogsRecordsToTheCupsQueue)
+{
+  const QString queue = qEnvironmentVariable("VANTREL_TEST_CUPS_QUEUE");
+  const QString output = qEnvironmentVariable("VANTREL_TEST_CUPS_OUTPUT");
+  if (queue.isEmpty() || output.isEmpty())
+    GTEST_SKIP() << "CUPS not started";
+  const auto turn = TakeServiceTurn("cups");
+  QFile::remove(output);
+  TFmMainDesign* w = Start({SaveDataLabel("two.mpt", {"1", "2"})});
+  w->aLabelPrint->FIsDefPrinter = false;
+  w->aLabelPrint->FPrinterName = queue;
+  TModalAnswers answers;
+  answers.Add([](QWidget* dialog) {
+    auto* count = qobject_cast<TFmPrintCountData*>(dialog);
+    ASSERT_TRUE(count);
+    count->txtRecordCount->setValue(2);
+    count->accept();
+  });
+  w->findChild<QAction*>("ActionPrint")->trigger();
+  answers.Wait();
+  ASSERT_TRUE(AwaitCupsOutput(queue, output));
+  const QString pdf = Path("queue.pdf");
+  QProcess::execute("ps2pdf", {output, pdf});
+  EXPECT_EQ(PdfPages(pdf), 2);
 }
