@@ -71,7 +71,7 @@ start_firebird() {
   cat >"$dir/root/firebird.conf" <<CONF
 RemoteServicePort = $port
 RemoteBindAddress = 127.0.0.1
-security.db = $dir/security3.fdb
+SecurityDatabase = $dir/security3.fdb
 UdfAccess = None
 CONF
   if [ "$(id -u)" -eq 0 ]; then
