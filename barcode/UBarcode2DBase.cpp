@@ -99,6 +99,16 @@ void TfrxBarcode2DBase::Draw2DBarcode(QPainter& g, double scalex, double scaley,
     DrawModules(g, FrameFor(sx, sy, x, y, f));
 }
 
+void TfrxBarcode2DBase::DarkModuleRects(std::vector<QRect>& rects) const
+{
+  rects.clear();
+  const TModuleFrame m = FrameFor(FZoom, FZoom, 0, 0, 0);
+  for (int r = 0; r < FImage.Height(); ++r)
+    for (int c = 0; c < FImage.Width(); ++c)
+      if (FImage.IsDark(r, c))
+        rects.push_back(ModuleRect(m, r, c));
+}
+
 QRect TfrxBarcode2DBase::ModuleRect(const TModuleFrame& m, int r, int c) const
 {
   const double pw = FPixelWidth;

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QRect>
 #include <QString>
+#include <vector>
 
 #include "barcode/UModuleBitmap.h"
 
@@ -36,6 +37,10 @@ public:
   virtual int GetFooterHeight() const;
   // Draws the symbol with its top-left corner at pixel (x, y); it turns counter-clockwise with the angle.
   virtual void Draw2DBarcode(QPainter& g, double scalex, double scaley, int x, int y) const;
+
+  // The dark modules' pixels as Draw2DBarcode fills them at scale 1 without a caption, the symbol's
+  // corner at (0, 0); rects is emptied first.
+  void DarkModuleRects(std::vector<QRect>& rects) const;
 
   // Writes the dark modules as circles of 50 units into an SVG file; throws EVantrelError when the file
   // cannot be written.

@@ -69,18 +69,24 @@ void TfrxBarcodeDataMatrix::Assign(const TfrxBarcode2DBase& src)
 
 void TfrxBarcodeDataMatrix::SetCodePage(int codePage)
 {
+  if (codePage == FCodePage)
+    return;
   FCodePage = codePage;
   Encode();
 }
 
 void TfrxBarcodeDataMatrix::SetEncoding(DatamatrixEncoding encoding)
 {
+  if (encoding == FEncoding)
+    return;
   FEncoding = encoding;
   Encode();
 }
 
 void TfrxBarcodeDataMatrix::SetSymbolSize(DatamatrixSymbolSize size)
 {
+  if (size == FSymbolSize)
+    return;
   FSymbolSize = size;
   Encode();
 }

@@ -11,6 +11,8 @@ TfrxBarcodeQR::TfrxBarcodeQR()
 
 void TfrxBarcodeQR::SetText(const QString& text)
 {
+  if (text == FText)
+    return;
   TfrxBarcode2DBase::SetText(text);
   FQRCodeMatrix.SetData(FText);
   RebuildBitmap();
@@ -32,24 +34,32 @@ void TfrxBarcodeQR::Assign(const TfrxBarcode2DBase& src)
 
 void TfrxBarcodeQR::SetEncoding(TQRCodeEncoding encoding)
 {
+  if (encoding == FQRCodeMatrix.Encoding())
+    return;
   FQRCodeMatrix.SetEncoding(encoding);
   RebuildBitmap();
 }
 
 void TfrxBarcodeQR::SetErrorLevels(TQRErrorLevels level)
 {
+  if (level == FQRCodeMatrix.ErrorLevels())
+    return;
   FQRCodeMatrix.SetErrorLevels(level);
   RebuildBitmap();
 }
 
 void TfrxBarcodeQR::SetQuietZone(int modules)
 {
+  if (modules == FQRCodeMatrix.QuietZone())
+    return;
   FQRCodeMatrix.SetQuietZone(modules);
   RebuildBitmap();
 }
 
 void TfrxBarcodeQR::SetVersion(int version)
 {
+  if (version == FQRCodeMatrix.Version())
+    return;
   FQRCodeMatrix.SetVersion(version);
   RebuildBitmap();
 }

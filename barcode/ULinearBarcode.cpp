@@ -181,7 +181,41 @@ void TfrxBarcode::MakeModules()
              static_cast<int8_t>(2 * w1)};
 }
 
+bool TfrxBarcode::IsLastEncoding() const
+{
+  // The text an encoding left behind (trimmed, a check digit added) stands for the same symbol.
+  return FLast && (FLast->Text == FText || FLast->TextAfter == FText) && FLast->Typ == FTyp &&
+         FLast->CheckSum == FCheckSum && FLast->CheckSumMethod == FCheckSumMethod && FLast->Modul == FModul &&
+         (FLast->Ratio == FRatio || FLast->RatioAfter == FRatio);
+}
+
 QByteArray TfrxBarcode::MakeData()
+{
+  if (IsLastEncoding()) {
+    FText = FLast->TextAfter;
+    FTextReal = FLast->TextReal;
+    FRatio = FLast->RatioAfter;
+    modules = FLast->Modules;
+    return FLast->Data;
+  }
+  TEncoding last;
+  last.Text = FText;
+  last.Typ = FTyp;
+  last.CheckSum = FCheckSum;
+  last.CheckSumMethod = FCheckSumMethod;
+  last.Modul = FModul;
+  last.Ratio = FRatio;
+  FLast.reset();
+  last.Data = Encode();
+  last.TextAfter = FText;
+  last.TextReal = FTextReal;
+  last.RatioAfter = FRatio;
+  last.Modules = modules;
+  FLast = std::move(last);
+  return FLast->Data;
+}
+
+QByteArray TfrxBarcode::Encode()
 {
   MakeModules();
   const int t = static_cast<int>(FTyp);

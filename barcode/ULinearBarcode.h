@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // The 25 linear symbologies, by the ordinals that label files store.
@@ -105,7 +106,8 @@ public:
 
   void Assign(const TfrxBarcode& source);
 
-  // Validates and encodes Text; raises EVantrelError on invalid data.
+  // Validates and encodes Text; raises EVantrelError on invalid data. The same text and options as the
+  // last time give the last result without encoding again.
   QByteArray MakeData();
   // Symbol length in pixels at Modul (in narrow modules at Modul 1); 0 for an empty module string.
   int GetWidth();
@@ -142,6 +144,23 @@ public:
   QByteArray Code_Supp5();
 
 private:
+  // What an encoding started from and what it left behind.
+  struct TEncoding {
+    QByteArray Text;
+    TfrxBarcodeType Typ{};
+    bool CheckSum{false};
+    TfrxCheckSumMethod CheckSumMethod{};
+    int Modul{0};
+    double Ratio{0};
+    QByteArray TextAfter;
+    QByteArray TextReal;
+    double RatioAfter{0};
+    std::array<int8_t, 4> Modules{};
+    QByteArray Data;
+  };
+
+  bool IsLastEncoding() const;
+  QByteArray Encode();
   void MakeModules();
   void CheckNumeric();
   QByteArray Dispatch();
@@ -168,6 +187,7 @@ private:
   int FFontSize{9};
   std::array<int8_t, 4> modules{1, 2, 3, 4};
   QByteArray FTextReal;
+  std::optional<TEncoding> FLast;
 };
 
 // Digit text followed by its modulo-10 check digit (weights 3 and 1 from the rightmost digit, which has 3).

@@ -5,10 +5,11 @@
 class QPainter;
 class TfrxBarcode;
 
-// Paints a linear symbol: the engine's polygons are filled into a bitmap of one pixel per narrow
-// module along the symbol, which is stretched onto the target rectangle.
+// Paints a linear symbol onto any canvas as filled shapes: the engine lays the modules out in a bitmap
+// of one pixel per narrow module along the symbol, whose edges are carried onto the target rectangle.
+// Nothing the size of the target is allocated, so a symbol far larger than the canvas costs no memory.
 class TLinearBarcodeDraw {
 public:
-  // Encodes the engine's text again; raises what the engine raises.
+  // Encodes the engine's text unless it is the one encoded last; raises what the engine raises.
   static void DrawBarcode(TfrxBarcode& barcode, QPainter& Canvas, const QRect& ARect, bool ShowText);
 };

@@ -18,6 +18,8 @@ void TQRCodeMatrix::SetEncoding(TQRCodeEncoding encoding)
 
 void TQRCodeMatrix::SetErrorLevels(TQRErrorLevels level)
 {
+  if (level == FErrorLevels)
+    return;
   FErrorLevels = level;
   Update();
 }

@@ -109,13 +109,31 @@ QSizeF TLabelBar2D::PrepareView(const QString& v, int degrees) const
   return ObjBarcode->GetRealBounds().size();
 }
 
-QImage TLabelBar2D::RenderSymbol(QSizeF bounds) const
+void TLabelBar2D::DrawSymbol(QPainter* Canvas, const TDotRect& rect, QSizeF bounds)
 {
-  QImage image(qMax(1, RoundDots(bounds.width())), qMax(1, RoundDots(bounds.height())), QImage::Format_RGB32);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  ObjBarcode->Draw(painter, 1, 1, 0, 0);
-  return image;
+  const TfrxBarcode2DBase& code = ObjBarcode->BarCode();
+  const TSymbolKey key{code.Image().Bytes(), code.ModuleWidth(), code.ModuleHeight(), code.PixelWidth(),
+                       code.PixelHeight(),   code.QuietZone(),   code.Rotation(),     bounds,
+                       code.ErrorText()};
+  if (!(key == FSymbolKey) || FSymbol.IsEmpty()) {
+    const QSize size(qMax(1, RoundDots(bounds.width())), qMax(1, RoundDots(bounds.height())));
+    if (code.ErrorText().isEmpty() && !code.ShowText() && code.Zoom() >= 1) {
+      // Just the modules: no picture needs painting.
+      code.DarkModuleRects(FModules);
+      FSymbol.Assign(size, FModules);
+    } else {
+      if (bit.size() != size)
+        bit = QImage(size, QImage::Format_RGB32);
+      bit.fill(Qt::white);
+      {
+        QPainter painter(&bit);
+        ObjBarcode->Draw(painter, 1, 1, 0, 0);
+      }
+      FSymbol.Assign(bit);
+    }
+    FSymbolKey = key;
+  }
+  FSymbol.Draw(Canvas, rect.ToQRect());
 }
 
 TDotRect TLabelBar2D::DotRect(TLength xOff, TLength yOff, double d) const
@@ -143,8 +161,7 @@ void TLabelBar2D::DrawSelf(QPainter* Canvas, TLength xOff, TLength yOff, double,
   const QSizeF bounds = PrepareView(FTextValue, AddQuarterTurns(FRotation, 0) * 90);
   if (bounds.isEmpty())
     return;
-  bit = RenderSymbol(bounds);
-  Canvas->drawImage(rect.ToQRect(), bit);
+  DrawSymbol(Canvas, rect, bounds);
 }
 
 void TLabelBar2D::Print_com(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy, int Angle)
@@ -157,7 +174,7 @@ void TLabelBar2D::Print_com(QPainter* Canvas, TLength xOff, TLength yOff, double
     FOwner->FCheckItemStr = FTextValue;
   const QSizeF bounds = PrepareView(FTextValue, AddQuarterTurns(Angle, FRotation) * 90);
   if (!bounds.isEmpty())
-    Canvas->drawImage(rect.ToQRect(), RenderSymbol(bounds));
+    DrawSymbol(Canvas, rect, bounds);
 }
 
 void TLabelBar2D::PrintSelf(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)

@@ -91,8 +91,9 @@ private:
   TDotRect DotRect(TLength xOff, TLength yOff, double d) const;
   // Sets the view to the value v at a rotation in degrees and answers the symbol's bounds at scale 1.
   QSizeF PrepareView(const QString& v, int degrees) const;
-  // Draws the prepared view into a white bitmap and stretches that over the rectangle.
-  QImage RenderSymbol(QSizeF bounds) const;
+  // Draws the prepared view's symbol over the rectangle; the symbol's picture is made again only when
+  // the symbol changed.
+  void DrawSymbol(QPainter* Canvas, const TDotRect& rect, QSizeF bounds);
   void CopyOptions(TLabelBar2D& to) const;
 
   int FRotation{0};
@@ -114,6 +115,23 @@ private:
   int FPDFPixelWidth{2};
   int FPDFCompactionMode{0};
   int FPDFRows{0};
+  // What the symbol's picture was made from.
+  struct TSymbolKey {
+    QByteArray Modules;
+    int Columns{0};
+    int Rows{0};
+    int PixelWidth{0};
+    int PixelHeight{0};
+    int QuietZone{0};
+    int Rotation{0};
+    QSizeF Bounds;
+    QString ErrorText;
+    bool operator==(const TSymbolKey&) const = default;
+  };
+
   std::unique_ptr<TfrxBarcode2DView> ObjBarcode;
   QImage bit;
+  TSymbolKey FSymbolKey;
+  TImageRects FSymbol;
+  std::vector<QRect> FModules;
 };

@@ -168,7 +168,7 @@ private:
 // One run of the print job: its sources, counts and progress over the cells of its pages.
 class TPrintRun {
 public:
-  TPrintRun(TLabelPrint& doc, TPrinterDevice& device) : FDoc(doc), FDevice(device) {}
+  TPrintRun(TLabelPrint& doc, TPrinterDevice& device) : FDoc(doc), FDevice(device), FRender(doc) {}
 
   void Run(int CntRepeat, int64_t CntRecord, bool IsUseSystemCopy, int nTriggerCnt, const QDate& label_date,
            bool IsPrintAll, const QJsonValue& jo);
@@ -191,6 +191,7 @@ private:
 
   TLabelPrint& FDoc;
   TPrinterDevice& FDevice;
+  TLabelRender FRender;
   bool IsData{false};
   bool IsSqlData{false};
   bool IsTxtData{false};
@@ -348,7 +349,6 @@ void TPrintRun::PrintPages()
 
 void TPrintRun::PrintCell(int row, int column)
 {
-  const TLabelRender render(FDoc);
   try {
     QString sErr;
     if (!FDoc.CheckValues(sErr))
@@ -369,7 +369,7 @@ void TPrintRun::PrintCell(int row, int column)
       FDoc.PrintLabelRectangle(canvas, x, y, FDoc.FRotateAngle, dx, dy);
     };
   try {
-    render.DrawCell(FDevice.Canvas(), row, column, FDx, FDy, outline);
+    FRender.PrintCell(FDevice.Canvas(), row, column, FDx, FDy, outline);
   } catch (...) {
     LogLine(QStringLiteral("UnLock LockCnt:%1").arg(--FLockCnt));
     throw;
@@ -663,7 +663,7 @@ void TLabelPrint::Preview(int CntRepeat, int64_t CntRecord, QImage& bit, int idx
   bit = TLabelRender::NewImage(QSize(RoundDots(w.ToMM() * d), RoundDots(h.ToMM() * d)), QColor(128, 128, 128));
   QPainter canvas(&bit);
   canvas.setPen(Qt::black);
-  const TLabelRender render(*this);
+  TLabelRender render(*this);
   const auto outline = [this](QPainter* c, TLength x, TLength y, double dx, double dy) {
     PrintLabelRectangle(c, x, y, FRotateAngle, dx, dy);
   };

@@ -1,6 +1,7 @@
 #include "model/ULabelRender.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "model/ULabelPrint.h"
@@ -64,6 +65,20 @@ TDotRect TLabelRender::CellRect(int row, int column, double dx, double dy) const
                            FDoc.FRotateAngle);
 }
 
+void TLabelRender::PaintCell(QPainter* canvas, int row, int column, double dx, double dy,
+                            const TCellUnderlay& underlay) const
+{
+  const TLength x = CellX(column);
+  const TLength y = CellY(row);
+  if (underlay)
+    underlay(canvas, x, y, dx, dy);
+  for (const auto& it : FDoc.Items()) {
+    canvas->save();
+    PrintTurned(it.get(), canvas, FDoc.FRotateAngle, x, y, dx, dy);
+    canvas->restore();
+  }
+}
+
 QImage TLabelRender::RenderCell(int row, int column, double dx, double dy, const TCellUnderlay& underlay) const
 {
   const TDotRect cell = CellRect(row, column, dx, dy);
@@ -72,23 +87,48 @@ QImage TLabelRender::RenderCell(int row, int column, double dx, double dy, const
     return image;
   QPainter canvas(&image);
   canvas.translate(-cell.Left, -cell.Top);
-  const TLength x = CellX(column);
-  const TLength y = CellY(row);
-  if (underlay)
-    underlay(&canvas, x, y, dx, dy);
-  for (const auto& it : FDoc.Items()) {
-    canvas.save();
-    PrintTurned(it.get(), &canvas, FDoc.FRotateAngle, x, y, dx, dy);
-    canvas.restore();
-  }
+  PaintCell(&canvas, row, column, dx, dy, underlay);
   return image;
 }
 
 void TLabelRender::DrawCell(QPainter* page, int row, int column, double dx, double dy,
-                            const TCellUnderlay& underlay) const
+                            const TCellUnderlay& underlay)
 {
   const TDotRect cell = CellRect(row, column, dx, dy);
-  page->drawImage(QPoint(cell.Left, cell.Top), RenderCell(row, column, dx, dy, underlay));
+  const QSize size(cell.Width(), cell.Height());
+  if (FCell.size() != size)
+    FCell = NewImage(size, Qt::white);
+  else
+    FCell.fill(Qt::white);
+  if (FCell.isNull())
+    return;
+  {
+    QPainter canvas(&FCell);
+    canvas.translate(-cell.Left, -cell.Top);
+    PaintCell(&canvas, row, column, dx, dy, underlay);
+  }
+  page->save();
+  page->setRenderHint(QPainter::LosslessImageRendering);
+  page->drawImage(QPoint(cell.Left, cell.Top), FCell);
+  page->restore();
+}
+
+void TLabelRender::PrintCell(QPainter* page, int row, int column, double dx, double dy,
+                             const TCellUnderlay& underlay)
+{
+  if (NeedsRasterCell()) {
+    DrawCell(page, row, column, dx, dy, underlay);
+    return;
+  }
+  page->save();
+  page->setClipRect(CellRect(row, column, dx, dy).ToQRect());
+  PaintCell(page, row, column, dx, dy, underlay);
+  page->restore();
+}
+
+bool TLabelRender::NeedsRasterCell() const
+{
+  return std::any_of(FDoc.Items().begin(), FDoc.Items().end(), [](const auto& it) { return it->NeedsRasterCell(); });
 }
 
 QImage TLabelRender::RenderDesign(QSize size, double xOff, double yOff, const QColor& background) const

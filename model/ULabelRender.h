@@ -10,10 +10,11 @@
 class QPainter;
 class TLabelPrint;
 
-// The one renderer of the design surface, the preview, label pictures and printing: a label cell is
-// drawn by the document and its elements into an image at the target resolution, one pixel per dot,
-// so that inverted blocks (raster operations), one-bit output and quarter turns look the same on the
-// screen, in the preview and on paper. A printer only receives finished cell images.
+// The renderer of the design surface, the preview, label pictures and printing. On screen and in
+// pictures a label cell is drawn into an image at the target resolution, one pixel per dot, so that
+// inversion, one-bit output and quarter turns look as on paper. A printer gets the same drawing as
+// vectors in its own dots; only a cell whose elements need raster operations reaches it as a picture,
+// drawn lossless. One renderer serves a whole run and reuses its cell image.
 class TLabelRender {
 public:
   // Drawn into a cell before its elements, with the cell's origin in millimetres and dots per mm.
@@ -34,8 +35,13 @@ public:
   // The cell as printed: white, the underlay, then every element through its print operation of the
   // sheet's turn.
   QImage RenderCell(int row, int column, double dx, double dy, const TCellUnderlay& underlay = {}) const;
-  // The rendered cell drawn at its place on a page (a printer or a preview picture).
-  void DrawCell(QPainter* page, int row, int column, double dx, double dy, const TCellUnderlay& underlay = {}) const;
+  // The rendered cell drawn at its place on a page (a preview picture, or a printer for cells that
+  // need raster operations).
+  void DrawCell(QPainter* page, int row, int column, double dx, double dy, const TCellUnderlay& underlay = {});
+  // The cell printed: its elements drawn straight onto the printer's page, clipped to the cell.
+  void PrintCell(QPainter* page, int row, int column, double dx, double dy, const TCellUnderlay& underlay = {});
+  // Whether some element of the document needs the cell drawn as a raster.
+  bool NeedsRasterCell() const;
   // The design picture at one pixel per dot: the background, then the document's drawing with the
   // cell's corner xOff, yOff millimetres from the image's corner.
   QImage RenderDesign(QSize size, double xOff, double yOff, const QColor& background) const;
@@ -43,5 +49,9 @@ public:
   QImage RenderLabel(double zoom) const;
 
 private:
+  // The underlay and every element of the cell at the sheet's turn, in page dots.
+  void PaintCell(QPainter* canvas, int row, int column, double dx, double dy, const TCellUnderlay& underlay) const;
+
   TLabelPrint& FDoc;
+  QImage FCell;
 };

@@ -6,7 +6,7 @@
 class QPainter;
 
 // Where the print job sends its pages: the process's printer in the program, a recorder in tests.
-// The job chooses the printer and paper, then draws one document of finished cell images.
+// The job chooses the printer and paper, then draws one document of label cells in device dots.
 class TPrinterDevice {
 public:
   virtual ~TPrinterDevice() = default;

@@ -98,8 +98,11 @@ bool TQPrinterDevice::BeginDoc()
   if (!ToFile() && !QueueStillThere())
     return false;
   FPainter = std::make_unique<QPainter>();
-  if (FPainter->begin(&FPrinter))
+  if (FPainter->begin(&FPrinter)) {
+    // Pictures reach the printer as they are: never as lossy JPEG.
+    FPainter->setRenderHint(QPainter::LosslessImageRendering);
     return true;
+  }
   FPainter.reset();
   return false;
 }

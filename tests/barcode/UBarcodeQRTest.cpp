@@ -64,11 +64,14 @@ TEST(BarcodeQR, ReencodesOnlyOnChange)
   EXPECT_EQ(m.EncodeCount(), once);
   m.SetEncoding(TQRCodeEncoding::qrAuto);
   EXPECT_EQ(m.EncodeCount(), once);
+  // Setting the level it already has encodes nothing again.
   m.SetErrorLevels(TQRErrorLevels::ecL);
-  m.SetErrorLevels(TQRErrorLevels::ecL);
-  EXPECT_EQ(m.EncodeCount(), once + 2);
+  EXPECT_EQ(m.EncodeCount(), once);
+  m.SetErrorLevels(TQRErrorLevels::ecM);
+  m.SetErrorLevels(TQRErrorLevels::ecM);
+  EXPECT_EQ(m.EncodeCount(), once + 1);
   m.SetQuietZone(4);
-  EXPECT_EQ(m.EncodeCount(), once + 2);
+  EXPECT_EQ(m.EncodeCount(), once + 1);
   EXPECT_EQ(m.Rows(), 29);
 }
 

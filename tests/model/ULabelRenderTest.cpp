@@ -113,7 +113,7 @@ TEST_P(ULabelRenderTest, PageGetsEachCellAtItsPlace)
   FDoc.FColumnMargin = 2_mm;
   FDoc.FPaperWidth = 102_mm;
   AddDrawTestItem(FDoc, "TLabelText", 5, 3, 15.3, 8.7);
-  const TLabelRender render(FDoc);
+  TLabelRender render(FDoc);
   QImage page = TLabelRender::NewImage(QSize(Dots(102 * d), Dots(24 * d)), Qt::gray);
   {
     QPainter painter(&page);
