@@ -15,6 +15,7 @@
 #include "elements/UElementClasses.h"
 #include "elements/ULabelBar1D.h"
 #include "elements/ULabelBar2D.h"
+#include "elements/ULabelConvert.h"
 #include "elements/ULabelText.h"
 #include "model/ULabelPrint.h"
 #include "model/ULabelRender.h"
@@ -91,6 +92,14 @@ std::vector<TPathCase> Cases()
        Place<TLabelText>(d, QRectF(4, 20, 48, 10), "INVERTED 0042")->SetIsConvert(true);
      },
      "Code128", "VT-INV-7", {}},
+    // An inverted block over the lower half of a symbol and a text: the bars come out white on black.
+    {"InvertedBlock",
+     [](TLabelPrint& d) {
+       Linear(d, T::bcCode128, "VT-BLK-9", false);
+       Place<TLabelText>(d, QRectF(4, 24, 48, 8), "BLOCK 0042");
+       Place<TLabelConvert>(d, QRectF(2, 16, 56, 18), QString());
+     },
+     "Code128", "VT-BLK-9", {}},
   };
 }
 
@@ -241,7 +250,7 @@ TEST_F(LabelPrintPath, NothingPrintedIsJpeg)
     TLabelPrint doc;
     Sheet(doc, 1);
     for (const TPathCase& c : Cases())
-      if (inverted || QString(c.Name) != "Inverted")
+      if (inverted || !QString(c.Name).startsWith("Inverted"))
         c.Add(doc);
     const QStringList lines = Output("pdfimages", {"-list", PrintToPdf(doc, 300, inverted ? "inv" : "plain")})
                                 .split('\n', Qt::SkipEmptyParts);
