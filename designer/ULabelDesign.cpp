@@ -244,6 +244,7 @@ QString TLabelDesign::CaptionOf(const QString& className) const
 
 void TLabelDesign::UpdateEditor()
 {
+  emit EditorUpdated();
   if (!holder)
     return;
   const TLabelItem* anchor = FLabelPrint ? FLabelPrint->CurPrintItem : nullptr;

@@ -89,6 +89,10 @@ public:
   QString sMsgPropReverse;
   QString sMsgPictureFile;
 
+signals:
+  // The anchor or the selection may have changed: the commands that depend on them update.
+  void EditorUpdated();
+
 protected:
   bool event(QEvent* e) override;
   void paintEvent(QPaintEvent* e) override;

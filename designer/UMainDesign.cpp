@@ -6,6 +6,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QUrl>
+#include <QToolButton>
+#include <QLocale>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -29,6 +33,7 @@
 #include "model/UGSet.h"
 #include "model/UHelperPub.h"
 #include "model/UKoloForm.h"
+#include "model/ULabelItemClasses.h"
 #include "model/ULabelPrint.h"
 #include "model/UdmBar.h"
 #include "platform/UProgramDir.h"
@@ -85,6 +90,102 @@ const TCaption KCaptions[] = {
   {"ActionExp", "  表达式", "ActionExp", "表达式"},
   {"ActionCheck", "数据校验", "ActionCheck", "数据校验"},
   {"N_Exit", "退出程序", "N_Exit", "退出程序"},
+  {"ActionSaveToPic", "保存为图片", "ActionSaveToPic", "保存为图片"},
+  {"ActionPageSetting", "页面设置", "ActionPageSetting", "页面设置"},
+  {"ActionPreview", "预览", "ActionPreview", "预览"},
+  {"ActionSetting", "设置", "ActionSetting", "设置"},
+  {"ActionUndo", "撤消", "ActionUndo", "撤消"},
+  {"ActionReDo", "重做", "ActionRedo", "重做"},
+  {"ActionAlignLeft", "左", "ActionAlignLeft", "左对齐"},
+  {"ActionAlignCenterH", "中", "ActionAlignCenterH", "居中对齐"},
+  {"ActionAlignRight", "右", "ActionAlignRight", "右对齐"},
+  {"ActionAlignTop", "上", "ActionAlignTop", "上对齐"},
+  {"ActionAlignCenterV", "中", "ActionAlignCenterV", "居中对齐"},
+  {"ActionAlignBottom", "下", "ActionAlignBottom", "下对齐"},
+  {"ActionMiddleH", "水平居中", "ActionMiddleH", "水平居中"},
+  {"ActionMiddleV", "垂直居中", "ActionMiddleV", "垂直居中"},
+  {"ActionUp", "上移", "ActionUp", "上移"},
+  {"ActionDown", "下移", "ActionDown", "下移"},
+  {"ActionLeft", "左移", "ActionLeft", "左移"},
+  {"ActionRight", "右移", "ActionRight", "右移"},
+  {"ActionSpaceH", "水平距", "ActionSpaceH", "水平距"},
+  {"ActionSpaceV", "垂直距", "ActionSpaceV", "垂直距"},
+  {"ActionSameWidth", "等宽", "ActionSameWidth", "等宽"},
+  {"ActionSameHeight", "等高", "ActionSameHeight", "等高"},
+  {"ActionSameFont", "等字", "ActionSameFont", "等字"},
+  {"ActionTop", "顶层", "ActionTop", "顶层"},
+  {"ActionBottom", "底层", "ActionBottom", "底层"},
+  {"ActionDelete", "删除", "ActionDelete", "删除"},
+  {"ActionAddBar", "条码", "ActionAddBar", "条码"},
+  {"ActionAdd2D", "二维码", "ActionAdd2D", "二维码"},
+  {"ActionAddText", "文本", "ActionAddText", "文本"},
+  {"ActionAddRect", "形状", "ActionAddRect", "形状"},
+  {"ActionAddLine", "直线", "ActionAddLine", "直线"},
+  {"ActionAddGrid", "表格", "ActionAddGrid", "表格"},
+  {"ActionAddCovert", "反显块", "ActionAddCovert", "反显块"},
+  {"ActionAddGridEx", "  新表格", "ActionAddGridEx", "新表格"},
+  {"ActionAddPic", "图片", "ActionAddPic", "图片"},
+  {"ActionAddPdf", "Pdf", "ActionAddPdf", "Pdf"},
+  {"ActionDB", "数据库", "ButtonDatabase", "数据库"},
+  {"ActionTxtData", "记事本", "ButtonTxt", "记事本"},
+  {"ActionSaveItem", "保存策略", "ActionSaveItem", "保存策略"},
+  {"ActionBrowData", "数据浏览", "ActionBrowData", "数据浏览"},
+  {"ActionScanWork", "扫描打印", "ActionScanWork", "扫描打印"},
+  {"ActionSearchWork", "查询打印", "ActionSearchWork", "查询打印"},
+  {"ActionScanStrategy", "扫描策略", "ActionScanStrategy", "扫描策略"},
+  {"ActionManual", "使用手册", "ActionManual", "使用手册"},
+  {"ActionAbout", "关于...", "ActionAbout", "关于..."},
+  {"ActionUpdate", "更新...", "ActionUpdate", "更新..."},
+  {"ActionLink", "关联文件类型", "ActionLink", "关联文件类型"},
+};
+
+// The element an add command creates, by its registered class name.
+struct TElementAction {
+  const char* Name;
+  const char* ClassName;
+};
+
+const TElementAction KElementActions[] = {
+  {"ActionAddBar", "TLabelBar1D"}, {"ActionAdd2D", "TLabelBar2D"},     {"ActionAddText", "TLabelText"},
+  {"ActionAddRect", "TLabelRect"}, {"ActionAddLine", "TLabelLine"},    {"ActionAddGrid", "TLabelGrid"},
+  {"ActionAddCovert", "TLabelConvert"}, {"ActionAddGridEx", "TLabelGridEx"},
+};
+
+// The top buttons; an empty name is a separator, "/" continues on a second row, as the captions are
+// words here, not icons.
+const char* const KTopBar[] = {
+  "ActionLarger", "ActionSmall", "", "ActionAlignLeft", "ActionAlignCenterH", "ActionAlignRight", "",
+  "ActionAlignTop", "ActionAlignCenterV", "ActionAlignBottom", "/", "ActionSameWidth", "ActionSameHeight",
+  "ActionSameFont", "", "ActionSpaceH", "ActionSpaceV", "", "ActionTop", "ActionBottom", "", "ActionMiddleH",
+  "ActionMiddleV", "", "ActionPageSetting", "ActionPrint", "ActionPreview", "", "ActionScanWork", "ActionSearchWork",
+};
+
+// The large buttons of the left column: their own captions and language keys, their actions' commands.
+struct TColumnButton {
+  const char* Name;
+  const char* Action;
+  const char* Caption;
+  const char* LangKey;
+  const char* BuiltIn;
+};
+
+const TColumnButton KColumnButtons[] = {
+  {"ButtonBarcode", "ActionAddBar", "条码", "ButtonBarcode", "条码"},
+  {"Button2D", "ActionAdd2D", "二维码", "Button2D", "二维码"},
+  {"ButtonText", "ActionAddText", "文本", "ButtonText", "文本"},
+  {"ButtonShape", "ActionAddRect", "矩形", "ButtonShape", "形状"},
+  {"ButtonLine", "ActionAddLine", "直线", "ButtonLine", "直线"},
+  {"ButtonImage", "ActionAddPic", "图片", "ButtonImage", "图片"},
+  {"ButtonGrid", "ActionAddGrid", "表格", "ButtonGrid", "表格"},
+  {"ButtonReverse", "ActionAddCovert", "反显块", "ButtonReverse", "反显块"},
+  {"ButtonPdf", "ActionAddPdf", "Pdf", "ActionAddPdf", "Pdf"},
+  {"", "", "", "", ""},
+  {"ButtonPara", "ActionParas", "参数", "ButtonPara", "参数"},
+  {"ButtonData", "ActionData", "数据", "ButtonData", "数据"},
+  {"ButtonSN", "ActionSNs", "序列号", "ButtonSN", "序列号"},
+  {"ButtonDatabase", "ActionDB", "数据库", "ButtonDatabase", "数据库"},
+  {"ButtonTxt", "ActionTxtData", "记事本", "ButtonTxt", "记事本"},
+  {"ButtonExp", "ActionExp", "表达式", "ActionExp", "表达式"},
 };
 
 struct TMsgText {
@@ -183,7 +284,10 @@ QAction* TFmMainDesign::AddAction(QMenu* menu, const char* name, const std::func
   auto* action = new QAction(this);
   action->setObjectName(name);
   action->setText(CaptionOf(name));
-  connect(action, &QAction::triggered, this, run);
+  connect(action, &QAction::triggered, this, [this, run] {
+    run();
+    UpdateState();
+  });
   if (menu)
     menu->addAction(action);
   return action;
@@ -207,12 +311,46 @@ void TFmMainDesign::BuildMenus()
   MNReopen->setObjectName("MNReopen");
   AddAction(file, "ActionSave", [this] { ActionSaveExecute(); });
   AddAction(file, "ActionSaveAs", [this] { ActionSaveAsExecute(); });
+  AddWindowAction(file, "ActionSaveToPic");
   file->addSeparator();
-  QAction* print = AddAction(file, "ActionPrint", [this] { ActionPrintExecute(); });
+  AddWindowAction(file, "ActionPageSetting");
+  AddWindowAction(file, "ActionPreview");
+  AddAction(file, "ActionPrint", [this] { ActionPrintExecute(); });
   file->addSeparator();
+  AddWindowAction(file, "ActionSetting");
   AddAction(file, "ActionExit", [this] { close(); });
-  // The edit, application and help commands take their places here.
-  addMenu("MNEdit");
+
+  QMenu* edit = addMenu("MNEdit");
+  for (const char* name : {"ActionAlignLeft", "ActionAlignCenterH", "ActionAlignRight", "ActionAlignTop",
+                           "ActionAlignCenterV", "ActionAlignBottom"})
+    AddAction(edit, name, [this, name] { Arrange(name); });
+  edit->addSeparator();
+  const std::pair<const char*, QPointF> moves[] = {
+    {"ActionUp", {0, -1}}, {"ActionDown", {0, 1}}, {"ActionLeft", {-1, 0}}, {"ActionRight", {1, 0}}};
+  for (const auto& [name, direction] : moves)
+    AddAction(edit, name, [this, direction = direction] { MoveAnchor(direction); });
+  edit->addSeparator();
+  AddAction(edit, "ActionSpaceH", [this] { ActionSpaceExecute(true); });
+  AddAction(edit, "ActionSpaceV", [this] { ActionSpaceExecute(false); });
+  for (const char* name : {"ActionSameWidth", "ActionSameHeight", "ActionSameFont"})
+    AddAction(edit, name, [this, name] { Arrange(name); });
+  edit->addSeparator();
+  AddAction(edit, "ActionDelete", [this] { ActionDeleteExecute(); });
+  AddAction(edit, "ActionUndo", [this] { UndoRedo(true); });
+  AddAction(edit, "ActionReDo", [this] { UndoRedo(false); });
+  for (const char* name : {"ActionTop", "ActionBottom"})
+    AddAction(nullptr, name, [this, name] { Arrange(name); });
+  for (const char* name : {"ActionMiddleH", "ActionMiddleV"})
+    AddAction(nullptr, name, [this, name] { Arrange(name); });
+  for (const TElementAction& e : KElementActions) {
+    const QString className = QString::fromLatin1(e.ClassName);
+    QAction* add = AddAction(nullptr, e.Name, [this, className] { AddElement(className); });
+    // Element kinds come with their classes; the cell table is not offered.
+    add->setVisible(IsLabelItemClass(className) && className != QLatin1String("TLabelGridEx"));
+  }
+  AddWindowAction(nullptr, "ActionAddPic");
+  AddWindowAction(nullptr, "ActionAddPdf");
+
   QMenu* language = addMenu("MNLanguage");
   auto* group = new QActionGroup(this);
   for (const TLanguageAction& l : KLanguageActions) {
@@ -221,27 +359,99 @@ void TFmMainDesign::BuildMenus()
     group->addAction(a);
   }
   QMenu* application = addMenu("MNApplication");
+  AddWindowAction(application, "ActionScanWork");
+  AddWindowAction(application, "ActionSearchWork");
+  AddWindowAction(application, "ActionScanStrategy");
   AddAction(application, "ActionCheck", [this] { ActionCheckExecute(); });
   AddAction(application, "ActionPrintService", [this] {
     if (OnShowPrintService)
       OnShowPrintService();
   });
-  addMenu("MNHelp");
+  AddWindowAction(application, "ActionSaveItem");
+  AddWindowAction(application, "ActionBrowData");
+  QMenu* help = addMenu("MNHelp");
+  const QString manual = ProgramFile(QString::fromUtf8("Vantrel条码打印软件_用户手册V2.pdf"));
+  AddAction(help, "ActionManual", [manual] { QDesktopServices::openUrl(QUrl::fromLocalFile(manual)); })
+    ->setVisible(QFileInfo::exists(manual));
+  for (const char* name : {"ActionAbout", "ActionUpdate", "ActionLink"})
+    AddWindowAction(help, name);
   MNTest = addMenu("MNTest");
-  QToolBar* bar = addToolBar(QString());
-  bar->setObjectName("BarTop");
-  bar->addAction(AddAction(nullptr, "ActionLarger", [this] { ActionLargerExecute(); }));
-  bar->addAction(AddAction(nullptr, "ActionSmall", [this] { ActionSmallExecute(); }));
-  bar->addAction(print);
-  // The one key of the window itself; the design surface has the others.
-  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this), &QShortcut::activated, print, &QAction::trigger);
-  bar->addAction(AddAction(nullptr, "ActionParas", [this] { ActionParasExecute(); }));
-  bar->addAction(AddAction(nullptr, "ActionData", [this] {
+  AddAction(nullptr, "ActionParas", [this] { ActionParasExecute(); });
+  AddAction(nullptr, "ActionData", [this] {
     if (OnShowData)
       OnShowData();
-  }));
-  bar->addAction(AddAction(nullptr, "ActionSNs", [this] { ActionSNsExecute(); }));
-  bar->addAction(AddAction(nullptr, "ActionExp", [this] { ActionExpExecute(); }));
+  });
+  AddAction(nullptr, "ActionSNs", [this] { ActionSNsExecute(); });
+  AddWindowAction(nullptr, "ActionDB");
+  AddWindowAction(nullptr, "ActionTxtData");
+  AddAction(nullptr, "ActionExp", [this] { ActionExpExecute(); });
+  AddAction(nullptr, "ActionLarger", [this] { ActionLargerExecute(); });
+  AddAction(nullptr, "ActionSmall", [this] { ActionSmallExecute(); });
+  BuildToolBars();
+  // The one key of the window itself; the design surface has the others.
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this), &QShortcut::activated,
+          findChild<QAction*>("ActionPrint"), &QAction::trigger);
+}
+
+// The top row of arrangement, zoom and print buttons, and the column of element and data buttons.
+void TFmMainDesign::BuildToolBars()
+{
+  QToolBar* top = addToolBar(QString());
+  top->setObjectName("BarTop");
+  for (const char* name : KTopBar) {
+    if (qstrcmp(name, "/") == 0) {
+      addToolBarBreak();
+      top = addToolBar(QString());
+      top->setObjectName("BarTop2");
+    } else if (!*name) {
+      top->addSeparator();
+    } else {
+      top->addAction(findChild<QAction*>(name));
+    }
+  }
+  QToolBar* column = new QToolBar(this);
+  column->setObjectName("BarLeft");
+  column->setOrientation(Qt::Vertical);
+  addToolBar(Qt::LeftToolBarArea, column);
+  for (const TColumnButton& b : KColumnButtons) {
+    if (!*b.Name) {
+      column->addSeparator();
+      continue;
+    }
+    auto* button = new QToolButton(column);
+    button->setObjectName(b.Name);
+    button->setText("  " + Utf8(b.Caption));
+    QAction* action = findChild<QAction*>(b.Action);
+    connect(button, &QToolButton::clicked, action, &QAction::trigger);
+    QAction* place = column->addWidget(button);
+    // The button shows and works while its command does.
+    const auto follow = [button, place, action] {
+      button->setEnabled(action->isEnabled());
+      place->setVisible(action->isVisible());
+    };
+    follow();
+    connect(action, &QAction::changed, button, follow);
+  }
+}
+
+QAction* TFmMainDesign::AddWindowAction(QMenu* menu, const char* name)
+{
+  QAction* action = AddAction(menu, name, [this, key = QString::fromLatin1(name)] {
+    const auto hook = FWindowHooks.find(key);
+    if (hook != FWindowHooks.end())
+      hook->second();
+  });
+  action->setVisible(false);
+  return action;
+}
+
+void TFmMainDesign::HookWindow(const QString& actionName, std::function<void()> open)
+{
+  QAction* action = findChild<QAction*>(actionName);
+  if (!action)
+    return;
+  FWindowHooks[actionName] = std::move(open);
+  action->setVisible(true);
 }
 
 void TFmMainDesign::BuildClientArea()
@@ -326,6 +536,7 @@ void TFmMainDesign::CreateDesigner()
   pnl3->setWidget(aDesigner);
   aDesigner->move(0, 0);
   aDesigner->Bind(vcrlr1, vcrlr2, Panel_CheckResult, panelHoder);
+  connect(aDesigner, &TLabelDesign::EditorUpdated, this, &TFmMainDesign::UpdateState);
 }
 
 void TFmMainDesign::OpenStartFile(const QString& path)
@@ -374,6 +585,7 @@ void TFmMainDesign::ReplaceDocument(std::unique_ptr<TLabelPrint> doc)
   aDesigner->SetLabelPrint(aLabelPrint.get());
   if (OnDocumentChanged)
     OnDocumentChanged(aLabelPrint.get());
+  UpdateState();
 }
 
 void TFmMainDesign::ShowDocument()
@@ -516,6 +728,125 @@ void TFmMainDesign::ActionPrintExecute()
   aDesigner->update();
 }
 
+void TFmMainDesign::Arrange(const char* name)
+{
+  struct TArrangement {
+    const char* Name;
+    void (TLabelPrint::*Run)();
+    bool KeepsLock;
+  };
+  static const TArrangement arrangements[] = {
+    {"ActionAlignLeft", &TLabelPrint::AlignLeft, true},     {"ActionAlignCenterH", &TLabelPrint::AlignCenterH, true},
+    {"ActionAlignRight", &TLabelPrint::AlignRight, true},   {"ActionAlignTop", &TLabelPrint::AlignTop, true},
+    {"ActionAlignCenterV", &TLabelPrint::AlignCenterV, true}, {"ActionAlignBottom", &TLabelPrint::AlignBottom, true},
+    {"ActionSameWidth", &TLabelPrint::SameWidth, true},     {"ActionSameHeight", &TLabelPrint::SameHeight, true},
+    {"ActionSameFont", &TLabelPrint::SameFont, true},       {"ActionTop", &TLabelPrint::LevelTop, true},
+    {"ActionBottom", &TLabelPrint::LevelBottom, true},      {"ActionMiddleH", &TLabelPrint::AlignCenterH_Label, false},
+    {"ActionMiddleV", &TLabelPrint::AlignCenterV_Label, false},
+  };
+  if (!aLabelPrint)
+    return;
+  for (const TArrangement& a : arrangements)
+    if (qstrcmp(a.Name, name) == 0) {
+      if (a.KeepsLock && aLabelPrint->FIsLock)
+        return;
+      if (!a.KeepsLock && !aLabelPrint->CurPrintItem)
+        return;
+      (aLabelPrint.get()->*a.Run)();
+      aDesigner->update();
+      return;
+    }
+}
+
+void TFmMainDesign::MoveAnchor(QPointF direction)
+{
+  TLabelItem* anchor = aLabelPrint ? aLabelPrint->CurPrintItem : nullptr;
+  // A locked element keeps its place; the layout lock does not stop this fine step.
+  if (!anchor || anchor->IsLock())
+    return;
+  const TLength step = TLength::FromMM(0.25);
+  anchor->Offset(step * direction.x(), step * direction.y());
+  aDesigner->update();
+  aDesigner->UpdateRuler();
+}
+
+void TFmMainDesign::ActionSpaceExecute(bool horizontal)
+{
+  QString typed;
+  if (!aLabelPrint || aLabelPrint->FIsLock || !OnAskSpace || !OnAskSpace(typed))
+    return;
+  bool ok = false;
+  const double mm = QLocale().toDouble(typed.trimmed(), &ok);
+  const TLength space = TLength::FromMM(ok ? mm : 0);
+  if (horizontal)
+    aLabelPrint->SetSpaceH(space);
+  else
+    aLabelPrint->SetSpaceV(space);
+  aDesigner->update();
+}
+
+void TFmMainDesign::ActionDeleteExecute()
+{
+  if (!aLabelPrint || !aLabelPrint->CurPrintItem || aLabelPrint->FIsLock)
+    return;
+  TLabelPrint& lp = *aLabelPrint;
+  lp.DelItem(lp.CurPrintItem);
+  lp.CurPrintItem = lp.ItemCount() > 0 ? lp.Item(lp.ItemCount() - 1) : nullptr;
+  if (lp.CurPrintItem)
+    lp.CurPrintItem->SetSelected(true);
+  aDesigner->update();
+  aDesigner->UpdateRuler();
+  aDesigner->UpdateEditor();
+}
+
+void TFmMainDesign::UndoRedo(bool undo)
+{
+  if (!aLabelPrint)
+    return;
+  if (undo)
+    aLabelPrint->UnDo();
+  else
+    aLabelPrint->ReDo();
+  aDesigner->update();
+  aDesigner->UpdateEditor();
+}
+
+void TFmMainDesign::AddElement(const QString& className)
+{
+  if (!aLabelPrint)
+    throw EVantrelError(sMsgLabelNoCreate);
+  if (aLabelPrint->FIsLock)
+    return;
+  aDesigner->setFocus();
+  TLabelItem* item = aLabelPrint->AddItem(CreateLabelItem(className, aLabelPrint.get()));
+  if (className == QLatin1String("TLabelText"))
+    item->ChangeSizeByFontSize();
+  aDesigner->update();
+  aDesigner->UpdateEditor();
+}
+
+void TFmMainDesign::UpdateState()
+{
+  if (!aLabelPrint)
+    return;
+  const int n = aLabelPrint->GetSelectCnt();
+  const TLabelItem* anchor = aLabelPrint->CurPrintItem;
+  const auto enable = [this](std::initializer_list<const char*> names, bool on) {
+    for (const char* name : names)
+      if (QAction* action = findChild<QAction*>(name))
+        action->setEnabled(on);
+  };
+  enable({"ActionAlignLeft", "ActionAlignCenterH", "ActionAlignRight", "ActionAlignTop", "ActionAlignCenterV",
+          "ActionAlignBottom", "ActionSpaceH", "ActionSpaceV", "ActionSameWidth", "ActionSameHeight"},
+         n > 1);
+  enable({"ActionSameFont"}, n > 1 && anchor && anchor->ClassName() == QLatin1String("TLabelText"));
+  enable({"ActionTop", "ActionBottom", "ActionDelete"}, anchor != nullptr);
+  enable({"ActionMiddleH", "ActionMiddleV"}, n > 0);
+  for (const char* name : {"ActionSpaceH", "ActionSpaceV"})
+    findChild<QAction*>(name)->setVisible(bool(OnAskSpace));
+  UpdateZoomText();
+}
+
 void TFmMainDesign::SetLanguage(const QString& code)
 {
   if (!gSet || gSet->Language == code)
@@ -554,6 +885,9 @@ void TFmMainDesign::UpdateMsg()
     else if (auto* menu = findChild<QMenu*>(c.Name))
       menu->setTitle(text(c.LangKey, c.BuiltIn));
   }
+  for (const TColumnButton& b : KColumnButtons)
+    if (auto* button = *b.Name ? findChild<QToolButton*>(b.Name) : nullptr)
+      button->setText("  " + text(b.LangKey, b.BuiltIn));
   for (const TMsgText& t : KMsgTexts)
     this->*t.Field = text(t.Key, t.BuiltIn);
   LabelFileFilter = sMsgLabelFile + "(*.mpt)";

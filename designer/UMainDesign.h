@@ -2,7 +2,9 @@
 
 #include <QEvent>
 #include <QMainWindow>
+#include <QPointF>
 #include <QStringList>
+#include <map>
 #include <functional>
 #include <memory>
 
@@ -54,6 +56,18 @@ public:
   bool SaveMute();
   void ActionSaveExecute();
   void ActionSaveAsExecute();
+  // The edit commands by action name: alignment, same size and font, z-order, centring on the label.
+  void Arrange(const char* name);
+  // The anchor alone moves a quarter millimetre in a direction (x, y of -1, 0 or 1).
+  void MoveAnchor(QPointF direction);
+  void ActionSpaceExecute(bool horizontal);
+  void ActionDeleteExecute();
+  void UndoRedo(bool undo);
+  void AddElement(const QString& className);
+  // Enables the commands for the selection; runs after every command and every change of the anchor.
+  void UpdateState();
+  // Shows the command that opens a window of the workflows and lets it run the opener.
+  void HookWindow(const QString& actionName, std::function<void()> open);
   // Saves, asks for the quantities, prints, and saves again whether the job succeeded or not.
   void ActionPrintExecute();
 
@@ -96,6 +110,8 @@ public:
   // answers false when cancelled.
   std::function<void()> OnWriteDataSetting;
   std::function<bool(TPrintCount&)> OnAskPrintCount;
+  // The spacing prompt: false when cancelled, else the typed millimetres.
+  std::function<bool(QString&)> OnAskSpace;
   // The list dialogs of the data workflows, each modal on the main document.
   std::function<void(TLabelPrint*)> OnShowParas;
   std::function<void(TLabelPrint*)> OnShowSNs;
@@ -141,6 +157,8 @@ protected:
 
 private:
   void BuildMenus();
+  void BuildToolBars();
+  QAction* AddWindowAction(QMenu* menu, const char* name);
   void BuildClientArea();
   void BuildStatusBar();
   void BuildTray();
@@ -161,4 +179,6 @@ private:
   void FormClose();
   void N_ShowClick();
   void N_ExitClick();
+
+  std::map<QString, std::function<void()>> FWindowHooks;
 };

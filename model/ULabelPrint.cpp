@@ -336,6 +336,17 @@ QRectF TLabelPrint::MaxItemRect() const
   return BoundingBox(all);
 }
 
+namespace {
+
+// Arranging the selection leaves locked elements where they are.
+void MoveUnlocked(TLabelItem* it, TLength dx, TLength dy)
+{
+  if (!it->IsLock())
+    it->Offset(dx, dy);
+}
+
+} // namespace
+
 void TLabelPrint::ApplyToSelected(const std::function<void(TLabelItem*)>& action)
 {
   for (TLabelItem* it : SelectedItems())
@@ -345,25 +356,25 @@ void TLabelPrint::ApplyToSelected(const std::function<void(TLabelItem*)>& action
 void TLabelPrint::AlignLeft()
 {
   if (const TLabelItem* a = CurPrintItem)
-    ApplyToSelected([a](TLabelItem* it) { it->Offset(a->Left() - it->Left(), TLength()); });
+    ApplyToSelected([a](TLabelItem* it) { MoveUnlocked(it, a->Left() - it->Left(), TLength()); });
 }
 
 void TLabelPrint::AlignRight()
 {
   if (const TLabelItem* a = CurPrintItem)
-    ApplyToSelected([a](TLabelItem* it) { it->Offset(a->Right() - it->Right(), TLength()); });
+    ApplyToSelected([a](TLabelItem* it) { MoveUnlocked(it, a->Right() - it->Right(), TLength()); });
 }
 
 void TLabelPrint::AlignTop()
 {
   if (const TLabelItem* a = CurPrintItem)
-    ApplyToSelected([a](TLabelItem* it) { it->Offset(TLength(), a->Top() - it->Top()); });
+    ApplyToSelected([a](TLabelItem* it) { MoveUnlocked(it, TLength(), a->Top() - it->Top()); });
 }
 
 void TLabelPrint::AlignBottom()
 {
   if (const TLabelItem* a = CurPrintItem)
-    ApplyToSelected([a](TLabelItem* it) { it->Offset(TLength(), a->Bottom() - it->Bottom()); });
+    ApplyToSelected([a](TLabelItem* it) { MoveUnlocked(it, TLength(), a->Bottom() - it->Bottom()); });
 }
 
 void TLabelPrint::AlignCenterH()
@@ -371,7 +382,7 @@ void TLabelPrint::AlignCenterH()
   if (!CurPrintItem)
     return;
   const TLength c = (CurPrintItem->Left() + CurPrintItem->Right()).DivRound(2);
-  ApplyToSelected([c](TLabelItem* it) { it->Offset(c - (it->Left() + it->Right()).DivRound(2), TLength()); });
+  ApplyToSelected([c](TLabelItem* it) { MoveUnlocked(it, c - (it->Left() + it->Right()).DivRound(2), TLength()); });
 }
 
 void TLabelPrint::AlignCenterV()
@@ -379,7 +390,7 @@ void TLabelPrint::AlignCenterV()
   if (!CurPrintItem)
     return;
   const TLength c = (CurPrintItem->Top() + CurPrintItem->Bottom()).DivRound(2);
-  ApplyToSelected([c](TLabelItem* it) { it->Offset(TLength(), c - (it->Top() + it->Bottom()).DivRound(2)); });
+  ApplyToSelected([c](TLabelItem* it) { MoveUnlocked(it, TLength(), c - (it->Top() + it->Bottom()).DivRound(2)); });
 }
 
 void TLabelPrint::AlignCenterH_Label()
@@ -388,7 +399,7 @@ void TLabelPrint::AlignCenterH_Label()
     return;
   const QRectF box = SelectedRect();
   const TLength dx = TLength::FromMM((FWidth.ToMM() - (box.left() + box.right())) / 2);
-  ApplyToSelected([dx](TLabelItem* it) { it->Offset(dx, TLength()); });
+  ApplyToSelected([dx](TLabelItem* it) { MoveUnlocked(it, dx, TLength()); });
 }
 
 void TLabelPrint::AlignCenterV_Label()
@@ -397,7 +408,7 @@ void TLabelPrint::AlignCenterV_Label()
     return;
   const QRectF box = SelectedRect();
   const TLength dy = TLength::FromMM((FHeight.ToMM() - (box.top() + box.bottom())) / 2);
-  ApplyToSelected([dy](TLabelItem* it) { it->Offset(TLength(), dy); });
+  ApplyToSelected([dy](TLabelItem* it) { MoveUnlocked(it, TLength(), dy); });
 }
 
 void TLabelPrint::SameWidth()

@@ -31,6 +31,7 @@
 #include "model/UGSet.h"
 #include "elements/ULabelText.h"
 #include "model/UDataTable.h"
+#include "model/ULabelItemClasses.h"
 #include "model/ULabelPrint.h"
 #include "workflows/UDataGridModel.h"
 #include "workflows/UPrintCountData.h"
@@ -635,4 +636,134 @@ TEST_F(TFmMainDesignTest, PrintsTheQuantityDialogsRecordsToTheCupsQueue)
   const QString pdf = Path("queue.pdf");
   QProcess::execute("ps2pdf", {output, pdf});
   EXPECT_EQ(PdfPages(pdf), 2);
+}
+
+namespace {
+
+// Three elements side by side: two texts and a shape, 10 mm wide, 5 mm apart.
+std::vector<TLabelItem*> AddThreeElements(TLabelPrint& doc)
+{
+  std::vector<TLabelItem*> items;
+  int left = 2;
+  for (const char* className : {"TLabelText", "TLabelText", "TLabelRect"}) {
+    TLabelItem* it = doc.AddItem(CreateLabelItem(className, &doc));
+    it->SetLeft(TLength::FromMM(left));
+    it->SetRight(TLength::FromMM(left + 10));
+    it->SetTop(TLength::FromMM(left));
+    it->SetBottom(TLength::FromMM(left + 5));
+    items.push_back(it);
+    left += 15;
+  }
+  return items;
+}
+
+// Selects as the design surface does: the commands follow once the surface updates its editor.
+void Select(TFmMainDesign* w, const std::vector<TLabelItem*>& items, std::initializer_list<int> selected, int anchor)
+{
+  for (TLabelItem* it : items)
+    it->SetSelected(false);
+  for (int i : selected)
+    items[size_t(i)]->SetSelected(true);
+  w->aLabelPrint->CurPrintItem = anchor < 0 ? nullptr : items[size_t(anchor)];
+  w->aDesigner->UpdateEditor();
+}
+
+} // namespace
+
+// The commands follow the selection as soon as the anchor changes: arrangement needs two elements,
+// the same font a text anchor, z-order and delete an anchor, centring on the label any selection.
+TEST_F(TFmMainDesignTest, CommandsAreEnabledByTheSelection)
+{
+  struct TCase {
+    std::initializer_list<int> Selected;
+    int Anchor;
+    bool Align, SameFont, Anchored, Middle;
+  };
+  const TCase cases[] = {
+    {{}, -1, false, false, false, false},
+    {{0}, 0, false, false, true, true},
+    {{0, 1}, 1, true, true, true, true},
+    {{1, 2}, 2, true, false, true, true},
+  };
+  TFmMainDesign* w = Start();
+  const auto items = AddThreeElements(*w->aLabelPrint);
+  const auto enabled = [w](const char* name) { return w->findChild<QAction*>(name)->isEnabled(); };
+  for (const TCase& c : cases) {
+    Select(w, items, c.Selected, c.Anchor);
+    SCOPED_TRACE(c.Anchor);
+    for (const char* name : {"ActionAlignLeft", "ActionAlignCenterV", "ActionSameWidth", "ActionSameHeight"})
+      EXPECT_EQ(enabled(name), c.Align) << name;
+    EXPECT_EQ(enabled("ActionSameFont"), c.SameFont);
+    for (const char* name : {"ActionTop", "ActionBottom", "ActionDelete"})
+      EXPECT_EQ(enabled(name), c.Anchored) << name;
+    EXPECT_EQ(enabled("ActionMiddleH"), c.Middle);
+  }
+}
+
+// Arrangement leaves locked elements in place, the layout lock stops arranging, adding and deleting,
+// and the quarter-millimetre steps move an unlocked anchor under the layout lock but never a locked one.
+TEST_F(TFmMainDesignTest, LocksHoldAgainstTheEditCommands)
+{
+  TFmMainDesign* w = Start();
+  TLabelPrint& doc = *w->aLabelPrint;
+  const auto items = AddThreeElements(doc);
+  const auto trigger = [w](const char* name) { w->findChild<QAction*>(name)->trigger(); };
+  Select(w, items, {0, 1, 2}, 0);
+  items[1]->SetIsLock(true);
+  trigger("ActionAlignTop");
+  EXPECT_EQ(items[2]->Top(), items[0]->Top());
+  EXPECT_EQ(items[1]->Top(), 17_mm) << "a locked element is not aligned";
+  trigger("ActionRight");
+  EXPECT_EQ(items[0]->Left(), TLength::FromMM(2.25));
+  Select(w, items, {1}, 1);
+  trigger("ActionDown");
+  EXPECT_EQ(items[1]->Top(), 17_mm) << "a locked anchor does not move";
+
+  doc.FIsLock = true;
+  Select(w, items, {0, 2}, 0);
+  trigger("ActionAlignLeft");
+  EXPECT_EQ(items[2]->Left(), 32_mm);
+  trigger("ActionDelete");
+  trigger("ActionAddText");
+  EXPECT_EQ(doc.ItemCount(), 3);
+  trigger("ActionUp");
+  EXPECT_EQ(items[0]->Top(), TLength::FromMM(1.75)) << "the fine step works under the layout lock";
+}
+
+TEST_F(TFmMainDesignTest, DeleteRemovesTheAnchorAloneAndAnchorsTheLastElement)
+{
+  TFmMainDesign* w = Start();
+  TLabelPrint& doc = *w->aLabelPrint;
+  const auto items = AddThreeElements(doc);
+  Select(w, items, {0, 1, 2}, 1);
+  w->findChild<QAction*>("ActionDelete")->trigger();
+  ASSERT_EQ(doc.ItemCount(), 2);
+  EXPECT_EQ(doc.Item(0), items[0]);
+  EXPECT_EQ(doc.CurPrintItem, items[2]);
+  EXPECT_TRUE(items[2]->Selected());
+  w->findChild<QAction*>("ActionAddBar")->trigger();
+  ASSERT_EQ(doc.ItemCount(), 3);
+  EXPECT_EQ(doc.CurPrintItem->ClassName(), "TLabelBar1D");
+}
+
+TEST_F(TFmMainDesignTest, NewKeepsTheSheetAndEmptiesTheData)
+{
+  TFmMainDesign* w = Start({SaveDataLabel("data.mpt", {"a", "b"})});
+  TLabelPrint& old = *w->aLabelPrint;
+  old.FPaperWidth = 120_mm;
+  old.FWidth = 50_mm;
+  old.FHeight = 30_mm;
+  old.FColumnCount = 2;
+  old.FRowMargin = 3_mm;
+  old.FzoomRate = 150;
+  w->findChild<QAction*>("ActionNew")->trigger();
+  const TLabelPrint& doc = *w->aLabelPrint;
+  EXPECT_NE(&doc, &old);
+  EXPECT_EQ(doc.FPaperWidth, 120_mm);
+  EXPECT_EQ(doc.FWidth, 50_mm);
+  EXPECT_EQ(doc.FHeight, 30_mm);
+  EXPECT_EQ(doc.FColumnCount, 2);
+  EXPECT_EQ(doc.FRowMargin, 3_mm);
+  EXPECT_EQ(doc.ItemCount(), 0);
+  EXPECT_EQ(doc.DataTable().RecordCount(), 0);
 }
