@@ -1,5 +1,8 @@
 #include "UBarcodeDataMatrix.h"
 
+#include <map>
+#include <mutex>
+
 #include "barcode/UCodePage.h"
 #include "barcode/UDataMatrixPlacement.h"
 #include "barcode/UDataMatrixSymbol.h"
@@ -28,7 +31,9 @@ QString MarkDataMatrixFNC1(const QString& text, bool& fnc1)
   fnc1 = t.startsWith(FNC1Mark) || t.startsWith(GroupSeparator);
   if (fnc1)
     t.remove(0, t.startsWith(FNC1Mark) ? FNC1Mark.size() : 1);
-  return t.replace(FNC1Mark, QString(GroupSeparator));
+  if (t.contains(FNC1Mark))
+    t.replace(FNC1Mark, QString(GroupSeparator));
+  return t;
 }
 
 QString MessageOf(const std::exception& e)
@@ -135,9 +140,11 @@ const TDataMatrixSymbolInfo& TfrxBarcodeDataMatrix::ChooseSize(const QByteArray&
     return fixed;
   }
   // The end of a C40, Text, X12 or EDIFACT stretch depends on the room left, so the data is encoded
-  // again for the chosen size.
+  // again for the chosen size, unless three codewords stay free: no encodation then meets the end of
+  // the room, and none that does could be shorter, so the codewords for the largest size stand.
   for (const TDataMatrixSymbolInfo& s : sizes)
-    if (s.DataCodewords >= count && TDataMatrixEncodation::Encode(FEncoding, data, fnc1, s.DataCodewords, cw) >= 0)
+    if (s.DataCodewords >= count
+        && (s.DataCodewords >= count + 3 || TDataMatrixEncodation::Encode(FEncoding, data, fnc1, s.DataCodewords, cw) >= 0))
       return s;
   throw EVantrelError(QStringLiteral("The text is too big."));
 }
@@ -160,12 +167,14 @@ void TfrxBarcodeDataMatrix::AddErrorCorrection(std::vector<uint8_t>& cw, const T
   const size_t blocks = static_cast<size_t>(size.Blocks);
   const size_t dataCount = cw.size();
   cw.resize(static_cast<size_t>(size.TotalCodewords()), 0);
+  std::vector<unsigned char> blockData;
+  std::vector<unsigned char> ec(static_cast<size_t>(size.ErrorCodewords));
   // Codeword i belongs to block i mod blocks, for the data and the error correction alike.
   for (size_t b = 0; b < blocks; ++b) {
-    std::vector<unsigned char> blockData;
+    blockData.clear();
     for (size_t i = b; i < dataCount; i += blocks)
       blockData.push_back(cw[i]);
-    const std::vector<unsigned char> ec = DataMatrixReedSolomon().Encode(blockData, size.ErrorCodewords);
+    DataMatrixReedSolomon().Encode(blockData.data(), blockData.size(), ec.data(), size.ErrorCodewords);
     // 144x144 has 1558 data codewords, so its error correction starts with block 8.
     const size_t first = dataCount + (b + blocks - dataCount % blocks) % blocks;
     for (size_t j = 0; j < ec.size(); ++j)
@@ -175,25 +184,56 @@ void TfrxBarcodeDataMatrix::AddErrorCorrection(std::vector<uint8_t>& cw, const T
 
 void TfrxBarcodeDataMatrix::PlaceModules(const TDataMatrixSymbolInfo& size)
 {
+  const std::vector<TModuleSource>& sources = ModuleSources(size);
+  FImage.Reset(size.Columns, size.Rows);
+  uchar* image = FImage.Data();
+  // The patterns read the last codeword, which is all ones for the moment.
+  FCodewords.push_back(0xFF);
+  const uint8_t* cw = FCodewords.data();
+  for (const TModuleSource& m : sources)
+    image[m.Byte] |= static_cast<uchar>(m.Mask & -static_cast<int>((cw[m.Codeword] & m.Bit) != 0));
+  FCodewords.pop_back();
+}
+
+const std::vector<TfrxBarcodeDataMatrix::TModuleSource>& TfrxBarcodeDataMatrix::ModuleSources(
+  const TDataMatrixSymbolInfo& size)
+{
+  static std::mutex lock;
+  static std::map<std::pair<int, int>, std::vector<TModuleSource>> made;
+  const std::lock_guard<std::mutex> guard(lock);
+  auto found = made.find({size.Rows, size.Columns});
+  if (found != made.end())
+    return found->second;
+  std::vector<TModuleSource>& sources = made[{size.Rows, size.Columns}];
   const int rh = size.RegionRows;
   const int rw = size.RegionColumns;
-  FPlace = TDataMatrixPlacement::Build(size.MappingRows(), size.MappingColumns());
-  FImage.Reset(size.Columns, size.Rows);
+  const int rowBytes = (size.Columns + 7) / 8;
+  const auto put = [&](int row, int column, int codeword, int bit) {
+    sources.push_back({static_cast<uint32_t>(row * rowBytes + column / 8), static_cast<uint8_t>(0x80 >> (column % 8)),
+                       static_cast<uint16_t>(codeword), static_cast<uint8_t>(bit)});
+  };
+  const int patterns = size.TotalCodewords();
   // Finder and timing patterns of each region: solid left and bottom edges, alternating top and right.
   for (int r = 0; r < size.Rows; ++r)
     for (int c = 0; c < size.Columns; ++c) {
       const int y = r % (rh + 2);
       const int x = c % (rw + 2);
-      const bool dark = x == 0 || y == rh + 1 || (y == 0 && x % 2 == 0) || (x == rw + 1 && y % 2 == 1);
-      if (dark)
-        FImage.SetDark(r, c);
+      if (x == 0 || y == rh + 1 || (y == 0 && x % 2 == 0) || (x == rw + 1 && y % 2 == 1))
+        put(r, c, patterns, 0xFF);
     }
+  // Data modules: a codeword bit, or dark for the fixed corner modules; the mapping matrix skips the two
+  // pattern modules between regions.
+  const std::vector<int> place = TDataMatrixPlacement::Build(size.MappingRows(), size.MappingColumns());
   const int mappingColumns = size.MappingColumns();
   for (int r = 0; r < size.MappingRows(); ++r)
     for (int c = 0; c < mappingColumns; ++c) {
-      const int v = FPlace[static_cast<size_t>(r * mappingColumns + c)];
-      const bool dark = v == 1 || (v >= 8 && (FCodewords[static_cast<size_t>(v / 8 - 1)] & (0x80 >> (v % 8))) != 0);
-      if (dark)
-        FImage.SetDark(r / rh * (rh + 2) + 1 + r % rh, c / rw * (rw + 2) + 1 + c % rw);
+      const int v = place[static_cast<size_t>(r * mappingColumns + c)];
+      const int row = r / rh * (rh + 2) + 1 + r % rh;
+      const int column = c / rw * (rw + 2) + 1 + c % rw;
+      if (v == 1)
+        put(row, column, patterns, 0xFF);
+      else if (v >= 8)
+        put(row, column, v / 8 - 1, 0x80 >> (v % 8));
     }
+  return sources;
 }

@@ -48,9 +48,17 @@ private:
   const TDataMatrixSymbolInfo& ChooseSize(const QByteArray& data, bool fnc1, std::vector<uint8_t>& cw) const;
   static void Pad(std::vector<uint8_t>& cw, int capacity);
   static void AddErrorCorrection(std::vector<uint8_t>& cw, const TDataMatrixSymbolInfo& size);
+  // Where each module that can be dark takes its colour from: a codeword bit, or the codeword after the
+  // last one (all ones) for the patterns and fixed corners.
+  struct TModuleSource {
+    uint32_t Byte;    // in the module bitmap
+    uint8_t Mask;     // of the module in that byte
+    uint16_t Codeword;
+    uint8_t Bit;      // mask of the bit in the codeword
+  };
+  static const std::vector<TModuleSource>& ModuleSources(const TDataMatrixSymbolInfo& size);
   void PlaceModules(const TDataMatrixSymbolInfo& size);
 
-  std::vector<int> FPlace;
   DatamatrixSymbolSize FSymbolSize{DatamatrixSymbolSize::AutoSize};
   DatamatrixEncoding FEncoding{DatamatrixEncoding::Auto};
   int FCodePage{1251};

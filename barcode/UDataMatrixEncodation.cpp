@@ -83,26 +83,27 @@ int TDataMatrixEncodation::Encode(DatamatrixEncoding encoding, const QByteArray&
                                   std::vector<uint8_t>& out)
 {
   out.clear();
-  if (encoding == DatamatrixEncoding::Auto) {
-    static constexpr std::array<DatamatrixEncoding, 6> order{
-      DatamatrixEncoding::Ascii, DatamatrixEncoding::Txt, DatamatrixEncoding::C40,
-      DatamatrixEncoding::Base256, DatamatrixEncoding::X12, DatamatrixEncoding::Edifact};
-    int best = -1;
-    for (DatamatrixEncoding e : order) {
-      const int count = TDataMatrixEncodation(data, capacity).Run(e, fnc1);
-      if (count >= 0 && (best < 0 || count < best)) {
-        best = count;
-        encoding = e;
-      }
-    }
-    if (best < 0)
-      return -1;
+  if (encoding != DatamatrixEncoding::Auto) {
+    TDataMatrixEncodation enc(data, capacity);
+    const int count = enc.Run(encoding, fnc1);
+    if (count >= 0)
+      out = std::move(enc.FOut);
+    return count;
   }
-  TDataMatrixEncodation enc(data, capacity);
-  const int count = enc.Run(encoding, fnc1);
-  if (count >= 0)
-    out = std::move(enc.FOut);
-  return count;
+  static constexpr std::array<DatamatrixEncoding, 6> order{
+    DatamatrixEncoding::Ascii, DatamatrixEncoding::Txt, DatamatrixEncoding::C40,
+    DatamatrixEncoding::Base256, DatamatrixEncoding::X12, DatamatrixEncoding::Edifact};
+  int best = -1;
+  for (DatamatrixEncoding e : order) {
+    TDataMatrixEncodation enc(data, capacity);
+    const int count = enc.Run(e, fnc1);
+    // The shortest wins, the earlier on a tie; its codewords are kept.
+    if (count >= 0 && (best < 0 || count < best)) {
+      best = count;
+      out = std::move(enc.FOut);
+    }
+  }
+  return best;
 }
 
 int TDataMatrixEncodation::Run(DatamatrixEncoding encoding, bool fnc1)
@@ -148,6 +149,8 @@ void TDataMatrixEncodation::EncodeTriples(bool text)
 {
   std::vector<int> values;
   std::vector<size_t> ends;
+  values.reserve(static_cast<size_t>(FData.size()) * 2);
+  ends.reserve(static_cast<size_t>(FData.size()));
   for (char c : FData) {
     TripleValues(static_cast<unsigned char>(c), text, values);
     ends.push_back(values.size());
@@ -212,18 +215,18 @@ void TDataMatrixEncodation::EncodeBase256()
 {
   const int n = static_cast<int>(FData.size());
   Put(LatchBase256);
-  std::vector<int> plain;
-  if (n < 250)
-    plain.push_back(n);
-  else
-    plain.insert(plain.end(), {n / 250 + 249, n % 250});
-  for (char c : FData)
-    plain.push_back(static_cast<unsigned char>(c));
-  for (int v : plain) {
+  // The length, then the bytes, each randomised by its position.
+  const auto put = [&](int v) {
     if (!Fits())
-      return;
+      return false;
     Put(Randomise255(v, static_cast<int>(FOut.size()) + 1));
-  }
+    return true;
+  };
+  if (n < 250 ? !put(n) : !put(n / 250 + 249) || !put(n % 250))
+    return;
+  for (char c : FData)
+    if (!put(static_cast<unsigned char>(c)))
+      return;
 }
 
 void TDataMatrixEncodation::EncodeEdifact()
@@ -254,16 +257,17 @@ void TDataMatrixEncodation::EdifactRun(int from, int to)
       AsciiRange(i, to);
       return;
     }
-    std::vector<int> group;
-    for (; i < to && group.size() < 4; ++i)
-      group.push_back(FData.at(i) & 0x3F);
-    const bool last = group.size() < 4;
+    std::array<int, 4> group{};
+    size_t used = 0;
+    for (; i < to && used < 4; ++i)
+      group[used++] = FData.at(i) & 0x3F;
+    const bool last = used < 4;
     if (last)
-      group.push_back(EdifactUnlatch);
+      group[used++] = EdifactUnlatch;
     unsigned bits = 0;
     for (size_t k = 0; k < 4; ++k)
-      bits = bits << 6 | (k < group.size() ? static_cast<unsigned>(group[k]) : 0u);
-    const size_t bytes = (group.size() * 6 + 7) / 8;
+      bits = bits << 6 | (k < used ? static_cast<unsigned>(group[k]) : 0u);
+    const size_t bytes = (used * 6 + 7) / 8;
     for (size_t k = 0; k < bytes; ++k)
       Put(static_cast<int>(bits >> (16 - 8 * k) & 0xFF));
     if (last)

@@ -18,7 +18,10 @@ public:
                     std::vector<uint8_t>& out);
 
 private:
-  TDataMatrixEncodation(const QByteArray& data, int capacity) : FData(data), FCapacity(capacity) {}
+  TDataMatrixEncodation(const QByteArray& data, int capacity) : FData(data), FCapacity(capacity)
+  {
+    FOut.reserve(static_cast<size_t>(qMin<qsizetype>(capacity, 2 * data.size() + 8)));
+  }
 
   int Run(DatamatrixEncoding encoding, bool fnc1);
   void Put(int codeword) { FOut.push_back(static_cast<uint8_t>(codeword)); }

@@ -11,9 +11,3 @@ bool TModuleBitmap::IsDark(int row, int column) const
 {
   return (static_cast<unsigned char>(FBytes.at(ByteIndex(row, column))) & Mask(column)) != 0;
 }
-
-void TModuleBitmap::SetDark(int row, int column)
-{
-  char& b = FBytes[ByteIndex(row, column)];
-  b = static_cast<char>(static_cast<unsigned char>(b) | Mask(column));
-}

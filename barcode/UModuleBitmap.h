@@ -14,9 +14,14 @@ public:
   bool IsEmpty() const { return FWidth == 0 || FHeight == 0; }
   int RowBytes() const { return (FWidth + 7) / 8; }
   const QByteArray& Bytes() const { return FBytes; }
+  uchar* Data() { return reinterpret_cast<uchar*>(FBytes.data()); }
 
   bool IsDark(int row, int column) const;
-  void SetDark(int row, int column);
+  void SetDark(int row, int column)
+  {
+    uchar* bytes = reinterpret_cast<uchar*>(FBytes.data());
+    bytes[ByteIndex(row, column)] |= Mask(column);
+  }
 
 private:
   int ByteIndex(int row, int column) const { return row * RowBytes() + column / 8; }

@@ -4,6 +4,24 @@
 
 #include "barcode/UGenericGF.h"
 
+namespace {
+
+int ZeroLog(const TGenericGF& field)
+{
+  return 2 * (field.Size() - 1);
+}
+
+} // namespace
+
+TReedSolomonEncoder::TReedSolomonEncoder(const TGenericGF& field) : FField(field)
+{
+  // Powers of alpha for every sum of two logarithms, then zeros for the sums with a zero coefficient.
+  const int order = field.Size() - 1;
+  FExp.assign(static_cast<size_t>(ZeroLog(field) + order), 0);
+  for (int i = 0; i < ZeroLog(field); ++i)
+    FExp[static_cast<size_t>(i)] = static_cast<unsigned char>(field.Exp(i % order));
+}
+
 const std::vector<int>& TReedSolomonEncoder::BuildGenerator(int degree) const
 {
   std::lock_guard<std::mutex> guard(FLock);
@@ -22,9 +40,10 @@ const std::vector<int>& TReedSolomonEncoder::BuildGenerator(int degree) const
     g = std::move(next);
   }
   g.erase(g.begin());
-  // Kept as logarithms (-1 for a zero coefficient): the shift register multiplies by adding them.
+  // Kept as logarithms: the shift register multiplies by adding them. A zero coefficient points past
+  // every sum of two logarithms, where the table holds zeros.
   for (int& c : g)
-    c = c == 0 ? -1 : FField.Log(c);
+    c = c == 0 ? ZeroLog(FField) : FField.Log(c);
   return FGenerators.emplace(degree, std::move(g)).first->second;
 }
 
@@ -38,22 +57,21 @@ std::vector<unsigned char> TReedSolomonEncoder::Encode(const std::vector<unsigne
 void TReedSolomonEncoder::Encode(const unsigned char* data, size_t count, unsigned char* ec, int ecBytes) const
 {
   const std::vector<int>& logG = BuildGenerator(ecBytes);
-  const int order = FField.Size() - 1;
-  // Remainder of data(x) * x^ecBytes divided by g(x), by a shift register.
+  const int* lg = logG.data();
+  const unsigned char* exp = FExp.data();
+  // Remainder of data(x) * x^ecBytes divided by g(x), by a shift register whose shift and update are
+  // one pass.
   std::fill(ec, ec + ecBytes, 0);
   for (size_t i = 0; i < count; ++i) {
     const int factor = data[i] ^ ec[0];
-    std::copy(ec + 1, ec + ecBytes, ec);
-    ec[ecBytes - 1] = 0;
-    if (factor == 0)
+    if (factor == 0) {
+      std::copy(ec + 1, ec + ecBytes, ec);
+      ec[ecBytes - 1] = 0;
       continue;
-    const int logFactor = FField.Log(factor);
-    for (int j = 0; j < ecBytes; ++j) {
-      const int lg = logG[static_cast<size_t>(j)];
-      if (lg < 0)
-        continue;
-      const int e = lg + logFactor;
-      ec[j] = static_cast<unsigned char>(ec[j] ^ FField.Exp(e >= order ? e - order : e));
     }
+    const int logFactor = FField.Log(factor);
+    for (int j = 0; j + 1 < ecBytes; ++j)
+      ec[j] = static_cast<unsigned char>(ec[j + 1] ^ exp[lg[j] + logFactor]);
+    ec[ecBytes - 1] = exp[lg[ecBytes - 1] + logFactor];
   }
 }
