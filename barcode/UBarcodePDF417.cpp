@@ -155,17 +155,27 @@ std::vector<int> TfrxBarcodePDF417::ErrorCodewords(const std::vector<int>& data,
 {
   const std::vector<int>& g = Generator(level);
   const size_t k = g.size() - 1;
-  // The remainder of data(x) x^k divided by the generator, negated.
-  std::vector<int> rest(k, 0);
+  // The remainder of data(x) x^k divided by the generator, negated: a shift register over the negated
+  // coefficients. A register cell takes at most k products below 929^2 before it leaves at the front,
+  // so it is reduced modulo 929 only there (k <= 512 keeps it inside 32 bits).
+  std::vector<unsigned> negG(k + 1);
+  for (size_t i = 0; i <= k; ++i)
+    negG[i] = static_cast<unsigned>((Prime - g[i]) % Prime);
+  std::vector<unsigned> rest(k, 0);
+  unsigned* r = rest.data();
+  const unsigned* ng = negG.data();
   for (const int d : data) {
-    const int t = (d + rest[0]) % Prime;
+    const unsigned t = (static_cast<unsigned>(d) + r[0]) % Prime;
     for (size_t i = 0; i + 1 < k; ++i)
-      rest[i] = (rest[i + 1] + Prime - t * g[i + 1] % Prime) % Prime;
-    rest[k - 1] = (Prime - t * g[k] % Prime) % Prime;
+      r[i] = r[i + 1] + t * ng[i + 1];
+    r[k - 1] = t * ng[k];
   }
-  for (int& r : rest)
-    r = (Prime - r) % Prime;
-  return rest;
+  for (size_t i = 0; i < k; ++i)
+    r[i] %= Prime;
+  std::vector<int> ec(k);
+  for (size_t i = 0; i < k; ++i)
+    ec[i] = static_cast<int>((Prime - r[i]) % Prime);
+  return ec;
 }
 
 void TfrxBarcodePDF417::Encode()
@@ -272,24 +282,47 @@ void TfrxBarcodePDF417::Paint(int rows)
     PaintRow(r, rows);
 }
 
+namespace {
+
+// Writes the patterns of one row into its bitmap bytes, most significant module first.
+class TRowWriter {
+public:
+  explicit TRowWriter(uchar* row) : FOut(row) {}
+  ~TRowWriter()
+  {
+    if (FBits > 0)
+      *FOut = static_cast<uchar>(FAcc << (8 - FBits));
+  }
+
+  void Put(uint32_t pattern, int modules)
+  {
+    FAcc = FAcc << modules | pattern;
+    FBits += modules;
+    while (FBits >= 8) {
+      FBits -= 8;
+      *FOut++ = static_cast<uchar>(FAcc >> FBits);
+    }
+  }
+
+private:
+  uchar* FOut;
+  uint64_t FAcc{0};
+  int FBits{0};
+};
+
+} // namespace
+
 void TfrxBarcodePDF417::PaintRow(int row, int rows)
 {
   const int cluster = row % 3;
   const std::array<int, 2> indicators = RowIndicators(row, rows, codeColumns, errorLevel);
   const auto codeword = [&](int value) { return TPdf417Clusters::Pattern(cluster, value); };
   constexpr int m = TPdf417Clusters::PatternModules;
-  int x = PaintPattern(row, 0, StartPattern, StartModules);
-  x = PaintPattern(row, x, codeword(indicators[0]), m);
+  TRowWriter writer(FImage.Data() + static_cast<ptrdiff_t>(row) * FImage.RowBytes());
+  writer.Put(StartPattern, StartModules);
+  writer.Put(codeword(indicators[0]), m);
   for (int c = 0; c < codeColumns; ++c)
-    x = PaintPattern(row, x, codeword(codewords[static_cast<size_t>(row * codeColumns + c)]), m);
-  x = PaintPattern(row, x, codeword(indicators[1]), m);
-  PaintPattern(row, x, StopPattern, StopModules);
-}
-
-int TfrxBarcodePDF417::PaintPattern(int row, int x, uint32_t pattern, int modules)
-{
-  for (int i = 0; i < modules; ++i)
-    if (pattern & (1u << (modules - 1 - i)))
-      FImage.SetDark(row, x + i);
-  return x + modules;
+    writer.Put(codeword(codewords[static_cast<size_t>(row * codeColumns + c)]), m);
+  writer.Put(codeword(indicators[1]), m);
+  writer.Put(StopPattern, StopModules);
 }

@@ -63,7 +63,6 @@ private:
   TSymbolSize GivenSize(int needed) const;
   void Paint(int rows);
   void PaintRow(int row, int rows);
-  int PaintPattern(int row, int x, uint32_t pattern, int modules);
 
   int codeColumns{1};
   int FRows{0};
