@@ -1,5 +1,7 @@
 #include "barcode/UCode128.h"
 
+#include <string_view>
+
 #include "barcode/ULinearTables.h"
 #include "model/UError.h"
 
@@ -23,7 +25,7 @@ bool IsDigit(char c)
 
 bool IsEscapeLetter(char c)
 {
-  return QByteArray("ABCS1234").contains(c);
+  return c != '\0' && std::string_view("ABCS1234").find(c) != std::string_view::npos;
 }
 
 char Upper(char c)
@@ -37,20 +39,21 @@ char Upper(char c)
 }
 
 // The text without every escape "&X;" whose X is one of the given letters.
-QByteArray Removed(const QByteArray& text, const QByteArray& letters, bool anyCase)
+QByteArray Removed(const QByteArray& text, std::string_view letters, bool anyCase)
 {
   if (!text.contains('&'))
     return text;
-  QByteArray out;
-  out.reserve(text.size());
+  QByteArray out(text.size(), Qt::Uninitialized);
+  char* o = out.data();
   for (qsizetype i = 0; i < text.size();) {
     const bool escape = text[i] == '&' && i + 2 < text.size() && text[i + 2] == ';'
-      && letters.contains(anyCase ? Upper(text[i + 1]) : text[i + 1]);
+      && letters.find(anyCase ? Upper(text[i + 1]) : text[i + 1]) != std::string_view::npos;
     if (escape)
       i += 3;
     else
-      out += text[i++];
+      *o++ = text[i++];
   }
+  out.truncate(o - out.constData());
   return out;
 }
 
@@ -98,7 +101,7 @@ public:
 private:
   void Start(char escape)
   {
-    const int start = QByteArray("ABC").indexOf(escape);
+    const int start = escape == 'A' ? 0 : escape == 'B' ? 1 : escape == 'C' ? 2 : -1;
     if (start < 0)
       Invalid();
     FSet = static_cast<TSet>(start + 1);
@@ -177,11 +180,11 @@ QList<int> TCode128::Values(const QByteArray& text, TSet set, bool gs1)
 QByteArray TCode128::Modules(const QList<int>& values)
 {
   // Every value has six widths, so each starts with a bar.
-  QByteArray modules;
-  modules.reserve(6 * values.size() + 7);
+  QByteArray modules(6 * values.size() + 7, Qt::Uninitialized);
+  char* out = modules.data();
   for (int v : values)
-    AppendWidthDigitsAsModules(modules, Code128Widths[v]);
-  AppendWidthDigitsAsModules(modules, Code128Stop);
+    out = WriteWidthDigitsAsModules(out, Code128Widths[v]);
+  WriteWidthDigitsAsModules(out, Code128Stop);
   return modules;
 }
 

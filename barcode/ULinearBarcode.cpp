@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "barcode/UCode128.h"
@@ -126,7 +127,10 @@ QByteArray AppendMod10CheckDigit(const QByteArray& digits)
   int sum = 0;
   for (qsizetype i = 0; i < digits.size(); ++i)
     sum += Digit(digits[digits.size() - 1 - i]) * (i % 2 == 0 ? 3 : 1);
-  return digits + static_cast<char>('0' + (10 - sum % 10) % 10);
+  QByteArray out(digits.size() + 1, Qt::Uninitialized);
+  std::memcpy(out.data(), digits.constData(), static_cast<size_t>(digits.size()));
+  out[digits.size()] = static_cast<char>('0' + (10 - sum % 10) % 10);
+  return out;
 }
 
 QByteArray AppendSupplementCheck(const QByteArray& digits)
@@ -303,7 +307,11 @@ QByteArray TfrxBarcode::DoCheckSumming(const QByteArray& data) const
 
 QByteArray TfrxBarcode::SetLen(int pI) const
 {
-  return FText.size() >= pI ? FText : QByteArray(pI - FText.size(), '0') + FText;
+  if (FText.size() >= pI)
+    return FText;
+  QByteArray padded(pI, '0');
+  std::memcpy(padded.data() + (pI - FText.size()), FText.constData(), static_cast<size_t>(FText.size()));
+  return padded;
 }
 
 TBarcodeBitmap TfrxBarcode::PrepareBitmap(QSize target, bool ShowText)
@@ -584,15 +592,21 @@ QByteArray TfrxBarcode::Code_EAN13()
     throw EVantrelError("Invalid Text len (EAN13)");
   FTextReal = data;
   const char* parity = Ean13Parity[Digit(data[0])];
-  QByteArray r;
-  r.reserve(95);
-  r.append("505");
+  // Guards of 3, 5 and 3 elements and twelve digits of 4.
+  QByteArray r(59, Qt::Uninitialized);
+  char* out = r.data();
+  const auto put = [&](const char* pattern, int n) {
+    std::memcpy(out, pattern, static_cast<size_t>(n));
+    out += n;
+  };
+  put("505", 3);
   for (int i = 1; i < 7; ++i)
-    r.append(EvenOrOdd(data[i], parity[i - 1] == 'B'));
-  r.append("05050");
+    put(EvenOrOdd(data[i], parity[i - 1] == 'B'), 4);
+  put("05050", 5);
   for (int i = 7; i < 13; ++i)
-    r.append(EanR[Digit(data[i])]);
-  return r.append("505");
+    put(EanR[Digit(data[i])], 4);
+  put("505", 3);
+  return r;
 }
 
 QByteArray TfrxBarcode::Code_UPC_A()

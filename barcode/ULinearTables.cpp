@@ -94,14 +94,14 @@ const std::array<const char*, 10> PostNetTable{{
 
 QByteArray WidthDigitsToModules(const QByteArray& widths)
 {
-  QByteArray modules;
-  modules.reserve(widths.size());
-  AppendWidthDigitsAsModules(modules, widths.constData());
+  QByteArray modules(widths.size(), Qt::Uninitialized);
+  WriteWidthDigitsAsModules(modules.data(), widths.constData());
   return modules;
 }
 
-void AppendWidthDigitsAsModules(QByteArray& modules, const char* widths)
+char* WriteWidthDigitsAsModules(char* out, const char* widths)
 {
   for (qsizetype i = 0; widths[i] != '\0'; ++i)
-    modules.append(static_cast<char>(i % 2 == 0 ? widths[i] + 4 : widths[i] - 1));
+    *out++ = static_cast<char>(i % 2 == 0 ? widths[i] + 4 : widths[i] - 1);
+  return out;
 }

@@ -54,5 +54,6 @@ extern const std::array<const char*, 10> PostNetTable;
 
 // Width digits to module characters: bars (even index) + 4, spaces (odd index) - 1.
 QByteArray WidthDigitsToModules(const QByteArray& widths);
-// The same for a zero-terminated run of width digits that starts with a bar, appended to modules.
-void AppendWidthDigitsAsModules(QByteArray& modules, const char* widths);
+// The same for a zero-terminated run of width digits that starts with a bar, written at out; returns
+// the end of what it wrote.
+char* WriteWidthDigitsAsModules(char* out, const char* widths);
