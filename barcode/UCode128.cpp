@@ -225,21 +225,26 @@ QByteArray TCode128::SplitCode128Auto(const QByteArray& text)
 
 QByteArray TCode128::WorkingText(const QByteArray& text, TSet set, bool gs1)
 {
-  QByteArray work = text;
-  if (work.contains("&FNC1;"))
-    work.replace("&FNC1;", "&1;");
+  QByteArray source = text;
+  if (source.contains("&FNC1;"))
+    source.replace("&FNC1;", "&1;");
   // GS1-128 writes its own leading FNC1; one typed by the user must not make a second.
-  if (gs1 && work.startsWith("&1;"))
-    work.remove(0, 3);
-  switch (set) {
-  case TSet::Auto: work = SplitCode128Auto(work); break;
-  case TSet::A: work.prepend("&A;"); break;
-  case TSet::B: work.prepend("&B;"); break;
-  case TSet::C: work.prepend("&C;"); break;
+  QByteArrayView rest(source);
+  if (gs1 && rest.startsWith("&1;"))
+    rest = rest.sliced(3);
+  if (set == TSet::Auto) {
+    QByteArray work = SplitCode128Auto(rest.toByteArray());
+    if (gs1)
+      work.insert(qMin<qsizetype>(3, work.size()), "&1;");
+    return work;
   }
+  // One buffer: the set escape, the FNC1 of GS1-128, then the text.
+  QByteArray work;
+  work.reserve(rest.size() + 6);
+  work.append(set == TSet::A ? "&A;" : set == TSet::B ? "&B;" : "&C;");
   if (gs1)
-    work.insert(qMin<qsizetype>(3, work.size()), "&1;");
-  return work;
+    work.append("&1;");
+  return work.append(rest);
 }
 
 TCode128::TToken TCode128::NextCode128Token(const QByteArray& text, qsizetype pos, TSet set)
