@@ -39,16 +39,25 @@ char Upper(char c)
 }
 
 // The text without every escape "&X;" whose X is one of the given letters.
+// Whether an escape "&X;" whose X is one of the letters starts at i.
+bool EscapeAt(QByteArrayView text, qsizetype i, std::string_view letters, bool anyCase)
+{
+  return text[i] == '&' && i + 2 < text.size() && text[i + 2] == ';'
+         && letters.find(anyCase ? Upper(text[i + 1]) : text[i + 1]) != std::string_view::npos;
+}
+
+// The text without every escape "&X;" whose X is one of the given letters.
 QByteArray Removed(const QByteArray& text, std::string_view letters, bool anyCase)
 {
-  if (!text.contains('&'))
+  qsizetype first = 0;
+  while (first < text.size() && !EscapeAt(text, first, letters, anyCase))
+    ++first;
+  if (first == text.size())
     return text;
   QByteArray out(text.size(), Qt::Uninitialized);
   char* o = out.data();
   for (qsizetype i = 0; i < text.size();) {
-    const bool escape = text[i] == '&' && i + 2 < text.size() && text[i + 2] == ';'
-      && letters.find(anyCase ? Upper(text[i + 1]) : text[i + 1]) != std::string_view::npos;
-    if (escape)
+    if (EscapeAt(text, i, letters, anyCase))
       i += 3;
     else
       *o++ = text[i++];
@@ -200,7 +209,8 @@ QByteArray TCode128::StripCode128Escapes(const QByteArray& text)
 
 QByteArray TCode128::SplitCode128Auto(const QByteArray& text)
 {
-  const QByteArray plain = StripCode128Escapes(text);
+  const QByteArray stripped = StripCode128Escapes(text);
+  const QByteArrayView plain(stripped);
   QByteArray out;
   out.reserve(plain.size() + 16);
   TSet current = TSet::Auto;
@@ -229,16 +239,15 @@ QByteArray TCode128::WorkingText(const QByteArray& text, TSet set, bool gs1)
   if (source.contains("&FNC1;"))
     source.replace("&FNC1;", "&1;");
   // GS1-128 writes its own leading FNC1; one typed by the user must not make a second.
-  QByteArrayView rest(source);
-  if (gs1 && rest.startsWith("&1;"))
-    rest = rest.sliced(3);
+  const bool typedFnc1 = gs1 && source.startsWith("&1;");
   if (set == TSet::Auto) {
-    QByteArray work = SplitCode128Auto(rest.toByteArray());
+    QByteArray work = SplitCode128Auto(typedFnc1 ? source.sliced(3) : source);
     if (gs1)
       work.insert(qMin<qsizetype>(3, work.size()), "&1;");
     return work;
   }
   // One buffer: the set escape, the FNC1 of GS1-128, then the text.
+  const QByteArrayView rest = QByteArrayView(source).sliced(typedFnc1 ? 3 : 0);
   QByteArray work;
   work.reserve(rest.size() + 6);
   work.append(set == TSet::A ? "&A;" : set == TSet::B ? "&B;" : "&C;");
@@ -254,12 +263,12 @@ TCode128::TToken TCode128::NextCode128Token(const QByteArray& text, qsizetype po
   return {set == TSet::C ? qMin<qsizetype>(2, text.size() - pos) : 1, 0};
 }
 
-bool TCode128::IsCode128CRun(const QByteArray& text, qsizetype pos, qsizetype& length)
+bool TCode128::IsCode128CRun(QByteArrayView text, qsizetype pos, qsizetype& length)
 {
   qsizetype i = pos;
   int digits = 0;
   for (;;) {
-    if (QByteArrayView(text).sliced(i).startsWith("&1;")) {
+    if (text.sliced(i).startsWith("&1;")) {
       i += 3;
     } else if (i + 1 < text.size() && IsDigit(text[i]) && IsDigit(text[i + 1])) {
       i += 2;
@@ -272,7 +281,7 @@ bool TCode128::IsCode128CRun(const QByteArray& text, qsizetype pos, qsizetype& l
   return digits >= 4;
 }
 
-TCode128::TClass TCode128::ClassAt(const QByteArray& text, qsizetype pos)
+TCode128::TClass TCode128::ClassAt(QByteArrayView text, qsizetype pos)
 {
   qsizetype length = 0;
   if (IsCode128CRun(text, pos, length))
@@ -285,7 +294,7 @@ TCode128::TClass TCode128::ClassAt(const QByteArray& text, qsizetype pos)
   return TClass::A;
 }
 
-TCode128::TAutoRun TCode128::NextCode128AutoRun(const QByteArray& text, qsizetype pos)
+TCode128::TAutoRun TCode128::NextCode128AutoRun(QByteArrayView text, qsizetype pos)
 {
   qsizetype length = 0;
   if (IsCode128CRun(text, pos, length))

@@ -39,8 +39,8 @@ private:
   class TWriter;
 
   static TToken NextCode128Token(const QByteArray& text, qsizetype pos, TSet set);
-  static bool IsCode128CRun(const QByteArray& text, qsizetype pos, qsizetype& length);
-  static TClass ClassAt(const QByteArray& text, qsizetype pos);
-  static TAutoRun NextCode128AutoRun(const QByteArray& text, qsizetype pos);
+  static bool IsCode128CRun(QByteArrayView text, qsizetype pos, qsizetype& length);
+  static TClass ClassAt(QByteArrayView text, qsizetype pos);
+  static TAutoRun NextCode128AutoRun(QByteArrayView text, qsizetype pos);
   static QByteArray WorkingText(const QByteArray& text, TSet set, bool gs1);
 };

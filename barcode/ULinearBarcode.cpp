@@ -120,16 +120,21 @@ const char* EvenOrOdd(char digit, bool even)
   return even ? EanG[Digit(digit)] : EanL[Digit(digit)];
 }
 
+char Mod10CheckDigit(const char* digits, qsizetype n)
+{
+  int sum = 0;
+  for (qsizetype i = 0; i < n; ++i)
+    sum += Digit(digits[n - 1 - i]) * (i % 2 == 0 ? 3 : 1);
+  return static_cast<char>('0' + (10 - sum % 10) % 10);
+}
+
 } // namespace
 
 QByteArray AppendMod10CheckDigit(const QByteArray& digits)
 {
-  int sum = 0;
-  for (qsizetype i = 0; i < digits.size(); ++i)
-    sum += Digit(digits[digits.size() - 1 - i]) * (i % 2 == 0 ? 3 : 1);
   QByteArray out(digits.size() + 1, Qt::Uninitialized);
   std::memcpy(out.data(), digits.constData(), static_cast<size_t>(digits.size()));
-  out[digits.size()] = static_cast<char>('0' + (10 - sum % 10) % 10);
+  out[digits.size()] = Mod10CheckDigit(digits.constData(), digits.size());
   return out;
 }
 
@@ -581,13 +586,20 @@ QByteArray TfrxBarcode::Code_EAN8()
 
 QByteArray TfrxBarcode::Code_EAN13()
 {
-  QByteArray data = FText;
-  if (FText.size() != 13) {
+  if (FCheckSum && FText.size() < 13) {
+    // Padded to 13 digits, the last 12 of them and their check digit: in one buffer.
+    char digits[13];
+    const qsizetype zeros = 12 - FText.size();
+    std::memset(digits, '0', static_cast<size_t>(zeros));
+    std::memcpy(digits + zeros, FText.constData(), static_cast<size_t>(FText.size()));
+    digits[12] = Mod10CheckDigit(digits, 12);
+    FText = QByteArray(digits, 13);
+  } else if (FText.size() != 13) {
     FText = SetLen(13);
     if (FCheckSum)
       FText = AppendMod10CheckDigit(FText.mid(1, 12));
-    data = FText;
   }
+  const QByteArray data = FText;
   if (data.size() != 13)
     throw EVantrelError("Invalid Text len (EAN13)");
   FTextReal = data;
