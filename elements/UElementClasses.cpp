@@ -3,6 +3,7 @@
 #include "elements/ULabelBar1D.h"
 #include "elements/ULabelBar2D.h"
 #include "elements/ULabelConvert.h"
+#include "elements/ULabelGrid.h"
 #include "elements/ULabelLine.h"
 #include "elements/ULabelRect.h"
 #include "elements/ULabelText.h"
@@ -22,4 +23,6 @@ void RegisterElementClasses()
                          [](TLabelPrint* owner) { return std::make_unique<TLabelRect>(owner); });
   RegisterLabelItemClass(QStringLiteral("TLabelConvert"),
                          [](TLabelPrint* owner) { return std::make_unique<TLabelConvert>(owner); });
+  RegisterLabelItemClass(QStringLiteral("TLabelGrid"),
+                         [](TLabelPrint* owner) { return std::make_unique<TLabelGrid>(owner); });
 }

@@ -174,9 +174,13 @@ private:
   {
     QPainterPath area;
     switch (cap) {
-    case capSquare:
-      area.addRect(QRectF(dir < 0 ? x - FHalf : x, -FHalf, FHalf, 2 * FHalf));
+    case capSquare: {
+      // The line covers its start dot but not its end dot: a square cap of an odd width reaches one
+      // dot less behind the start than beyond the end, so that its edge falls between dots.
+      const double reach = dir < 0 ? std::floor(FHalf) : std::ceil(FHalf);
+      area.addRect(QRectF(dir < 0 ? x - reach : x, -FHalf, reach, 2 * FHalf));
       break;
+    }
     case capRound:
       area.addEllipse(QPointF(x, 0), FHalf, FHalf);
       break;

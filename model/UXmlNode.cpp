@@ -1,6 +1,7 @@
 #include "model/UXmlNode.h"
 
 #include <QLocale>
+#include <cmath>
 #include <strings.h>
 
 #include "model/UHelperPub.h"
@@ -72,10 +73,21 @@ QString LengthToStr(TLength value)
   return raw < 0 ? "-" + text : text;
 }
 
+bool TryStrToLength(const QString& text, TLength& value)
+{
+  // Beyond a kilometre no label length is meant, and the fixed-point form would overflow.
+  constexpr double KMaxMM = 1e6;
+  double mm = 0;
+  if (!ParseDecimal(text, mm) || !(std::fabs(mm) <= KMaxMM))
+    return false;
+  value = TLength::FromMM(mm);
+  return true;
+}
+
 TLength StrToLength(const QString& text)
 {
-  double mm = 0;
-  return ParseDecimal(text, mm) ? TLength::FromMM(mm) : TLength();
+  TLength value;
+  return TryStrToLength(text, value) ? value : TLength();
 }
 
 QString DateTimeToStr(double days)

@@ -20,6 +20,8 @@ QString Utf8ToWide(const QByteArray& S);
 // decimal separator; read with either separator, so that labels move between locales.
 QString LengthToStr(TLength value);
 TLength StrToLength(const QString& text);
+// False for a text that is no length (and for lengths beyond any label); value then stays.
+bool TryStrToLength(const QString& text, TLength& value);
 
 // Date-times are days since 1899-12-30 with the time as fraction, written "%.16f" in the locale form.
 QString DateTimeToStr(double days);

@@ -154,8 +154,8 @@ TEST_F(ULabelLineTest, EndCapsHaveTheirOwnShape)
         EXPECT_EQ(edge, 0);
         break;
       case Square:
-        EXPECT_EQ(mid, w / 2);
-        EXPECT_EQ(edge, w / 2);
+        EXPECT_EQ(mid, (w + 1) / 2);
+        EXPECT_EQ(edge, (w + 1) / 2);
         break;
       case Round:
         EXPECT_NEAR(mid, w / 2, 1);

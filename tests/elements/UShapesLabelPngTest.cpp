@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "UFlatCell.h"
 #include "elements/ULabelConvert.h"
+#include "elements/ULabelGrid.h"
 #include "elements/ULabelLine.h"
 #include "elements/ULabelRect.h"
 #include "elements/ULabelText.h"
@@ -31,8 +32,8 @@ template <class T> T* AddAt(TLabelPrint& doc, double l, double t, double r, doub
 
 } // namespace
 
-// A label file holding a dashed arrow line, a rounded rectangle, a filled ellipse and an inverted
-// block over a text, printed from the command line by label-png.
+// A label file holding a dashed arrow line, a rounded rectangle, a filled ellipse, an inverted block
+// over a text and a simple table, printed from the command line by label-png.
 TEST(UShapesLabelPngTest, LabelPngPrintsEveryShapeElement)
 {
   QTemporaryDir dir;
@@ -55,6 +56,10 @@ TEST(UShapesLabelPngTest, LabelPngPrintsEveryShapeElement)
     text->ChangeSizeByFontSize();
     text->OffsetTo(6_mm, 10_mm);
     AddAt<TLabelConvert>(doc, 6, 8, 20, 20);
+    auto* grid = static_cast<TLabelGrid*>(doc.AddItem(std::make_unique<TLabelGrid>(&doc)));
+    grid->SetColumnWidths("5,5");
+    grid->SetRowHeights("4");
+    grid->OffsetTo(24_mm, 20_mm);
     doc.SaveToFile(file);
   }
   const QString png = QDir(BinDir()).filePath("label-png-shapes.png");
@@ -74,4 +79,6 @@ TEST(UShapesLabelPngTest, LabelPngPrintsEveryShapeElement)
   EXPECT_TRUE(dark(6.2, 8.2));   // the block's corner, black over an empty label
   EXPECT_TRUE(dark(5.1, 35));    // the line's first dash
   EXPECT_TRUE(dark(54.4, 35));   // the arrow head
+  EXPECT_TRUE(dark(29, 22));     // the table's inner line
+  EXPECT_FALSE(dark(26.5, 22));  // inside its first cell
 }
