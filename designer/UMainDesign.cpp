@@ -314,7 +314,7 @@ void TFmMainDesign::BuildMenus()
   AddWindowAction(file, "ActionSaveToPic");
   file->addSeparator();
   AddWindowAction(file, "ActionPageSetting");
-  AddWindowAction(file, "ActionPreview");
+  AddAction(file, "ActionPreview", [this] { ActionPreviewExecute(); });
   AddAction(file, "ActionPrint", [this] { ActionPrintExecute(); });
   file->addSeparator();
   AddWindowAction(file, "ActionSetting");
@@ -728,6 +728,23 @@ void TFmMainDesign::ActionPrintExecute()
   aDesigner->update();
 }
 
+void TFmMainDesign::ActionPreviewExecute()
+{
+  if (!aLabelPrint || !OnShowPreview)
+    return;
+  if ((aLabelPrint->IsModified || aLabelPrint->FSettingChanged) && !SaveMute())
+    return;
+  TPrintCount count;
+  count.LockCopies = aLabelPrint->FIsLockRepeatCnt;
+  if (!OnAskPrintCount || !OnAskPrintCount(count))
+    return;
+  // A preview that printed moved serial numbers and record positions, which the file keeps.
+  if (!OnShowPreview(*aLabelPrint, count))
+    return;
+  SaveMute();
+  aDesigner->update();
+}
+
 void TFmMainDesign::Arrange(const char* name)
 {
   struct TArrangement {
@@ -844,6 +861,7 @@ void TFmMainDesign::UpdateState()
   enable({"ActionMiddleH", "ActionMiddleV"}, n > 0);
   for (const char* name : {"ActionSpaceH", "ActionSpaceV"})
     findChild<QAction*>(name)->setVisible(bool(OnAskSpace));
+  findChild<QAction*>("ActionPreview")->setVisible(bool(OnShowPreview));
   UpdateZoomText();
 }
 

@@ -70,6 +70,8 @@ public:
   void HookWindow(const QString& actionName, std::function<void()> open);
   // Saves, asks for the quantities, prints, and saves again whether the job succeeded or not.
   void ActionPrintExecute();
+  // Saves, asks for the quantities and shows the preview; saves again when the preview printed.
+  void ActionPreviewExecute();
 
   // Languages: the code of TGSET::Language ("CHINESE", "ENGLISH", ...).
   void SetLanguage(const QString& code);
@@ -112,6 +114,8 @@ public:
   std::function<bool(TPrintCount&)> OnAskPrintCount;
   // The spacing prompt: false when cancelled, else the typed millimetres.
   std::function<bool(QString&)> OnAskSpace;
+  // The preview of a job of these quantities: true when it printed.
+  std::function<bool(TLabelPrint&, const TPrintCount&)> OnShowPreview;
   // The list dialogs of the data workflows, each modal on the main document.
   std::function<void(TLabelPrint*)> OnShowParas;
   std::function<void(TLabelPrint*)> OnShowSNs;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "designer/ULabelDesign.h"
 #include "elements/UElementClasses.h"
 #include "model/UGLang.h"
 #include "model/UGPaper.h"
@@ -17,7 +18,9 @@
 #include "workflows/ULabelExpList.h"
 #include "workflows/UParas.h"
 #include "workflows/UPrintCountData.h"
+#include "workflows/UPreview.h"
 #include "workflows/UPrintServer.h"
+#include "workflows/USaveToPic.h"
 #include "workflows/USNList.h"
 
 TProgramBlock::TProgramBlock(TObserver observer) : FObserver(std::move(observer)) {}
@@ -107,6 +110,17 @@ void TProgramBlock::ConnectWindows()
   FMainWindow->OnClosed = [this] { MainWindowClosed(); };
   FMainWindow->OnWriteDataSetting = [data] { data->WriteSetting(); };
   FMainWindow->OnAskPrintCount = [main](TPrintCount& count) { return TFmPrintCountData::Execute(count, main); };
+  FMainWindow->OnShowPreview = [main](TLabelPrint& label, const TPrintCount& count) {
+    TFmPreview preview(main);
+    preview.SetLabel(&label, count.Copies, count.Records);
+    return preview.exec() == QDialog::Accepted;
+  };
+  FMainWindow->HookWindow("ActionSaveToPic", [main] {
+    TFmSaveToPic dialog(main);
+    dialog.SetLabel(main->aLabelPrint.get(), main->aDesigner->Zoom());
+    dialog.exec();
+  });
+  FMainWindow->UpdateState();
 }
 
 void TProgramBlock::MainWindowClosed()

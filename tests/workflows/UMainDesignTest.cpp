@@ -767,3 +767,33 @@ TEST_F(TFmMainDesignTest, NewKeepsTheSheetAndEmptiesTheData)
   EXPECT_EQ(doc.ItemCount(), 0);
   EXPECT_EQ(doc.DataTable().RecordCount(), 0);
 }
+
+// The preview gets the dialog's quantities, the copies locked when the label locks them; a preview
+// that printed saves the label, one that did not leaves the file alone.
+TEST_F(TFmMainDesignTest, PreviewSavesOnlyWhenItPrinted)
+{
+  const QString path = SaveLabel("preview.mpt", 40_mm);
+  TFmMainDesign* w = Start({path});
+  ASSERT_TRUE(w->findChild<QAction*>("ActionPreview")->isVisible());
+  w->aLabelPrint->FIsLockRepeatCnt = true;
+  bool lockedCopies = false;
+  w->OnAskPrintCount = [&lockedCopies](TPrintCount& count) {
+    lockedCopies = count.LockCopies;
+    count.Records = 3;
+    return true;
+  };
+  for (bool printed : {false, true}) {
+    int records = 0;
+    w->OnShowPreview = [&records, printed](TLabelPrint&, const TPrintCount& count) {
+      records = count.Records;
+      return printed;
+    };
+    w->aLabelPrint->FWidth = printed ? 70_mm : 60_mm;
+    w->findChild<QAction*>("ActionPreview")->trigger();
+    EXPECT_TRUE(lockedCopies);
+    EXPECT_EQ(records, 3);
+    TLabelPrint saved;
+    saved.LoadFromFile(path);
+    EXPECT_EQ(saved.FWidth, printed ? 70_mm : 40_mm);
+  }
+}

@@ -1,0 +1,187 @@
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "elements/ULabelText.h"
+#include "model/UDataTable.h"
+#include "model/ULabelPrint.h"
+#include "tests/model/URecordingPrinterDevice.h"
+#include "workflows/UPreview.h"
+#include "workflows/UPrintCountData.h"
+#include "workflows/USaveToPic.h"
+
+namespace {
+
+// A 40 x 20 mm label whose text shows field1 of its own data table, printed on a recording printer.
+class TPreviewTest : public TProgramDirTest {
+protected:
+  void SetUp() override
+  {
+    TProgramDirTest::SetUp();
+    SetProcessPrinterDevice(&FPrinter);
+    FDoc.SetDataTable(&FTable);
+    FDoc.FPaperWidth = FDoc.FWidth = 40_mm;
+    FDoc.FPaperHeight = FDoc.FHeight = 20_mm;
+    FDoc.FPrinterName = "Label300";
+    TLabelItem* text = FDoc.AddItem(std::make_unique<TLabelText>(&FDoc));
+    text->SetText("[#(field1)#]");
+    text->SetLeft(2_mm);
+    text->SetTop(2_mm);
+  }
+  void TearDown() override
+  {
+    SetProcessPrinterDevice(nullptr);
+    TProgramDirTest::TearDown();
+  }
+  void AddRecords(int count)
+  {
+    for (int i = 1; i <= count; ++i) {
+      FTable.Append();
+      FTable.SetFieldText("field1", QString("R%1").arg(i));
+      FTable.Post();
+    }
+    FTable.First();
+  }
+
+  TRecordingPrinterDevice FPrinter;
+  TDataTable FTable;
+  TLabelPrint FDoc;
+};
+
+// Pixels that differ between two pictures of a page inside its cell; the preview alone draws the
+// cell's outline, 1 mm in from the edges is all label.
+int DifferingPixels(const QImage& a, const QImage& b)
+{
+  const int inset = int(300 / 25.4);
+  int n = 0;
+  for (int y = inset; y < a.height() - inset; ++y)
+    for (int x = inset; x < a.width() - inset; ++x)
+      n += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 64;
+  return n;
+}
+
+} // namespace
+
+// Pages: copies x records over the cells of a sheet; the label's data table limits the records.
+TEST_F(TPreviewTest, PageCountFollowsTheSheetAndTheData)
+{
+  FDoc.FColumnCount = 2;
+  FDoc.FRowCount = 2;
+  TFmPreview preview;
+  FDoc.AddItem(std::make_unique<TLabelText>(&FDoc))->SetText("no data");
+  FDoc.DelItem(FDoc.Item(0));
+  preview.SetLabel(&FDoc, 2, 5);
+  EXPECT_EQ(preview.PageCnt, 3);
+  FDoc.Item(0)->SetText("[#(field1)#]");
+  AddRecords(3);
+  preview.SetLabel(&FDoc, 2, 5);
+  EXPECT_EQ(preview.PageCnt, 2);
+}
+
+TEST_F(TPreviewTest, ZoomSteps)
+{
+  struct TCase {
+    int From;
+    bool In;
+    int To;
+  };
+  const TCase cases[] = {{190, true, 200}, {200, true, 220}, {390, true, 400}, {400, true, 400}, {500, true, 400},
+                         {200, false, 180}, {110, false, 100}, {106, false, 100}, {105, false, 95}, {30, false, 20}, {20, false, 20}};
+  AddRecords(1);
+  TFmPreview preview;
+  preview.SetLabel(&FDoc, 1, 1);
+  for (const TCase& c : cases) {
+    preview.ApplyPreset(c.From);
+    if (c.In)
+      preview.Action_LargeExecute();
+    else
+      preview.Action_SmallExecute();
+    EXPECT_EQ(preview.Scale, c.To) << c.From << (c.In ? " in" : " out");
+    EXPECT_FALSE(preview.AutoScale);
+  }
+}
+
+// The preview's pages are the printed pages, dot for dot; printing from the preview runs the job.
+TEST_F(TPreviewTest, PreviewPagesAreThePrintedPages)
+{
+  AddRecords(2);
+  TFmPreview preview;
+  preview.SetLabel(&FDoc, 1, 2);
+  preview.show();
+  ASSERT_EQ(preview.PageCnt, 2);
+  EXPECT_EQ(preview.Label_PageIdx->text(), "1/2");
+  std::vector<QImage> shown;
+  shown.push_back(preview.Page());
+  preview.Action_NextExecute();
+  EXPECT_EQ(preview.Label_PageIdx->text(), "2/2");
+  shown.push_back(preview.Page());
+  preview.Action_PrintExecute();
+  EXPECT_EQ(preview.result(), QDialog::Accepted);
+  ASSERT_EQ(FPrinter.Pages.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    ASSERT_EQ(shown[i].size(), FPrinter.Pages[i].size()) << i;
+    EXPECT_EQ(DifferingPixels(shown[i], FPrinter.Pages[i]), 0) << i;
+  }
+  EXPECT_NE(DifferingPixels(shown[0], shown[1]), 0) << "each page shows its own record";
+}
+
+// The picture is the label at the design zoom in pixels, framed by twice the border.
+TEST_F(TPreviewTest, SaveAsPictureWritesTheSizeOfTheDesignZoom)
+{
+  struct TCase {
+    double Zoom;
+    int Border;
+    QSize Size;
+  };
+  const double p = 300 / 25.4;
+  const TCase cases[] = {
+    {1.0, 0, QSize(int(std::nearbyint(40 * p)), int(std::nearbyint(20 * p)))},
+    {2.0, 0, QSize(int(std::nearbyint(80 * p)), int(std::nearbyint(40 * p)))},
+    {0.5, 10, QSize(int(std::nearbyint(20 * p)) + 20, int(std::nearbyint(10 * p)) + 20)},
+  };
+  AddRecords(1);
+  for (const TCase& c : cases) {
+    const QString file = Path(QString("label%1.jpg").arg(c.Border + c.Zoom * 10));
+    TFmSaveToPic dialog;
+    dialog.SetLabel(&FDoc, c.Zoom);
+    dialog.txtWidth->setText(QString::number(c.Border));
+    dialog.BorderColor = Qt::red;
+    QStringList messages;
+    dialog.FChooseFile = [&file] { return file; };
+    dialog.FShowMessage = [&messages](const QString& text, const QString&) { messages << text; };
+    dialog.btOKClick();
+    const QImage written(file);
+    EXPECT_EQ(ReadFileBytes(file).left(3), QByteArray("\xFF\xD8\xFF")) << "a JPEG file";
+    EXPECT_EQ(written.size(), c.Size) << c.Zoom;
+    EXPECT_EQ(messages.size(), 1);
+    if (c.Border > 0) {
+      EXPECT_GT(qRed(written.pixel(2, 2)), 200);
+      EXPECT_LT(qGreen(written.pixel(2, 2)), 60);
+    }
+  }
+}
+
+// Pictures of the three windows, kept in the build folder.
+TEST_F(TPreviewTest, WindowPictures)
+{
+  AddRecords(2);
+  TFmPreview preview;
+  preview.SetLabel(&FDoc, 1, 2);
+  preview.show();
+  TFmSaveToPic picture;
+  picture.SetLabel(&FDoc, 1.0);
+  picture.show();
+  TFmPrintCountData count;
+  count.show();
+  QApplication::processEvents();
+  const std::pair<QWidget*, const char*> windows[] = {
+    {&preview, "vantrel-preview.png"}, {&picture, "vantrel-save-to-pic.png"}, {&count, "vantrel-print-count.png"}};
+  for (const auto& [window, name] : windows) {
+    const QString png = QDir(BinDir()).filePath(QString("../") + name);
+    EXPECT_TRUE(window->grab().save(png)) << name;
+  }
+}

@@ -1,0 +1,131 @@
+#include "workflows/USaveToPic.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "model/UError.h"
+#include "model/UGLang.h"
+#include "model/UGSet.h"
+#include "model/UHelperPub.h"
+#include "model/ULabelPrint.h"
+#include "model/ULabelRender.h"
+
+namespace {
+
+const QString KSection = QStringLiteral("FmSaveToPic");
+
+QString LangText(const char* key, const char* builtIn)
+{
+  return gLang ? gLang->Text(KSection, QString::fromLatin1(key), QString::fromUtf8(builtIn)) : QString::fromUtf8(builtIn);
+}
+
+bool Chinese()
+{
+  return !gSet || gSet->Language == QLatin1String("CHINESE");
+}
+
+} // namespace
+
+TFmSaveToPic::TFmSaveToPic(QWidget* parent) : TKoloForm(parent)
+{
+  BorderColor = palette().color(QPalette::Button);
+  txtWidth = new QLineEdit(QStringLiteral("0"), this);
+  FLabelWidth = new QLabel(this);
+  FLabelColor = new QLabel(this);
+  labBorderColor = new QLabel(this);
+  labBorderColor->setMinimumSize(60, 20);
+  labBorderColor->setAutoFillBackground(true);
+  FBtColor = new QPushButton(QStringLiteral("..."), this);
+  btOK = new QPushButton(this);
+  btOK->setDefault(true);
+  btCancel = new QPushButton(this);
+  connect(FBtColor, &QPushButton::clicked, this, &TFmSaveToPic::ChooseColor);
+  connect(btOK, &QPushButton::clicked, this, &TFmSaveToPic::btOKClick);
+  connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+  auto* colorRow = new QHBoxLayout;
+  colorRow->addWidget(labBorderColor);
+  colorRow->addWidget(FBtColor);
+  auto* form = new QFormLayout;
+  form->addRow(FLabelWidth, txtWidth);
+  form->addRow(FLabelColor, colorRow);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(btOK);
+  buttons->addWidget(btCancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addLayout(buttons);
+  FChooseFile = [this] {
+    QString name = QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("JPEG Image File (*.jpg)"));
+    if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty())
+      name += QStringLiteral(".jpg");
+    return name;
+  };
+  FShowMessage = ShowMsgBox;
+  UpdateMsg();
+}
+
+void TFmSaveToPic::SetLabel(TLabelPrint* label, double zoom)
+{
+  FLabel = label;
+  FZoom = zoom;
+}
+
+void TFmSaveToPic::UpdateMsg()
+{
+  setWindowTitle(LangText("Caption", "图片边框"));
+  FLabelWidth->setText(LangText("BorderWidth", "边框宽度"));
+  FLabelColor->setText(LangText("BorderColor", "边框颜色"));
+  btOK->setText(LangText("btOK", "OK"));
+  btCancel->setText(LangText("btCancel", "取消"));
+  QPalette pal = labBorderColor->palette();
+  pal.setColor(QPalette::Window, BorderColor);
+  labBorderColor->setPalette(pal);
+}
+
+void TFmSaveToPic::ChooseColor()
+{
+  const QColor chosen = QColorDialog::getColor(BorderColor, this);
+  if (!chosen.isValid())
+    return;
+  BorderColor = chosen;
+  UpdateMsg();
+}
+
+QImage TFmSaveToPic::Picture() const
+{
+  // Pixels per millimetre as the design surface shows the label.
+  const double p = FLabel->DotsPerMM() * FZoom;
+  const QSize size(static_cast<int>(std::nearbyint(p * FLabel->FWidth.ToMM())),
+                   static_cast<int>(std::nearbyint(p * FLabel->FHeight.ToMM())));
+  const QImage label = TLabelRender(*FLabel).RenderLabel(1.0).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  const int border = txtWidth->text().trimmed().toInt();
+  if (border <= 0)
+    return label.convertToFormat(QImage::Format_RGB32);
+  QImage framed(size + QSize(2 * border, 2 * border), QImage::Format_RGB32);
+  framed.fill(BorderColor);
+  QPainter painter(&framed);
+  painter.drawImage(border, border, label);
+  return framed;
+}
+
+void TFmSaveToPic::btOKClick()
+{
+  const QString file = FLabel ? FChooseFile() : QString();
+  if (!file.isEmpty()) {
+    if (!Picture().save(file, "JPG"))
+      throw EVantrelError(QStringLiteral("%1: %2").arg(Chinese() ? QStringLiteral("无法保存") : QStringLiteral("Cannot save"), file));
+    FShowMessage(Chinese() ? QStringLiteral("保存完成") : QStringLiteral("Save Complete"),
+                 Chinese() ? QStringLiteral("保存为图片") : QStringLiteral("Save as image"));
+  }
+  accept();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <functional>
+
+#include "model/UKoloForm.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TLabelPrint;
+
+// Saves the main label as a JPEG picture at the design zoom, with an optional coloured border.
+class TFmSaveToPic : public TKoloForm {
+  Q_OBJECT
+public:
+  explicit TFmSaveToPic(QWidget* parent = nullptr);
+
+  void SetLabel(TLabelPrint* label, double zoom);
+  void UpdateMsg();
+  // The picture as it is written: the label at the zoom, framed by the border.
+  QImage Picture() const;
+  // OK: the file is asked for, written and reported; the dialog closes either way.
+  void btOKClick();
+
+  QLineEdit* txtWidth{nullptr};
+  QColor BorderColor;
+  // What the save dialog answers; tests answer in its place.
+  std::function<QString()> FChooseFile;
+  std::function<void(const QString& text, const QString& caption)> FShowMessage;
+
+private:
+  void ChooseColor();
+
+  TLabelPrint* FLabel{nullptr};
+  double FZoom{1.0};
+  QLabel* FLabelWidth{nullptr};
+  QLabel* FLabelColor{nullptr};
+  QLabel* labBorderColor{nullptr};
+  QPushButton* FBtColor{nullptr};
+  QPushButton* btOK{nullptr};
+  QPushButton* btCancel{nullptr};
+};
