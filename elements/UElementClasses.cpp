@@ -4,6 +4,7 @@
 #include "elements/ULabelBar2D.h"
 #include "elements/ULabelConvert.h"
 #include "elements/ULabelGrid.h"
+#include "elements/ULabelGridEx.h"
 #include "elements/ULabelLine.h"
 #include "elements/ULabelRect.h"
 #include "elements/ULabelText.h"
@@ -25,4 +26,6 @@ void RegisterElementClasses()
                          [](TLabelPrint* owner) { return std::make_unique<TLabelConvert>(owner); });
   RegisterLabelItemClass(QStringLiteral("TLabelGrid"),
                          [](TLabelPrint* owner) { return std::make_unique<TLabelGrid>(owner); });
+  RegisterLabelItemClass(QStringLiteral("TLabelGridEx"),
+                         [](TLabelPrint* owner) { return std::make_unique<TLabelGridEx>(owner); });
 }
