@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <cmath>
 
+#include "designer/UFmPropFrame.h"
 #include "designer/UVecRuler.h"
 #include "designer/UVecScrollBox.h"
 #include "elements/ULabelText.h"
@@ -101,10 +102,17 @@ TLabelDesign::~TLabelDesign()
   timer2->stop();
   disconnect(timer1, nullptr, this, nullptr);
   disconnect(timer2, nullptr, this, nullptr);
+  for (const auto& [name, panel] : FPanels)
+    if (auto* frame = qobject_cast<TFmPropFrame*>(panel))
+      frame->SetOwnerObj(nullptr);
 }
 
 void TLabelDesign::SetLabelPrint(TLabelPrint* Value)
 {
+  // The panels must not hold elements of a document that goes.
+  for (const auto& [name, panel] : FPanels)
+    if (auto* frame = qobject_cast<TFmPropFrame*>(panel))
+      frame->SetOwnerObj(nullptr);
   FLabelPrint = Value;
   UpdateBitmapSize();
 }
@@ -247,13 +255,20 @@ void TLabelDesign::UpdateEditor()
   emit EditorUpdated();
   if (!holder)
     return;
-  const TLabelItem* anchor = FLabelPrint ? FLabelPrint->CurPrintItem : nullptr;
+  TLabelItem* anchor = FLabelPrint ? FLabelPrint->CurPrintItem : nullptr;
   const QString className = anchor ? anchor->ClassName() : QString();
   holder->setWindowTitle(CaptionOf(className));
   auto* stack = qobject_cast<QStackedWidget*>(holder->widget());
   const auto panel = FPanels.find(FPanels.count(className) ? className : QString());
-  if (stack && panel != FPanels.end())
+  for (const auto& [name, widget] : FPanels)
+    if (auto* frame = qobject_cast<TFmPropFrame*>(widget))
+      frame->SetOwnerObj(panel != FPanels.end() && widget == panel->second ? anchor : nullptr);
+  if (panel == FPanels.end())
+    return;
+  if (stack)
     stack->setCurrentWidget(panel->second);
+  if (auto* frame = qobject_cast<TFmPropFrame*>(panel->second))
+    frame->UpdateShow();
 }
 
 QPair<int64_t, int64_t> TLabelDesign::TextRulerSpan(int escapement, double w, double h, bool rightAlign)
@@ -336,6 +351,9 @@ void TLabelDesign::UpdateCheckResult()
 
 void TLabelDesign::UpdateMsg()
 {
+  for (const auto& [name, panel] : FPanels)
+    if (auto* frame = qobject_cast<TFmPropFrame*>(panel))
+      frame->UpdateMsg();
   if (!gLang || !gLang->FindNode("PropertyHolder"))
     return;
   for (const TPropText& t : KPropTexts)

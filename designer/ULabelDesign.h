@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <map>
@@ -45,7 +46,8 @@ public:
 
   // The bindings the main window makes once.
   void Bind(TVecRuler* rulerX, TVecRuler* rulerY, QLabel* checkResult, QDockWidget* propertyHolder);
-  // The property panel shown for an anchor of a class (the paper panel under "").
+  // The property panel shown for an anchor of a class (the paper panel under ""); UpdateEditor hands an
+  // element panel the anchor and fills it, and UpdateMsg brings the panels' texts.
   void SetPropertyPanel(const QString& className, QWidget* panel);
 
   // Pixels and lengths: p pixels per millimetre, the cell centred in the surface.
@@ -109,5 +111,6 @@ private:
   TVecRuler* ruY{nullptr};
   QLabel* Panel_CheckResult{nullptr};
   QDockWidget* holder{nullptr};
-  std::map<QString, QWidget*> FPanels;
+  // Guarded: the panels belong to the dock, which may go first.
+  std::map<QString, QPointer<QWidget>> FPanels;
 };

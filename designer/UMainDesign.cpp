@@ -26,6 +26,7 @@
 #include <cmath>
 
 #include "designer/ULabelDesign.h"
+#include "designer/UPropPanels.h"
 #include "designer/UVecRuler.h"
 #include "designer/UVecScrollBox.h"
 #include "model/UError.h"
@@ -537,6 +538,7 @@ void TFmMainDesign::CreateDesigner()
   aDesigner->move(0, 0);
   aDesigner->Bind(vcrlr1, vcrlr2, Panel_CheckResult, panelHoder);
   connect(aDesigner, &TLabelDesign::EditorUpdated, this, &TFmMainDesign::UpdateState);
+  CreatePropPanels(aDesigner, qobject_cast<QStackedWidget*>(panelHoder->widget()));
 }
 
 void TFmMainDesign::OpenStartFile(const QString& path)

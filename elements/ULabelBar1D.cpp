@@ -177,6 +177,53 @@ void TLabelBar1D::SetBarcodeType(TfrxBarcodeType value)
   FIsGS1 = IsGS1Type(value);
 }
 
+void TLabelBar1D::SetProp(TItemProp prop, const TPropValue& value)
+{
+  switch (prop) {
+  case TItemProp::BarcodeType:
+    SetBarcodeType(static_cast<TfrxBarcodeType>(PropInt(value)));
+    UpdateTextValue();
+    break;
+  case TItemProp::Rotation:
+    if (TurnsBox(FRotation, PropInt(value)))
+      SwapWidthHeight();
+    FRotation = PropInt(value);
+    break;
+  case TItemProp::PrintBetter:
+    FPrintBetter = PropBool(value);
+    break;
+  case TItemProp::ShowText:
+    FShowText = PropBool(value);
+    break;
+  case TItemProp::FontName:
+    FFontName = PropText(value);
+    break;
+  case TItemProp::FontSize:
+    if (FontSizeHeight(PropInt(value), FFontHeight)) {
+      FFontWidth = TLength();
+      FFontSizeIndex = PropInt(value);
+    }
+    break;
+  case TItemProp::FontHeight:
+    FFontHeight = PropLength(value);
+    break;
+  case TItemProp::FontWidth:
+    FFontWidth = PropLength(value);
+    break;
+  case TItemProp::CharSpace:
+    FCharSpace = PropLength(value);
+    break;
+  case TItemProp::HAlign:
+    FHAlign = PropInt(value);
+    break;
+  case TItemProp::FontWeight:
+    FFontWeight = PropBool(value) ? 800 : 400;
+    break;
+  default:
+    TLabelItem::SetProp(prop, value);
+  }
+}
+
 bool TLabelBar1D::CheckBarcodeStr(TfrxBarcodeType tp, const QByteArray& data)
 {
   return TfrxBarcode::CheckBarcodeStr(tp, data);

@@ -29,6 +29,7 @@ public:
   void Save2Node(TXmlNode node) const override;
   void Load4Node(TXmlNode node) override;
   void ConvertToCmd(QString& sb, float dx, TLength xOff, TLength yOff) const override;
+  void SetProp(TItemProp prop, const TPropValue& value) override;
 
   // Whether an 8-bit text suits a symbology.
   static bool CheckBarcodeStr(TfrxBarcodeType tp, const QByteArray& data);

@@ -47,6 +47,9 @@ double StrToRatio(const QString& text, double Default)
   return ok ? value : Default;
 }
 
+// The QR encoding of GS1 data.
+constexpr int KQREncodingGS1 = 7;
+
 } // namespace
 
 TLabelBar2D::TLabelBar2D(TLabelPrint* _Owner)
@@ -245,6 +248,75 @@ void TLabelBar2D::AdjustWidth()
   const QSizeF s = SymbolSize();
   if (!s.isEmpty())
     SetWidth(WholeMM(s.width() * Height().ToMM() / s.height()));
+}
+
+void TLabelBar2D::SetProp(TItemProp prop, const TPropValue& value)
+{
+  if (std::holds_alternative<int>(value) && SetOption(prop, PropInt(value))) {
+    SetBarProp();
+    AdjustWidth();
+    return;
+  }
+  switch (prop) {
+  case TItemProp::Width:
+    SetWidth(PropLength(value));
+    AdjustHeight();
+    break;
+  case TItemProp::Height:
+    SetHeight(PropLength(value));
+    AdjustWidth();
+    break;
+  case TItemProp::Rotation2D:
+    FRotation = PropInt(value);
+    break;
+  case TItemProp::IsGS1:
+    FIsGS1 = PropBool(value);
+    if (FBarcodeType == TfrxBarcode2DType::bcCodeQR)
+      FQREncoding = FIsGS1 ? KQREncodingGS1 : 0;
+    break;
+  default:
+    TLabelItem::SetProp(prop, value);
+  }
+}
+
+bool TLabelBar2D::SetOption(TItemProp prop, int value)
+{
+  switch (prop) {
+  case TItemProp::BarcodeType2D:
+    FBarcodeType = static_cast<TfrxBarcode2DType>(value);
+    ObjBarcode->SetBarType(FBarcodeType);
+    ObjBarcode->SetShowText(false);
+    return true;
+  case TItemProp::PDFErrorCorrection:
+    FPDFErrorCorrection = value;
+    return true;
+  case TItemProp::PDFCodePage:
+    FPDFCodePage = value;
+    return true;
+  case TItemProp::PDFCompactionMode:
+    FPDFCompactionMode = value;
+    return true;
+  case TItemProp::DMCodePage:
+    FDMCodePage = value;
+    return true;
+  case TItemProp::DMSymbolSize:
+    FDMSymbolSize = value;
+    return true;
+  case TItemProp::DMEncoding:
+    FDMEncoding = value;
+    return true;
+  case TItemProp::QRErrorLevels:
+    FQRErrorLevels = value;
+    return true;
+  case TItemProp::QREncoding:
+    // GS1 mode belongs to the GS1 switch alone.
+    if (FIsGS1 || value == KQREncodingGS1)
+      return false;
+    FQREncoding = value;
+    return true;
+  default:
+    return false;
+  }
 }
 
 void TLabelBar2D::CopyOptions(TLabelBar2D& to) const

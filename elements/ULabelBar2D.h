@@ -32,6 +32,7 @@ public:
   void ConvertToCmd(QString& sb, float dx, TLength xOff, TLength yOff) const override;
   bool KeepsSquare() const override { return true; }
   void CreateMetaFile(const QString& sFileName) const override;
+  void SetProp(TItemProp prop, const TPropValue& value) override;
 
   // The symbol at page quarter turn Angle (0..3) in dots per millimetre.
   void Print_com(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy, int Angle);
@@ -95,6 +96,8 @@ private:
   // the symbol changed.
   void DrawSymbol(QPainter* Canvas, const TDotRect& rect, QSizeF bounds);
   void CopyOptions(TLabelBar2D& to) const;
+  // The symbology options; false for any other property.
+  bool SetOption(TItemProp prop, int value);
 
   int FRotation{0};
   TfrxBarcode2DType FBarcodeType{TfrxBarcode2DType::bcCodeQR};

@@ -394,6 +394,115 @@ std::unique_ptr<TLabelItem> TLabelText::Copy()
   return copy;
 }
 
+void TLabelText::SetProp(TItemProp prop, const TPropValue& value)
+{
+  if (SetFontProp(prop, value) || SetLayoutProp(prop, value)) {
+    ChangeSizeByFontSize();
+    return;
+  }
+  switch (prop) {
+  case TItemProp::Width:
+    // An automatic width follows the text; an automatic height follows the new width.
+    if (FAutoWidth)
+      return;
+    SetWidth(PropLength(value));
+    if (FAutoHeight)
+      ChangeSizeByFontSize();
+    break;
+  case TItemProp::Height:
+    if (!FAutoHeight)
+      SetHeight(PropLength(value));
+    break;
+  case TItemProp::GS1Template:
+    TLabelItem::SetProp(prop, value);
+    ChangeSizeByFontSize();
+    break;
+  case TItemProp::CharFace:
+    if (PropInt(value) == FCharFace)
+      return;
+    if (TurnsBox(FCharFace, PropInt(value)))
+      SwapWidthHeight();
+    FCharFace = PropInt(value);
+    break;
+  case TItemProp::VAlign:
+    FVAlign = PropInt(value);
+    break;
+  case TItemProp::Italic:
+    FItalic = PropBool(value);
+    break;
+  case TItemProp::UnderLine:
+    FUnderLine = PropBool(value);
+    break;
+  case TItemProp::AutoSmall:
+    // Shrinking the font to the box and fitting the box to the font exclude each other.
+    FAutoSmall = PropBool(value);
+    if (FAutoSmall) {
+      FAutoWidth = false;
+      FAutoHeight = false;
+    }
+    break;
+  default:
+    TLabelItem::SetProp(prop, value);
+  }
+}
+
+bool TLabelText::SetFontProp(TItemProp prop, const TPropValue& value)
+{
+  switch (prop) {
+  case TItemProp::FontName:
+    FFontName = PropText(value);
+    return true;
+  case TItemProp::FontSize:
+    if (!FontSizeHeight(PropInt(value), FFontHeight))
+      return false;
+    FFontWidth = TLength();
+    FFontSizeIndex = PropInt(value);
+    return true;
+  case TItemProp::FontHeight:
+    FFontHeight = PropLength(value);
+    return true;
+  case TItemProp::FontWidth:
+    FFontWidth = PropLength(value);
+    return true;
+  case TItemProp::CharSpace:
+    FCharSpace = PropLength(value);
+    return true;
+  case TItemProp::LineSpace:
+    FLineSpace = PropLength(value);
+    return true;
+  case TItemProp::FontWeight:
+    FFontWeight = PropBool(value) ? 800 : 400;
+    return true;
+  default:
+    return false;
+  }
+}
+
+bool TLabelText::SetLayoutProp(TItemProp prop, const TPropValue& value)
+{
+  switch (prop) {
+  case TItemProp::HAlign:
+    FHAlign = PropInt(value);
+    return true;
+  case TItemProp::WordWrap:
+    // Wrapping needs a fixed width.
+    FWordWrap = PropBool(value);
+    if (FWordWrap)
+      FAutoWidth = false;
+    return true;
+  case TItemProp::AutoWidth:
+    FAutoWidth = PropBool(value);
+    if (FAutoWidth)
+      FWordWrap = false;
+    return true;
+  case TItemProp::AutoHeight:
+    FAutoHeight = PropBool(value);
+    return true;
+  default:
+    return false;
+  }
+}
+
 bool TLabelText::SameFontAs(const TLabelItem* anchor)
 {
   const auto* source = dynamic_cast<const TLabelText*>(anchor);

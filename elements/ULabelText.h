@@ -34,6 +34,7 @@ public:
   void ConvertToCmd(QString& sb, float dx, TLength xOff, TLength yOff) const override;
   bool SameFontAs(const TLabelItem* anchor) override;
   void ChangeSizeByFontSize() override;
+  void SetProp(TItemProp prop, const TPropValue& value) override;
 
   // Printing at a page turn Angle (0..3) in dots per millimetre dx across and dy down the page.
   void Print_com(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy, int Angle);
@@ -93,6 +94,9 @@ private:
   void DrawInBox(QPainter* Canvas, const TDotRect& box, double d, int direction) const;
   TDotRect ShiftOverhang(const TDotRect& laidOut, const TDotRect& box, int direction) const;
   void SaveStartMetrics();
+  // The properties whose change re-fits the text; false for the others.
+  bool SetFontProp(TItemProp prop, const TPropValue& value);
+  bool SetLayoutProp(TItemProp prop, const TPropValue& value);
 
   QString FFontName;
   TLength FFontHeight;

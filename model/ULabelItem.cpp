@@ -116,6 +116,45 @@ void TLabelItem::OffsetTo(TLength X, TLength Y)
   Offset(X - FLeft, Y - FTop);
 }
 
+void TLabelItem::SwapWidthHeight()
+{
+  const TLength w = Width();
+  SetWidth(Height());
+  SetHeight(w);
+}
+
+void TLabelItem::SetProp(TItemProp prop, const TPropValue& value)
+{
+  switch (prop) {
+  case TItemProp::Left:
+    OffsetTo(PropLength(value), FTop);
+    break;
+  case TItemProp::Top:
+    OffsetTo(FLeft, PropLength(value));
+    break;
+  case TItemProp::Width:
+    SetWidth(PropLength(value));
+    WidthChange();
+    break;
+  case TItemProp::Height:
+    SetHeight(PropLength(value));
+    HeightChange();
+    break;
+  case TItemProp::IsLock:
+    FIsLock = PropBool(value);
+    break;
+  case TItemProp::IsConvert:
+    FIsConvert = PropBool(value);
+    break;
+  case TItemProp::GS1Template:
+    FGS1Template = PropInt(value);
+    UpdateTextValue();
+    break;
+  default:
+    break;
+  }
+}
+
 void TLabelItem::SizingLeft(TLength X, TLength)
 {
   FLeft = startLeft + (X - startX);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <memory>
 
+#include "model/ULabelItemProp.h"
 #include "model/ULength.h"
 
 class QPainter;
@@ -68,6 +69,9 @@ public:
   // An element that inverts what lies beneath it needs raster operations, which printers lack: a cell
   // holding one is printed as a picture of the cell instead of vectors.
   virtual bool NeedsRasterCell() const { return FIsConvert; }
+  // Takes a property of the document's selection setters and keeps the element consistent after it;
+  // a property that the class lacks changes nothing. The base takes the ones every element has.
+  virtual void SetProp(TItemProp prop, const TPropValue& value);
 
   void DoingMoving(TLength X, TLength Y);
   void Offset(TLength offsetX, TLength offsetY);
@@ -83,6 +87,8 @@ public:
   // The base keys without "Selected", for layout snapshots.
   void Save2NodeRoot(TXmlNode node) const;
   void Load4NodeRoot(TXmlNode node);
+  // Exchanges width and height, the left-top corner kept: an orientation turned by a quarter.
+  void SwapWidthHeight();
 
   TLabelPrint* Owner() const { return FOwner; }
   int Order() const { return FOrder; }

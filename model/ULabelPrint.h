@@ -87,6 +87,79 @@ public:
   void SetSpaceV(TLength cSpace);
   void Offset(TLength offsetX, TLength offsetY);
 
+  // Property setters of the selection: the value goes to every selected, unlocked element whose class has
+  // the property (the lock reaches locked ones too), each keeping itself consistent.
+  // They push no undo state and leave IsModified alone; the caller redraws.
+  void SetSelectedItemLeft(TLength cLeft);
+  void SetSelectedItemTop(TLength cTop);
+  void SetSelectedItemWidth(TLength cWidth);
+  void SetSelectedItemHeight(TLength cHeight);
+  void SetSelectedItemIsLock(bool IsLock);
+  void SetSelectedItemIsConvert(bool IsConvert);
+  void SetSelectedItemGS1Template(int GS1Template);
+  void SetSelectedItemBarcodeType(int BarcodeType);
+  void SetSelectedItemRotation(int Rotation);
+  void SetSelectedItemPrintBetter(bool PrintBetter);
+  void SetSelectedItemShowText(bool ShowText);
+  void SetSelectedItemFontName(const QString& FontName);
+  void SetSelectedItemFontSize(int FontSizeIndex);
+  void SetSelectedItemFontHeight(TLength FontHeight);
+  void SetSelectedItemFontWidth(TLength FontWidth);
+  void SetSelectedItemCharSpace(TLength CharSpace);
+  void SetSelectedItemHAlign(int HAlign);
+  void SetSelectedItemFontWeight(bool FontWeight);
+  void SetSelectedItemLineSpace(TLength LineSpace);
+  void SetSelectedItemCharFace(int CharFace);
+  void SetSelectedItemVAlign(int VAlign);
+  void SetSelectedItemItalic(bool Italic);
+  void SetSelectedItemUnderLine(bool UnderLine);
+  void SetSelectedItemWordWrap(bool WordWrap);
+  void SetSelectedItemAutoWidth(bool bAutoWidth);
+  void SetSelectedItemAutoHeight(bool bAutoHeight);
+  void SetSelectedItemAutoSmall(bool bAutoSmall);
+  void SetSelectedItemBarcodeType2D(int BarcodeType);
+  void SetSelectedItemRotation2D(int Rotation);
+  void SetSelectedItemPDFErrorCorrection(int PDFErrorCorrection);
+  void SetSelectedItemPDFCodePage(int PDFCodePage);
+  void SetSelectedItemPDFCompactionMode(int PDFCompactionMode);
+  void SetSelectedItemDMCodePage(int DMCodePage);
+  void SetSelectedItemDMSymbolSize(int DMSymbolSize);
+  void SetSelectedItemDMEncoding(int DMEncoding);
+  void SetSelectedItemQRErrorLevels(int QRErrorLevels);
+  void SetSelectedItemQREncoding(int QREncoding);
+  void SetSelectedItemIsGS1(bool IsGS1);
+  void SetSelectedItemIsJustShow(bool IsJustShow);
+  void SetSelectedItemRotate();
+  void SetSelectedItemRotate2();
+  void SetSelectedItemKeepRatio(bool KeepRatio);
+  void SetSelectedItemIsBlack(bool IsBlack);
+  void SetSelectedItemPicPathPara(const QString& PathPara);
+  void SetSelectedItemPdfPathPara(const QString& PathPara);
+  void SetSelectedItemLineWidth(TLength LineWidth);
+  void SetSelectedItemPenStyle(int PenStyle);
+  void SetSelectedItemCapStart(int CapStart);
+  void SetSelectedItemCapEnd(int CapEnd);
+  void SetSelectedItemCapDash(int CapDash);
+  void SetSelectedItemRectShape(int RectShape);
+  void SetSelectedItemRadius(TLength Radius);
+  void SetSelectedItemIsFill(bool IsFill);
+  void SetSelectedItemLineWidthBorder(TLength LineWidthBorder);
+  void SetSelectedItemLineWidthInner(TLength LineWidthInner);
+  void SetSelectedItemRowCnt(int RowCnt);
+  void SetSelectedItemColumnCnt(int ColumnCnt);
+  void SetSelectedItemRowHeights(const QString& RowHeights);
+  void SetSelectedItemColumnWidths(const QString& ColumnWidths);
+  void SetSelectedItemEqualRows();
+  void SetSelectedItemEqualCols();
+  void SetSelectedItemRowHeight(TLength h);
+  void SetSelectedItemColumnWidth(TLength w);
+  void SetSelectedItemHasTopLine(bool HasTopLine);
+  void SetSelectedItemHasLeftLine(bool HasLeftLine);
+  void SetSelectedItemHasRightLine(bool HasRightLine);
+  void SetSelectedItemHasBottomLine(bool HasBottomLine);
+  void SetSelectedItemHasLineLB2RT(bool HasLineLB2RT);
+  void SetSelectedItemHasLineLT2RB(bool HasLineLT2RB);
+
   // Variable tags resolved against the document's lists, sources and counters.
   QString GetTextValue(const QString& sTxt, bool IsGS1) const;
   QString GetTextValue(const QString& sTxt, bool IsGS1, int GS1Template) const;
@@ -332,6 +405,7 @@ private:
   void ApplyContent(const TXmlNode& root, TLabelFileContent& c);
   std::vector<TLabelItem*> SelectedItems() const;
   void ApplyToSelected(const std::function<void(TLabelItem*)>& action);
+  void SetSelectedProp(TItemProp prop, const TPropValue& value);
   void FixAnchorAfterToggle();
   void RestoreEntry(TXmlNode entry);
   void RemoveItemsNotIn(const QStringList& names);

@@ -1,0 +1,451 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QKeyEvent>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "barcode/UCodePage.h"
+#include "designer/UFmBar1DProp.h"
+#include "designer/UFmBar2DProp.h"
+#include "designer/UFmCodePageSelect.h"
+#include "designer/UFmTextProp.h"
+#include "designer/ULabelDesign.h"
+#include "designer/UMainDesign.h"
+#include "elements/UElementClasses.h"
+#include "elements/ULabelBar1D.h"
+#include "elements/ULabelBar2D.h"
+#include "elements/ULabelText.h"
+#include "model/UGLang.h"
+#include "model/UGSet.h"
+#include "model/ULabelItemClasses.h"
+#include "model/ULabelPrint.h"
+
+namespace {
+
+// A main window over a temporary program folder with the shipped language files.
+class TPanelsTest : public TProgramDirTest {
+protected:
+  void SetUp() override
+  {
+    TProgramDirTest::SetUp();
+    QDir().mkpath(Path("Language"));
+    for (const char* name : {"chinese.txt", "english.txt"})
+      ASSERT_TRUE(QFile::copy(BinDir() + "/Language/" + name, Path(QString("Language/") + name)));
+    RegisterElementClasses();
+    gSet = new TGSET(Path("Setting.ini"), Path("LastFiles.ini"));
+    gLang = new TGLang;
+    FWindow = std::make_unique<TFmMainDesign>(QStringList());
+    FWindow->setAttribute(Qt::WA_DeleteOnClose, false);
+    FWindow->show();
+    QApplication::processEvents();
+  }
+  void TearDown() override
+  {
+    FWindow.reset();
+    delete gLang;
+    gLang = nullptr;
+    delete gSet;
+    gSet = nullptr;
+    TProgramDirTest::TearDown();
+  }
+
+  TLabelPrint& Doc() { return *FWindow->aLabelPrint; }
+
+  TLabelItem* Add(const QString& className)
+  {
+    return Doc().AddItem(CreateLabelItem(className, &Doc()));
+  }
+
+  // Selects the elements, the first one the anchor, as a click and Shift-clicks would.
+  void Select(std::initializer_list<TLabelItem*> items)
+  {
+    Doc().SelectNo();
+    for (TLabelItem* it : items)
+      it->SetSelected(true);
+    Doc().CurPrintItem = *items.begin();
+    FWindow->aDesigner->UpdateEditor();
+  }
+
+  QWidget* CurrentPanel() const
+  {
+    return qobject_cast<QStackedWidget*>(FWindow->panelHoder->widget())->currentWidget();
+  }
+  template <class T> T* Control(const char* name) const
+  {
+    T* control = CurrentPanel()->findChild<T*>(name);
+    EXPECT_TRUE(control) << name;
+    return control;
+  }
+  // A key as the user types it.
+  static void Key(QWidget* w, int key, const QString& text)
+  {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(w, &release);
+  }
+  void Type(const char* edit, const QString& text)
+  {
+    auto* e = Control<QLineEdit>(edit);
+    e->selectAll();
+    for (QChar c : text)
+      Key(e, Qt::Key_unknown, QString(c));
+    Key(e, Qt::Key_Return, "\r");
+  }
+  void Choose(const char* list, int index)
+  {
+    auto* l = Control<QComboBox>(list);
+    l->setCurrentIndex(index);
+    emit l->activated(index);
+  }
+
+  std::unique_ptr<TFmMainDesign> FWindow;
+};
+
+// Every element panel: two selected elements of its class, the anchor unlocked, the other locked.
+struct TPanelKind {
+  const char* ClassName;
+  const char* PanelName;
+};
+
+class TPanelFrameTest : public TPanelsTest, public ::testing::WithParamInterface<TPanelKind> {
+protected:
+  void SetUp() override
+  {
+    TPanelsTest::SetUp();
+    Doc().FDPI = 300;
+    FOther = Add(GetParam().ClassName);
+    FOther->OffsetTo(30_mm, 12_mm);
+    FOther->SetIsLock(true);
+    FCur = Add(GetParam().ClassName);
+    FCur->OffsetTo(10_mm, 5_mm);
+    Select({FCur, FOther});
+    ASSERT_EQ(CurrentPanel()->objectName(), GetParam().PanelName);
+  }
+
+  TLabelItem* FCur{nullptr};
+  TLabelItem* FOther{nullptr};
+};
+
+} // namespace
+
+TEST_P(TPanelFrameTest, ShowingAnElementChangesNothing)
+{
+  const QString before = Doc().SaveToString();
+  for (int i = 0; i < 3; ++i) {
+    Select({FOther, FCur});
+    Select({FCur, FOther});
+    FWindow->SetLanguage(i % 2 ? "CHINESE" : "ENGLISH");
+  }
+  EXPECT_EQ(Doc().SaveToString(), before);
+}
+
+TEST_P(TPanelFrameTest, MillimetresApplyOnEnterToTheUnlockedOnes)
+{
+  const TLength otherLeft = FOther->Left();
+  Type("txtLeft", "25");
+  EXPECT_EQ(FCur->Left(), 25_mm);
+  EXPECT_EQ(FOther->Left(), otherLeft);
+  EXPECT_EQ(Control<QLineEdit>("txtLeft")->text(), "25.00");
+  // Leaving the edit afterwards applies nothing more.
+  Control<QLineEdit>("txtTop")->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(FCur->Left(), 25_mm);
+}
+
+TEST_P(TPanelFrameTest, TextThatIsNoNumberChangesNothingAndShowsTheOldValue)
+{
+  const QString before = Doc().SaveToString();
+  Type("txtLeft", "-");
+  EXPECT_EQ(Control<QLineEdit>("txtLeft")->text(), "10.00");
+  Type("txtTop1", "12.5");
+  EXPECT_EQ(Control<QLineEdit>("txtTop1")->text(), "59");
+  EXPECT_EQ(Doc().SaveToString(), before);
+}
+
+TEST_P(TPanelFrameTest, DotsAtTheDocumentsResolution)
+{
+  EXPECT_EQ(Control<QLineEdit>("txtLeft1")->text(), "118");
+  Type("txtLeft1", "118");
+  EXPECT_EQ(FCur->Left(), TLength::FromMM(9.9907));
+  EXPECT_EQ(Control<QLineEdit>("txtLeft")->text(), "9.99");
+}
+
+TEST_P(TPanelFrameTest, LockedAnchorLeavesOnlyTheLockBox)
+{
+  auto* lock = Control<QCheckBox>("Check_IsLock");
+  lock->click();
+  EXPECT_TRUE(FCur->IsLock());
+  EXPECT_TRUE(FOther->IsLock());
+  EXPECT_TRUE(lock->isChecked());
+  for (QWidget* w : CurrentPanel()->findChildren<QWidget*>()) {
+    const bool input = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w);
+    if (input && w != lock && !qobject_cast<QComboBox*>(w->parentWidget())) {
+      EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    }
+  }
+  const QString locked = Doc().SaveToString();
+  Type("txtLeft1", "1");
+  EXPECT_EQ(Doc().SaveToString(), locked);
+  lock->click();
+  EXPECT_FALSE(FCur->IsLock());
+  EXPECT_FALSE(FOther->IsLock());
+  EXPECT_TRUE(Control<QLineEdit>("txtLeft1")->isEnabled());
+}
+
+TEST_P(TPanelFrameTest, DocumentLockDisablesTheEditsButNotTheLockBox)
+{
+  Doc().FIsLock = true;
+  FWindow->aDesigner->UpdateEditor();
+  EXPECT_FALSE(Control<QLineEdit>("txtLeft")->isEnabled());
+  EXPECT_FALSE(Control<QLineEdit>("txtLeft1")->isEnabled());
+  EXPECT_TRUE(Control<QCheckBox>("Check_IsLock")->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, TPanelFrameTest,
+                         ::testing::Values(TPanelKind{"TLabelBar1D", "FmBar1DProp"},
+                                           TPanelKind{"TLabelBar2D", "FmBar2DProp"},
+                                           TPanelKind{"TLabelText", "FmTextProp"}),
+                         [](const auto& info) { return std::string(info.param.ClassName); });
+
+TEST(TFmBar1DPropTest, XDimensionLine)
+{
+  struct TCase {
+    int64_t WidthMM;
+    int Modules;
+    int DPI;
+    bool PrintBetter;
+    const char* Text;
+  };
+  const TCase cases[] = {
+    {40, 200, 203, false, "X: 0.200mm 7.9mil"},
+    {40, 200, 203, true, "X: 0.125mm 4.9mil"},
+    {10, 200, 203, true, "X: 0.125mm 4.9mil"},
+    {40, 0, 203, false, ""},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(TFmBar1DProp::XDimensionText(TLength::FromWholeMM(c.WidthMM), c.Modules, c.DPI, c.PrintBetter), c.Text)
+      << c.WidthMM << " mm " << c.Modules << " modules";
+}
+
+TEST_F(TPanelsTest, NothingSelectedShowsTheEmptyPage)
+{
+  Add("TLabelText");
+  Doc().SelectNo();
+  Doc().CurPrintItem = nullptr;
+  FWindow->aDesigner->UpdateEditor();
+  EXPECT_FALSE(qobject_cast<TFmPropFrame*>(CurrentPanel()));
+}
+
+TEST_F(TPanelsTest, BarcodeSizeListFollowsTheLanguageAndKeepsItsEntry)
+{
+  TLabelItem* bar = Add("TLabelBar1D");
+  Select({bar});
+  Choose("ckFontSize", 3);
+  auto* sizes = Control<QComboBox>("ckFontSize");
+  FWindow->SetLanguage("ENGLISH");
+  EXPECT_EQ(sizes->itemText(0), "72");
+  EXPECT_EQ(sizes->itemText(17), "4.5");
+  EXPECT_EQ(sizes->currentIndex(), 3);
+  EXPECT_EQ(Control<QLabel>("lab5")->text(), "Rotation");
+  FWindow->SetLanguage("CHINESE");
+  EXPECT_EQ(sizes->itemText(0), QString::fromUtf8("一英寸 72"));
+  EXPECT_EQ(sizes->currentIndex(), 3);
+  EXPECT_EQ(Control<QLabel>("lab5")->text(), QString::fromUtf8("旋转角度"));
+}
+
+TEST_F(TPanelsTest, BoldButtonTogglesTheSelectionFromTheAnchor)
+{
+  auto* bar = dynamic_cast<TLabelBar1D*>(Add("TLabelBar1D"));
+  auto* text = dynamic_cast<TLabelText*>(Add("TLabelText"));
+  text->SetFontWeight(400);
+  bar->SetFontWeight(800);
+  Select({bar, text});
+  Control<QAbstractButton>("btBold")->click();
+  EXPECT_EQ(bar->FontWeight(), 400);
+  EXPECT_EQ(text->FontWeight(), 400);
+  Control<QAbstractButton>("btBold")->click();
+  EXPECT_EQ(bar->FontWeight(), 800);
+  EXPECT_EQ(text->FontWeight(), 800);
+}
+
+TEST_F(TPanelsTest, TwoDimensionalPagesGS1AndEncoding)
+{
+  auto* qr = dynamic_cast<TLabelBar2D*>(Add("TLabelBar2D"));
+  Select({qr});
+  auto* pages = Control<QStackedWidget>("PageControl");
+  auto* gs1 = Control<QCheckBox>("Check_IsGS1");
+  auto* encoding = Control<QComboBox>("cmbQREncoding");
+  EXPECT_EQ(pages->currentIndex(), 2);
+  EXPECT_FALSE(gs1->isHidden());
+  gs1->click();
+  EXPECT_EQ(qr->QREncoding(), 7);
+  EXPECT_FALSE(encoding->isEnabled());
+  gs1->click();
+  EXPECT_EQ(qr->QREncoding(), 0);
+  EXPECT_TRUE(encoding->isEnabled());
+  Choose("cmbQREncoding", 7);
+  EXPECT_EQ(qr->QREncoding(), 0);
+  EXPECT_EQ(encoding->currentIndex(), 0);
+  Choose("cb1", 0);
+  EXPECT_EQ(pages->currentIndex(), 0);
+  EXPECT_TRUE(gs1->isHidden());
+  FWindow->SetLanguage("ENGLISH");
+  auto* errors = Control<QComboBox>("cmbPDFErrorCorrection");
+  EXPECT_EQ(errors->itemText(0), "Auto");
+  EXPECT_EQ(errors->itemText(1), "Level 0");
+}
+
+TEST_F(TPanelsTest, CodePageButtonsApplyAPickAndIgnoreACancel)
+{
+  auto* pdf = dynamic_cast<TLabelBar2D*>(Add("TLabelBar2D"));
+  pdf->SetBarcodeType(TfrxBarcode2DType::bcCodePDF417);
+  Select({pdf});
+  auto* panel = qobject_cast<TFmBar2DProp*>(CurrentPanel());
+  QString answer;
+  panel->PickCodePage = [&answer](QString& page) {
+    page = answer;
+    return !answer.isEmpty();
+  };
+  const int before = pdf->PDFCodePage();
+  panel->bt1Click();
+  EXPECT_EQ(pdf->PDFCodePage(), before);
+  answer = "936";
+  panel->bt1Click();
+  EXPECT_EQ(pdf->PDFCodePage(), 936);
+  EXPECT_EQ(Control<QLineEdit>("txtPDFCodePage")->text(), "936");
+  panel->bt2Click();
+  EXPECT_EQ(pdf->DMCodePage(), 936);
+}
+
+TEST(TFmCodePageSelectTest, ListsTheCodePagesInOrderAndRefusesThoseWithoutConverter)
+{
+  TFmCodePageSelect picker;
+  ASSERT_EQ(picker.memData->rowCount(), 131);
+  int last = 0;
+  for (int r = 0; r < picker.memData->rowCount(); ++r) {
+    const int id = picker.memData->item(r, 0)->text().toInt();
+    EXPECT_GT(id, last);
+    last = id;
+  }
+  EXPECT_EQ(picker.memData->item(1, 1)->text(), "IBM437");
+  EXPECT_EQ(picker.memData->item(24, 2)->text(), "Chinese Simplified (GB2312)");
+  const auto rowOf = [&picker](const QString& id) {
+    return picker.memData->findItems(id, Qt::MatchExactly, 0).value(0)->row();
+  };
+  picker.gridS->setCurrentIndex(picker.memData->index(rowOf("936"), 0));
+  picker.btOKClick();
+  EXPECT_EQ(picker.result(), QDialog::Accepted);
+  EXPECT_EQ(picker.CodePage, "936");
+  // A page that this system cannot convert stays in the list but is not taken.
+  QString lacking;
+  for (const QString& line : TFmCodePageSelect::CodePageLines())
+    if (lacking.isEmpty() && !TCodePage::IsSupported(line.section('\t', 0, 0).toInt()))
+      lacking = line.section('\t', 0, 0);
+  if (lacking.isEmpty())
+    GTEST_SKIP() << "every code page has a converter here";
+  TFmCodePageSelect second;
+  second.gridS->setCurrentIndex(second.memData->index(rowOf(lacking), 0));
+  QString shown;
+  QTimer::singleShot(0, [&shown] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      shown = box->text();
+      box->accept();
+    }
+  });
+  second.btOKClick();
+  EXPECT_NE(second.result(), QDialog::Accepted);
+  EXPECT_TRUE(shown.startsWith(lacking)) << shown.toStdString();
+}
+
+TEST_F(TPanelsTest, FontNameReachesTheAnchorAlone)
+{
+  TLabelItem* a = Add("TLabelText");
+  TLabelItem* b = Add("TLabelText");
+  TLabelItem* c = Add("TLabelText");
+  Select({a, b, c});
+  auto* box = Control<QComboBox>("txtFontName");
+  box->setEditText("DejaVu Serif");
+  emit box->textActivated("DejaVu Serif");
+  EXPECT_EQ(dynamic_cast<TLabelText*>(a)->FontName(), "DejaVu Serif");
+  EXPECT_NE(dynamic_cast<TLabelText*>(b)->FontName(), "DejaVu Serif");
+  EXPECT_NE(dynamic_cast<TLabelText*>(c)->FontName(), "DejaVu Serif");
+  // A name that no installed font has is shown as the label holds it.
+  dynamic_cast<TLabelText*>(b)->SetFontName(QString::fromUtf8("宋体 Nowhere"));
+  Select({b});
+  EXPECT_EQ(Control<QComboBox>("txtFontName")->currentText(), QString::fromUtf8("宋体 Nowhere"));
+}
+
+TEST_F(TPanelsTest, FontHeightInDots)
+{
+  Doc().FDPI = 203;
+  auto* text = dynamic_cast<TLabelText*>(Add("TLabelText"));
+  text->SetFontHeight(TLength::FromMM(4.92));
+  Select({text});
+  EXPECT_EQ(Control<QLineEdit>("txtFontHeight1")->text(), "39");
+  Type("txtFontHeight1", "40");
+  EXPECT_EQ(text->FontHeight(), TLength::FromMM(5.0049));
+  EXPECT_EQ(Control<QLineEdit>("txtFontHeight")->text(), "5.0049");
+}
+
+// An edit in a panel changes what the surface draws, whichever language the panels speak.
+TEST_F(TPanelsTest, PanelEditsRedrawTheLabelInEveryLanguage)
+{
+  for (const char* language : {"CHINESE", "ENGLISH"}) {
+    SCOPED_TRACE(language);
+    FWindow->SetLanguage(language);
+    FWindow->ActionNewExecute();
+    auto* text = dynamic_cast<TLabelText*>(Add("TLabelText"));
+    text->SetText("WWWW");
+    Select({text});
+    const QImage before = FWindow->aDesigner->grab().toImage();
+    Control<QAbstractButton>("btBold")->click();
+    Type("txtFontHeight", "8");
+    QApplication::processEvents();
+    EXPECT_EQ(text->FontWeight(), 800);
+    EXPECT_EQ(text->FontHeight(), 8_mm);
+    EXPECT_NE(FWindow->aDesigner->grab().toImage(), before);
+    EXPECT_TRUE(Doc().SaveToString().contains("<FontWeight>800</FontWeight>"));
+  }
+}
+
+// The main window with each kind of element selected in turn, kept as pictures in the build folder.
+TEST_F(TPanelsTest, ScreenshotsOfThePanels)
+{
+  TLabelItem* text = Add("TLabelText");
+  text->SetText("Vantrel 123");
+  text->OffsetTo(3_mm, 2_mm);
+  TLabelItem* bar = Add("TLabelBar1D");
+  bar->SetText("ABC-12345");
+  bar->OffsetTo(3_mm, 10_mm);
+  TLabelItem* qr = Add("TLabelBar2D");
+  qr->SetText("https://example.com/label");
+  qr->OffsetTo(30_mm, 5_mm);
+  const QString file = Path("three.mpt");
+  Doc().SaveToFile(file);
+  FWindow->OpenFile(file);
+  for (int i = 0; i < Doc().ItemCount(); ++i) {
+    TLabelItem* item = Doc().Item(i);
+    Select({item});
+    QApplication::processEvents();
+    const QImage shot = FWindow->grab().toImage();
+    const QString png = QDir(BinDir()).filePath("../vantrel-panel-" + item->ClassName() + ".png");
+    EXPECT_TRUE(shot.save(png)) << png.toStdString();
+    auto* panel = qobject_cast<TFmPropFrame*>(CurrentPanel());
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(Control<QLineEdit>("txtLeft")->text(), TFmPropFrame::MMText(item->Left()));
+  }
+}
