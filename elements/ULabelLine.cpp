@@ -73,6 +73,29 @@ void TLabelLine::PrintSelf270(QPainter* Canvas, TLength xOff, TLength yOff, doub
   Print_com(Canvas, xOff, yOff, dx, dy, 3);
 }
 
+void TLabelLine::SetProp(TItemProp prop, const TPropValue& value)
+{
+  switch (prop) {
+  case TItemProp::LineWidth:
+    FLineWidth = PropLength(value);
+    break;
+  case TItemProp::PenStyle:
+    FPenStyle = PropInt(value);
+    break;
+  case TItemProp::CapStart:
+    FCapStart = PropInt(value);
+    break;
+  case TItemProp::CapEnd:
+    FCapEnd = PropInt(value);
+    break;
+  case TItemProp::CapDash:
+    fCapDash = PropInt(value);
+    break;
+  default:
+    TLabelItem::SetProp(prop, value);
+  }
+}
+
 std::unique_ptr<TLabelItem> TLabelLine::Copy()
 {
   auto copy = std::make_unique<TLabelLine>(FOwner);

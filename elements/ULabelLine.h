@@ -22,6 +22,7 @@ public:
   bool IsMatch(TLength X, TLength Y) const override;
   void Save2Node(TXmlNode node) const override;
   void Load4Node(TXmlNode node) override;
+  void SetProp(TItemProp prop, const TPropValue& value) override;
   // "LINE x1 y1 x2 y2 width".
   void ConvertToCmd(QString& sb, float dx, TLength xOff, TLength yOff) const override;
 

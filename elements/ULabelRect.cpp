@@ -103,6 +103,29 @@ void TLabelRect::PrintSelf270(QPainter* Canvas, TLength xOff, TLength yOff, doub
   Print_com(Canvas, xOff, yOff, dx, dy, 3);
 }
 
+void TLabelRect::SetProp(TItemProp prop, const TPropValue& value)
+{
+  switch (prop) {
+  case TItemProp::LineWidth:
+    FLineWidth = PropLength(value);
+    break;
+  case TItemProp::PenStyle:
+    FPenStyle = PropInt(value);
+    break;
+  case TItemProp::RectShape:
+    FRectShape = PropInt(value);
+    break;
+  case TItemProp::Radius:
+    FRadius = PropLength(value);
+    break;
+  case TItemProp::IsFill:
+    FIsFill = PropBool(value);
+    break;
+  default:
+    TLabelItem::SetProp(prop, value);
+  }
+}
+
 std::unique_ptr<TLabelItem> TLabelRect::Copy()
 {
   auto copy = std::make_unique<TLabelRect>(FOwner);

@@ -22,6 +22,7 @@ public:
   std::unique_ptr<TLabelItem> Copy() override;
   void Save2Node(TXmlNode node) const override;
   void Load4Node(TXmlNode node) override;
+  void SetProp(TItemProp prop, const TPropValue& value) override;
 
   // The shape at page quarter turn Angle (0..3) in dots per millimetre; pen and corner follow dx.
   void Print_com(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy, int Angle);

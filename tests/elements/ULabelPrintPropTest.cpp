@@ -7,6 +7,8 @@
 #include "elements/UElementClasses.h"
 #include "elements/ULabelBar1D.h"
 #include "elements/ULabelBar2D.h"
+#include "elements/ULabelLine.h"
+#include "elements/ULabelRect.h"
 #include "elements/ULabelText.h"
 #include "model/ULabelPrint.h"
 #include "model/UXmlDocument.h"
@@ -230,5 +232,38 @@ const TSetterCase KSetterCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, TSelectionSetters, ::testing::ValuesIn(KSetterCases),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// Lines and shapes share the pen; caps are the line's, the outline's form the shape's.
+TEST(TSelectionSettersOfShapes, ReachTheClassesThatHaveTheProperty)
+{
+  RegisterElementClasses();
+  TLabelPrint doc;
+  auto* line = dynamic_cast<TLabelLine*>(doc.AddItem(std::make_unique<TLabelLine>(&doc)));
+  auto* rect = dynamic_cast<TLabelRect*>(doc.AddItem(std::make_unique<TLabelRect>(&doc)));
+  auto* locked = dynamic_cast<TLabelRect*>(doc.AddItem(std::make_unique<TLabelRect>(&doc)));
+  doc.SelectAll();
+  locked->SetIsLock(true);
+  doc.SetSelectedItemLineWidth(2_mm);
+  doc.SetSelectedItemPenStyle(3);
+  doc.SetSelectedItemCapStart(2);
+  doc.SetSelectedItemCapEnd(1);
+  doc.SetSelectedItemCapDash(1);
+  doc.SetSelectedItemRectShape(1);
+  doc.SetSelectedItemRadius(3_mm);
+  doc.SetSelectedItemIsFill(true);
+  EXPECT_EQ(line->LineWidth(), 2_mm);
+  EXPECT_EQ(line->PenStyle(), 3);
+  EXPECT_EQ(line->CapStart(), 2);
+  EXPECT_EQ(line->CapEnd(), 1);
+  EXPECT_EQ(line->CapDash(), 1);
+  EXPECT_EQ(rect->LineWidth(), 2_mm);
+  EXPECT_EQ(rect->PenStyle(), 3);
+  EXPECT_EQ(rect->RectShape(), 1);
+  EXPECT_EQ(rect->Radius(), 3_mm);
+  EXPECT_TRUE(rect->IsFill());
+  EXPECT_EQ(locked->LineWidth(), TLabelRect::KDefaultLineWidth);
+  EXPECT_EQ(locked->RectShape(), 0);
+  EXPECT_FALSE(locked->IsFill());
+}
 
 } // namespace
