@@ -407,6 +407,7 @@ TEST_F(TPanelsTest, PanelEditsRedrawTheLabelInEveryLanguage)
   for (const char* language : {"CHINESE", "ENGLISH"}) {
     SCOPED_TRACE(language);
     FWindow->SetLanguage(language);
+    Doc().IsModified = false; // a new label would ask about the old one first
     FWindow->ActionNewExecute();
     auto* text = dynamic_cast<TLabelText*>(Add("TLabelText"));
     text->SetText("WWWW");
@@ -436,6 +437,7 @@ TEST_F(TPanelsTest, ScreenshotsOfThePanels)
   qr->OffsetTo(30_mm, 5_mm);
   const QString file = Path("three.mpt");
   Doc().SaveToFile(file);
+  Doc().IsModified = false;
   FWindow->OpenFile(file);
   for (int i = 0; i < Doc().ItemCount(); ++i) {
     TLabelItem* item = Doc().Item(i);
