@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 
 #include "elements/UElementClasses.h"
+#include "elements/ULabelBar2D.h"
 #include "model/UDataTable.h"
 #include "model/ULabelItemClasses.h"
 #include "model/ULabelPrint.h"
@@ -22,7 +23,8 @@ double PeakRssMB()
   return usage.ru_maxrss / 1024.0;
 }
 
-bool AddElement(TLabelPrint& doc, const QString& className, double l, double t, double r, double b)
+bool AddElement(TLabelPrint& doc, const QString& className, double l, double t, double r, double b,
+                const QString& text = QStringLiteral("[#(field1)#]"))
 {
   std::unique_ptr<TLabelItem> item = CreateLabelItem(className, &doc);
   if (!item)
@@ -32,21 +34,23 @@ bool AddElement(TLabelPrint& doc, const QString& className, double l, double t, 
   added->SetTop(TLength::FromMM(t));
   added->SetRight(TLength::FromMM(r));
   added->SetBottom(TLength::FromMM(b));
-  added->SetText(QStringLiteral("[#(field1)#]"));
+  added->SetText(text);
   return true;
 }
 
-// A 60 x 40 mm label with a text, a Code 128 and a QR Code of the record's field, the records in the
-// document's own data table.
+// A 60 x 40 mm label with a Chinese and Latin text, a Code 128 and a QR Code (level M) of the record's
+// field, the records in the document's own data table.
 bool FillLabel(TLabelPrint& doc, TDataTable& table, int64_t records)
 {
   doc.SetDataTable(&table);
   doc.FWidth = doc.FPaperWidth = 60_mm;
   doc.FHeight = doc.FPaperHeight = 40_mm;
-  if (!AddElement(doc, QStringLiteral("TLabelText"), 2, 2, 36, 8) ||
+  if (!AddElement(doc, QStringLiteral("TLabelText"), 2, 2, 36, 8, QStringLiteral("标签 [#(field1)#]")) ||
       !AddElement(doc, QStringLiteral("TLabelBar1D"), 2, 10, 36, 30) ||
       !AddElement(doc, QStringLiteral("TLabelBar2D"), 38, 10, 58, 30))
     return false;
+  if (auto* qr = dynamic_cast<TLabelBar2D*>(doc.Items().back().get()))
+    qr->SetQRErrorLevels(1);
   for (int64_t i = 1; i <= records; ++i) {
     table.Append();
     table.SetFieldValue(QStringLiteral("field1"), QStringLiteral("VT%1").arg(i, 8, 10, QLatin1Char('0')));
@@ -56,8 +60,9 @@ bool FillLabel(TLabelPrint& doc, TDataTable& table, int64_t records)
   return true;
 }
 
-// Every record of the data table printed to a PDF file at 300 dpi; the peak memory after the run is
-// reported per record count so that runs of different lengths compare.
+// Every record of the data table printed to a PDF file at 300 dpi through the real print path. The peak
+// memory is the process's: run one record count per process (--benchmark_filter=.../1000$) to compare
+// the peaks of short and long runs, as bench/print-compare.sh does.
 void BM_PrintRecordsToPdf(benchmark::State& state)
 {
   const int64_t records = state.range(0);
@@ -77,17 +82,22 @@ void BM_PrintRecordsToPdf(benchmark::State& state)
     printer.setResolution(300);
     TQPrinterDevice device(printer);
     SetProcessPrinterDevice(&device);
+    // The data table's rows are the input; what the print path adds on top of them is what must stay flat.
+    const double before = PeakRssMB();
     state.ResumeTiming();
     doc.Print(1, records, false, 0, QDate::currentDate(), false, QJsonValue());
     state.PauseTiming();
     SetProcessPrinterDevice(nullptr);
-    state.counters["pdf_MB"] = QFile(printer.outputFileName()).size() / 1048576.0;
+    const double bytes = static_cast<double>(QFile(printer.outputFileName()).size());
+    state.counters["pdf_MB"] = bytes / 1048576.0;
+    state.counters["pdf_bytes_per_label"] = bytes / static_cast<double>(records);
+    state.counters["print_growth_MB"] = PeakRssMB() - before;
     state.ResumeTiming();
   }
   state.counters["labels_per_s"] =
     benchmark::Counter(static_cast<double>(records * state.iterations()), benchmark::Counter::kIsRate);
   state.counters["peak_rss_MB"] = PeakRssMB();
 }
-BENCHMARK(BM_PrintRecordsToPdf)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_PrintRecordsToPdf)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
