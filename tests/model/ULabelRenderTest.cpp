@@ -1,4 +1,6 @@
+#include <QBuffer>
 #include <QPainter>
+#include <QSvgGenerator>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -123,6 +125,29 @@ TEST_P(ULabelRenderTest, PageGetsEachCellAtItsPlace)
   ExpectBox(page, {Dots(5 * d), Dots(3 * d), Dots(15.3 * d), Dots(8.7 * d)});
   ExpectBox(page, {Dots(57 * d), Dots(3 * d), Dots(67.3 * d), Dots(8.7 * d)});
   EXPECT_EQ(page.pixel(Dots(51 * d), 5), QColor(Qt::gray).rgb()); // the gap between the cells
+}
+
+// A printer has no raster operations: a cell prints as vectors unless an element in it inverts what lies
+// beneath, and then as one picture of the cell.
+TEST_P(ULabelRenderTest, PrintedCellIsVectorsUnlessItInverts)
+{
+  const double d = DotsPerMM();
+  for (bool invert : {false, true}) {
+    SCOPED_TRACE(invert);
+    TLabelPrint doc;
+    AddDrawTestItem(doc, "TLabelText", 5, 5, 15, 10);
+    AddDrawTestItem(doc, "TLabelRect", 10, 5, 20, 10)->SetIsConvert(invert);
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    QSvgGenerator page;
+    page.setOutputDevice(&out);
+    page.setSize(QSize(Dots(50 * d), Dots(24 * d)));
+    {
+      QPainter painter(&page);
+      TLabelRender(doc).PrintCell(&painter, 0, 0, d, d);
+    }
+    EXPECT_EQ(out.data().contains("<image"), invert);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, ULabelRenderTest, ::testing::Values(203, 300, 600));
