@@ -16,6 +16,10 @@
 #include "elements/ULabelBar1D.h"
 #include "elements/ULabelBar2D.h"
 #include "elements/ULabelConvert.h"
+#include "elements/ULabelGrid.h"
+#include "elements/ULabelGridEx.h"
+#include "elements/ULabelLine.h"
+#include "elements/ULabelRect.h"
 #include "elements/ULabelText.h"
 #include "model/ULabelPrint.h"
 #include "model/ULabelRender.h"
@@ -92,6 +96,18 @@ std::vector<TPathCase> Cases()
        Place<TLabelText>(d, QRectF(4, 20, 48, 10), "INVERTED 0042")->SetIsConvert(true);
      },
      "Code128", "VT-INV-7", {}},
+    {"Shapes",
+     [](TLabelPrint& d) {
+       Place<TLabelLine>(d, QRectF(4, 4, 50, 0.5), QString());
+       auto* frame = Place<TLabelRect>(d, QRectF(4, 8, 24, 16), QString());
+       frame->SetRectShape(1);
+       auto* disc = Place<TLabelRect>(d, QRectF(32, 8, 20, 20), QString());
+       disc->SetRectShape(2);
+       disc->SetIsFill(true);
+     },
+     {}, {}, {}},
+    {"Table", [](TLabelPrint& d) { Place<TLabelGrid>(d, QRectF(4, 4, 50, 30), QString()); }, {}, {}, {}},
+    {"CellTable", [](TLabelPrint& d) { Place<TLabelGridEx>(d, QRectF(4, 4, 50, 30), QString()); }, {}, {}, {}},
     // An inverted block over the lower half of a symbol and a text: the bars come out white on black.
     {"InvertedBlock",
      [](TLabelPrint& d) {
@@ -228,6 +244,7 @@ TEST_F(LabelPrintPath, PrintedVectorsMatchTheRasterCell)
     const QRect all = printed.rect().intersected(r.Raster.rect());
     EXPECT_EQ(DifferentDots(printed, r.Raster, all.intersected(r.Exact), 0), 0);
     const int dark = DarkDots(r.Raster);
+    EXPECT_GT(dark, 0);
     EXPECT_LE(DifferentDots(printed, r.Raster, all, 1) + DifferentDots(r.Raster, printed, all, 1), 0.06 * dark);
     if (!r.Case->ZXingFormat.isEmpty())
       reads.emplace_back("ZXingReader", QStringList{"-format", r.Case->ZXingFormat, r.Png});
