@@ -74,17 +74,17 @@ TFmPropFrame::TFmPropFrame(QWidget* parent) : QScrollArea(parent)
 
 TLabelPrint* TFmPropFrame::Doc() const
 {
-  return FOwnerObj ? FOwnerObj->Owner() : nullptr;
+  return FOwnerObj ? FOwnerObj->Owner() : FOwnerDoc;
 }
 
 bool TFmPropFrame::IsLocked() const
 {
-  return FOwnerObj && (FOwnerObj->IsLock() || (Doc() && Doc()->FIsLock));
+  return (FOwnerObj && FOwnerObj->IsLock()) || (Doc() && Doc()->FIsLock);
 }
 
 void TFmPropFrame::UpdateShow()
 {
-  if (!FOwnerObj)
+  if (!Doc())
     return;
   {
     const TBlockAll block(FBody);
@@ -95,7 +95,7 @@ void TFmPropFrame::UpdateShow()
 
 void TFmPropFrame::UpdateState()
 {
-  if (FOwnerObj)
+  if (Doc())
     ApplyLock(IsLocked());
 }
 

@@ -41,8 +41,11 @@ public:
   QPointer<TLabelDesign> OwnerDesigner;
   TLabelItem* OwnerItem() const { return FOwnerObj; }
   void SetOwnerObj(TLabelItem* item) { FOwnerObj = item; }
+  // The document shown by a panel of the whole label (none for element panels, which reach theirs
+  // through the element).
+  void SetOwnerDoc(TLabelPrint* doc) { FOwnerDoc = doc; }
 
-  // Fills the controls from the element (nothing without one), then UpdateState.
+  // Fills the controls from the element or document (nothing without one), then UpdateState.
   void UpdateShow();
   // Disables the editing controls while the document or the element is locked.
   void UpdateState();
@@ -141,6 +144,7 @@ private:
                  const TPropRefreshes& steps);
 
   TLabelItem* FOwnerObj{nullptr};
+  TLabelPrint* FOwnerDoc{nullptr};
   QWidget* FBody{nullptr};
   QVBoxLayout* FBodyLayout{nullptr};
 };

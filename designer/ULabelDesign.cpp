@@ -103,16 +103,20 @@ TLabelDesign::~TLabelDesign()
   disconnect(timer1, nullptr, this, nullptr);
   disconnect(timer2, nullptr, this, nullptr);
   for (const auto& [name, panel] : FPanels)
-    if (auto* frame = qobject_cast<TFmPropFrame*>(panel))
+    if (auto* frame = qobject_cast<TFmPropFrame*>(panel)) {
       frame->SetOwnerObj(nullptr);
+      frame->SetOwnerDoc(nullptr);
+    }
 }
 
 void TLabelDesign::SetLabelPrint(TLabelPrint* Value)
 {
   // The panels must not hold elements of a document that goes.
   for (const auto& [name, panel] : FPanels)
-    if (auto* frame = qobject_cast<TFmPropFrame*>(panel))
+    if (auto* frame = qobject_cast<TFmPropFrame*>(panel)) {
       frame->SetOwnerObj(nullptr);
+      frame->SetOwnerDoc(nullptr);
+    }
   FLabelPrint = Value;
   UpdateBitmapSize();
 }
@@ -260,9 +264,14 @@ void TLabelDesign::UpdateEditor()
   holder->setWindowTitle(CaptionOf(className));
   auto* stack = qobject_cast<QStackedWidget*>(holder->widget());
   const auto panel = FPanels.find(FPanels.count(className) ? className : QString());
-  for (const auto& [name, widget] : FPanels)
-    if (auto* frame = qobject_cast<TFmPropFrame*>(widget))
-      frame->SetOwnerObj(panel != FPanels.end() && widget == panel->second ? anchor : nullptr);
+  for (const auto& [name, widget] : FPanels) {
+    auto* frame = qobject_cast<TFmPropFrame*>(widget);
+    const bool shown = panel != FPanels.end() && widget == panel->second;
+    if (frame) {
+      frame->SetOwnerObj(shown ? anchor : nullptr);
+      frame->SetOwnerDoc(shown ? FLabelPrint : nullptr);
+    }
+  }
   if (panel == FPanels.end())
     return;
   if (stack)

@@ -4,6 +4,7 @@
 
 #include "designer/UFmBar1DProp.h"
 #include "designer/UFmBar2DProp.h"
+#include "designer/UPaperProp.h"
 #include "designer/UFmPropFrame.h"
 #include "designer/UFmTextProp.h"
 #include "designer/ULabelDesign.h"
@@ -24,7 +25,7 @@ struct TPanelClass {
 
 // One line per panel: the element class it shows and its form. "" is the page without a selection.
 const TPanelClass KPanels[] = {
-  {"", Make<QWidget>},
+  {"", Make<TFmPaperProp>},
   {"TLabelBar1D", Make<TFmBar1DProp>},
   {"TLabelBar2D", Make<TFmBar2DProp>},
   {"TLabelText", Make<TFmTextProp>},

@@ -241,13 +241,63 @@ TEST(TFmBar1DPropTest, XDimensionLine)
       << c.WidthMM << " mm " << c.Modules << " modules";
 }
 
-TEST_F(TPanelsTest, NothingSelectedShowsTheEmptyPage)
+TEST_F(TPanelsTest, NothingSelectedShowsThePaperPanel)
 {
   Add("TLabelText");
   Doc().SelectNo();
   Doc().CurPrintItem = nullptr;
   FWindow->aDesigner->UpdateEditor();
-  EXPECT_FALSE(qobject_cast<TFmPropFrame*>(CurrentPanel()));
+  EXPECT_EQ(CurrentPanel()->objectName(), "FmPaperProp");
+  EXPECT_EQ(Control<QLineEdit>("txtWidth")->text(), "50");
+}
+
+// The paper panel writes the document itself: counts floored at 1, resolutions at 48, dots at the
+// document's resolution, and only the label size refits the zoom.
+TEST_F(TPanelsTest, PaperPanelEdits)
+{
+  Doc().FDPI = 300;
+  FWindow->aDesigner->UpdateEditor();
+  ASSERT_EQ(CurrentPanel()->objectName(), "FmPaperProp");
+  Type("txtRowCount", "0");
+  EXPECT_EQ(Doc().FRowCount, 1);
+  EXPECT_EQ(Control<QLineEdit>("txtRowCount")->text(), "1");
+  Type("txtColumnCount", "3");
+  EXPECT_EQ(Doc().FColumnCount, 3);
+  Type("txtWidth1", "118");
+  EXPECT_EQ(Doc().FWidth, TLength::FromMM(9.9907));
+  Type("txtLeft", "-");
+  EXPECT_EQ(Doc().FLeft, TLength());
+  EXPECT_EQ(Control<QLineEdit>("txtLeft")->text(), "0");
+  Type("txtDPI", "20");
+  EXPECT_EQ(Doc().FDPI, 48);
+  EXPECT_EQ(Control<QLineEdit>("txtDPI")->text(), "48");
+  Type("txtDPI", "0");
+  EXPECT_EQ(Doc().FDPI, 48);
+  Type("txtDPI", "203");
+  EXPECT_EQ(Doc().FDPI, 203);
+  QApplication::processEvents();
+  const double zoom = FWindow->aDesigner->Zoom();
+  Type("txtPaperWidth", "400");
+  QApplication::processEvents();
+  EXPECT_EQ(Doc().FPaperWidth, 400_mm);
+  EXPECT_DOUBLE_EQ(FWindow->aDesigner->Zoom(), zoom) << "the paper width does not refit";
+  Type("txtWidth", "400");
+  QApplication::processEvents();
+  EXPECT_EQ(Doc().FWidth, 400_mm);
+  EXPECT_LT(FWindow->aDesigner->Zoom(), zoom) << "the label width refits";
+}
+
+TEST_F(TPanelsTest, PaperPanelFollowsTheLayoutLock)
+{
+  Doc().FIsLock = true;
+  FWindow->aDesigner->UpdateEditor();
+  for (const char* name : {"txtPaperWidth", "txtWidth", "txtWidth1", "txtRowCount", "txtDPI"})
+    EXPECT_FALSE(Control<QLineEdit>(name)->isEnabled()) << name;
+  EXPECT_FALSE(Control<QComboBox>("cbPrinter")->isEnabled());
+  EXPECT_TRUE(Control<QAbstractButton>("bt1")->isEnabled());
+  const QString before = Doc().SaveToString();
+  Type("txtWidth", "70");
+  EXPECT_EQ(Doc().SaveToString(), before);
 }
 
 TEST_F(TPanelsTest, BarcodeSizeListFollowsTheLanguageAndKeepsItsEntry)
@@ -450,4 +500,9 @@ TEST_F(TPanelsTest, ScreenshotsOfThePanels)
     ASSERT_TRUE(panel);
     EXPECT_EQ(Control<QLineEdit>("txtLeft")->text(), TFmPropFrame::MMText(item->Left()));
   }
+  Doc().SelectNo();
+  Doc().CurPrintItem = nullptr;
+  FWindow->aDesigner->UpdateEditor();
+  QApplication::processEvents();
+  EXPECT_TRUE(FWindow->grab().toImage().save(QDir(BinDir()).filePath("../vantrel-panel-paper.png")));
 }
