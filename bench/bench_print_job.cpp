@@ -1,6 +1,5 @@
 #include <QDate>
 #include <QFile>
-#include <QJsonValue>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -85,7 +84,7 @@ void BM_PrintRecordsToPdf(benchmark::State& state)
     // The data table's rows are the input; what the print path adds on top of them is what must stay flat.
     const double before = PeakRssMB();
     state.ResumeTiming();
-    doc.Print(1, records, false, 0, QDate::currentDate(), false, QJsonValue());
+    doc.Print(1, records, false, 0, QDate::currentDate(), false, {});
     state.PauseTiming();
     SetProcessPrinterDevice(nullptr);
     const double bytes = static_cast<double>(QFile(printer.outputFileName()).size());

@@ -578,7 +578,8 @@ void TLabelText::Load4Node(TXmlNode node)
   FAutoWidth = node.GetSonBool("AutoWidth");
   FAutoHeight = node.GetSonBool("AutoHeight");
   FAutoSmall = node.GetSonBool("AutoSmall");
-  FCharFace = node.GetSonInt("CharFace", 0);
+  // Screen and printer turn the face alike only for 0..3.
+  FCharFace = AddQuarterTurns(node.GetSonInt("CharFace", 0), 0);
   QStringList lines;
   node.vecGetSonStrList("Text", lines);
   SetText(lines.join(QStringLiteral("\r\n")));

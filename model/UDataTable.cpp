@@ -16,6 +16,12 @@ constexpr double KStreamVersion = 1.91;
 constexpr qint16 KTypeInteger = 3;
 constexpr qint16 KTypeWideText = 20;
 constexpr int KBase64LineLength = 76;
+// Records beyond this are no table a label carries: a stream that holds more is refused before any
+// record is kept.
+constexpr qsizetype KMaxRecords = 1'000'000;
+// Signature, version and field count; then per field at least its size, type, name length and the 0.
+constexpr qsizetype KHeaderSize = 3 + 8 + 4;
+constexpr qsizetype KMinFieldSize = 4 + 2 + 2 + 1;
 
 std::vector<TDataTable::TFieldDef> MakeFieldDefs()
 {
@@ -61,6 +67,12 @@ class TStreamReader {
 public:
   explicit TStreamReader(const QByteArray& in) : FIn(in) {}
   bool AtEnd() const { return FPos >= FIn.size(); }
+  qsizetype Remaining() const { return FIn.size() - FPos; }
+  void Skip(qsizetype size)
+  {
+    if (size < 0 || FIn.size() - FPos < size) throw EVantrelError("Data table stream is damaged");
+    FPos += size;
+  }
   QByteArray Bytes(qsizetype size)
   {
     if (size < 0 || FIn.size() - FPos < size) throw EVantrelError("Data table stream is damaged");
@@ -106,6 +118,53 @@ QVariant ReadValue(TStreamReader& in, qint16 type)
   return text;
 }
 
+// Walks over one stored value without keeping it.
+void SkipValue(TStreamReader& in, qint16 type)
+{
+  const bool present = in.Int8() != 0;
+  if (type == KTypeInteger) {
+    in.Skip(4);
+    return;
+  }
+  if (!present) return;
+  const qint32 len = in.Int32();
+  if (len < 0) throw EVantrelError("Data table stream is damaged");
+  in.Skip(qsizetype(len) * 2);
+}
+
+std::vector<TStoredField> ReadStoredFields(TStreamReader& in)
+{
+  if (in.Bytes(3) != QByteArray(KSignature)) throw EVantrelError("Data table stream is damaged");
+  in.Double();
+  const qint32 count = in.Int32();
+  if (count < 0 || count > in.Remaining() / KMinFieldSize) throw EVantrelError("Data table stream is damaged");
+  std::vector<TStoredField> stored;
+  stored.reserve(size_t(count));
+  for (qint32 i = 0; i < count; ++i) {
+    in.Int32();
+    const qint16 type = in.Int16();
+    const qint16 nameLen = in.Int16();
+    if ((type != KTypeInteger && type != KTypeWideText) || nameLen < 1) throw EVantrelError("Data table stream is damaged");
+    const QString name = QString::fromLocal8Bit(in.Bytes(nameLen).chopped(1));
+    stored.push_back({type, TDataTable::FieldIndex(name)});
+  }
+  return stored;
+}
+
+// Checks every record of the stream and counts them, keeping none.
+qsizetype CountRecords(TStreamReader& in, const std::vector<TStoredField>& stored)
+{
+  // Without fields a record takes no bytes, so the bytes after the header could never be read.
+  if (stored.empty() && !in.AtEnd()) throw EVantrelError("Data table stream is damaged: it has no fields");
+  qsizetype count = 0;
+  while (!in.AtEnd()) {
+    if (++count > KMaxRecords) throw EVantrelError("Data table stream is too large");
+    for (const TStoredField& sf : stored)
+      SkipValue(in, sf.Type);
+  }
+  return count;
+}
+
 void WriteValue(TStreamWriter& out, TDataTable::TFieldType type, const QVariant& value)
 {
   const bool present = !value.isNull();
@@ -136,6 +195,8 @@ QByteArray Deflate(const QByteArray& raw)
 
 QByteArray Inflate(const QByteArray& packed)
 {
+  // Far above any table a label carries; a stream that inflates beyond it is refused, not followed.
+  constexpr qsizetype KMaxInflated = qsizetype(512) << 20;
   z_stream zs{};
   if (inflateInit(&zs) != Z_OK) throw EVantrelError("Data table stream is damaged");
   zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.constData()));
@@ -148,6 +209,10 @@ QByteArray Inflate(const QByteArray& packed)
     zs.avail_out = sizeof chunk;
     rc = inflate(&zs, Z_NO_FLUSH);
     out.append(chunk, qsizetype(sizeof chunk - zs.avail_out));
+    if (out.size() > KMaxInflated) {
+      inflateEnd(&zs);
+      throw EVantrelError("Data table stream is too large");
+    }
     if (rc == Z_BUF_ERROR && zs.avail_in == 0) break;
   }
   inflateEnd(&zs);
@@ -209,6 +274,17 @@ void TDataTable::Reopen()
 void TDataTable::Assign(const TDataTable& source)
 {
   FRecords = source.FRecords;
+  FEditBuffer.reset();
+  FAppending = false;
+  FCurrent = FRecords.empty() ? -1 : 0;
+  RebuildView();
+  DoAfterScroll();
+}
+
+void TDataTable::Assign(TDataTable&& source)
+{
+  FRecords = std::move(source.FRecords);
+  source.Reopen();
   FEditBuffer.reset();
   FAppending = false;
   FCurrent = FRecords.empty() ? -1 : 0;
@@ -278,29 +354,21 @@ QByteArray TDataTable::SaveToStream() const
 void TDataTable::LoadFromStream(const QByteArray& stream)
 {
   TStreamReader in(stream);
-  if (in.Bytes(3) != QByteArray(KSignature)) throw EVantrelError("Data table stream is damaged");
-  in.Double();
-  const qint32 count = in.Int32();
-  if (count < 0) throw EVantrelError("Data table stream is damaged");
-  std::vector<TStoredField> stored;
-  for (qint32 i = 0; i < count; ++i) {
-    in.Int32();
-    const qint16 type = in.Int16();
-    const qint16 nameLen = in.Int16();
-    if ((type != KTypeInteger && type != KTypeWideText) || nameLen < 1) throw EVantrelError("Data table stream is damaged");
-    const QString name = QString::fromLocal8Bit(in.Bytes(nameLen).chopped(1));
-    stored.push_back({type, FieldIndex(name)});
-  }
-  std::vector<TRecord> records;
-  while (!in.AtEnd()) {
-    TRecord rec(FieldDefs().size());
+  const std::vector<TStoredField> stored = ReadStoredFields(in);
+  const qsizetype recordsAt = stream.size() - in.Remaining();
+  const qsizetype count = CountRecords(in, stored);
+  TStreamReader records(stream);
+  records.Skip(recordsAt);
+  std::vector<TRecord> loaded;
+  loaded.reserve(size_t(count));
+  for (qsizetype r = 0; r < count; ++r) {
+    TRecord& rec = loaded.emplace_back(FieldDefs().size());
     for (const TStoredField& sf : stored) {
-      QVariant v = ReadValue(in, sf.Type);
+      QVariant v = ReadValue(records, sf.Type);
       if (sf.Target >= 0) rec[size_t(sf.Target)] = std::move(v);
     }
-    records.push_back(std::move(rec));
   }
-  FRecords = std::move(records);
+  FRecords = std::move(loaded);
   FEditBuffer.reset();
   FAppending = false;
   FCurrent = FRecords.empty() ? -1 : 0;

@@ -31,6 +31,8 @@ public:
   // Opening an empty table; the view's filter and order stay.
   void Reopen();
   void Assign(const TDataTable& source);
+  // Takes the records over without copying them; the source is left empty.
+  void Assign(TDataTable&& source);
 
   // The view: a filter (none shows every record) and an order by one field (none keeps record order).
   void SetFilter(TFilter filter);

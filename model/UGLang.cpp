@@ -62,6 +62,11 @@ const TMsgKey KMsgKeys[] = {
   VANTREL_MSG(sMsg19, "当前值长度不能大于序列号长度"),
   VANTREL_MSG(sMsgCannotEmpty, "不能为空"),
   VANTREL_MSG(sMsgSNNameAlreadyExist, "该序号已存在"),
+  VANTREL_MSG(sMsgPrinterCannotStart, "打印机无法开始打印: "),
+  VANTREL_MSG(sMsgPrinterError, "打印机出错, 打印未完成: "),
+  VANTREL_MSG(sMsgPrintAllNeedsEnd, "全部打印需要一个有终点的数据来源(数据表、数据库、记事本或到终点即停止的序列号)"),
+  VANTREL_MSG(sMsgCannotRepeatPrint, "不能重复打印,("),
+  VANTREL_MSG(sMsgSaveTableNameInvalid, "保存表名只能由字母、数字和下划线组成, 且不能以数字开头: "),
 };
 
 #undef VANTREL_MSG
@@ -138,4 +143,10 @@ void TGLang::UpdateList(const QString& section, const QString& listName, QString
   list.vecGetSonStrList("Item", lines);
   for (qsizetype i = 0; i < std::min(lines.size(), items.size()); ++i)
     items[i] = lines[i];
+}
+
+QString LangMsg(QString TGLang::*text)
+{
+  static const TGLang builtIn;
+  return gLang && !(gLang->*text).isEmpty() ? gLang->*text : builtIn.*text;
 }

@@ -81,6 +81,11 @@ public:
   QString sMsg19;
   QString sMsgCannotEmpty;
   QString sMsgSNNameAlreadyExist;
+  QString sMsgPrinterCannotStart;
+  QString sMsgPrinterError;
+  QString sMsgPrintAllNeedsEnd;
+  QString sMsgCannotRepeatPrint;
+  QString sMsgSaveTableNameInvalid;
 
 private:
   std::unique_ptr<TXmlDocument> xml;
@@ -88,3 +93,6 @@ private:
 
 // Created at start-up after the paper presets, freed after the message loop, before the log.
 extern TGLang* gLang;
+
+// A message text of the loaded language, the built-in one where none is loaded or the text is empty.
+QString LangMsg(QString TGLang::*text);

@@ -6,6 +6,8 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <QLocale>
 #include <cmath>
 
@@ -150,7 +152,9 @@ bool ReadPlatformInt(const QString& text, int64_t& value)
   }
   // Leading blanks are allowed, trailing ones are not.
   const QString digits = text.mid(i);
-  if (digits.isEmpty() || digits.front().isSpace() || digits.back().isSpace())
+  // One sign at most: the digits' own reader would take a second one.
+  if (digits.isEmpty() || digits.front().isSpace() || digits.back().isSpace() || digits.front() == '-' ||
+      digits.front() == '+')
     return false;
   bool ok = false;
   const qlonglong v = digits.toLongLong(&ok, base);
@@ -255,6 +259,26 @@ TFileEncoding DetectFileEncoding(const QString& fileName)
   if (head.startsWith("\xFE\xFF"))
     return TFileEncoding::Utf16BE;
   return TFileEncoding::Utf8;
+}
+
+QStringList ReadTextFileLines(const QString& fileName)
+{
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly))
+    return {};
+  QStringDecoder decoder;
+  switch (DetectFileEncoding(fileName)) {
+  case TFileEncoding::Utf16LE: decoder = QStringDecoder(QStringDecoder::Utf16LE); break;
+  case TFileEncoding::Utf16BE: decoder = QStringDecoder(QStringDecoder::Utf16BE); break;
+  default: decoder = QStringDecoder(QStringDecoder::Utf8); break;
+  }
+  const QString text = decoder(file.readAll());
+  static const QRegularExpression KLineBreak(QStringLiteral("\r\n|\n|\r"));
+  QStringList lines = text.split(KLineBreak);
+  // A final line break ends the last line; it starts no empty one.
+  if (!lines.isEmpty() && lines.last().isEmpty())
+    lines.removeLast();
+  return lines;
 }
 
 void ShowMsgBox(const QString& text, const QString& caption)

@@ -63,6 +63,9 @@ QDateTime NumToDateTime(double days);
 
 enum class TFileEncoding { Utf8, Utf16LE, Utf16BE };
 TFileEncoding DetectFileEncoding(const QString& fileName);
+// The lines of a text file in the encoding of its byte-order mark; a final line break starts no line.
+// Nothing when the file cannot be read.
+QStringList ReadTextFileLines(const QString& fileName);
 
 // Message boxes owned by the main window.
 void ShowMsgBox(const QString& text, const QString& caption);

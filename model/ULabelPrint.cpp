@@ -1,6 +1,7 @@
 #include "model/ULabelPrint.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 
@@ -15,6 +16,7 @@
 #include "model/ULabelSearchSet.h"
 #include "model/ULabelSql.h"
 #include "model/ULabelTxtData.h"
+#include "model/UXmlDocument.h"
 
 namespace {
 
@@ -106,6 +108,31 @@ TLabelItem* TLabelPrint::CopyItem(TLabelItem* item)
   FItems.push_back(std::move(copy));
   SaveCurState(true);
   return added;
+}
+
+// An empty or repeated name gets a generated one in list order, as an added or copied element does
+// (undo finds elements by name); one pass, so that a file of many repeats loads in linear time.
+void TLabelPrint::GiveUniqueNames()
+{
+  QSet<QString> taken;
+  std::vector<TLabelItem*> renamed;
+  for (const auto& it : FItems) {
+    if (it->Name().isEmpty() || taken.contains(it->Name()))
+      renamed.push_back(it.get());
+    else
+      taken.insert(it->Name());
+  }
+  QHash<QString, int> lastNumber;
+  for (TLabelItem* it : renamed) {
+    const QString prefix = NamePrefix(it->ClassName());
+    int& n = lastNumber[prefix];
+    QString candidate;
+    do
+      candidate = prefix + QString::number(++n);
+    while (taken.contains(candidate));
+    taken.insert(candidate);
+    it->SetName(candidate);
+  }
 }
 
 void TLabelPrint::DelItem(TLabelItem* item)

@@ -4,8 +4,10 @@
 #include <QString>
 #include <QStringList>
 #include <QtCore/qnamespace.h>
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "model/UGConst.h"
@@ -23,7 +25,6 @@ class TLabelScanSet;
 class TLabelSearchSet;
 class TLabelScanStrategy;
 class TLabelBatchGenNoRepeat;
-class QJsonValue;
 class QDate;
 class QImage;
 class TXmlDocument;
@@ -35,6 +36,11 @@ class TRecordCursor;
 class TXmlDocument;
 
 template <class T> using TOwnedList = std::vector<std::unique_ptr<T>>;
+
+// One record of a parameter record array: the names and value texts of an object's scalar members, in
+// the order the object was written.
+using TParaRecord = std::vector<std::pair<QString, QString>>;
+using TParaRecords = std::vector<TParaRecord>;
 
 // The label document: sheet and label geometry, printer choice, data options, the elements in
 // z-order (index 0 drawn first) and the lists and settings of its data sources.
@@ -213,9 +219,8 @@ public:
   void GetSonExps(const QString& sTxt, QStringList& listExp) const;
   void GetSonExpsFromExp(const QString& sExp, QStringList& listExp) const;
   void GetSonExpsFromSon(const QStringList& listSons, QStringList& listExp) const;
-  // Sets the parameters named by the members of a JSON object (strings, numbers, Booleans); integers
-  // keep every digit. Anything but an object does nothing.
-  void ParseParaJson(const QJsonValue& jo);
+  // Sets the parameters of a record in its written order; a name that is no parameter throws and stops.
+  void ParseParaJson(const TParaRecord& jo);
 
   // Serial numbers by name and as a set: only serials whose tag is used advance.
   QString GetSNValue(const QString& SNName) const;
@@ -237,7 +242,7 @@ public:
   // paper, pages of cells at the sheet's turn, copies, print records, write-back and serials. Throws
   // EVantrelError on every failure, also when the printer fails after the first cell.
   void Print(int CntRepeat, int64_t CntRecord, bool IsUseSystemCopy, int nTriggerCnt, const QDate& label_date,
-             bool IsPrintAll, const QJsonValue& jo);
+             bool IsPrintAll, const TParaRecords& jo = {});
   // Page idxPage (0-based) of the same job drawn into bit; positions and serials stay as they were.
   void Preview(int CntRepeat, int64_t CntRecord, QImage& bit, int idxPage);
   void LoadAllData(bool& IsData, bool& IsSqlData, bool& IsTxtData);
@@ -262,6 +267,8 @@ public:
   void LoadFromFile(const QString& _sFIleName);
   void LoadFromString(const QString& sContent);
   void LoadFromStream(const QByteArray& aStream);
+  // Elements of classes that this build cannot read: kept and saved unchanged, but neither drawn nor printed.
+  int UnknownItemCount() const;
 
   // The data table that label files store, and the data set that tags and printing read: both the
   // process's (ProcessDataTable, ProcessDataSet) unless a private table is given; not owned.
@@ -341,6 +348,9 @@ public:
   TLabelSearchSet* LabelSearchSet() const { return FLabelSearchSet.get(); }
   TLabelScanStrategy* LabelScanStrategy() const { return FLabelScanStrategy.get(); }
   TLabelBatchGenNoRepeat* LabelBatchGenNoRepeat() const { return FLabelBatchGenNoRepeat.get(); }
+  // The rows and columns that printing and preview lay out: a count below 1 (as a file may hold) is one.
+  int SheetRows() const { return std::max(FRowCount, 1); }
+  int SheetColumns() const { return std::max(FColumnCount, 1); }
 
   // Sheet and label geometry.
   int FPaperIndex{0};
@@ -403,6 +413,8 @@ private:
   void LoadGlobal(const TXmlNode& g);
   TLabelFileContent ReadContent(const TXmlNode& root);
   void ApplyContent(const TXmlNode& root, TLabelFileContent& c);
+  void SaveKeptNodes(TXmlNode root) const;
+  void GiveUniqueNames();
   std::vector<TLabelItem*> SelectedItems() const;
   void ApplyToSelected(const std::function<void(TLabelItem*)>& action);
   void SetSelectedProp(TItemProp prop, const TPropValue& value);
@@ -415,6 +427,10 @@ private:
 
   TOwnedList<TLabelItem> FItems;
   TOwnedList<TLabelItem> ItemsRemoved;
+  // Top-level nodes of the label file that this build does not read, written back unchanged: each with
+  // the name of the known node it followed (empty at the start).
+  std::unique_ptr<TXmlDocument> FKeptNodes;
+  QStringList FKeptAfter;
   TOwnedList<TLabelPara> FParas;
   TOwnedList<TLabelSN> FSNs;
   TOwnedList<TLabelExp> FExpItems;

@@ -1,27 +1,7 @@
 #include "model/ULabelPrint.h"
 
-#include <QJsonObject>
-#include <QJsonValue>
-
 #include "model/ULabelCheck.h"
 #include "model/ULabelExp.h"
-
-namespace {
-
-// A member's value as parameter text; integers go through 64-bit integers, never through double.
-QString JsonScalarText(const QJsonValue& value)
-{
-  if (value.isString())
-    return value.toString();
-  if (value.isBool())
-    return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-  const QVariant number = value.toVariant();
-  if (number.typeId() == QMetaType::LongLong)
-    return QString::number(number.toLongLong());
-  return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-}
-
-} // namespace
 
 void TLabelPrint::GetSonExps(const QString& sTxt, QStringList& listExp) const
 {
@@ -60,14 +40,10 @@ void TLabelPrint::GetSonExpsFromSon(const QStringList& listSons, QStringList& li
             listExp << name;
 }
 
-void TLabelPrint::ParseParaJson(const QJsonValue& jo)
+void TLabelPrint::ParseParaJson(const TParaRecord& jo)
 {
-  if (!jo.isObject())
-    return;
-  const QJsonObject object = jo.toObject();
-  for (auto it = object.begin(); it != object.end(); ++it)
-    if (it->isString() || it->isDouble() || it->isBool())
-      SetParaValue(it.key(), JsonScalarText(*it));
+  for (const auto& [name, value] : jo)
+    SetParaValue(name, value);
 }
 
 bool TLabelPrint::CheckValues(QString& sErr) const

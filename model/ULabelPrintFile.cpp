@@ -17,19 +17,31 @@
 #include "model/ULabelSearchSet.h"
 #include "model/ULabelSql.h"
 #include "model/ULabelTxtData.h"
+#include "model/ULabelUnknown.h"
+#include "model/UHelperPub.h"
 #include "model/UXmlDocument.h"
 
 namespace {
 
 const QString KRootName = QStringLiteral("LablePrint");
 
-// The element classes a label file may hold; the cell table is stored whole so that it survives a
-// save and reload.
-const QStringList& ElementClassNames()
+// The top-level nodes that the reader understands; any other is kept as it was read.
+bool IsKnownTopNode(const QString& name)
 {
-  static const QStringList names{"TLabelLine", "TLabelRect", "TLabelText", "TLabelBar1D", "TLabelBar2D",
-                                 "TLabelPic", "TLabelConvert", "TLabelGrid", "TLabelPdf", "TLabelGridEx"};
-  return names;
+  static const QStringList names{"Global",   "LabelScanSet", "LabelScanStrategy", "LabelSearchSet", "LabelSql",
+                                 "LabelTxtData", "LabelBatchGenNoRepeat", "Paras", "SaveItems", "ExpItems",
+                                 "CheckItems", "SNs", "Items", "Table1"};
+  return names.contains(name, Qt::CaseInsensitive);
+}
+
+// An element of a class this build registers, else a keeper of its node.
+std::unique_ptr<TLabelItem> ReadItem(const TXmlNode& node, TLabelPrint* owner)
+{
+  std::unique_ptr<TLabelItem> item = CreateLabelItem(node.Name(), owner);
+  if (!item)
+    item = std::make_unique<TLabelUnknown>(owner, node.Name());
+  item->Load4Node(node);
+  return item;
 }
 
 // A missing key takes the reader's default; a present key that is no integer takes badDefault.
@@ -103,6 +115,8 @@ struct TLabelFileContent {
   TOwnedList<TLabelSN> SNs;
   TDataTable Table;
   int RecNo{0};
+  std::unique_ptr<TXmlDocument> KeptNodes{std::make_unique<TXmlDocument>(QStringLiteral("Kept"))};
+  QStringList KeptAfter;
 };
 
 TDataTable& TLabelPrint::DataTable() const
@@ -151,7 +165,30 @@ void TLabelPrint::SaveToXml(TXmlDocument& xml)
   TXmlNode table = root.NodeNew("Table1");
   table.SetSonInt("RecNo", DataTable().RecNo());
   table.vecSetSonValue("Data", DataTable().SaveToText());
+  SaveKeptNodes(root);
   FSettingChanged = false;
+}
+
+void TLabelPrint::SaveKeptNodes(TXmlNode root) const
+{
+  if (!FKeptNodes)
+    return;
+  const QList<TXmlNode> kept = FKeptNodes->Root().Children();
+  TXmlNode last;
+  for (qsizetype i = 0; i < kept.size(); ++i) {
+    const QString& after = FKeptAfter.at(i);
+    // A run of kept nodes after the same known node stays a run, in its order.
+    if (!(i > 0 && last && FKeptAfter.at(i - 1) == after))
+      last = after.isEmpty() ? TXmlNode() : root.vecFindNode(after);
+    last = (after.isEmpty() || last) ? root.InsertCopyAfter(kept.at(i), last) : root.AppendCopy(kept.at(i));
+  }
+}
+
+int TLabelPrint::UnknownItemCount() const
+{
+  return static_cast<int>(std::count_if(FItems.begin(), FItems.end(), [](const auto& it) {
+    return dynamic_cast<const TLabelUnknown*>(it.get()) != nullptr;
+  }));
 }
 
 void TLabelPrint::SaveGlobal(TXmlNode g) const
@@ -257,14 +294,17 @@ TLabelFileContent TLabelPrint::ReadContent(const TXmlNode& root)
   c.ExpItems = LoadList<TLabelExp>(root, "ExpItems");
   c.CheckItems = LoadList<TLabelCheck>(root, "CheckItems");
   c.SNs = LoadList<TLabelSN>(root, "SNs");
-  if (const TXmlNode items = root.FindNode("Items")) {
-    for (const TXmlNode& child : items.Children()) {
-      if (!ElementClassNames().contains(child.Name())) continue;
-      std::unique_ptr<TLabelItem> item = CreateLabelItem(child.Name(), this);
-      if (!item) continue;
-      item->Load4Node(child);
-      c.Items.push_back(std::move(item));
+  if (const TXmlNode items = root.FindNode("Items"))
+    for (const TXmlNode& child : items.Children())
+      c.Items.push_back(ReadItem(child, this));
+  QString lastKnown;
+  for (const TXmlNode& child : root.Children()) {
+    if (IsKnownTopNode(child.Name())) {
+      lastKnown = child.Name();
+      continue;
     }
+    c.KeptNodes->Root().AppendCopy(child);
+    c.KeptAfter << lastKnown;
   }
   if (const TXmlNode table = root.FindNode("Table1")) {
     const QString data = table.vecGetSonValue("Data");
@@ -291,12 +331,16 @@ void TLabelPrint::ApplyContent(const TXmlNode& root, TLabelFileContent& c)
   ItemsRemoved.clear();
   CurPrintItem = nullptr;
   FItems = std::move(c.Items);
+  FKeptNodes = std::move(c.KeptNodes);
+  FKeptAfter = std::move(c.KeptAfter);
   Sort();
-  CurPrintItem = GetFirstSlectedItem();
-  DataTable().Assign(c.Table);
+  const auto firstSelected = std::find_if(FItems.begin(), FItems.end(), [](const auto& it) { return it->Selected(); });
+  CurPrintItem = firstSelected == FItems.end() ? nullptr : firstSelected->get();
+  DataTable().Assign(std::move(c.Table));
   DataSet().SetRecNo(c.RecNo);
-  for (const auto& it : FItems)
-    if (it->Name().isEmpty()) GenItemName(it.get());
+  if (!FLabelTxtData->FileName.isEmpty() && QFile::exists(FLabelTxtData->FileName))
+    listTxtData = ReadTextFileLines(FLabelTxtData->FileName);
+  GiveUniqueNames();
   ReOrder();
   for (const auto& it : FItems)
     it->UpdateTextValue();

@@ -4,14 +4,11 @@
 #include <QDateTime>
 #include <QFile>
 #include <QImage>
-#include <QJsonArray>
-#include <QJsonValue>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QRegularExpression>
-#include <QStringDecoder>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "model/UDateFormat.h"
 #include "model/UDrawHelper.h"
@@ -36,15 +33,9 @@ constexpr uint64_t KUnbounded = static_cast<uint64_t>(std::numeric_limits<int64_
 // Printers whose drivers want the label paper turned to landscape.
 const QStringList KLandscapePrinters{"THERMOMARK GO.K", "VT2010", "Mark Printer", "MQ1000"};
 
-QString Lang(QString TGLang::*text)
-{
-  static const TGLang builtIn;
-  return gLang && !(gLang->*text).isEmpty() ? gLang->*text : builtIn.*text;
-}
-
 [[noreturn]] void Fail(QString TGLang::*text)
 {
-  throw EVantrelError(Lang(text));
+  throw EVantrelError(LangMsg(text));
 }
 
 void LogLine(const QString& line)
@@ -73,26 +64,6 @@ uint64_t SaturatedProduct(uint64_t a, uint64_t b)
 {
   uint64_t product = 0;
   return __builtin_mul_overflow(a, b, &product) ? KUnbounded : product;
-}
-
-QStringList ReadTextLines(const QString& fileName)
-{
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly))
-    return {};
-  QStringDecoder decoder;
-  switch (DetectFileEncoding(fileName)) {
-  case TFileEncoding::Utf16LE: decoder = QStringDecoder(QStringDecoder::Utf16LE); break;
-  case TFileEncoding::Utf16BE: decoder = QStringDecoder(QStringDecoder::Utf16BE); break;
-  default: decoder = QStringDecoder(QStringDecoder::Utf8); break;
-  }
-  const QString text = decoder(file.readAll());
-  static const QRegularExpression KLineBreak(QStringLiteral("\r\n|\n|\r"));
-  QStringList lines = text.split(KLineBreak);
-  // A final line break ends the last line; it starts no empty one.
-  if (!lines.isEmpty() && lines.last().isEmpty())
-    lines.removeLast();
-  return lines;
 }
 
 int PrintCount(const TRecordCursor& data)
@@ -171,7 +142,7 @@ public:
   TPrintRun(TLabelPrint& doc, TPrinterDevice& device) : FDoc(doc), FDevice(device), FRender(doc) {}
 
   void Run(int CntRepeat, int64_t CntRecord, bool IsUseSystemCopy, int nTriggerCnt, const QDate& label_date,
-           bool IsPrintAll, const QJsonValue& jo);
+           bool IsPrintAll, const TParaRecords& jo);
 
 private:
   void PrepareSaveTable();
@@ -197,7 +168,7 @@ private:
   bool IsTxtData{false};
   bool FHasSaveTable{false};
   QStringList WriteParas;
-  QJsonArray FJsonRecords;
+  const TParaRecords* FJsonRecords{nullptr};
   int FCntRepeat{1};
   uint64_t FCntRecord{1};
   int FCopiesPerCell{1};
@@ -214,15 +185,14 @@ private:
 };
 
 void TPrintRun::Run(int CntRepeat, int64_t CntRecord, bool IsUseSystemCopy, int nTriggerCnt,
-                    const QDate& label_date, bool IsPrintAll, const QJsonValue& jo)
+                    const QDate& label_date, bool IsPrintAll, const TParaRecords& jo)
 {
   FTriggerCnt = nTriggerCnt;
   FLabelDate = label_date;
   PrepareSaveTable();
   FDoc.LoadAllData(IsData, IsSqlData, IsTxtData);
   FCntRepeat = std::max(CntRepeat, 1);
-  if (jo.isArray())
-    FJsonRecords = jo.toArray();
+  FJsonRecords = &jo;
   CountRecords(std::max<int64_t>(CntRecord, 1), IsPrintAll);
   int posData = 0;
   int posDataSql = 0;
@@ -244,7 +214,7 @@ void TPrintRun::Run(int CntRepeat, int64_t CntRecord, bool IsUseSystemCopy, int 
   FDy = FDevice.DpiY() / KMMPerInch;
   FDoc.UpdatePicBitsP(FDx);
   if (!FDevice.BeginDoc())
-    throw EVantrelError(QStringLiteral("打印机无法开始打印: ") + FDevice.DeviceName());
+    throw EVantrelError(LangMsg(&TGLang::sMsgPrinterCannotStart) + FDevice.DeviceName());
   try {
     PrintPages();
   } catch (...) {
@@ -258,7 +228,7 @@ void TPrintRun::Run(int CntRepeat, int64_t CntRecord, bool IsUseSystemCopy, int 
   FinishSources();
   if (!ended) {
     LogMarkedRecords();
-    throw EVantrelError(QStringLiteral("打印机出错, 打印未完成: ") + FDevice.DeviceName());
+    throw EVantrelError(LangMsg(&TGLang::sMsgPrinterError) + FDevice.DeviceName());
   }
 }
 
@@ -281,11 +251,11 @@ void TPrintRun::CountRecords(int64_t CntRecord, bool IsPrintAll)
   if (bHasActiveData) {
     // Print-all needs a source that ends; serials that start again never do.
     if (IsPrintAll && max >= KUnbounded)
-      throw EVantrelError(QStringLiteral("全部打印需要一个有终点的数据来源(数据表、数据库、记事本或到终点即停止的序列号)"));
+      Fail(&TGLang::sMsgPrintAllNeedsEnd);
     if (FCntRecord > max || IsPrintAll)
       FCntRecord = max;
   }
-  const auto arrayLength = static_cast<uint64_t>(FJsonRecords.size());
+  const auto arrayLength = static_cast<uint64_t>(FJsonRecords->size());
   if (arrayLength > 0 && arrayLength < FCntRecord)
     FCntRecord = arrayLength;
   if (FCntRecord == 0)
@@ -323,7 +293,7 @@ void TPrintRun::SetCounters(bool IsUseSystemCopy)
   // The driver makes the copies only when it can make all of them.
   const bool systemCopies = IsUseSystemCopy && FCntRepeat > 1 && FDevice.MaxCopies() >= FCntRepeat;
   FCopiesPerCell = systemCopies ? FCntRepeat : 1;
-  const auto cells = static_cast<uint64_t>(std::max(FDoc.FColumnCount, 1)) * std::max(FDoc.FRowCount, 1);
+  const auto cells = static_cast<uint64_t>(FDoc.SheetColumns()) * static_cast<uint64_t>(FDoc.SheetRows());
   const uint64_t labelCells = systemCopies ? FCntRecord : SaturatedProduct(FCntRecord, FCntRepeat);
   FDoc.gDataCnt = static_cast<int64_t>(FCntRecord);
   FDoc.gDataIdx = 1;
@@ -336,14 +306,14 @@ void TPrintRun::SetCounters(bool IsUseSystemCopy)
 void TPrintRun::PrintPages()
 {
   for (int64_t page = 0; page < FDoc.gPageCnt; ++page) {
-    for (int row = 0; row < FDoc.FRowCount && !IsEnd; ++row)
-      for (int column = 0; column < FDoc.FColumnCount && !IsEnd; ++column)
+    for (int row = 0; row < FDoc.SheetRows() && !IsEnd; ++row)
+      for (int column = 0; column < FDoc.SheetColumns() && !IsEnd; ++column)
         PrintCell(row, column);
     if (IsEnd || page + 1 >= FDoc.gPageCnt)
       return;
     ++FDoc.gPageIdx;
     if (!FDevice.NewPage())
-      throw EVantrelError(QStringLiteral("打印机出错, 打印未完成: ") + FDevice.DeviceName());
+      throw EVantrelError(LangMsg(&TGLang::sMsgPrinterError) + FDevice.DeviceName());
   }
 }
 
@@ -400,7 +370,7 @@ QString TPrintRun::DuplicateMessage(const QString& message) const
   const TLabelSaveItem* sn200 = FDoc.GetSN200LabelSaveItem();
   if (!message.contains(QStringLiteral("UNIQUE")) || !sn200)
     return message;
-  return QStringLiteral("不能重复打印,(") + sn200->Caption + u':' + sn200->Value + u')';
+  return LangMsg(&TGLang::sMsgCannotRepeatPrint) + sn200->Caption + u':' + sn200->Value + u')';
 }
 
 void TPrintRun::NextRecord()
@@ -427,8 +397,8 @@ void TPrintRun::NextRecord()
 
 void TPrintRun::ApplyJsonRecord(int64_t index)
 {
-  if (index < FJsonRecords.size())
-    FDoc.ParseParaJson(FJsonRecords.at(index));
+  if (static_cast<uint64_t>(index) < FJsonRecords->size())
+    FDoc.ParseParaJson((*FJsonRecords)[static_cast<size_t>(index)]);
 }
 
 void TPrintRun::FinishSources()
@@ -470,11 +440,6 @@ void OpenSqlSource(TLabelSql& sql)
   source.SetRecNo(source.RecordCount() < sql.RecNo || sql.RecNo < 1 ? 1 : sql.RecNo);
 }
 
-uint64_t Smaller(uint64_t count, uint64_t a)
-{
-  return count == 0 || a < count ? a : count;
-}
-
 uint64_t Remaining(int64_t total, int64_t used)
 {
   return total > used ? static_cast<uint64_t>(total - used) : 0;
@@ -483,7 +448,7 @@ uint64_t Remaining(int64_t total, int64_t used)
 } // namespace
 
 void TLabelPrint::Print(int CntRepeat, int64_t CntRecord, bool IsUseSystemCopy, int nTriggerCnt,
-                        const QDate& label_date, bool IsPrintAll, const QJsonValue& jo)
+                        const QDate& label_date, bool IsPrintAll, const TParaRecords& jo)
 {
   TPrintRun(*this, ProcessPrinterDevice())
     .Run(CntRepeat, CntRecord, IsUseSystemCopy, nTriggerCnt, label_date, IsPrintAll, jo);
@@ -501,10 +466,10 @@ void TLabelPrint::LoadAllData(bool& IsData, bool& IsSqlData, bool& IsTxtData)
     if (name.isEmpty())
       Fail(&TGLang::sMsgTextFileNameCannotEmpty);
     if (!QFile::exists(name))
-      throw EVantrelError(Lang(&TGLang::sMsgTextFileNotExist) + u':' + name);
-    listTxtData = ReadTextLines(name);
+      throw EVantrelError(LangMsg(&TGLang::sMsgTextFileNotExist) + u':' + name);
+    listTxtData = ReadTextFileLines(name);
     if (listTxtData.isEmpty())
-      throw EVantrelError(Lang(&TGLang::sMsgTextFileNameIsEmpty) + u':' + name);
+      throw EVantrelError(LangMsg(&TGLang::sMsgTextFileNameIsEmpty) + u':' + name);
   }
   if (IsData && DataSet().FilteredCount() == 0)
     Fail(&TGLang::sMsgNoData);
@@ -513,13 +478,18 @@ void TLabelPrint::LoadAllData(bool& IsData, bool& IsSqlData, bool& IsTxtData)
 uint64_t TLabelPrint::GetMaxRecordCnt(bool IsData, bool IsSqlData, bool IsTxtData, bool& bHasActiveData,
                                       int64_t CntPrint)
 {
-  uint64_t count = 0;
+  // An active source that has nothing left counts as 0 records, not as no count.
+  std::optional<uint64_t> count;
+  const auto take = [&count](uint64_t a) {
+    if (!count || a < *count)
+      count = a;
+  };
   bHasActiveData = false;
   if (IsSqlData && FLabelSql->RecStep == 1) {
     bHasActiveData = true;
     const TSqlSource& source = ProcessSqlConnection();
-    count = FLabelSql->BeginPos == 1 ? Remaining(source.RecordCount() + 1, source.RecNo())
-                                     : static_cast<uint64_t>(source.RecordCount());
+    take(FLabelSql->BeginPos == 1 ? Remaining(source.RecordCount() + 1, source.RecNo())
+                                  : static_cast<uint64_t>(source.RecordCount()));
   }
   if (IsData && FDataMoveStep1 == 1) {
     bHasActiveData = true;
@@ -532,13 +502,12 @@ uint64_t TLabelPrint::GetMaxRecordCnt(bool IsData, bool IsSqlData, bool IsTxtDat
       if (focused >= 0)
         a = Remaining(data.FilteredCount(), focused);
     }
-    count = Smaller(count, a);
+    take(a);
   }
   if (IsTxtData && FLabelTxtData->RecStep == 1) {
     bHasActiveData = true;
     const auto lines = static_cast<int64_t>(listTxtData.size());
-    count = Smaller(count, FLabelTxtData->BeginPos == 1 ? Remaining(lines, FLabelTxtData->CurPos)
-                                                        : static_cast<uint64_t>(lines));
+    take(FLabelTxtData->BeginPos == 1 ? Remaining(lines, FLabelTxtData->CurPos) : static_cast<uint64_t>(lines));
   }
   if (IsUseSNAny()) {
     bHasActiveData = true;
@@ -549,9 +518,9 @@ uint64_t TLabelPrint::GetMaxRecordCnt(bool IsData, bool IsSqlData, bool IsTxtDat
     });
     if (m == 0 || ended)
       Fail(&TGLang::sMsgSnEnd);
-    count = Smaller(count, m);
+    take(m);
   }
-  return count;
+  return count.value_or(0);
 }
 
 bool TLabelPrint::CheckBarcodeErr() const
@@ -619,6 +588,8 @@ void TLabelPrint::Preview(int CntRepeat, int64_t CntRecord, QImage& bit, int idx
   const uint64_t max = GetMaxRecordCnt(IsData, IsSqlData, IsTxtData, bHasActiveData, CntRecord);
   if (bHasActiveData && static_cast<uint64_t>(CntRecord) > max)
     CntRecord = static_cast<int64_t>(max);
+  if (CntRecord == 0)
+    Fail(&TGLang::sMsgDataEnd);
   const TPositionGuard guard(*this, IsData, IsSqlData, IsTxtData);
   if (IsData && FDataPrintPos1 == 0)
     DataSet().First();
@@ -627,7 +598,7 @@ void TLabelPrint::Preview(int CntRepeat, int64_t CntRecord, QImage& bit, int idx
   if (IsTxtData && FLabelTxtData->BeginPos == 0)
     FLabelTxtData->CurPos = 0;
 
-  const auto cells = static_cast<uint64_t>(std::max(FColumnCount, 1)) * std::max(FRowCount, 1);
+  const auto cells = static_cast<uint64_t>(SheetColumns()) * static_cast<uint64_t>(SheetRows());
   const uint64_t total = SaturatedProduct(static_cast<uint64_t>(CntRecord), static_cast<uint64_t>(CntRepeat));
   const uint64_t k = static_cast<uint64_t>(std::max(idxPage, 0)) * cells;
   gDataCnt = CntRecord;
@@ -669,8 +640,8 @@ void TLabelPrint::Preview(int CntRepeat, int64_t CntRecord, QImage& bit, int idx
   };
   uint64_t printed = k;
   IsEnd = IsEnd || printed >= total;
-  for (int row = 0; row < FRowCount && !IsEnd; ++row)
-    for (int column = 0; column < FColumnCount && !IsEnd; ++column) {
+  for (int row = 0; row < SheetRows() && !IsEnd; ++row)
+    for (int column = 0; column < SheetColumns() && !IsEnd; ++column) {
       render.DrawCell(&canvas, row, column, d, d, outline);
       ++printed;
       ++gRepeatIdx;
@@ -733,11 +704,11 @@ void TLabelPrint::PrintTestPage()
   device.SetTitle(JobTitle(QStringLiteral("Vantrel")));
   device.SetCopies(1);
   if (!device.BeginDoc())
-    throw EVantrelError(QStringLiteral("打印机无法开始打印: ") + device.DeviceName());
+    throw EVantrelError(LangMsg(&TGLang::sMsgPrinterCannotStart) + device.DeviceName());
   PrintTestRectangle(device.Canvas(), TLength(), TLength(), device.DpiX() / KMMPerInch,
                      device.DpiY() / KMMPerInch);
   if (!device.EndDoc())
-    throw EVantrelError(QStringLiteral("打印机出错, 打印未完成: ") + device.DeviceName());
+    throw EVantrelError(LangMsg(&TGLang::sMsgPrinterError) + device.DeviceName());
 }
 
 void TLabelPrint::PrintTestRectangle(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy) const

@@ -264,12 +264,16 @@ bool TSqlSource::Locate(const QString& FieldName, const QString& Value)
 
 TSqlPositional TSqlSource::ToPositional(const QStringList& SqlWrite)
 {
-  // A colon and ASCII word characters, wherever they stand: the label author's statement decides.
-  static const QRegularExpression param(QStringLiteral(":([A-Za-z0-9_]+)"));
+  // A colon and ASCII word characters outside quoted literals and quoted names: a time such as '12:30'
+  // inside a literal stays text. A quote left open runs to the end of the statement.
+  static const QRegularExpression param(
+    QStringLiteral("'[^']*(?:'|$)|\"[^\"]*(?:\"|$)|`[^`]*(?:`|$)|:([A-Za-z0-9_]+)"));
   TSqlPositional result;
   const QString text = JoinLines(SqlWrite);
   qsizetype from = 0;
   for (const QRegularExpressionMatch& m : param.globalMatch(text)) {
+    if (!m.hasCaptured(1))
+      continue;
     result.Statement += QStringView(text).mid(from, m.capturedStart() - from);
     result.Statement += u'?';
     result.Names << m.captured(1);

@@ -2,18 +2,36 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <sstream>
+#include <string>
 
 namespace {
 
-constexpr unsigned KParseOptions = pugi::parse_default;
+// Line ends inside values are read as they stand, so that CR LF and CR keep their bytes.
+constexpr unsigned KParseOptions = pugi::parse_default & ~pugi::parse_eol;
+
+// Writes CR as a character reference: a CR in a value then survives any reader, also one that
+// normalises line ends. The layout's own line ends are LF, so every CR comes from a value.
+class TCrEscapingWriter : public pugi::xml_writer {
+public:
+  void write(const void* data, size_t size) override
+  {
+    const char* bytes = static_cast<const char*>(data);
+    for (size_t i = 0; i < size; ++i) {
+      if (bytes[i] == '\r')
+        FOut += "&#13;";
+      else
+        FOut += bytes[i];
+    }
+  }
+  std::string FOut;
+};
 
 // Indented, one element per line, UTF-8 with a declaration.
 std::string Serialise(const pugi::xml_document& doc)
 {
-  std::ostringstream out;
+  TCrEscapingWriter out;
   doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
-  return out.str();
+  return std::move(out.FOut);
 }
 
 } // namespace
@@ -75,6 +93,13 @@ bool TXmlDocument::SaveToFile(const QString& fileName) const
 TXmlNode TXmlDocument::Root() const
 {
   return TXmlNode(FDoc->document_element());
+}
+
+TXmlNode TXmlDocument::SetRootCopy(const TXmlNode& node)
+{
+  SetRoot(QStringLiteral("Copy"));
+  FDoc->remove_child(FDoc->document_element());
+  return TXmlNode(FDoc->append_copy(node.Raw()));
 }
 
 TXmlNode TXmlDocument::SetRoot(const QString& rootName)

@@ -26,6 +26,8 @@ public:
 
   TXmlNode Root() const;
   TXmlNode SetRoot(const QString& rootName);
+  // The root becomes a deep copy of a node of another document.
+  TXmlNode SetRootCopy(const TXmlNode& node);
 
 private:
   std::unique_ptr<pugi::xml_document> FDoc;

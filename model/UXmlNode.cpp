@@ -149,6 +149,24 @@ TXmlNode TXmlNode::NodeNew(const QString& name)
   return TXmlNode(FNode.append_child(name.toUtf8().constData()));
 }
 
+TXmlNode TXmlNode::AppendCopy(const TXmlNode& source)
+{
+  return TXmlNode(FNode.append_copy(source.FNode));
+}
+
+TXmlNode TXmlNode::InsertCopyAfter(const TXmlNode& source, const TXmlNode& after)
+{
+  return TXmlNode(after ? FNode.insert_copy_after(source.FNode, after.FNode) : FNode.prepend_copy(source.FNode));
+}
+
+void TXmlNode::CopyChildrenOf(const TXmlNode& source)
+{
+  for (pugi::xml_attribute a = source.FNode.first_attribute(); a; a = a.next_attribute())
+    FNode.append_copy(a);
+  for (pugi::xml_node c = source.FNode.first_child(); c; c = c.next_sibling())
+    FNode.append_copy(c);
+}
+
 TXmlNode TXmlNode::FindNode(const QString& name) const
 {
   const QByteArray key = name.toUtf8();

@@ -44,6 +44,12 @@ public:
   TXmlNode Nodes(int index) const;
   QList<TXmlNode> Children() const;
   TXmlNode NodeNew(const QString& name);
+  // Deep copies of another node (of any document): as the last child, or right after a child of this
+  // node (the first child when after is null).
+  TXmlNode AppendCopy(const TXmlNode& source);
+  TXmlNode InsertCopyAfter(const TXmlNode& source, const TXmlNode& after);
+  // The attributes and every child node of another node copied in, in order.
+  void CopyChildrenOf(const TXmlNode& source);
   // Depth-first search of the whole subtree (the node itself excluded) for the first element of a name.
   TXmlNode FindNode(const QString& name) const;
 

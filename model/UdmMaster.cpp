@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "model/UError.h"
+#include "model/UGLang.h"
 #include "model/ULabelSaveItem.h"
 #include "platform/UProgramDir.h"
 
@@ -68,7 +69,7 @@ void TdmMaster::CheckTableName(const QString& tbName)
 {
   static const QRegularExpression KIdentifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
   if (!KIdentifier.match(tbName).hasMatch())
-    throw EVantrelError(QStringLiteral("保存表名只能由字母、数字和下划线组成, 且不能以数字开头: ") + tbName);
+    throw EVantrelError(LangMsg(&TGLang::sMsgSaveTableNameInvalid) + tbName);
 }
 
 const QStringList& TdmMaster::InsertColumns()

@@ -41,8 +41,9 @@ start_mariadb() {
   local dir=$VANTREL_SERVICE_DIR/mariadb port password=$'lbl;pw=1{x}'
   port=$(free_port)
   mkdir -p "$dir"
+  # --force: the install then never asks the resolver for this host's name (hosts without DNS fail there).
   mariadb-install-db --no-defaults --datadir="$dir/data" --user="$(id -un)" \
-    --auth-root-authentication-method=socket --skip-test-db >"$dir/install.log" 2>&1
+    --auth-root-authentication-method=socket --skip-test-db --force >"$dir/install.log" 2>&1
   mariadbd --no-defaults --datadir="$dir/data" --socket="$dir/mysqld.sock" --port="$port" \
     --bind-address=127.0.0.1 --user="$(id -un)" --pid-file="$dir/mysqld.pid" --log-error="$dir/err.log" \
     --skip-name-resolve >/dev/null 2>&1 &

@@ -1,7 +1,5 @@
 #include "workflows/UPrintServerJson.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
 #include <algorithm>
 
 namespace {
@@ -218,7 +216,9 @@ private:
       SkipBlanks();
       if (Peek() == u'}') {
         ++FPos;
-        SortMembers(v.Members);
+        // The request's own members go in the service's order; objects inside it keep their written order.
+        if (depth == 0)
+          SortMembers(v.Members);
         return true;
       }
       if (!Expect(u','))
@@ -262,29 +262,14 @@ const TServiceJsonValue* TServiceJsonValue::Member(const QString& name) const
   return nullptr;
 }
 
-QJsonValue TServiceJsonValue::ToJsonValue() const
+TParaRecords TServiceJsonValue::ToParaRecords() const
 {
-  switch (Kind) {
-  case TKind::Null:
-    return QJsonValue();
-  case TKind::Bool:
-    return QJsonValue(Raw == QLatin1String("true"));
-  case TKind::Number:
-    return QJsonValue(Raw);
-  case TKind::String:
-    return QJsonValue(Str);
-  case TKind::Array: {
-    QJsonArray array;
-    for (const auto& item : Items)
-      array.append(item.ToJsonValue());
-    return array;
+  TParaRecords records;
+  for (const TServiceJsonValue& item : Items) {
+    TParaRecord& record = records.emplace_back();
+    for (const auto& [key, value] : item.Members)
+      if (value.Kind == TKind::String || value.Kind == TKind::Number || value.Kind == TKind::Bool)
+        record.emplace_back(key, value.ValueText());
   }
-  case TKind::Object: {
-    QJsonObject object;
-    for (const auto& [key, value] : Members)
-      object.insert(key, value.ToJsonValue());
-    return object;
-  }
-  }
-  return QJsonValue();
+  return records;
 }

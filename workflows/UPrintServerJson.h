@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QJsonValue>
 #include <QString>
 #include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include "model/ULabelPrint.h"
 
 // A JSON value as the print service reads it: an object's members in the order the service visits
 // them, and every scalar with the text it was written with, so that numbers keep all their digits
@@ -23,8 +24,10 @@ public:
   // A string's own text, any other value's JSON text as it arrived.
   QString ValueText() const { return Kind == TKind::String ? Str : Raw; }
   const TServiceJsonValue* Member(const QString& name) const;
-  // For the parameter record arrays of the print job: numbers become texts of their digits.
-  QJsonValue ToJsonValue() const;
+  // An array as the print job's parameter records: each object's scalar members in written order,
+  // numbers as the digits they arrived with; members of other kinds and items that are no object give
+  // nothing to set.
+  TParaRecords ToParaRecords() const;
 
   TKind Kind{TKind::Null};
   QString Raw;

@@ -176,7 +176,7 @@ std::optional<QString> TPrintServerRequest::ApplyMember(TLabelPrint& doc, const 
   else if (name == QStringLiteral("PARA_GROUP")) {
     if (value.Kind != TServiceJsonValue::TKind::Array)
       throw EVantrelError(FTexts.sMsgParaGroupNotArray);
-    FParaGroup = value.ToJsonValue();
+    FParaGroup = value.ToParaRecords();
   } else
     ApplySize(doc, name, text);
   return std::nullopt;
@@ -227,9 +227,9 @@ void TPrintServerRequest::PrintLabel(TLabelPrint& doc) const
   if (!ProcessPrinterDevice().PrinterNames().contains(doc.FPrinterName))
     throw EVantrelError(QStringLiteral("Printer not found!"));
   FLog(FTexts.sMsgStartPrint);
-  const int64_t records = FParaGroup ? FParaGroup->toArray().size() : FRecords;
-  const bool systemCopy = doc.FRowCount * doc.FColumnCount == 1;
-  doc.Print(FCopies, records, systemCopy, 0, QDate::currentDate(), false, FParaGroup.value_or(QJsonValue()));
+  const int64_t records = FParaGroup ? static_cast<int64_t>(FParaGroup->size()) : FRecords;
+  const bool systemCopy = doc.SheetRows() == 1 && doc.SheetColumns() == 1;
+  doc.Print(FCopies, records, systemCopy, 0, QDate::currentDate(), false, FParaGroup.value_or(TParaRecords()));
 }
 
 void TPrintServerRequest::CheckSNValue(const TPrintServerTexts& texts, const TLabelSN& aLabelSN,

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QJsonValue>
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <optional>
+
+#include "model/ULabelPrint.h"
 
 class TLabelPrint;
 class TLabelSN;
@@ -68,5 +69,5 @@ private:
   TLogger FLog;
   int FCopies{1};
   int64_t FRecords{1};
-  std::optional<QJsonValue> FParaGroup;
+  std::optional<TParaRecords> FParaGroup;
 };

@@ -1,7 +1,6 @@
 #include <QDate>
 #include <QDir>
 #include <QImage>
-#include <QJsonValue>
 #include <QTransform>
 #include <cmath>
 #include <functional>

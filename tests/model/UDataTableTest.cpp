@@ -126,6 +126,32 @@ TEST(TDataTable, DamagedStreamLeavesTableUnchanged)
   }
 }
 
+// Streams whose records cannot advance or whose size is implausible are refused at once, keeping none.
+TEST(TDataTable, StreamsThatCannotEndOrAreImplausibleAreRefused)
+{
+  const QByteArray header = QByteArray::fromHex("566572" "8FC2F5285C8FFE3F");
+  const QByteArray oneTextField = QByteArray::fromHex("01000000" "64000000" "1400" "0700") + "field1" + '\0';
+  const struct {
+    const char* Name;
+    QByteArray Stream;
+  } cases[] = {
+    {"no fields and record bytes", header + QByteArray::fromHex("00000000") + QByteArray(230, '\1')},
+    {"more fields than bytes", header + QByteArray::fromHex("FFFFFF7F") + QByteArray(64, '\0')},
+    {"a million and one records", header + oneTextField + QByteArray(1'000'001, '\0')},
+  };
+  for (const auto& c : cases) {
+    TDataTable t;
+    FillTwoRows(t);
+    EXPECT_THROW(t.LoadFromStream(c.Stream), EVantrelError) << c.Name;
+    EXPECT_EQ(t.RecordCount(), 2) << c.Name;
+  }
+  TDataTable t;
+  t.LoadFromStream(header + QByteArray::fromHex("00000000"));
+  EXPECT_EQ(t.RecordCount(), 0);
+  t.LoadFromStream(header + oneTextField + QByteArray(1000, '\0'));
+  EXPECT_EQ(t.RecordCount(), 1000);
+}
+
 TEST(TDataTable, TextIsZlibInBase64LinesOf76)
 {
   TDataTable t = TableOf(QStringList(300, "some value"));

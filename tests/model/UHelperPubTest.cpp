@@ -126,7 +126,8 @@ TEST(Conversions, StrToIntHexDefReadsControlCharacterNumbers)
     const char* text;
     int value;
   } cases[] = {{"0X41", 65},  {"0X 4 1", 65}, {"0Xff", 255}, {" 65", 65}, {"-5", 0},  {"abc", 0}, {"", 0},
-               {"$1F", 31},   {"0x1f", 31},   {"65 ", 0},    {"0XG", 0},  {"+7", 7},   {"99999999999", 0}};
+               {"$1F", 31},   {"0x1f", 31},   {"65 ", 0},    {"0XG", 0},  {"+7", 7},   {"99999999999", 0},
+               {"--65", 0},   {"+-65", 0},    {"-+65", 0},   {"$-41", 0}};
   for (const auto& c : cases)
     EXPECT_EQ(StrToIntHexDef(c.text), c.value) << c.text;
 }

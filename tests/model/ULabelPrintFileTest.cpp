@@ -177,14 +177,78 @@ TEST_F(TLabelFileTest, ElementsAreSortedRenumberedAndNamed)
                           "<TLabelText><Name></Name><Order>2</Order></TLabelText>"
                           "<TLabelLine><Order>7</Order></TLabelLine>"
                           "</Items>"));
-  ASSERT_EQ(doc.ItemCount(), 4);
-  EXPECT_EQ(doc.Item(0)->Name(), "A");
-  EXPECT_EQ(doc.Item(1)->Name(), "Text1");
-  EXPECT_EQ(doc.Item(2)->Name(), "C");
-  for (int i = 0; i < 4; ++i)
+  // The element of an unknown class is kept (without an order it goes first).
+  ASSERT_EQ(doc.ItemCount(), 5);
+  EXPECT_EQ(doc.Item(0)->ClassName(), "TLabelFoo");
+  EXPECT_EQ(doc.UnknownItemCount(), 1);
+  EXPECT_EQ(doc.Item(1)->Name(), "A");
+  EXPECT_EQ(doc.Item(2)->Name(), "Text1");
+  EXPECT_EQ(doc.Item(3)->Name(), "C");
+  for (int i = 0; i < 5; ++i)
     EXPECT_EQ(doc.Item(i)->Order(), i + 1);
-  EXPECT_FALSE(doc.Item(3)->Name().isEmpty());
-  EXPECT_EQ(doc.CurPrintItem, doc.Item(0));
+  EXPECT_FALSE(doc.Item(4)->Name().isEmpty());
+  EXPECT_EQ(doc.CurPrintItem, doc.Item(1));
+}
+
+TEST_F(TLabelFileTest, RepeatedNamesGetFreshOnesAndTheAnchorIsTheFirstSelected)
+{
+  TLabelPrint doc;
+  doc.LoadFromString(Wrap("<Items>"
+                          "<TLabelText><Name>X</Name><Order>1</Order></TLabelText>"
+                          "<TLabelText><Name>X</Name><Order>2</Order><Selected>1</Selected></TLabelText>"
+                          "<TLabelText><Name>Text1</Name><Order>3</Order><Selected>1</Selected></TLabelText>"
+                          "<TLabelLine><Order>4</Order></TLabelLine>"
+                          "</Items>"));
+  ASSERT_EQ(doc.ItemCount(), 4);
+  QStringList names;
+  for (int i = 0; i < doc.ItemCount(); ++i)
+    names << doc.Item(i)->Name();
+  EXPECT_EQ(names, QStringList({"X", "Text2", "Text1", "Line1"}));
+  EXPECT_EQ(doc.CurPrintItem, doc.Item(1));
+}
+
+TEST_F(TLabelFileTest, WhatThisBuildCannotReadIsWrittenBackInItsPlace)
+{
+  TLabelPrint doc;
+  doc.LoadFromString(Wrap("<Global><PrinterName>P</PrinterName></Global>"
+                          "<FutureSet><Mode>3</Mode><Deep><X>1</X></Deep></FutureSet>"
+                          "<Items><TLabelText><Name>A</Name><Order>1</Order></TLabelText>"
+                          "<TLabelFuture><Name>F</Name><Order>2</Order><Shape kind=\"star\">5</Shape></TLabelFuture>"
+                          "<TLabelText><Name>B</Name><Order>3</Order></TLabelText></Items>"
+                          "<AfterItems>z</AfterItems>"));
+  ASSERT_EQ(doc.ItemCount(), 3);
+  EXPECT_EQ(doc.UnknownItemCount(), 1);
+  TXmlDocument xml;
+  ASSERT_TRUE(xml.LoadFromString(doc.SaveToString()));
+  QStringList top;
+  for (const TXmlNode& n : xml.Root().Children())
+    top << n.Name();
+  EXPECT_EQ(top, QStringList({"Global", "FutureSet", "LabelScanSet", "LabelScanStrategy", "LabelSearchSet", "LabelSql",
+                              "LabelTxtData", "LabelBatchGenNoRepeat", "Paras", "SaveItems", "ExpItems", "CheckItems",
+                              "SNs", "Items", "AfterItems", "Table1"}));
+  EXPECT_EQ(xml.Root().FindNode("FutureSet").FindNode("Deep").vecGetSonValue("X"), "1");
+  const QList<TXmlNode> items = xml.Root().FindNode("Items").Children();
+  ASSERT_EQ(items.size(), 3);
+  EXPECT_EQ(items[1].Name(), "TLabelFuture");
+  EXPECT_EQ(items[1].vecGetSonValue("Shape"), "5");
+  EXPECT_STREQ(items[1].vecFindNode("Shape").Raw().attribute("kind").value(), "star");
+  EXPECT_EQ(items[1].vecGetSonValue("Order"), "2");
+}
+
+TEST_F(TLabelFileTest, LineEndsInsideValuesKeepTheirBytes)
+{
+  const QString value = "A\r\nB\rC\nD";
+  TLabelPrint doc;
+  doc.FPrinterName = value;
+  const QString saved = doc.SaveToString();
+  EXPECT_TRUE(saved.contains("A&#13;\nB&#13;C\nD"));
+  TLabelPrint back;
+  back.LoadFromString(saved);
+  EXPECT_EQ(back.FPrinterName, value);
+  // Files written before kept CR raw inside values; those bytes stay too.
+  TLabelPrint older;
+  older.LoadFromStream(Wrap("<Global><PrinterName>A\r\nB\rC</PrinterName></Global>").toUtf8());
+  EXPECT_EQ(older.FPrinterName, "A\r\nB\rC");
 }
 
 TEST_F(TLabelFileTest, ForeignRootChangesNothing)

@@ -1,7 +1,5 @@
 #include <QDate>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -19,6 +17,7 @@
 #include "model/ULabelSN.h"
 #include "model/ULabelSaveItem.h"
 #include "model/ULabelSql.h"
+#include "model/UGLang.h"
 #include "model/ULabelTxtData.h"
 #include "model/USqlSource.h"
 #include "model/UdmMaster.h"
@@ -138,7 +137,7 @@ protected:
     return sn;
   }
 
-  void Print(int copies, int64_t records, bool systemCopies = false, bool all = false, const QJsonValue& jo = {})
+  void Print(int copies, int64_t records, bool systemCopies = false, bool all = false, const TParaRecords& jo = {})
   {
     FDoc.Print(copies, records, systemCopies, 0, QDate(2024, 3, 1), all, jo);
   }
@@ -290,8 +289,7 @@ TEST_F(PrintJob, JsonArrayGivesEachRecordItsParameters)
 {
   FDoc.Paras().push_back(std::make_unique<TLabelPara>("P", "none", 0));
   AddItem("[#%P%#]");
-  QJsonArray records{QJsonObject{{"P", "first"}}, QJsonObject{{"P", 2}}};
-  Print(1, 5, false, false, records);
+  Print(1, 5, false, false, {{{"P", "first"}}, {{"P", "2"}}});
   EXPECT_EQ(Values(), QStringList({"first", "2"}));
 }
 
@@ -444,6 +442,62 @@ TEST_F(PrintJob, SaveTableNameMustBeAPlainIdentifier)
   FDoc.FSaveTableName.clear();
   Print(1, 1);
   EXPECT_FALSE(FMaster->IsTableExist("LabelLog"));
+}
+
+TEST_F(PrintJob, SheetCountsBelowOneReadAsOneCell)
+{
+  FDoc.FRowCount = 0;
+  FDoc.FColumnCount = -3;
+  AddItem("[#(field1)#]");
+  AddRows(3);
+  Print(1, 3);
+  EXPECT_EQ(Values(), QStringList({"r1", "r2", "r3"}));
+  EXPECT_EQ(FDevice.Pages.size(), 3u);
+  FTable.SetRecNo(1);
+  EXPECT_EQ(FTable.FieldText("print_cnt"), "1");
+  FPrints.clear();
+  QImage bit;
+  FDoc.Preview(1, 3, bit, 2);
+  EXPECT_EQ(Values(), QStringList({"r3"}));
+}
+
+TEST_F(PrintJob, TextSourcePrintedToItsEndIsRefusedEvenWithASerial)
+{
+  QFile file(Path("lines.txt"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("a\nb\nc\n");
+  file.close();
+  FDoc.LabelTxtData()->FileName = Path("lines.txt");
+  FDoc.LabelTxtData()->BeginPos = 1;
+  FDoc.LabelTxtData()->CurPos = 3;
+  AddItem("[#T0T#][#&No&#]");
+  AddSN("No", "1", "999");
+  EXPECT_EQ(Message([&] { Print(1, 2); }), "数据已全部打印, 请确认");
+  EXPECT_EQ(FDevice.Begun, 0);
+  QImage bit;
+  EXPECT_EQ(Message([&] { FDoc.Preview(1, 2, bit, 0); }), "数据已全部打印, 请确认");
+  EXPECT_EQ(FDoc.LabelTxtData()->CurPos, 3);
+  EXPECT_EQ(FDoc.SNs().front()->ValueCur, "1");
+}
+
+TEST_F(PrintJob, PrinterAndStoreMessagesFollowTheLanguageFile)
+{
+  TGLang english;
+  ASSERT_TRUE(english.LoadFile(BinDir() + "/Language/english.txt"));
+  english.UpdateMsg();
+  gLang = &english;
+  AddItem("[#(field1)#]");
+  AddRows(2);
+  FDevice.FailEnd = true;
+  const QString printerError = Message([&] { Print(1, 2); });
+  FDevice.FailEnd = false;
+  FDoc.SaveItems().push_back(std::make_unique<TLabelSaveItem>("FIELD_50_01", "c", "x"));
+  FDoc.FSaveTableName = "1bad";
+  FTable.First();
+  const QString tableError = Message([&] { Print(1, 1); });
+  gLang = nullptr;
+  EXPECT_TRUE(printerError.startsWith("Printer error, printing not finished: ")) << printerError.toStdString();
+  EXPECT_TRUE(tableError.startsWith("The save table name")) << tableError.toStdString();
 }
 
 TEST_F(PrintJob, PreviewShowsOnePageAndLeavesPositionsAndSerials)

@@ -1,6 +1,3 @@
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QRegularExpression>
 
 #include "UTestItem.h"
@@ -318,26 +315,17 @@ TEST_F(TagEngine, SonExpressions)
   EXPECT_EQ(list, QStringList({"a", "d", "e"}));
 }
 
-TEST_F(TagEngine, ParameterJson)
+TEST_F(TagEngine, ParameterRecordsApplyInWrittenOrderAndStopAtAnUnknownName)
 {
-  Para("big", "");
-  Para("flag", "");
-  Para("text", "");
-  Para("real", "");
-  Para("keep", "kept");
-  doc.ParseParaJson(QJsonDocument::fromJson(
-                      R"({"big": 123456789012345678, "flag": true, "text": "abc", "real": 2.5,
-                          "keep": null, "nested": {"a": 1}, "list": [1]})").object());
-  EXPECT_EQ(doc.GetParaValue("big"), "123456789012345678");
-  EXPECT_EQ(doc.GetParaValue("flag"), "true");
-  EXPECT_EQ(doc.GetParaValue("text"), "abc");
-  EXPECT_EQ(doc.GetParaValue("real"), "2.5");
-  EXPECT_EQ(doc.GetParaValue("keep"), "kept");
-  doc.ParseParaJson(QJsonDocument::fromJson(R"({"big": -999999999999999999})").object());
-  EXPECT_EQ(doc.GetParaValue("big"), "-999999999999999999");
-  doc.ParseParaJson(QJsonValue(QStringLiteral("not an object")));
-  doc.ParseParaJson(QJsonDocument::fromJson("[1,2]").array());
-  EXPECT_THROW(doc.ParseParaJson(QJsonDocument::fromJson(R"({"unknown": 1})").object()), EVantrelError);
+  Para("zz", "");
+  Para("aa", "");
+  doc.ParseParaJson({{"zz", "1"}, {"aa", "2"}});
+  EXPECT_EQ(doc.GetParaValue("zz"), "1");
+  EXPECT_EQ(doc.GetParaValue("aa"), "2");
+  // Written order: "zz" is set before the unknown name stops the record, "aa" after it is not.
+  EXPECT_THROW(doc.ParseParaJson({{"zz", "3"}, {"unknown", "1"}, {"aa", "4"}}), EVantrelError);
+  EXPECT_EQ(doc.GetParaValue("zz"), "3");
+  EXPECT_EQ(doc.GetParaValue("aa"), "2");
 }
 
 TEST_F(TagEngine, UpdateTextValueEvaluatesExpressionsElementsAndChecks)

@@ -1,7 +1,6 @@
 #include <QDate>
 #include <QFile>
 #include <QImage>
-#include <QJsonValue>
 #include <QPrinter>
 #include <QProcess>
 #include <cmath>

@@ -27,7 +27,10 @@ TEST(SqlSourcePositional, NamedParametersBecomePositions)
   const TCase cases[] = {
     {{"update t set printed=1 where id=:id"}, "update t set printed=1 where id=?", {"id"}},
     {{"update t set a=:ID,", "b=:name_2 where id=:ID"}, "update t set a=?,\nb=? where id=?", {"ID", "name_2", "ID"}},
-    {{"update t set at='12:30' where id=:id"}, "update t set at='12?' where id=?", {"30", "id"}},
+    {{"update t set at='12:30' where id=:id"}, "update t set at='12:30' where id=?", {"id"}},
+    {{"update t set a='it''s :x', \"b:c\"=:v where `d:e`=:id"}, "update t set a='it''s :x', \"b:c\"=? where `d:e`=?",
+     {"v", "id"}},
+    {{"update t set a=':x", "where id=:id"}, "update t set a=':x\nwhere id=:id", {}},
     {{"delete from t"}, "delete from t", {}},
     {{"update t set x=: where y=:-1 and z=:中"}, "update t set x=: where y=:-1 and z=:中", {}},
     {{"update t set x=:a", ":b"}, "update t set x=?\n?", {"a", "b"}},
@@ -268,6 +271,21 @@ TEST_P(TSqlServerTest, WritesBackBoundValuesOfTheCurrentRecord)
   EXPECT_EQ(Note(1), "");
 }
 
+TEST_P(TSqlServerTest, ColonsInsideLiteralsStayText)
+{
+  TSqlSource& source = ProcessSqlConnection();
+  source.Connect(FSql);
+  source.OpenRead(FSql.SqlRead);
+  TLabelPrint doc;
+  doc.LabelSql()->SqlWrite = {"update " + FTable + " set NOTE = ':NAME at 12:30' where ID = :ID"};
+  QStringList writeParas;
+  doc.SetSqlWritePara(writeParas);
+  EXPECT_EQ(writeParas, QStringList({"ID"}));
+  source.SetRecNo(2);
+  source.ExecWrite(writeParas);
+  EXPECT_EQ(Note(2), ":NAME at 12:30");
+}
+
 TEST_P(TSqlServerTest, ValuesThatLookLikeSqlStayValues)
 {
   Exec("update " + FTable + " set NAME = ? where ID = 1", {"x'; drop table " + FTable + "; --"});
@@ -290,7 +308,7 @@ TEST_P(TSqlServerTest, WriteParameterWithoutAColumnIsRefused)
   };
   for (const TCase& c : {TCase{"update T set NOTE = 'x' where ID = :id", "字段id不存在"},
                          TCase{"update T set NOTE = :NAME where ID = :ID and NAME = :Name", "字段Name不存在"},
-                         TCase{"update T set NOTE = '12:30' where ID = :ID", "字段30不存在"}}) {
+                         TCase{"update T set NOTE = '12:30' where ID = :id", "字段id不存在"}}) {
     TLabelPrint doc;
     doc.LabelSql()->SqlWrite = {c.Write};
     QStringList writeParas;

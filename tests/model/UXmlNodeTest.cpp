@@ -99,7 +99,9 @@ TEST(XmlNode, LengthsWriteTheLocaleSeparatorAndReadEither)
     const char* text;
     TLength value;
   } reads[] = {{"12,5", TLength::FromMM(12.5)}, {"12.5", TLength::FromMM(12.5)}, {"-0.0005", TLength::FromRaw(-5)},
-               {"abc", TLength()},             {"", TLength()},                 {"1,234.5", TLength()}};
+               {"abc", TLength()},             {"", TLength()},                 {"1,234.5", TLength()},
+               {"nan", TLength()},             {"inf", TLength()},              {"-inf", TLength()},
+               {"1e300", TLength()},           {"-1e300", TLength()},           {"1e7", TLength()}};
   for (const auto& r : reads)
     EXPECT_EQ(StrToLength(r.text), r.value) << r.text;
 }

@@ -1,5 +1,3 @@
-#include <QJsonArray>
-#include <QJsonObject>
 #include <gtest/gtest.h>
 
 #include "workflows/UPrintServerJson.h"
@@ -79,13 +77,14 @@ TEST(TServiceJsonValueTest, DeepNestingIsRefusedInsteadOfExhaustingTheStack)
   EXPECT_FALSE(TServiceJsonValue::Parse(QString(100000, u'[') + QString(100000, u']')));
 }
 
-TEST(TServiceJsonValueTest, RecordArraysGiveNumbersAsTheirDigits)
+TEST(TServiceJsonValueTest, RecordArraysKeepWrittenOrderAndNumbersAsTheirDigits)
 {
-  const auto v = TServiceJsonValue::Parse(R"([{"code":12345678901234567890,"w":2.50,"ok":true,"s":"x"}])");
+  const auto v = TServiceJsonValue::Parse(
+    R"({"PARA_GROUP":[{"z":12345678901234567890,"w":2.50,"n":null,"o":{"a":1},"ok":true,"a":"x","z":"y"},7]})");
   ASSERT_TRUE(v);
-  const QJsonObject o = v->ToJsonValue().toArray().at(0).toObject();
-  EXPECT_EQ(o.value("code").toString(), "12345678901234567890");
-  EXPECT_EQ(o.value("w").toString(), "2.50");
-  EXPECT_TRUE(o.value("ok").toBool());
-  EXPECT_EQ(o.value("s").toString(), "x");
+  const TParaRecords records = v->Member("PARA_GROUP")->ToParaRecords();
+  ASSERT_EQ(records.size(), 2u);
+  const TParaRecord expected{{"z", "y"}, {"w", "2.50"}, {"ok", "true"}, {"a", "x"}};
+  EXPECT_EQ(records[0], expected);
+  EXPECT_TRUE(records[1].empty());
 }
