@@ -206,6 +206,7 @@ const TMsgText KMsgTexts[] = {
   {"MsgNotExist", "不存在", &TFmMainDesign::sMsgNotExist},
   {"MsgSureExit", "确定要退出吗?", &TFmMainDesign::sMsgSureExit},
   {"MsgLabelFile", "Vantrel标签文件", &TFmMainDesign::sMsgLabelFile},
+  {"MsgUnknownItems", "标签中有%1个本程序无法显示的元素, 它们不显示也不打印, 保存时原样保留", &TFmMainDesign::sMsgUnknownItems},
 };
 
 struct TLanguageAction {
@@ -565,6 +566,17 @@ void TFmMainDesign::OpenStartFile(const QString& path)
   ShowDocument();
   SetFileName(path);
   HasFilePara = true;
+  WarnUnknownItems();
+}
+
+void TFmMainDesign::WarnUnknownItems()
+{
+  const int count = aLabelPrint->UnknownItemCount();
+  if (count == 0)
+    return;
+  // Shown once the window runs, so that opening finishes first (also at start-up).
+  const QString text = sMsgUnknownItems.arg(count);
+  QTimer::singleShot(0, this, [text] { ShowMsgBox(text, QString()); });
 }
 
 void TFmMainDesign::CreateSubMenu()
@@ -655,6 +667,7 @@ void TFmMainDesign::OpenFile(const QString& sFileName)
   SetFileName(sFileName);
   if (gSet)
     gSet->AddLastFile(sFileName);
+  WarnUnknownItems();
 }
 
 void TFmMainDesign::ActionReopenExecute(const QString& sFileName)

@@ -151,6 +151,7 @@ public:
   QString sMsgNotExist;
   QString sMsgSureExit;
   QString sMsgLabelFile;
+  QString sMsgUnknownItems;
   QString LabelFileFilter;
 
 protected:
@@ -172,6 +173,8 @@ private:
   QAction* AddAction(QMenu* menu, const char* name, const std::function<void()>& run);
   void ReplaceDocument(std::unique_ptr<TLabelPrint> doc);
   void ShowDocument();
+  // Says once that the label holds elements this build cannot show.
+  void WarnUnknownItems();
   void SetFileName(const QString& path);
   void RefreshValues();
   // False, after the message, when there is no label to edit.

@@ -235,6 +235,28 @@ TEST_F(TFmMainDesignTest, MissingOrUnreadableFileGivesANewLabelAndAMessage)
   }
 }
 
+TEST_F(TFmMainDesignTest, LabelWithElementsThisBuildCannotShowSaysSoOnceAndKeepsThem)
+{
+  const QByteArray file = "<?xml version=\"1.0\"?><LablePrint><Items>"
+                          "<TLabelFuture><Name>F1</Name><Order>1</Order></TLabelFuture>"
+                          "<TLabelFuture><Name>F2</Name><Order>2</Order></TLabelFuture>"
+                          "</Items></LablePrint>";
+  WriteFileBytes(Path("future.mpt"), file);
+  for (bool atStart : {true, false}) {
+    TModalAnswers answers;
+    answers.Add(TModalAnswers::Click(QMessageBox::Ok));
+    TFmMainDesign* w = Start(atStart ? QStringList{Path("future.mpt")} : QStringList{});
+    if (!atStart)
+      w->OpenFile(Path("future.mpt"));
+    answers.Wait();
+    QApplication::processEvents();
+    ASSERT_EQ(answers.Texts.size(), 1);
+    EXPECT_TRUE(answers.Texts[0].contains('2')) << answers.Texts[0].toStdString();
+    EXPECT_EQ(w->aLabelPrint->ItemCount(), 2);
+    FProgram.reset();
+  }
+}
+
 TEST_F(TFmMainDesignTest, LanguageSwitchChangesCaptions)
 {
   TFmMainDesign* w = Start();
