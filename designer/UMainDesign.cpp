@@ -2,7 +2,6 @@
 
 #include <QActionGroup>
 #include <QDate>
-#include <QJsonValue>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
@@ -732,8 +731,8 @@ void TFmMainDesign::ActionPrintExecute()
   const TLabelPrint& lp = *aLabelPrint;
   // Serial numbers and record positions move while printing; the file keeps them even after a failure.
   try {
-    aLabelPrint->Print(count.Copies, count.Records, lp.FColumnCount * lp.FRowCount == 1, 0, QDate::currentDate(),
-                       count.PrintAll, QJsonValue());
+    aLabelPrint->Print(count.Copies, count.Records, lp.SheetColumns() == 1 && lp.SheetRows() == 1, 0, QDate::currentDate(),
+                       count.PrintAll);
   } catch (...) {
     SaveMute();
     aDesigner->update();
