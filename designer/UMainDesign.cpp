@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -137,6 +138,10 @@ const TCaption KCaptions[] = {
   {"ActionAbout", "关于...", "ActionAbout", "关于..."},
   {"ActionUpdate", "更新...", "ActionUpdate", "更新..."},
   {"ActionLink", "关联文件类型", "ActionLink", "关联文件类型"},
+  {"ActionLog", "日志", "ActionLog", "日志"},
+  {"ActionConvertToCmd", "转成指令", "ActionConvertToCmd", "转成指令"},
+  {"ActionConvertToCmdOne", "转为指令(单元素)", "ActionConvertToCmdOne", "转为指令(单元素)"},
+  {"ActionScrollState", "滚动条", "ActionScrollState", "滚动条"},
 };
 
 // The element an add command creates, by its registered class name.
@@ -377,6 +382,25 @@ void TFmMainDesign::BuildMenus()
   for (const char* name : {"ActionAbout", "ActionUpdate", "ActionLink"})
     AddWindowAction(help, name);
   MNTest = addMenu("MNTest");
+  AddAction(MNTest, "ActionLog", [] { ShowLogWindow(); });
+  AddAction(MNTest, "ActionConvertToCmd", [this] {
+    if (aLabelPrint)
+      ShowLogMsg(aLabelPrint->ConvertToCmd(), 0);
+  });
+  AddAction(MNTest, "ActionConvertToCmdOne", [this] {
+    const TLabelItem* anchor = aLabelPrint ? aLabelPrint->CurPrintItem : nullptr;
+    if (!anchor)
+      return;
+    QString commands;
+    anchor->ConvertToCmd(commands, static_cast<float>(aLabelPrint->DotsPerMM()), TLength(), TLength());
+    ShowLogMsg(commands, 0);
+  });
+  AddAction(MNTest, "ActionScrollState", [this] {
+    ShowLogMsg(QStringLiteral("HScroll:%1 VScroll:%2")
+                 .arg(pnl3->horizontalScrollBar()->isVisible())
+                 .arg(pnl3->verticalScrollBar()->isVisible()),
+               0);
+  });
   AddAction(nullptr, "ActionParas", [this] { ActionParasExecute(); });
   AddAction(nullptr, "ActionData", [this] {
     if (OnShowData)

@@ -75,19 +75,36 @@ void TLog::AppendLine(const QDateTime& when, const QString& line)
     throw EVantrelError(f.errorString());
 }
 
+namespace {
+
+// Created hidden on first use, owned by the main window; none without a main window.
+TFmLog* LogWindow()
+{
+  QWidget* main = MainWindow();
+  if (main && !gLogWindow)
+    gLogWindow = new TFmLog(main);
+  return gLogWindow;
+}
+
+} // namespace
+
 void ShowLogMsg(const QString& text, int HasTime)
 {
   if (!qApp)
     return;
   // The window lives on the user-interface thread; other threads hand the line over.
   QMetaObject::invokeMethod(qApp, [text, HasTime] {
-    QWidget* main = MainWindow();
-    if (!main)
-      return;
-    if (!gLogWindow)
-      gLogWindow = new TFmLog(main);
-    gLogWindow->AddMsg(text, HasTime);
+    if (TFmLog* window = LogWindow())
+      window->AddMsg(text, HasTime);
   });
+}
+
+void ShowLogWindow()
+{
+  if (TFmLog* window = LogWindow()) {
+    window->show();
+    window->raise();
+  }
 }
 
 int BoolToInt(bool value)

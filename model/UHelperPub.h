@@ -41,6 +41,8 @@ extern TLog* gLog;
 
 // Sends a line to the log window when the application has a main window.
 void ShowLogMsg(const QString& text, int HasTime);
+// Shows the log window of ShowLogMsg, creating it when needed.
+void ShowLogWindow();
 
 // Conversions as label files and data tables store values.
 int BoolToInt(bool value);

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QSpinBox>
@@ -31,6 +32,7 @@
 #include "model/UGSet.h"
 #include "elements/ULabelText.h"
 #include "model/UDataTable.h"
+#include "model/UFmLog.h"
 #include "model/ULabelItemClasses.h"
 #include "model/ULabelPrint.h"
 #include "workflows/UDataGridModel.h"
@@ -818,4 +820,24 @@ TEST_F(TFmMainDesignTest, PreviewSavesOnlyWhenItPrinted)
     saved.LoadFromFile(path);
     EXPECT_EQ(saved.FWidth, printed ? 70_mm : 40_mm);
   }
+}
+
+// The hidden test commands: the log window, and the label's or the anchor's printer commands in it.
+TEST_F(TFmMainDesignTest, TestMenuShowsPrinterCommandsInTheLogWindow)
+{
+  TFmMainDesign* w = Start();
+  w->findChild<QAction*>("ActionAddText")->trigger();
+  w->findChild<QAction*>("ActionLog")->trigger();
+  auto* log = w->findChild<TFmLog*>();
+  ASSERT_TRUE(log);
+  EXPECT_TRUE(log->isVisible());
+  w->findChild<QAction*>("ActionConvertToCmd")->trigger();
+  const QString label = log->Memo()->toPlainText();
+  EXPECT_TRUE(label.startsWith("! 0 ")) << label.toStdString();
+  EXPECT_TRUE(label.contains("PRINT"));
+  log->ActionClear();
+  w->findChild<QAction*>("ActionConvertToCmdOne")->trigger();
+  const QString one = log->Memo()->toPlainText();
+  EXPECT_FALSE(one.isEmpty());
+  EXPECT_FALSE(one.contains("PRINT")) << "the anchor alone, without the label's frame";
 }
