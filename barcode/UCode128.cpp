@@ -1,6 +1,9 @@
 #include "barcode/UCode128.h"
 
+#include <array>
+#include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "barcode/ULinearTables.h"
 #include "model/UError.h"
@@ -39,31 +42,58 @@ char Upper(char c)
 }
 
 // The text without every escape "&X;" whose X is one of the given letters.
-// Whether an escape "&X;" whose X is one of the letters starts at i.
+// Whether an escape "&X;" whose X is one of the letters starts at an '&' at i.
 bool EscapeAt(QByteArrayView text, qsizetype i, std::string_view letters, bool anyCase)
 {
-  return text[i] == '&' && i + 2 < text.size() && text[i + 2] == ';'
+  return i + 2 < text.size() && text[i + 2] == ';'
          && letters.find(anyCase ? Upper(text[i + 1]) : text[i + 1]) != std::string_view::npos;
 }
 
 // The text without every escape "&X;" whose X is one of the given letters.
 QByteArray Removed(const QByteArray& text, std::string_view letters, bool anyCase)
 {
-  qsizetype first = 0;
-  while (first < text.size() && !EscapeAt(text, first, letters, anyCase))
-    ++first;
-  if (first == text.size())
+  qsizetype at = text.indexOf('&');
+  while (at >= 0 && !EscapeAt(text, at, letters, anyCase))
+    at = text.indexOf('&', at + 1);
+  if (at < 0)
     return text;
+  // Copies the stretches between the escapes.
   QByteArray out(text.size(), Qt::Uninitialized);
   char* o = out.data();
-  for (qsizetype i = 0; i < text.size();) {
-    if (EscapeAt(text, i, letters, anyCase))
-      i += 3;
-    else
-      *o++ = text[i++];
+  qsizetype from = 0;
+  while (at >= 0) {
+    if (EscapeAt(text, at, letters, anyCase)) {
+      std::memcpy(o, text.constData() + from, static_cast<size_t>(at - from));
+      o += at - from;
+      from = at + 3;
+      at = text.indexOf('&', from);
+    } else {
+      at = text.indexOf('&', at + 1);
+    }
   }
+  std::memcpy(o, text.constData() + from, static_cast<size_t>(text.size() - from));
+  o += text.size() - from;
   out.truncate(o - out.constData());
   return out;
+}
+
+// Module characters of every Code 128 value and of the stop.
+struct TValueModules {
+  std::array<char, 7> Chars;
+  int Length;
+};
+
+const std::array<TValueModules, 107>& ValueModules()
+{
+  static const std::array<TValueModules, 107> all = [] {
+    std::array<TValueModules, 107> t{};
+    for (size_t v = 0; v < t.size(); ++v) {
+      const char* widths = v < 106 ? Code128Widths[v] : Code128Stop;
+      t[v].Length = static_cast<int>(WriteWidthDigitsAsModules(t[v].Chars.data(), widths) - t[v].Chars.data());
+    }
+    return t;
+  }();
+  return all;
 }
 
 } // namespace
@@ -71,11 +101,11 @@ QByteArray Removed(const QByteArray& text, std::string_view letters, bool anyCas
 // Symbol values of one symbol, with the set and shift state of the tokens read so far.
 class TCode128::TWriter {
 public:
-  QList<int> Values;
+  std::vector<int> Values;
 
   void Escape(char escape)
   {
-    if (Values.isEmpty()) {
+    if (Values.empty()) {
       Start(escape);
       return;
     }
@@ -85,7 +115,7 @@ public:
     case 'B': Switch(TSet::B, CodeB); break;
     case 'C': Switch(TSet::C, CodeC); break;
     case 'S': ShiftOnce(); break;
-    case '1': Values << Fnc1; break;
+    case '1': Values.push_back(Fnc1); break;
     case '2': Function(Fnc2); break;
     case '3': Function(Fnc3); break;
     case '4': Function(FSet == TSet::A ? CodeA : CodeB); break;
@@ -94,11 +124,11 @@ public:
 
   void Data(QByteArrayView token)
   {
-    if (Values.isEmpty())
+    if (Values.empty())
       Invalid();
     const TSet set = FShifted ? (FSet == TSet::A ? TSet::B : TSet::A) : FSet;
     FShifted = false;
-    Values << (set == TSet::C ? PairValue(token) : CharValue(static_cast<unsigned char>(token[0]), set));
+    Values.push_back(set == TSet::C ? PairValue(token) : CharValue(static_cast<unsigned char>(token[0]), set));
     FHasData = true;
   }
 
@@ -114,7 +144,7 @@ private:
     if (start < 0)
       Invalid();
     FSet = static_cast<TSet>(start + 1);
-    Values << StartA + start;
+    Values.push_back(StartA + start);
   }
 
   // A switch to the set in use writes nothing: in set C the switch values are data.
@@ -122,7 +152,7 @@ private:
   {
     if (FSet == to)
       return;
-    Values << value;
+    Values.push_back(value);
     FSet = to;
   }
 
@@ -131,14 +161,14 @@ private:
   {
     if (FSet == TSet::C)
       return;
-    Values << Shift;
+    Values.push_back(Shift);
     FShifted = true;
   }
 
   void Function(int value)
   {
     if (FSet != TSet::C)
-      Values << value;
+      Values.push_back(value);
   }
 
   static int CharValue(int c, TSet set)
@@ -166,34 +196,62 @@ private:
 
 QList<int> TCode128::Values(const QByteArray& text, TSet set, bool gs1)
 {
-  const QByteArray work = WorkingText(text, set, gs1);
+  QByteArray source = text;
+  if (source.contains("&FNC1;"))
+    source.replace("&FNC1;", "&1;");
+  // GS1-128 writes its own leading FNC1; one typed by the user must not make a second.
+  const QByteArrayView rest = QByteArrayView(source).sliced(gs1 && source.startsWith("&1;") ? 3 : 0);
   TWriter writer;
-  writer.Values.reserve(work.size() + 2);
-  for (qsizetype pos = 0; pos < work.size();) {
-    const TToken token = NextCode128Token(work, pos, writer.Set());
-    if (token.Escape != 0)
-      writer.Escape(token.Escape);
-    else
-      writer.Data(QByteArrayView(work).sliced(pos, token.Length));
-    pos += token.Length;
+  writer.Values.reserve(rest.size() + 4);
+  const auto tokens = [&](QByteArrayView part) {
+    for (qsizetype pos = 0; pos < part.size();) {
+      const TToken token = NextCode128Token(part, pos, writer.Set());
+      if (token.Escape != 0)
+        writer.Escape(token.Escape);
+      else
+        writer.Data(part.sliced(pos, token.Length));
+      pos += token.Length;
+    }
+  };
+  // The set escape that starts the symbol, then the FNC1 in first position of GS1-128.
+  bool started = false;
+  const auto escape = [&](char letter) {
+    writer.Escape(letter);
+    if (gs1 && !started)
+      writer.Escape('1');
+    started = true;
+  };
+  if (set == TSet::Auto) {
+    const QByteArray plain = StripCode128Escapes(rest.toByteArray());
+    ForEachAutoRun(plain, [&](char letter, QByteArrayView run) {
+      if (letter != 0)
+        escape(letter);
+      tokens(run);
+    });
+  } else {
+    escape(set == TSet::A ? 'A' : set == TSet::B ? 'B' : 'C');
+    tokens(rest);
   }
   if (!writer.HasData())
     Invalid();
-  int check = writer.Values.first();
-  for (qsizetype i = 1; i < writer.Values.size(); ++i)
+  int check = writer.Values.front();
+  for (size_t i = 1; i < writer.Values.size(); ++i)
     check += writer.Values[i] * static_cast<int>(i);
-  writer.Values << check % 103;
-  return writer.Values;
+  writer.Values.push_back(check % 103);
+  return QList<int>(writer.Values.begin(), writer.Values.end());
 }
 
 QByteArray TCode128::Modules(const QList<int>& values)
 {
   // Every value has six widths, so each starts with a bar.
+  const std::array<TValueModules, 107>& table = ValueModules();
   QByteArray modules(6 * values.size() + 7, Qt::Uninitialized);
   char* out = modules.data();
-  for (int v : values)
-    out = WriteWidthDigitsAsModules(out, Code128Widths[v]);
-  WriteWidthDigitsAsModules(out, Code128Stop);
+  for (int v : values) {
+    std::memcpy(out, table[static_cast<size_t>(v)].Chars.data(), 6);
+    out += 6;
+  }
+  std::memcpy(out, table[106].Chars.data(), 7);
   return modules;
 }
 
@@ -209,54 +267,41 @@ QByteArray TCode128::StripCode128Escapes(const QByteArray& text)
 
 QByteArray TCode128::SplitCode128Auto(const QByteArray& text)
 {
-  const QByteArray stripped = StripCode128Escapes(text);
-  const QByteArrayView plain(stripped);
+  const QByteArray plain = StripCode128Escapes(text);
   QByteArray out;
   out.reserve(plain.size() + 16);
+  ForEachAutoRun(plain, [&](char letter, QByteArrayView run) {
+    if (letter != 0)
+      out.append('&').append(letter).append(';');
+    out.append(run);
+  });
+  return out;
+}
+
+template <class F> void TCode128::ForEachAutoRun(QByteArrayView plain, F&& f)
+{
   TSet current = TSet::Auto;
   for (qsizetype pos = 0; pos < plain.size();) {
     const TAutoRun run = NextCode128AutoRun(plain, pos);
     const bool inAB = current == TSet::A || current == TSet::B;
     // One character of the other of sets A and B is shifted in; the set stays.
     const bool shift = run.Length == 1 && inAB && run.Set != TSet::C && run.Set != current;
+    char letter = 0;
     if (shift)
-      out += "&S;";
+      letter = 'S';
     else if (run.Set == TSet::C)
-      out += "&C;";
+      letter = 'C';
     else if (run.Set != current)
-      out += run.Set == TSet::A ? "&A;" : "&B;";
-    out.append(plain.constData() + pos, run.Length);
+      letter = run.Set == TSet::A ? 'A' : 'B';
+    f(letter, plain.sliced(pos, run.Length));
     if (!shift)
       current = run.Set;
     pos += run.Length;
   }
-  return out;
 }
 
-QByteArray TCode128::WorkingText(const QByteArray& text, TSet set, bool gs1)
-{
-  QByteArray source = text;
-  if (source.contains("&FNC1;"))
-    source.replace("&FNC1;", "&1;");
-  // GS1-128 writes its own leading FNC1; one typed by the user must not make a second.
-  const bool typedFnc1 = gs1 && source.startsWith("&1;");
-  if (set == TSet::Auto) {
-    QByteArray work = SplitCode128Auto(typedFnc1 ? source.sliced(3) : source);
-    if (gs1)
-      work.insert(qMin<qsizetype>(3, work.size()), "&1;");
-    return work;
-  }
-  // One buffer: the set escape, the FNC1 of GS1-128, then the text.
-  const QByteArrayView rest = QByteArrayView(source).sliced(typedFnc1 ? 3 : 0);
-  QByteArray work;
-  work.reserve(rest.size() + 6);
-  work.append(set == TSet::A ? "&A;" : set == TSet::B ? "&B;" : "&C;");
-  if (gs1)
-    work.append("&1;");
-  return work.append(rest);
-}
 
-TCode128::TToken TCode128::NextCode128Token(const QByteArray& text, qsizetype pos, TSet set)
+TCode128::TToken TCode128::NextCode128Token(QByteArrayView text, qsizetype pos, TSet set)
 {
   if (text[pos] == '&' && pos + 2 < text.size() && IsEscapeLetter(Upper(text[pos + 1])) && text[pos + 2] == ';')
     return {3, Upper(text[pos + 1])};

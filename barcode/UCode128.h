@@ -38,9 +38,10 @@ private:
 
   class TWriter;
 
-  static TToken NextCode128Token(const QByteArray& text, qsizetype pos, TSet set);
+  static TToken NextCode128Token(QByteArrayView text, qsizetype pos, TSet set);
   static bool IsCode128CRun(QByteArrayView text, qsizetype pos, qsizetype& length);
   static TClass ClassAt(QByteArrayView text, qsizetype pos);
   static TAutoRun NextCode128AutoRun(QByteArrayView text, qsizetype pos);
-  static QByteArray WorkingText(const QByteArray& text, TSet set, bool gs1);
+  // Each run of the automatic split: the escape letter that starts it (0 for none) and its text.
+  template <class F> static void ForEachAutoRun(QByteArrayView plain, F&& f);
 };

@@ -195,7 +195,7 @@ bool TfrxBarcode::IsLastEncoding() const
   // The text an encoding left behind (trimmed, a check digit added) stands for the same symbol.
   return FLast && (FLast->Text == FText || FLast->TextAfter == FText) && FLast->Typ == FTyp &&
          FLast->CheckSum == FCheckSum && FLast->CheckSumMethod == FCheckSumMethod && FLast->Modul == FModul &&
-         (FLast->Ratio == FRatio || FLast->RatioAfter == FRatio);
+         (FLast->Ratio == Ratio() || FLast->RatioAfter == Ratio());
 }
 
 QByteArray TfrxBarcode::MakeData()
@@ -203,7 +203,8 @@ QByteArray TfrxBarcode::MakeData()
   if (IsLastEncoding()) {
     FText = FLast->TextAfter;
     FTextReal = FLast->TextReal;
-    FRatio = FLast->RatioAfter;
+    if (FRatioSet)
+      FRatio = FLast->RatioAfter;
     modules = FLast->Modules;
     return FLast->Data;
   }
@@ -213,12 +214,12 @@ QByteArray TfrxBarcode::MakeData()
   last.CheckSum = FCheckSum;
   last.CheckSumMethod = FCheckSumMethod;
   last.Modul = FModul;
-  last.Ratio = FRatio;
+  last.Ratio = Ratio();
   FLast.reset();
   last.Data = Encode();
   last.TextAfter = FText;
   last.TextReal = FTextReal;
-  last.RatioAfter = FRatio;
+  last.RatioAfter = Ratio();
   last.Modules = modules;
   FLast = std::move(last);
   return FLast->Data;

@@ -19,10 +19,12 @@ QByteArray TextOf(int bytes)
   return QByteArray("Vantrel label 0123456789 abcdefghijklmnopqrstuvwxyz ").repeated(bytes / 52 + 1).left(bytes);
 }
 
-// Two payloads of the same length that differ in their last character.
+// Two payloads of the same length that differ in their last character (a digit stays a digit).
 std::array<QByteArray, 2> Payloads(const QByteArray& text)
 {
-  return {text, text.left(text.size() - 1) + "!"};
+  const char last = text.back();
+  const char other = last >= '0' && last <= '8' ? static_cast<char>(last + 1) : last == '9' ? '0' : '!';
+  return {text, text.left(text.size() - 1) + other};
 }
 
 struct TLinearCase {
@@ -51,8 +53,10 @@ void BM_Linear_Ours(benchmark::State& state)
   TfrxBarcode barcode;
   barcode.SetTyp(c.Type);
   barcode.SetChecksum(true);
+  const std::array<QByteArray, 2> texts = Payloads(c.Ours);
+  int i = 0;
   for (auto _ : state) {
-    barcode.SetText(c.Ours);
+    barcode.SetText(texts[static_cast<size_t>(i++ & 1)]);
     benchmark::DoNotOptimize(barcode.MakeData());
   }
   state.SetLabel(c.Name);
@@ -62,12 +66,15 @@ void BM_Linear_Zint(benchmark::State& state)
 {
   const TLinearCase& c = LinearCases()[static_cast<size_t>(state.range(0))];
   zint_symbol* symbol = ZBarcode_Create();
+  const std::array<QByteArray, 2> texts = Payloads(c.Zint);
+  int i = 0;
   for (auto _ : state) {
     ZBarcode_Clear(symbol);
     symbol->symbology = c.ZintSymbology;
     symbol->option_2 = c.ZintSymbology == BARCODE_CODE39 ? 1 : 0; // the check character, as ours adds it
-    const int error = ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(c.Zint.constData()),
-                                      static_cast<int>(c.Zint.size()));
+    const QByteArray& t = texts[static_cast<size_t>(i++ & 1)];
+    const int error =
+      ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(t.constData()), static_cast<int>(t.size()));
     if (error >= ZINT_ERROR)
       state.SkipWithError(symbol->errtxt);
     benchmark::DoNotOptimize(symbol->encoded_data);
