@@ -197,10 +197,11 @@ private:
 QList<int> TCode128::Values(const QByteArray& text, TSet set, bool gs1)
 {
   QByteArray source = text;
-  if (source.contains("&FNC1;"))
+  const bool escapes = source.contains('&');
+  if (escapes && source.contains("&FNC1;"))
     source.replace("&FNC1;", "&1;");
   // GS1-128 writes its own leading FNC1; one typed by the user must not make a second.
-  const QByteArrayView rest = QByteArrayView(source).sliced(gs1 && source.startsWith("&1;") ? 3 : 0);
+  const QByteArrayView rest = QByteArrayView(source).sliced(gs1 && escapes && source.startsWith("&1;") ? 3 : 0);
   TWriter writer;
   writer.Values.reserve(rest.size() + 4);
   const auto tokens = [&](QByteArrayView part) {
@@ -313,7 +314,7 @@ bool TCode128::IsCode128CRun(QByteArrayView text, qsizetype pos, qsizetype& leng
   qsizetype i = pos;
   int digits = 0;
   for (;;) {
-    if (text.sliced(i).startsWith("&1;")) {
+    if (i + 2 < text.size() && text[i] == '&' && text[i + 1] == '1' && text[i + 2] == ';') {
       i += 3;
     } else if (i + 1 < text.size() && IsDigit(text[i]) && IsDigit(text[i + 1])) {
       i += 2;
