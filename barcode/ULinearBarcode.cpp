@@ -238,12 +238,17 @@ QByteArray TfrxBarcode::Encode()
 
 void TfrxBarcode::CheckNumeric()
 {
-  FText = Trimmed(FText);
-  QByteArray digits = FText;
-  if (FTyp == TfrxBarcodeType::bcCode128C || FTyp == TfrxBarcodeType::bcCodeEAN128C) {
-    for (const char* escape : {"&A;", "&B;", "&C;", "&S;", "&1;", "&2;", "&3;", "&4;"})
-      digits.replace(escape, "");
+  const QByteArray trimmed = Trimmed(FText);
+  if (trimmed.size() != FText.size())
+    FText = trimmed;
+  if (FTyp != TfrxBarcodeType::bcCode128C && FTyp != TfrxBarcodeType::bcCodeEAN128C) {
+    if (!IsDigits(FText))
+      throw EVantrelError("Barcode must be numeric");
+    return;
   }
+  QByteArray digits = FText;
+  for (const char* escape : {"&A;", "&B;", "&C;", "&S;", "&1;", "&2;", "&3;", "&4;"})
+    digits.replace(escape, "");
   if (!IsDigits(digits))
     throw EVantrelError("Barcode must be numeric");
 }
@@ -461,24 +466,33 @@ QByteArray TfrxBarcode::Code_2_5_matrix()
 
 QByteArray TfrxBarcode::Code39Of(const QByteArray& text)
 {
+  // Nine elements and a gap per character: start, data, check character and stop.
   const TCode39Row* star = Code39Row('*');
-  QByteArray r;
-  r.reserve(10 * (text.size() + 3));
-  r.append(star->Pattern).append('0');
+  QByteArray r(10 * (text.size() + 3), Qt::Uninitialized);
+  char* out = r.data();
+  const auto put = [&](const TCode39Row* row, bool gap) {
+    std::memcpy(out, row->Pattern, 9);
+    out += 9;
+    if (gap)
+      *out++ = '0';
+  };
+  put(star, true);
   int sum = 0;
   for (char c : text) {
     const TCode39Row* row = Code39Row(c);
     if (row == nullptr || row == star)
       continue;
-    r.append(row->Pattern).append('0');
+    put(row, true);
     sum += row->Value;
   }
   if (FCheckSum) {
     const auto check = std::find_if(Code39Table.begin(), Code39Table.end(),
                                     [sum](const TCode39Row& row) { return row.Value == sum % 43; });
-    r.append(check->Pattern).append('0');
+    put(&*check, true);
   }
-  return r.append(star->Pattern);
+  put(star, false);
+  r.truncate(out - r.constData());
+  return r;
 }
 
 QByteArray TfrxBarcode::Code_39()
