@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QHBoxLayout>
-#include <QJsonValue>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -205,7 +204,7 @@ void TFmPreview::Action_PrevExecute()
 void TFmPreview::Action_PrintExecute()
 {
   const int cells = std::max(aLabel->FColumnCount, 1) * std::max(aLabel->FRowCount, 1);
-  aLabel->Print(nRepeat, nCnt, cells == 1, 0, QDate::currentDate(), false, QJsonValue());
+  aLabel->Print(nRepeat, nCnt, cells == 1, 0, QDate::currentDate(), false);
   accept();
 }
 
