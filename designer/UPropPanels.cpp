@@ -4,10 +4,15 @@
 
 #include "designer/UFmBar1DProp.h"
 #include "designer/UFmBar2DProp.h"
-#include "designer/UPaperProp.h"
+#include "designer/UFmConvertProp.h"
+#include "designer/UFmGridExProp.h"
+#include "designer/UFmGridProp.h"
+#include "designer/UFmLineProp.h"
 #include "designer/UFmPropFrame.h"
+#include "designer/UFmRectProp.h"
 #include "designer/UFmTextProp.h"
 #include "designer/ULabelDesign.h"
+#include "designer/UPaperProp.h"
 
 namespace {
 
@@ -29,6 +34,11 @@ const TPanelClass KPanels[] = {
   {"TLabelBar1D", Make<TFmBar1DProp>},
   {"TLabelBar2D", Make<TFmBar2DProp>},
   {"TLabelText", Make<TFmTextProp>},
+  {"TLabelLine", Make<TFmLineProp>},
+  {"TLabelRect", Make<TFmRectProp>},
+  {"TLabelConvert", Make<TFmConvertProp>},
+  {"TLabelGrid", Make<TFmGridProp>},
+  {"TLabelGridEx", Make<TFmGridExProp>},
 };
 
 } // namespace

@@ -156,6 +156,54 @@ void TLabelGrid::HeightChange()
   Rescale(FRowHeights, Height());
 }
 
+void TLabelGrid::SetProp(TItemProp prop, const TPropValue& value)
+{
+  switch (prop) {
+  case TItemProp::LineWidthBorder:
+    FLineWidthBorder = PropLength(value);
+    break;
+  case TItemProp::LineWidthInner:
+    FLineWidthInner = PropLength(value);
+    break;
+  case TItemProp::RowCnt:
+    SetRowCnt(PropInt(value));
+    break;
+  case TItemProp::ColumnCnt:
+    SetColumnCnt(PropInt(value));
+    break;
+  case TItemProp::RowHeights:
+  case TItemProp::ColumnWidths:
+    try {
+      if (prop == TItemProp::RowHeights)
+        SetRowHeights(PropText(value));
+      else
+        SetColumnWidths(PropText(value));
+    } catch (const EVantrelError&) {
+    }
+    break;
+  case TItemProp::EqualRows:
+    EqualRows();
+    break;
+  case TItemProp::EqualCols:
+    EqualCols();
+    break;
+  case TItemProp::HasTopLine:
+    FHasTopLine = PropBool(value);
+    break;
+  case TItemProp::HasLeftLine:
+    FHasLeftLine = PropBool(value);
+    break;
+  case TItemProp::HasRightLine:
+    FHasRightLine = PropBool(value);
+    break;
+  case TItemProp::HasBottomLine:
+    FHasBottomLine = PropBool(value);
+    break;
+  default:
+    TLabelItem::SetProp(prop, value);
+  }
+}
+
 std::vector<TLabelGrid::TGridLine> TLabelGrid::LineWalk(double s, TLength xOff, TLength yOff) const
 {
   const int L = RoundDots(s * (FLeft + xOff).ToMM());

@@ -27,6 +27,8 @@ public:
   void Save2Node(TXmlNode node) const override;
   // Bad values of a file are defaulted or floored and logged; the load never fails on them.
   void Load4Node(TXmlNode node) override;
+  // A size list that is no list of lengths leaves the table as it was.
+  void SetProp(TItemProp prop, const TPropValue& value) override;
   // One "LINE" command per drawn line.
   void ConvertToCmd(QString& sb, float dx, TLength xOff, TLength yOff) const override;
 

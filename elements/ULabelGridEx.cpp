@@ -38,6 +38,19 @@ std::vector<TLabelRectLine*> LinesOf(TLabelGridRect& c)
   return {&c.LineLeft, &c.LineTop, &c.LineRight, &c.LineBottom, &c.LineLT2RB, &c.LineLB2RT};
 }
 
+// The line of a cell that a line property switches.
+TLabelRectLine& LineOf(TLabelGridRect& c, TItemProp prop)
+{
+  switch (prop) {
+  case TItemProp::HasTopLine: return c.LineTop;
+  case TItemProp::HasLeftLine: return c.LineLeft;
+  case TItemProp::HasRightLine: return c.LineRight;
+  case TItemProp::HasBottomLine: return c.LineBottom;
+  case TItemProp::HasLineLB2RT: return c.LineLB2RT;
+  default: return c.LineLT2RB;
+  }
+}
+
 void SaveLine(TXmlNode node, const TLabelRectLine& line)
 {
   node.SetSonBool("Enabled", line.Enabled);
@@ -484,6 +497,34 @@ void TLabelGridEx::HeightChange()
   TLength height = Height();
   Rescale(KRows, height);
   CacuHeight();
+}
+
+void TLabelGridEx::SetProp(TItemProp prop, const TPropValue& value)
+{
+  switch (prop) {
+  case TItemProp::RowHeight:
+    for (int r : FCur[KRows])
+      FSizes[KRows][r] = PropLength(value);
+    CacuHeight();
+    break;
+  case TItemProp::ColumnWidth:
+    for (int c : FCur[KCols])
+      FSizes[KCols][c] = PropLength(value);
+    CacuWidth();
+    break;
+  case TItemProp::HasTopLine:
+  case TItemProp::HasLeftLine:
+  case TItemProp::HasRightLine:
+  case TItemProp::HasBottomLine:
+  case TItemProp::HasLineLB2RT:
+  case TItemProp::HasLineLT2RB:
+    for (const auto& c : FGrids)
+      if (c->IsSelected)
+        LineOf(*c, prop).Enabled = PropBool(value);
+    break;
+  default:
+    TLabelItem::SetProp(prop, value);
+  }
 }
 
 void TLabelGridEx::ClearCellSelection()

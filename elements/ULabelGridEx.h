@@ -69,6 +69,8 @@ public:
   // opens with one cell per row and column, logged.
   void Save2Node(TXmlNode node) const override;
   void Load4Node(TXmlNode node) override;
+  // Sizes of the current rows or columns and the lines of the selected cells, besides the base ones.
+  void SetProp(TItemProp prop, const TPropValue& value) override;
   void ClearCellSelection() override;
   bool SelectCellsInBand(const QRectF& band) override;
 

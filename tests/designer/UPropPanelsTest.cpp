@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -21,12 +23,19 @@
 #include "designer/UFmBar1DProp.h"
 #include "designer/UFmBar2DProp.h"
 #include "designer/UFmCodePageSelect.h"
+#include "designer/UFmGridExProp.h"
+#include "designer/UFmSplitPara.h"
+#include "designer/UVecIntegerEdit.h"
 #include "designer/UFmTextProp.h"
 #include "designer/ULabelDesign.h"
 #include "designer/UMainDesign.h"
 #include "elements/UElementClasses.h"
 #include "elements/ULabelBar1D.h"
 #include "elements/ULabelBar2D.h"
+#include "elements/ULabelGrid.h"
+#include "elements/ULabelGridEx.h"
+#include "elements/ULabelLine.h"
+#include "elements/ULabelRect.h"
 #include "elements/ULabelText.h"
 #include "model/UGLang.h"
 #include "model/UGSet.h"
@@ -218,7 +227,12 @@ TEST_P(TPanelFrameTest, DocumentLockDisablesTheEditsButNotTheLockBox)
 INSTANTIATE_TEST_SUITE_P(Panels, TPanelFrameTest,
                          ::testing::Values(TPanelKind{"TLabelBar1D", "FmBar1DProp"},
                                            TPanelKind{"TLabelBar2D", "FmBar2DProp"},
-                                           TPanelKind{"TLabelText", "FmTextProp"}),
+                                           TPanelKind{"TLabelText", "FmTextProp"},
+                                           TPanelKind{"TLabelLine", "FmLineProp"},
+                                           TPanelKind{"TLabelRect", "FmRectProp"},
+                                           TPanelKind{"TLabelConvert", "FmConvertProp"},
+                                           TPanelKind{"TLabelGrid", "FmGridProp"},
+                                           TPanelKind{"TLabelGridEx", "FmGridExProp"}),
                          [](const auto& info) { return std::string(info.param.ClassName); });
 
 TEST(TFmBar1DPropTest, XDimensionLine)
@@ -505,4 +519,180 @@ TEST_F(TPanelsTest, ScreenshotsOfThePanels)
   FWindow->aDesigner->UpdateEditor();
   QApplication::processEvents();
   EXPECT_TRUE(FWindow->grab().toImage().save(QDir(BinDir()).filePath("../vantrel-panel-paper.png")));
+}
+
+TEST_F(TPanelsTest, LinePanelShowsTheEndsAndSetsCapsOnTheUnlockedLines)
+{
+  auto* a = static_cast<TLabelLine*>(Add("TLabelLine"));
+  auto* b = static_cast<TLabelLine*>(Add("TLabelLine"));
+  auto* locked = static_cast<TLabelLine*>(Add("TLabelLine"));
+  for (TLabelLine* line : {a, b, locked}) {
+    line->SetLeft(10_mm);
+    line->SetTop(10_mm);
+    line->SetRight(20_mm);
+    line->SetBottom(20_mm);
+  }
+  locked->SetIsLock(true);
+  Select({a, b, locked});
+  EXPECT_EQ(Control<QLineEdit>("txtWidth")->text(), TFmPropFrame::MMText(10_mm));
+  EXPECT_EQ(Control<QLineEdit>("txtHeight")->text(), TFmPropFrame::MMText(10_mm));
+  Choose("cmbCapStart", 8);
+  EXPECT_EQ(a->CapStart(), 8);
+  EXPECT_EQ(b->CapStart(), 8);
+  EXPECT_EQ(locked->CapStart(), 0);
+  EXPECT_EQ(Control<QComboBox>("cmbCapStart")->currentIndex(), 8);
+  Type("txtHeight", "0");
+  EXPECT_EQ(a->Bottom(), a->Top());
+  Type("txtLineWidth", "0.35");
+  EXPECT_EQ(b->LineWidth(), TLength::FromMM(0.35));
+  Choose("cmbPenStyle", 3);
+  EXPECT_EQ(a->PenStyle(), 3);
+}
+
+// A language file's cap list fills the entries it has; a shorter list keeps the built-in texts of
+// the rest and never reads past its end.
+TEST_F(TPanelsTest, LinePanelCapListsFollowTheLanguage)
+{
+  Select({Add("TLabelLine")});
+  FWindow->SetLanguage("ENGLISH");
+  EXPECT_EQ(Control<QLabel>("cxLabel2")->text(), "Start cap");
+  EXPECT_EQ(Control<QComboBox>("cmbCapEnd")->itemText(8), "Arrow anchor");
+  EXPECT_EQ(Control<QComboBox>("cmbCapDash")->itemText(2), "Triangle");
+  QFile file(Path("Language/english.txt"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QString text = QString::fromUtf8(file.readAll());
+  file.close();
+  text.remove(QRegularExpression("<CapStartItem>[^<]*(Anchor|anchor)[^<]*</CapStartItem>\\s*"));
+  text.replace("<CapStartItem>None</CapStartItem>", "<CapStartItem>Nothing</CapStartItem>");
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(text.toUtf8());
+  file.close();
+  FWindow->SetLanguage("CHINESE");
+  FWindow->SetLanguage("ENGLISH");
+  auto* caps = Control<QComboBox>("cmbCapStart");
+  ASSERT_EQ(caps->count(), 9);
+  EXPECT_EQ(caps->itemText(0), "Nothing");
+  EXPECT_EQ(caps->itemText(3), "Triangle");
+  EXPECT_EQ(caps->itemText(8), QString::fromUtf8("箭头锚点"));
+}
+
+TEST_F(TPanelsTest, ShapePanelShowsFillAndRadiusAndFollowsTheLock)
+{
+  auto* plain = static_cast<TLabelRect*>(Add("TLabelRect"));
+  auto* filled = static_cast<TLabelRect*>(Add("TLabelRect"));
+  filled->SetIsFill(true);
+  filled->SetRadius(TLength::FromMM(0.01));
+  Select({plain});
+  EXPECT_FALSE(Control<QCheckBox>("cbIsFill")->isChecked());
+  Select({filled});
+  EXPECT_TRUE(Control<QCheckBox>("cbIsFill")->isChecked());
+  EXPECT_EQ(Control<QLineEdit>("txtRadius")->text(), TFmPropFrame::ShortMMText(TLength::FromMM(0.01)));
+  Choose("cmbShape", 2);
+  EXPECT_EQ(filled->RectShape(), 2);
+  Control<QCheckBox>("Check_IsLock")->click();
+  EXPECT_FALSE(Control<QComboBox>("cmbShape")->isEnabled());
+  Control<QCheckBox>("Check_IsLock")->click();
+  EXPECT_TRUE(Control<QComboBox>("cmbShape")->isEnabled());
+  Control<QCheckBox>("cbIsFill")->click();
+  EXPECT_FALSE(filled->IsFill());
+}
+
+TEST_F(TPanelsTest, TablePanelCountsListsAndLineWidths)
+{
+  auto* grid = static_cast<TLabelGrid*>(Add("TLabelGrid"));
+  Select({grid});
+  Control<QAbstractButton>("btColInc")->click();
+  EXPECT_EQ(grid->ColumnWidths(), "10,10,10,10");
+  EXPECT_EQ(grid->Width(), 40_mm);
+  Control<QAbstractButton>("btColDec")->click();
+  Control<QAbstractButton>("btColDec")->click();
+  EXPECT_EQ(grid->Width(), 20_mm);
+  Control<QAbstractButton>("btColDec")->click();
+  Control<QAbstractButton>("btColDec")->click();
+  EXPECT_EQ(grid->ColumnCnt(), 1);
+  Type("txtColumnCnt", "-4");
+  EXPECT_EQ(grid->ColumnCnt(), 1);
+  // The key filter keeps letters out; a pasted text that is no number applies 0.1 mm.
+  auto* border = Control<QLineEdit>("txtLineWidthBorder");
+  border->setText("abc");
+  border->setModified(true);
+  emit border->editingFinished();
+  EXPECT_EQ(grid->LineWidthBorder(), TLength::FromMM(0.1));
+  Type("txtColumnWidths", "5,10,15");
+  EXPECT_EQ(grid->Width(), 30_mm);
+  Type("txtColumnWidths", "5,x");
+  EXPECT_EQ(grid->ColumnWidths(), "5,10,15");
+  EXPECT_EQ(Control<QLineEdit>("txtColumnWidths")->text(), "5,10,15");
+  Control<QAbstractButton>("btColumnEqual")->click();
+  EXPECT_EQ(grid->ColumnWidths(), "10,10,10");
+  Control<QAbstractButton>("ckHasTop")->click();
+  EXPECT_FALSE(grid->HasTopLine());
+}
+
+TEST_F(TPanelsTest, CellTablePanelChangesTheStructure)
+{
+  auto* table = static_cast<TLabelGridEx*>(Add("TLabelGridEx"));
+  Select({table});
+  table->Grid(3)->IsSelected = true; // the middle row's first cell
+  table->CacuCurRowCol();
+  FWindow->aDesigner->UpdateEditor();
+  EXPECT_EQ(Control<QLineEdit>("Edit_CurRow")->text(), "1");
+  Control<QAbstractButton>("btInsertRowUP")->click();
+  EXPECT_EQ(table->RowCnt(), 4);
+  EXPECT_TRUE(table->Tiles());
+  EXPECT_EQ(Control<QLineEdit>("txtRowCnt")->text(), "4");
+  Type("txtRowHeight", "0.1");
+  EXPECT_EQ(table->RowHeights()[table->CurRows().first()], TLength::FromMM(0.2));
+  // Deleting every row is not offered.
+  for (const auto& c : table->Grids())
+    c->IsSelected = c->Left == 0;
+  table->CacuCurRowCol();
+  Control<QAbstractButton>("btDeleteRow")->click();
+  EXPECT_EQ(table->RowCnt(), 4);
+  // Two cells selected: split does nothing; one unit cell asks the dialog.
+  table->ClearCellSelection();
+  table->Grid(0)->IsSelected = true;
+  table->Grid(1)->IsSelected = true;
+  Control<QAbstractButton>("btSplit")->click();
+  EXPECT_EQ(table->Grids().size(), 12u);
+  table->Grid(1)->IsSelected = false;
+  auto* panel = qobject_cast<TFmGridExProp*>(CurrentPanel());
+  ASSERT_TRUE(panel);
+  QTimer::singleShot(0, [panel] {
+    TFmSplitPara* dialog = panel->SplitDialog();
+    dialog->edit_row->setText("2");
+    dialog->edit_col->setText("3");
+    dialog->grab().save(QDir(BinDir()).filePath("../vantrel-split-dialog.png"));
+    dialog->Button1->click();
+  });
+  Control<QAbstractButton>("btSplit")->click();
+  EXPECT_EQ(table->Grids().size(), 17u);
+  EXPECT_TRUE(table->Tiles());
+  // A locked table keeps its structure.
+  Control<QCheckBox>("Check_IsLock")->click();
+  EXPECT_FALSE(Control<QAbstractButton>("btInsertColLeft")->isEnabled());
+}
+
+// The main window with each kind of line, shape, block and table selected, kept as pictures.
+TEST_F(TPanelsTest, ScreenshotsOfTheShapeAndTablePanels)
+{
+  TLabelItem* line = Add("TLabelLine");
+  static_cast<TLabelLine*>(line)->SetCapEnd(8);
+  TLabelItem* rect = Add("TLabelRect");
+  static_cast<TLabelRect*>(rect)->SetRectShape(1);
+  TLabelItem* block = Add("TLabelConvert");
+  block->OffsetTo(2_mm, 14_mm);
+  TLabelItem* grid = Add("TLabelGrid");
+  grid->OffsetTo(30_mm, 2_mm);
+  TLabelItem* cells = Add("TLabelGridEx");
+  cells->OffsetTo(60_mm, 2_mm);
+  for (const char* language : {"CHINESE", "ENGLISH"}) {
+    FWindow->SetLanguage(language);
+    for (TLabelItem* item : {line, rect, block, grid, cells}) {
+      Select({item});
+      QApplication::processEvents();
+      const QString png = QDir(BinDir()).filePath(QString("../vantrel-panel-%1-%2.png").arg(item->ClassName(), language));
+      EXPECT_TRUE(FWindow->grab().toImage().save(png)) << png.toStdString();
+    }
+  }
 }
