@@ -43,18 +43,37 @@ char Upper(char c)
 
 // The text without every escape "&X;" whose X is one of the given letters.
 // Whether an escape "&X;" whose X is one of the letters starts at an '&' at i.
-bool EscapeAt(QByteArrayView text, qsizetype i, std::string_view letters, bool anyCase)
+bool EscapeAt(QByteArrayView text, qsizetype i, const char* letters, bool anyCase)
 {
-  return i + 2 < text.size() && text[i + 2] == ';'
-         && letters.find(anyCase ? Upper(text[i + 1]) : text[i + 1]) != std::string_view::npos;
+  if (i + 2 >= text.size() || text[i + 2] != ';')
+    return false;
+  const char x = anyCase ? Upper(text[i + 1]) : text[i + 1];
+  for (const char* l = letters; *l != '\0'; ++l)
+    if (*l == x)
+      return true;
+  return false;
+}
+
+// The next '&' at or after from, -1 for none.
+qsizetype NextAmpersand(QByteArrayView text, qsizetype from)
+{
+  const void* at = from < text.size() ? std::memchr(text.data() + from, '&', static_cast<size_t>(text.size() - from)) : nullptr;
+  return at ? static_cast<const char*>(at) - text.data() : -1;
+}
+
+// The first escape "&X;" whose X is one of the letters, -1 for none.
+qsizetype FirstEscape(QByteArrayView text, const char* letters, bool anyCase)
+{
+  qsizetype at = NextAmpersand(text, 0);
+  while (at >= 0 && !EscapeAt(text, at, letters, anyCase))
+    at = NextAmpersand(text, at + 1);
+  return at;
 }
 
 // The text without every escape "&X;" whose X is one of the given letters.
-QByteArray Removed(const QByteArray& text, std::string_view letters, bool anyCase)
+QByteArray Removed(const QByteArray& text, const char* letters, bool anyCase)
 {
-  qsizetype at = text.indexOf('&');
-  while (at >= 0 && !EscapeAt(text, at, letters, anyCase))
-    at = text.indexOf('&', at + 1);
+  qsizetype at = FirstEscape(text, letters, anyCase);
   if (at < 0)
     return text;
   // Copies the stretches between the escapes.
@@ -66,9 +85,9 @@ QByteArray Removed(const QByteArray& text, std::string_view letters, bool anyCas
       std::memcpy(o, text.constData() + from, static_cast<size_t>(at - from));
       o += at - from;
       from = at + 3;
-      at = text.indexOf('&', from);
+      at = NextAmpersand(text, from);
     } else {
-      at = text.indexOf('&', at + 1);
+      at = NextAmpersand(text, at + 1);
     }
   }
   std::memcpy(o, text.constData() + from, static_cast<size_t>(text.size() - from));
@@ -223,7 +242,13 @@ QList<int> TCode128::Values(const QByteArray& text, TSet set, bool gs1)
     started = true;
   };
   if (set == TSet::Auto) {
-    const QByteArray plain = StripCode128Escapes(rest.toByteArray());
+    // The set escapes give way to the automatic choice; a copy only when there are any.
+    QByteArray stripped;
+    QByteArrayView plain = rest;
+    if (FirstEscape(rest, "ABCS", true) >= 0) {
+      stripped = StripCode128Escapes(rest.toByteArray());
+      plain = stripped;
+    }
     ForEachAutoRun(plain, [&](char letter, QByteArrayView run) {
       if (letter != 0)
         escape(letter);
