@@ -93,16 +93,21 @@ int TDataMatrixEncodation::Encode(DatamatrixEncoding encoding, const QByteArray&
   static constexpr std::array<DatamatrixEncoding, 6> order{
     DatamatrixEncoding::Ascii, DatamatrixEncoding::Txt, DatamatrixEncoding::C40,
     DatamatrixEncoding::Base256, DatamatrixEncoding::X12, DatamatrixEncoding::Edifact};
+  // The trial runs write into one spare buffer, which changes places with out when a run wins.
+  thread_local std::vector<uint8_t> spare;
   int best = -1;
   for (DatamatrixEncoding e : order) {
-    TDataMatrixEncodation enc(data, capacity);
+    TDataMatrixEncodation enc(data, capacity, std::move(spare));
     const int count = enc.Run(e, fnc1);
     // The shortest wins, the earlier on a tie; its codewords are kept.
     if (count >= 0 && (best < 0 || count < best)) {
       best = count;
-      out = std::move(enc.FOut);
+      std::swap(out, enc.FOut);
     }
+    spare = std::move(enc.FOut);
   }
+  if (best < 0)
+    out.clear();
   return best;
 }
 
@@ -147,10 +152,11 @@ void TDataMatrixEncodation::CloseTriples(int asciiFrom)
 
 void TDataMatrixEncodation::EncodeTriples(bool text)
 {
-  std::vector<int> values;
-  std::vector<size_t> ends;
-  values.reserve(static_cast<size_t>(FData.size()) * 2);
-  ends.reserve(static_cast<size_t>(FData.size()));
+  // Scratch that keeps its room from one encoding to the next.
+  thread_local std::vector<int> values;
+  thread_local std::vector<size_t> ends;
+  values.clear();
+  ends.clear();
   for (char c : FData) {
     TripleValues(static_cast<unsigned char>(c), text, values);
     ends.push_back(values.size());

@@ -18,9 +18,10 @@ public:
                     std::vector<uint8_t>& out);
 
 private:
-  TDataMatrixEncodation(const QByteArray& data, int capacity) : FData(data), FCapacity(capacity)
+  TDataMatrixEncodation(const QByteArray& data, int capacity, std::vector<uint8_t> buffer = {})
+    : FData(data), FCapacity(capacity), FOut(std::move(buffer))
   {
-    FOut.reserve(static_cast<size_t>(qMin<qsizetype>(capacity, 2 * data.size() + 8)));
+    FOut.clear();
   }
 
   int Run(DatamatrixEncoding encoding, bool fnc1);
