@@ -420,6 +420,7 @@ void TLabelGridEx::RotateLeft()
   }
   CacuWidth();
   CacuHeight();
+  CacuCurRowCol();
 }
 
 void TLabelGridEx::RotateRight()
@@ -444,6 +445,7 @@ void TLabelGridEx::RotateRight()
   }
   CacuWidth();
   CacuHeight();
+  CacuCurRowCol();
 }
 
 void TLabelGridEx::Rotate180()
@@ -463,6 +465,7 @@ void TLabelGridEx::Rotate180()
     g->LineTop = o.LineBottom;
     g->LineBottom = o.LineTop;
   }
+  CacuCurRowCol();
 }
 
 void TLabelGridEx::Rescale(int axis, TLength& size)

@@ -125,6 +125,7 @@ TEST_F(ULabelGridExTest, EveryOperationKeepsTheCellsTilingTheGrid)
     {"rotate left", [](TLabelGridEx& t) {
        t.MergeEx({CellAt(t, 0, 0), CellAt(t, 1, 0)});
        t.InsertCol(3);
+       SelectCells(t, {{3, 0}});
        t.RotateLeft();
      }, 4, 3, 11},
     {"rotate right", [](TLabelGridEx& t) {
@@ -144,6 +145,10 @@ TEST_F(ULabelGridExTest, EveryOperationKeepsTheCellsTilingTheGrid)
     EXPECT_EQ(t.RowCnt(), c.rows);
     EXPECT_EQ(t.ColCnt(), c.cols);
     EXPECT_EQ(t.Grids().size(), c.cells);
+    for (int col : t.CurCols())
+      EXPECT_LT(col, t.ColCnt());
+    for (int row : t.CurRows())
+      EXPECT_LT(row, t.RowCnt());
     TLength width, height;
     for (TLength w : t.ColWidths())
       width += w;
