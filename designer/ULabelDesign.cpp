@@ -236,6 +236,26 @@ bool TLabelDesign::IgnoresMouse() const
   return !FLabelPrint || IsSizing || (gSet && gSet->BusyEvent.load());
 }
 
+void TLabelDesign::mouseDoubleClickEvent(QMouseEvent* e)
+{
+  QWidget::mouseDoubleClickEvent(e);
+  if (!FLabelPrint || !OnEditContent || (e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)))
+    return;
+  TLabelItem* anchor = FLabelPrint->CurPrintItem;
+  if (!anchor)
+    return;
+  const QString cls = anchor->ClassName();
+  if (cls != QLatin1String("TLabelText") && cls != QLatin1String("TLabelBar1D") && cls != QLatin1String("TLabelBar2D"))
+    return;
+  if (!OnEditContent(anchor))
+    return;
+  if (cls == QLatin1String("TLabelText"))
+    anchor->ChangeSizeByFontSize();
+  update();
+  UpdateRuler();
+  UpdateEditor();
+}
+
 bool TLabelDesign::event(QEvent* e)
 {
   // A double click that closes a file dialog, or the clicks of a resize, must not reach the label.

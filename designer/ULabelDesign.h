@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <map>
 
 #include "model/UGConst.h"
@@ -14,6 +15,7 @@ class QDockWidget;
 class QLabel;
 class QStackedWidget;
 class QTimer;
+class TLabelItem;
 class TLabelPrint;
 class TVecRuler;
 class TVecScrollBox;
@@ -67,6 +69,10 @@ public:
   // The horizontal and vertical extent of a turned text box, in units of 0.0001 mm.
   static QPair<int64_t, int64_t> TextRulerSpan(int escapement, double w, double h, bool rightAlign);
 
+  // The content editor of the data workflows, which the designer does not know: true when its OK
+  // changed the element.
+  std::function<bool(TLabelItem*)> OnEditContent;
+
   bool IsMouseDown{false};
   QPointF MovingStartPos;
   QPointF MovingLastPos;
@@ -96,6 +102,8 @@ signals:
   void EditorUpdated();
 
 protected:
+  // A text or barcode anchor opens the content editor.
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
   bool event(QEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
 

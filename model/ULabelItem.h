@@ -56,6 +56,7 @@ public:
   virtual bool SameFontAs(const TLabelItem*) { return false; }
   // Pictures and PDF pages: the template of their file path, which may hold tags.
   virtual QString PathPara() const { return QString(); }
+  virtual void SetPathPara(const QString&) {}
   // Linear barcodes: false when their current content cannot be encoded.
   virtual bool CheckContent() const { return true; }
   // Text elements re-fit their size to their font and text.

@@ -279,13 +279,20 @@ public:
   // Undo: a snapshot of the layout per state, at most KMaxUndoStates.
   static constexpr int KMaxUndoStates = 50;
   void SaveCurState(bool bModified);
+  // A content edit of an element as an undo state (modified): undo gives the element its template
+  // from before, redo the new one; the snapshots themselves hold the layout only.
+  void SaveContentState(TLabelItem* item, const QString& before, bool isPath);
   QString SavePosToString() const;
   void SavePosToXml(TXmlDocument& xml) const;
   void UnDo();
   void ReDo();
   bool CanUnDo() const { return listPos >= 0; }
   bool CanReDo() const { return listPos < static_cast<int>(listContent.size()) - 1; }
-  void ClearUnDoList() { listContent.clear(); }
+  void ClearUnDoList()
+  {
+    listContent.clear();
+    FContentEdits.clear();
+  }
   void LoadPosFromString(const QString& sContent);
   void LoadPosFromStream(const QByteArray& aStream);
 
@@ -425,6 +432,17 @@ private:
   void ApplyToMovable(const std::function<void(TLabelItem*)>& action);
   void ApplyAutoSize();
 
+  // Content edits that ride along with the snapshot at Pos.
+  struct TContentEdit {
+    int Pos;
+    QString Name;
+    QString Before;
+    QString After;
+    bool IsPath;
+  };
+  void ApplyContentEdits(int pos, bool before);
+
+  std::vector<TContentEdit> FContentEdits;
   TOwnedList<TLabelItem> FItems;
   TOwnedList<TLabelItem> ItemsRemoved;
   // Top-level nodes of the label file that this build does not read, written back unchanged: each with

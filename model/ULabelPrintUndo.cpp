@@ -44,16 +44,42 @@ void TLabelPrint::SaveCurState(bool bModified)
     listContent.clear();
   else
     listContent = listContent.mid(0, listPos + 1); // the redo branch is cut off
+  std::erase_if(FContentEdits, [this](const TContentEdit& e) { return e.Pos > listPos; });
   listContent << SavePosToString();
-  if (listContent.size() > KMaxUndoStates)
+  if (listContent.size() > KMaxUndoStates) {
     listContent.removeFirst();
+    for (TContentEdit& e : FContentEdits)
+      --e.Pos;
+    std::erase_if(FContentEdits, [](const TContentEdit& e) { return e.Pos < 0; });
+  }
   listPos = static_cast<int>(listContent.size()) - 1;
+}
+
+void TLabelPrint::SaveContentState(TLabelItem* item, const QString& before, bool isPath)
+{
+  SaveCurState(true);
+  FContentEdits.push_back({listPos, item->Name(), before, isPath ? item->PathPara() : item->Text(), isPath});
+}
+
+void TLabelPrint::ApplyContentEdits(int pos, bool before)
+{
+  for (const TContentEdit& e : FContentEdits) {
+    if (e.Pos != pos)
+      continue;
+    for (const auto& it : FItems)
+      if (it->Name() == e.Name) {
+        const QString& text = before ? e.Before : e.After;
+        e.IsPath ? it->SetPathPara(text) : it->SetText(text);
+        break;
+      }
+  }
 }
 
 void TLabelPrint::UnDo()
 {
   if (listPos < 0)
     return;
+  ApplyContentEdits(listPos, true);
   if (listPos == 0) {
     listPos = -1; // the label stays as it is; redo brings back the first state
     return;
@@ -68,6 +94,7 @@ void TLabelPrint::ReDo()
     return;
   LoadPosFromString(listContent.at(listPos + 1));
   ++listPos;
+  ApplyContentEdits(listPos, false);
 }
 
 QString TLabelPrint::SavePosToString() const

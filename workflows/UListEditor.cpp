@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -19,14 +18,7 @@ QString GLangMsg(QString TGLang::*field, const QString& builtIn)
 TFmListEditor::TFmListEditor(const QString& section, QWidget* parent) : TKoloForm(parent), FSection(section)
 {
   FModel = new TListModel(this);
-  FGrid = new QTableView(this);
-  FGrid->setObjectName(QStringLiteral("cxGrid1"));
-  FGrid->setModel(FModel);
-  FGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  FGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-  FGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-  FGrid->horizontalHeader()->setStretchLastSection(true);
-  FGrid->verticalHeader()->hide();
+  FGrid = CreateListGrid(FModel, this);
   connect(FGrid, &QTableView::doubleClicked, this, [this] { ActionEditExecute(); });
   auto make = [this](const char* name, void (TFmListEditor::*slot)()) {
     auto* action = new QAction(this);

@@ -1,5 +1,21 @@
 #include "workflows/UListModel.h"
 
+#include <QHeaderView>
+#include <QTableView>
+
+QTableView* CreateListGrid(TListModel* model, QWidget* parent)
+{
+  auto* grid = new QTableView(parent);
+  grid->setObjectName(QStringLiteral("cxGrid1"));
+  grid->setModel(model);
+  grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  grid->horizontalHeader()->setStretchLastSection(true);
+  grid->verticalHeader()->hide();
+  return grid;
+}
+
 void TListModel::SetColumns(std::vector<TListColumn> columns)
 {
   beginResetModel();

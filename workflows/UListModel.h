@@ -6,6 +6,9 @@
 #include <functional>
 #include <vector>
 
+class QTableView;
+class QWidget;
+
 // One row of a list dialog's working table: field name -> value.
 using TListRow = QVariantMap;
 
@@ -52,3 +55,6 @@ private:
   std::vector<TListRow> FRows;
   TDisplay FDisplay;
 };
+
+// The read-only grid of a list: whole rows selected one at a time, the last column stretched.
+QTableView* CreateListGrid(TListModel* model, QWidget* parent);

@@ -13,6 +13,8 @@
 #include "model/UdmBar.h"
 #include "model/UdmMaster.h"
 #include "platform/UProgramDir.h"
+#include "designer/ULabelDesign.h"
+#include "workflows/UContent.h"
 #include "workflows/UData.h"
 #include "workflows/ULabelCheckList.h"
 #include "workflows/ULabelExpList.h"
@@ -22,6 +24,7 @@
 #include "workflows/UPrintServer.h"
 #include "workflows/USaveToPic.h"
 #include "workflows/USNList.h"
+#include "workflows/UTagPickers.h"
 
 TProgramBlock::TProgramBlock(TObserver observer) : FObserver(std::move(observer)) {}
 
@@ -54,6 +57,7 @@ void TProgramBlock::StartUp(const QStringList& args)
   // The application's event delivery reports to gSet's handler from here on.
   Done("HandleException");
   gDmBar = new TdmBar(gSet->ShareData);
+  RegisterTagPickers();
   // SQL column tags read the process's one SQL source; it connects when a label first uses it.
   SetProcessSqlSource(&ProcessSqlConnection());
   Done("TdmBar");
@@ -94,6 +98,7 @@ void TProgramBlock::ConnectWindows()
     data->raise();
   };
   TFmMainDesign* main = FMainWindow;
+  FMainWindow->aDesigner->OnEditContent = [main](TLabelItem* item) { return TFmContent::Execute(item, main); };
   FMainWindow->OnShowParas = [main](TLabelPrint* doc) { TFmParas::Execute(doc, main); };
   FMainWindow->OnShowSNs = [main](TLabelPrint* doc) { TFmSNList::Execute(doc, main); };
   FMainWindow->OnShowExp = [main](TLabelPrint* doc) { TFmLabelExpList::Execute(doc, main); };

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "model/UGLang.h"
+#include "workflows/UListRowEdit.h"
 
 namespace {
 
@@ -90,13 +91,19 @@ void TTagInsertBar::Pick(TTagKind kind)
   if (!HasPicker(kind))
     return;
   QString tag;
-  if (Pickers()[kind](window(), m_LabelPrint, tag))
-    InsertTag(tag);
+  try {
+    if (Pickers()[kind](window(), m_LabelPrint, tag))
+      InsertTag(tag);
+  } catch (const std::exception& e) {
+    ReportFailure(e);
+  }
 }
 
 void TTagInsertBar::InsertTag(const QString& tag)
 {
-  QTextCursor cursor = FMemo->textCursor();
+  // At the selection start; a selected range stays as it is.
+  QTextCursor cursor(FMemo->document());
+  cursor.setPosition(FMemo->textCursor().selectionStart());
   cursor.insertText(tag);
   FMemo->setTextCursor(cursor);
   FMemo->setFocus();

@@ -26,7 +26,8 @@ public:
   void SetLabelPrint(TLabelPrint* aLabelPrint) { m_LabelPrint = aLabelPrint; }
   // Captions from the keys of the editor's language section.
   void UpdateMsg(const QString& section);
-  // Inserts a tag at the caret, puts the caret after it and focuses the memo.
+  // Inserts a tag at the selection start (nothing selected is replaced), puts the caret after it and
+  // focuses the memo.
   void InsertTag(const QString& tag);
   QPushButton* Button(TTagKind kind) const;
 

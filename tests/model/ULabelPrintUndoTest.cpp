@@ -254,3 +254,26 @@ TEST_F(ULabelPrintClipboardTest, ForeignTextsPasteNothingOrOnlyKnownClasses)
 }
 
 } // namespace
+
+TEST_F(ULabelPrintUndoTest, ContentEditsUndoAndRedoWithTheirSnapshot)
+{
+  TDrawTestItem* item = AddDrawTestItem(FDoc, "TLabelText", 10, 10, 20, 15);
+  item->SetText("old");
+  FDoc.SaveCurState(false);
+  item->SetText("new");
+  FDoc.SaveContentState(item, "old", false);
+  EXPECT_TRUE(FDoc.IsModified);
+  item->Offset(1_mm, 0_mm);
+  FDoc.SaveCurState(true);
+  FDoc.UnDo();
+  EXPECT_EQ(item->Text(), "new");
+  FDoc.UnDo();
+  EXPECT_EQ(item->Text(), "old");
+  FDoc.ReDo();
+  EXPECT_EQ(item->Text(), "new");
+  // A new state cuts the redo branch off, content edits included.
+  FDoc.UnDo();
+  FDoc.SaveCurState(true);
+  FDoc.ReDo();
+  EXPECT_EQ(item->Text(), "old");
+}

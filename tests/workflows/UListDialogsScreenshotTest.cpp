@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "TestSupport.h"
+#include "UListDialogsSupport.h"
 #include <QLabel>
 #include <QLineEdit>
 
@@ -23,17 +24,6 @@
 #include "workflows/USNList.h"
 
 namespace {
-
-// Saves the dialog as it shows beside the test programs and checks that something was drawn.
-void Shoot(QWidget& dialog, const QString& name)
-{
-  dialog.show();
-  const QString png = QDir(BinDir()).filePath("../" + name + ".png");
-  const QImage shot = dialog.grab().toImage();
-  ASSERT_TRUE(shot.save(png));
-  EXPECT_GT(shot.width(), 200);
-  dialog.hide();
-}
 
 class TListDialogsScreenshotTest : public TProgramDirTest {
 protected:

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "model/UError.h"
 #include "workflows/UListRowEdit.h"
 
@@ -33,4 +36,15 @@ inline QString Refusal(const std::function<void()>& action)
     return e.Message();
   }
   return QString();
+}
+
+// Saves the window as it shows beside the test programs and checks that something was drawn.
+inline void Shoot(QWidget& window, const QString& name)
+{
+  window.show();
+  const QString png = QDir(BinDir()).filePath("../" + name + ".png");
+  const QImage shot = window.grab().toImage();
+  ASSERT_TRUE(shot.save(png));
+  EXPECT_GT(shot.width(), 200);
+  window.hide();
 }

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
@@ -22,6 +23,7 @@
 #include "designer/ULabelDesign.h"
 #include "designer/UMainDesign.h"
 #include "workflows/UData.h"
+#include "workflows/UContent.h"
 #include "workflows/ULabelCheckList.h"
 #include "workflows/UParas.h"
 #include "workflows/UPrintServer.h"
@@ -419,6 +421,31 @@ TEST_F(TFmMainDesignTest, ListCommandsEditTheMainLabelAndReevaluateIt)
   answers.Wait();
   ASSERT_EQ(w->aLabelPrint->CheckItems().size(), 1u);
   EXPECT_EQ(w->Panel_CheckResult->text(), "len Fail");
+}
+
+TEST_F(TFmMainDesignTest, DoubleClickOnATextOpensTheContentEditor)
+{
+  TFmMainDesign* w = Start();
+  auto text = std::make_unique<TLabelText>(w->aLabelPrint.get());
+  TLabelText* item = text.get();
+  item->SetText("old");
+  w->aLabelPrint->AddItem(std::move(text));
+  w->aLabelPrint->CurPrintItem = item;
+  w->aDesigner->IsSizing = false;
+  TModalAnswers answers;
+  answers.Add([](QWidget* dialog) {
+    auto* editor = qobject_cast<TFmContent*>(dialog);
+    ASSERT_TRUE(editor);
+    editor->txtText->setPlainText("new\tline");
+    editor->btOKClick();
+  });
+  const QPointF at(5, 5);
+  QMouseEvent click(QEvent::MouseButtonDblClick, at, w->aDesigner->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(w->aDesigner, &click);
+  answers.Wait();
+  EXPECT_EQ(item->Text(), "new[#{9}#]line");
+  EXPECT_TRUE(w->aLabelPrint->IsModified);
 }
 
 // The three windows open and closed in several orders, the main window shown or hidden in the
