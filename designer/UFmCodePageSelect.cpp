@@ -8,8 +8,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "designer/UFmPropFrame.h"
 #include "barcode/UCodePage.h"
-#include "model/UGLang.h"
 
 namespace {
 
@@ -17,8 +17,7 @@ const QString KSection = QStringLiteral("FmCodePageSelect");
 
 QString Msg(const char* key, const char* builtIn)
 {
-  const QString text = QString::fromUtf8(builtIn);
-  return gLang ? gLang->Text(KSection, QString::fromLatin1(key), text) : text;
+  return TFmPropFrame::Msg(KSection, QString::fromLatin1(key), builtIn);
 }
 
 } // namespace

@@ -61,6 +61,10 @@ public:
   // Typed millimetres in either decimal separator, or typed whole dots; false for any other text.
   static bool ParseMM(const QString& text, TLength& value);
   static bool ParseDots(const QString& text, int dpi, TLength& value);
+  // A text of a language section, or its built-in text.
+  static QString Msg(const QString& section, const QString& key, const char* builtIn);
+  // A label's, group's or button's caption.
+  static void SetCaption(QWidget* control, const QString& text);
 
 protected:
   // The element's values into the controls; signals are blocked meanwhile.
@@ -75,7 +79,6 @@ protected:
   // The section of the language file and a text of it, or the built-in text; false when the file lacks
   // the section.
   bool HasSection(const QString& section) const;
-  static QString Msg(const QString& section, const QString& key, const char* builtIn);
   void Refresh(const TPropRefreshes& steps);
 
   // Controls built the frame's way: named as the form names them, applying through the document.
@@ -105,7 +108,6 @@ protected:
     const char* BuiltIn;
   };
   static void ApplyTexts(const QString& section, std::initializer_list<TCaptionKey> keys);
-  static void SetCaption(QWidget* control, const QString& text);
   // Replaces a list's texts as far as both reach, keeping the rest and the selected entry.
   static void SetListTexts(QComboBox* list, const QStringList& texts);
 

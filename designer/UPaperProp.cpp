@@ -10,6 +10,7 @@
 
 #include "designer/ULabelDesign.h"
 #include "designer/UMainDesign.h"
+#include "designer/UPaperProperty.h"
 #include "designer/UVecCurrenceEdit.h"
 #include "designer/UVecIntegerEdit.h"
 #include "model/UGLang.h"
@@ -31,12 +32,6 @@ bool DotsToLength(const QString& text, int dpi, TLength& value)
   return true;
 }
 
-QString DefaultPrinterText()
-{
-  return gLang && !gLang->sMsgDefaultPrinter.isEmpty() ? gLang->sMsgDefaultPrinter
-                                                        : QString::fromUtf8("默认打印机");
-}
-
 } // namespace
 
 TFmPaperProp::TFmPaperProp(QWidget* parent) : TFmPropFrame(parent)
@@ -47,6 +42,7 @@ TFmPaperProp::TFmPaperProp(QWidget* parent) : TFmPropFrame(parent)
   BuildLayoutGroup();
   BuildPrinterGroup();
   FillPrinters();
+  OnPaperSetup = [this](TLabelPrint& label) { return ShowPaperProperty(this, label); };
 }
 
 void TFmPaperProp::OnEdit(QLineEdit* edit, const std::function<void(TLabelPrint&, const QString&)>& apply)
@@ -234,7 +230,7 @@ void TFmPaperProp::FillPrinters()
 {
   const QSignalBlocker block(cbPrinter);
   cbPrinter->clear();
-  cbPrinter->addItem(DefaultPrinterText());
+  cbPrinter->addItem(TFmPaperProperty::DefaultPrinterText());
   cbPrinter->addItems(PrinterNames());
 }
 
@@ -335,5 +331,5 @@ void TFmPaperProp::UpdateMsg()
                         {lab10, "GapR", "行距"},
                         {lab9, "GapC", "列距"},
                         {grp5, "GroupPrinter", "打印机"}});
-  SetListTexts(cbPrinter, {DefaultPrinterText()});
+  SetListTexts(cbPrinter, {TFmPaperProperty::DefaultPrinterText()});
 }

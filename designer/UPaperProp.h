@@ -16,7 +16,7 @@ public:
   void UpdateMsg() override;
   // The printers offered: the default printer first, then the installed queues.
   void FillPrinters();
-  // Opens the paper setup; set by whoever provides it.
+  // Opens the paper setup on the label; true when it was confirmed (tests answer in its place).
   std::function<bool(TLabelPrint&)> OnPaperSetup;
 
   // Counts below one and resolutions below the floor never reach the document.

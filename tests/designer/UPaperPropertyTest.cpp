@@ -1,0 +1,237 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QMessageBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "designer/UPaperName.h"
+#include "designer/UPaperProperty.h"
+#include "model/UGPaper.h"
+#include "model/UGSet.h"
+#include "model/ULabelPrint.h"
+
+namespace {
+
+class TPaperPropertyTest : public TProgramDirTest {
+protected:
+  void SetUp() override
+  {
+    TProgramDirTest::SetUp();
+    gSet = new TGSET(Path("Setting.ini"), Path("LastFiles.ini"));
+    gSet->Language = "CHINESE";
+    gPaper = new TGPaper(Path("Paper.ini"));
+  }
+  void TearDown() override
+  {
+    delete gPaper;
+    gPaper = nullptr;
+    delete gSet;
+    gSet = nullptr;
+    TProgramDirTest::TearDown();
+  }
+
+  // The label laid out as a built-in row of the general table.
+  void LayAs(const TPaperItem& p)
+  {
+    doc.FPaperWidth = p.PaperWidth;
+    doc.FPaperHeight = p.PaperHeight;
+    doc.FWidth = p.Width;
+    doc.FHeight = p.Height;
+    doc.FLeft = p.Left;
+    doc.FTop = p.Top;
+    doc.FColumnCount = p.ColumnCount;
+    doc.FRowCount = p.RowCount;
+    doc.FColumnMargin = p.ColumnMargin;
+    doc.FRowMargin = p.RowMargin;
+    doc.FAutoWidth = p.AutoWidth;
+    doc.FAutoHeight = p.AutoHeight;
+  }
+
+  TLabelPrint doc;
+};
+
+struct TMatchCase {
+  const char* Name;
+  bool Tape;
+  int Row;
+  std::function<void(TLabelPrint&)> Change;
+  bool Kept;
+};
+
+} // namespace
+
+TEST_F(TPaperPropertyTest, StoredPresetIsKeptOnlyWhileTheLabelMatchesIt)
+{
+  const TMatchCase cases[] = {
+    {"roll 60*40", false, 7, nullptr, true},
+    {"left margin changed", false, 7, [](TLabelPrint& d) { d.FLeft = 3_mm; }, false},
+    {"automatic height set", false, 7, [](TLabelPrint& d) { d.FAutoHeight = true; }, false},
+    {"tape 6 mm", true, 0, nullptr, true},
+    {"tape 6 mm without automatic width", true, 0, [](TLabelPrint& d) { d.FAutoWidth = false; }, false},
+  };
+  for (const TMatchCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LayAs(TFmPaperProperty::BuiltInPapers(c.Tape, true).at(static_cast<size_t>(c.Row)));
+    if (c.Change)
+      c.Change(doc);
+    doc.FIsDefPrinter = !c.Tape;
+    doc.FPrinterName = c.Tape ? TFmPaperProperty::KTapePrinter : QString();
+    doc.FPaperIndex = c.Row;
+    TFmPaperProperty dialog;
+    dialog.SetLabel(&doc);
+    EXPECT_EQ(dialog.ComboPaper->count(), c.Tape ? 12 : 26);
+    EXPECT_EQ(dialog.ComboPaper->currentIndex(), c.Kept ? c.Row : dialog.ComboPaper->count() - 1);
+  }
+}
+
+TEST_F(TPaperPropertyTest, BuiltInNamesFollowTheLanguage)
+{
+  EXPECT_EQ(TFmPaperProperty::BuiltInPapers(false, true).front().Name, QString::fromUtf8("卷筒标签 - 23*16 4列"));
+  EXPECT_EQ(TFmPaperProperty::BuiltInPapers(false, false).front().Name, "Roll label - 23*16 4");
+  EXPECT_EQ(TFmPaperProperty::BuiltInPapers(false, false).back().Name, "Custom");
+  EXPECT_EQ(TFmPaperProperty::BuiltInPapers(true, false).at(9).Name, "Die cut 25.4 * 57.1 mm");
+  gSet->Language = "ENGLISH";
+  TFmPaperProperty dialog;
+  dialog.SetLabel(&doc);
+  EXPECT_EQ(dialog.ComboPaper->itemText(14), "A4 1*1 - 210*297");
+}
+
+TEST_F(TPaperPropertyTest, StoringUnderAnExistingNameReplacesThePreset)
+{
+  for (const char* name : {"Mine", "Other", "Mine"}) {
+    TFmPaperProperty dialog;
+    dialog.SetLabel(&doc);
+    dialog.AskPaperName = [name](QString& n) {
+      n = name;
+      return true;
+    };
+    dialog.Edit_Width->setText(QString(name) == "Other" ? "30" : "40");
+    dialog.ActionAdd2UserPaperExecute();
+    EXPECT_EQ(dialog.ComboPaper->itemText(dialog.ComboPaper->currentIndex()), name);
+  }
+  ASSERT_EQ(gPaper->PaperItems.size(), 2u);
+  EXPECT_EQ(gPaper->PaperItems[0]->Name, "Other");
+  EXPECT_EQ(gPaper->PaperItems[1]->Name, "Mine");
+  TGPaper reread(Path("Paper.ini"));
+  reread.ReadSetting();
+  ASSERT_EQ(reread.PaperItems.size(), 2u);
+  EXPECT_EQ(reread.PaperItems[1]->Width, 40_mm);
+  TFmPaperProperty dialog;
+  dialog.SetLabel(&doc);
+  EXPECT_EQ(dialog.ComboPaper->count(), 28);
+  dialog.ComboPaper->setCurrentIndex(0);
+  dialog.ActionDeleteUserPaperExecute();
+  EXPECT_EQ(gPaper->PaperItems.size(), 1u);
+}
+
+TEST_F(TPaperPropertyTest, OkFloorsResolutionAndCountsAndKeepsAVanishedPrinter)
+{
+  doc.FIsDefPrinter = false;
+  doc.FPrinterName = "GoneQueue";
+  TFmPaperProperty dialog;
+  dialog.SetLabel(&doc);
+  EXPECT_TRUE(dialog.ComboPrinter->currentText().startsWith("GoneQueue"));
+  EXPECT_FALSE(dialog.Label_PrinterState->text().isEmpty());
+  dialog.Edit_DPI->setText("0");
+  dialog.Edit_RowCount->setText("0");
+  dialog.Edit_ColumnCount->setText("");
+  dialog.Edit_Width->setText("33.5");
+  dialog.ActionOKExecute();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(doc.FDPI, 48);
+  EXPECT_EQ(doc.FRowCount, 1);
+  EXPECT_EQ(doc.FColumnCount, 1);
+  EXPECT_EQ(doc.FWidth, TLength::FromMM(33.5));
+  EXPECT_FALSE(doc.FIsDefPrinter);
+  EXPECT_EQ(doc.FPrinterName, "GoneQueue");
+  TFmPaperProperty again;
+  again.SetLabel(&doc);
+  again.Edit_DPI->setText("");
+  again.ActionOKExecute();
+  EXPECT_EQ(doc.FDPI, 200);
+}
+
+TEST_F(TPaperPropertyTest, TapePrinterSwitchesThePresetTable)
+{
+  TFmPaperProperty dialog;
+  dialog.SetLabel(&doc);
+  dialog.ComboPrinter->addItem(TFmPaperProperty::KTapePrinter, TFmPaperProperty::KTapePrinter);
+  dialog.ComboPrinter->setCurrentIndex(dialog.ComboPrinter->count() - 1);
+  dialog.ComboPrinterChange();
+  EXPECT_EQ(dialog.ComboPaper->count(), 12);
+  EXPECT_EQ(dialog.Edit_PaperHeight->text(), "6");
+  EXPECT_TRUE(dialog.Check_AutoWidth->isChecked());
+  dialog.ComboPrinter->setCurrentIndex(0);
+  dialog.ComboPrinterChange();
+  EXPECT_EQ(dialog.ComboPaper->count(), 26);
+  EXPECT_EQ(dialog.Edit_PaperWidth->text(), "102");
+  EXPECT_EQ(dialog.Edit_ColumnCount->text(), "4");
+}
+
+// The A4 sheet of 36 labels: white cells in 4 columns by 9 rows on the silver page.
+TEST_F(TPaperPropertyTest, PreviewDrawsEveryCell)
+{
+  TFmPaperProperty dialog;
+  dialog.SetLabel(&doc);
+  dialog.ComboPaper->setCurrentIndex(24);
+  dialog.ComboPaperChange();
+  const QImage image = dialog.Image1->pixmap().toImage();
+  ASSERT_FALSE(image.isNull());
+  const double k = std::min(260 / 210.0, 260 / 297.0);
+  const QRgb white = qRgb(255, 255, 255);
+  const QRgb silver = qRgb(0xC0, 0xC0, 0xC0);
+  int whiteCells = 0;
+  for (int r = 0; r < 9; ++r)
+    for (int c = 0; c < 4; ++c) {
+      const double x = (2 + c * 52 + 25) * k;
+      const double y = (5.5 + r * 32 + 15) * k;
+      whiteCells += image.pixel(static_cast<int>(x), static_cast<int>(y)) == white;
+    }
+  EXPECT_EQ(whiteCells, 36);
+  EXPECT_EQ(image.pixel(static_cast<int>(100 * k), static_cast<int>(2.5 * k)), silver) << "top margin";
+  EXPECT_EQ(image.pixel(static_cast<int>(100 * k), static_cast<int>(294 * k)), silver) << "below the last row";
+  EXPECT_EQ(dialog.Edit_LabelSize->text(), "50.00 mm x 30.00 mm");
+}
+
+TEST_F(TPaperPropertyTest, NameDialogRefusesAnEmptyName)
+{
+  TFmPaperName dialog;
+  dialog.Edit_Name->setText("   ");
+  QString shown;
+  QTimer::singleShot(0, [&shown] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      shown = box->text();
+      box->accept();
+    }
+  });
+  dialog.ActionOKExecute();
+  EXPECT_NE(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(shown, QString::fromUtf8("参数名不能为空"));
+  dialog.Edit_Name->setText(" Mine ");
+  dialog.ActionOKExecute();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(TPaperPropertyTest, ScreenshotsOfBothTabs)
+{
+  LayAs(TFmPaperProperty::BuiltInPapers(false, true).at(16));
+  doc.FPaperIndex = 16;
+  TFmPaperProperty dialog;
+  dialog.SetLabel(&doc);
+  dialog.show();
+  for (int tab = 0; tab < 2; ++tab) {
+    dialog.PageControl->setCurrentIndex(tab);
+    QApplication::processEvents();
+    const QString png = QDir(BinDir()).filePath(QStringLiteral("../vantrel-paper-setup-%1.png").arg(tab));
+    EXPECT_TRUE(dialog.grab().toImage().save(png)) << png.toStdString();
+  }
+  EXPECT_EQ(dialog.ComboPaper->currentIndex(), 16);
+}
