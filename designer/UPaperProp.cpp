@@ -13,7 +13,6 @@
 #include "designer/UPaperProperty.h"
 #include "designer/UVecCurrenceEdit.h"
 #include "designer/UVecIntegerEdit.h"
-#include "model/UGLang.h"
 #include "model/ULabelPrint.h"
 #include "model/UPrinterHelper.h"
 
