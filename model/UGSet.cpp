@@ -110,6 +110,7 @@ void TGSET::ReadKeys(const TXmlNode& root)
   IsPrintAll = root.GetSonBool("IsPrintAll", false);
   PrinterName = root.vecGetSonValue("PrinterName");
   ShareData = root.GetSonBool("ShareData", false);
+  UpdateServer = root.vecGetSonValue("UpdateServer");
   DataFormLeft = ReadIntKey(root, "DataFormLeft", 0);
   DataFormTop = ReadIntKey(root, "DataFormTop", 0);
   DataFormWidth = ReadIntKey(root, "DataFormWidth", 0);
@@ -141,6 +142,7 @@ void TGSET::WriteSetting() const
   root.SetSonBool("IsPrintAll", IsPrintAll);
   root.vecSetSonValue("PrinterName", PrinterName);
   root.SetSonBool("ShareData", ShareData);
+  root.vecSetSonValue("UpdateServer", UpdateServer);
   root.SetSonInt("DataFormLeft", DataFormLeft);
   root.SetSonInt("DataFormTop", DataFormTop);
   root.SetSonInt("DataFormWidth", DataFormWidth);

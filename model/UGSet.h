@@ -54,6 +54,8 @@ public:
   QString PrinterName;
   std::vector<std::unique_ptr<TPathItem>> PathItems;
   bool ShareData{false};
+  // The update server's address ("http://host/"); empty: the update check says so and fetches nothing.
+  QString UpdateServer;
   QStringList LastFiles;
   int DataFormLeft{0};
   int DataFormTop{0};

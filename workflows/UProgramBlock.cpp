@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "designer/ULabelDesign.h"
+#include "designer/UUpdate.h"
 #include "elements/UElementClasses.h"
 #include "model/UGLang.h"
 #include "model/UGPaper.h"
@@ -120,6 +121,10 @@ void TProgramBlock::ConnectWindows()
     preview.SetLabel(&label, count.Copies, count.Records);
     return preview.exec() == QDialog::Accepted;
   };
+  FMainWindow->HookWindow("ActionUpdate", [main] {
+    TFmUpdate dialog(main);
+    dialog.exec();
+  });
   FMainWindow->HookWindow("ActionSaveToPic", [main] {
     TFmSaveToPic dialog(main);
     dialog.SetLabel(main->aLabelPrint.get(), main->aDesigner->Zoom());

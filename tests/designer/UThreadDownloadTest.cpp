@@ -2,12 +2,18 @@
 #include <QFile>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
 #include "designer/UThreadDownload.h"
+#include "designer/UUpdate.h"
+#include "model/UGSet.h"
+#include "platform/UProgramDir.h"
 
 // The download thread against an HTTP server in this process that honours or ignores Range, cuts the
 // body short or announces no length: every case ends in a complete file or a reported failure, and a
@@ -19,8 +25,9 @@ enum class TServe { Honour, IgnoreRange, CutBody, NoLength };
 
 class THttpServer : public QObject {
 public:
-  explicit THttpServer(QByteArray body) : FBody(std::move(body))
+  explicit THttpServer(QByteArray body)
   {
+    Files["/download/setup.bin"] = std::move(body);
     FServer.listen(QHostAddress::LocalHost);
     QObject::connect(&FServer, &QTcpServer::newConnection, this, [this] {
       while (QTcpSocket* s = FServer.nextPendingConnection())
@@ -28,8 +35,10 @@ public:
     });
   }
 
-  QString Url() const { return QStringLiteral("http://127.0.0.1:%1/download/setup.bin").arg(FServer.serverPort()); }
+  QString Root() const { return QStringLiteral("http://127.0.0.1:%1/").arg(FServer.serverPort()); }
+  QString Url() const { return Root() + "download/setup.bin"; }
 
+  QHash<QByteArray, QByteArray> Files;  // body by request path
   TServe Mode{TServe::Honour};
   qint64 CutAt{0};
   QStringList Requests;  // method and Range header of each request
@@ -45,13 +54,15 @@ private:
     const QByteArray head = in.left(end);
     in.remove(0, end + 4);
     const QByteArray method = head.left(head.indexOf(' '));
+    const QByteArray path = head.mid(method.size() + 1, head.indexOf(' ', method.size() + 1) - method.size() - 1);
+    const QByteArray file = Files.value(path);
     QByteArray range;
     for (const QByteArray& line : head.split('\n'))
       if (line.toLower().startsWith("range:"))
         range = line.mid(6).trimmed();
     Requests << QString::fromLatin1(method + " " + range);
     qint64 from = 0;
-    qint64 to = FBody.size() - 1;
+    qint64 to = file.size() - 1;
     bool partial = false;
     if (!range.isEmpty() && Mode != TServe::IgnoreRange) {
       const QList<QByteArray> ends = range.mid(6).split('-');
@@ -60,13 +71,13 @@ private:
         to = ends.value(1).toLongLong();
       partial = true;
     }
-    const QByteArray body = FBody.mid(from, to - from + 1);
+    const QByteArray body = file.mid(from, to - from + 1);
     QByteArray reply = partial ? "HTTP/1.1 206 Partial Content\r\n" : "HTTP/1.1 200 OK\r\n";
     if (partial)
       reply += "Content-Range: bytes " + QByteArray::number(from) + "-" + QByteArray::number(to) + "/" +
-               QByteArray::number(FBody.size()) + "\r\n";
+               QByteArray::number(file.size()) + "\r\n";
     if (Mode != TServe::NoLength)
-      reply += "Content-Length: " + QByteArray::number(method == "HEAD" ? FBody.size() : body.size()) + "\r\n";
+      reply += "Content-Length: " + QByteArray::number(method == "HEAD" ? file.size() : body.size()) + "\r\n";
     reply += "Connection: close\r\n\r\n";
     if (method != "HEAD")
       reply += Mode == TServe::CutBody ? body.left(CutAt) : body;
@@ -76,7 +87,6 @@ private:
   }
 
   QTcpServer FServer;
-  QByteArray FBody;
   QHash<QTcpSocket*, QByteArray> FPending;
 };
 
@@ -185,6 +195,84 @@ TEST_F(ThreadDownload, NamesThatLeaveTheFolderAreRefusedWithoutARequest)
   }
   EXPECT_TRUE(FServer.Requests.isEmpty());
   EXPECT_TRUE(TDownLoadFileThread::IsPlainFileName("setup_V2.11.33.exe"));
+}
+
+// The update dialog over the same server: versions compare by number, a newer setup is downloaded into
+// "Download" and only shown, the dialog cannot close while it fetches, and without a server it says so.
+class UpdateDialog : public ThreadDownload {
+protected:
+  void SetUp() override
+  {
+    ThreadDownload::SetUp();
+    FSet = std::make_unique<TGSET>(Path("Setting.ini"), Path("LastFiles.ini"));
+    gSet = FSet.get();
+  }
+  void TearDown() override
+  {
+    gSet = nullptr;
+    ThreadDownload::TearDown();
+  }
+
+  static void WaitUntil(const std::function<bool()>& done)
+  {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < 20000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+
+  std::unique_ptr<TGSET> FSet;
+};
+
+TEST(UpdateVersions, CompareByNumberPartByPart)
+{
+  const struct {
+    const char* Version;
+    const char* Than;
+    bool Newer;
+  } cases[] = {{"V2.11.33", "V2.11.32", true}, {"V2.11.32", "V2.11.32", false}, {"V2.9", "V2.11.32", false},
+               {"V2.11.32.1", "V2.11.32", true}, {"V3", "V2.11.32", true}, {"", "V2.11.32", false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(TFmUpdate::IsNewerVersion(c.Version, c.Than), c.Newer) << c.Version << " " << c.Than;
+}
+
+TEST_F(UpdateDialog, NewerSetupIsDownloadedAndShownNeverRun)
+{
+  FSet->UpdateServer = FServer.Root();
+  FServer.Files["/download/version_vantrel_auto.txt"] = "V2.11.40\r\nsetup.bin\r\n";
+  TFmUpdate dialog;
+  dialog.show();
+  WaitUntil([&] { return dialog.Action_DownloadSetup->isEnabled(); });
+  EXPECT_EQ(dialog.Label_VersionNew->text(), "V2.11.40");
+  ASSERT_TRUE(dialog.Action_DownloadSetup->isEnabled());
+  dialog.Action_DownloadSetup->click();
+  EXPECT_TRUE(dialog.IsDownloading);
+  dialog.reject();
+  EXPECT_TRUE(dialog.isVisible()) << "closed while downloading";
+  WaitUntil([&] { return !dialog.IsDownloading; });
+  EXPECT_EQ(File("setup.bin"), Body());
+  EXPECT_TRUE(dialog.Label_Status->text().contains("setup.bin")) << dialog.Label_Status->text().toStdString();
+  EXPECT_TRUE(dialog.grab().save(QDir(BinDir()).filePath("../vantrel-update.png")));
+  dialog.reject();
+  EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(UpdateDialog, ServerNamesThatLeaveTheFolderAndMissingServerAreRefused)
+{
+  FSet->UpdateServer = FServer.Root();
+  FServer.Files["/download/version_vantrel_auto.txt"] = "V9\n../evil.bin\n";
+  {
+    TFmUpdate dialog;
+    WaitUntil([&] { return !dialog.Label_Status->text().isEmpty(); });
+    EXPECT_FALSE(dialog.Action_DownloadSetup->isEnabled());
+    EXPECT_TRUE(dialog.Label_Status->text().contains("../evil.bin"));
+  }
+  FSet->UpdateServer.clear();
+  const int requests = FServer.Requests.size();
+  TFmUpdate dialog;
+  WaitUntil([&] { return !dialog.Label_Status->text().isEmpty(); });
+  EXPECT_EQ(dialog.Label_Status->text(), dialog.sMsgNoServer);
+  EXPECT_EQ(FServer.Requests.size(), requests);
 }
 
 } // namespace

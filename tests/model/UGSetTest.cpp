@@ -45,7 +45,7 @@ TEST_F(TGSETTest, MissingFileIsWrittenWithEveryKeyInOrder)
   for (const TXmlNode& n : xml.Root().Children())
     keys << n.Name() + "=" + n.Value();
   EXPECT_EQ(keys, QStringList({"AutoRun=0", "SvrPort=10086", "SvrAddress=127.0.0.1", "Language=ENGLISH", "FirstRun=0",
-                               "HideRepeatCnt=0", "IsDefPrinter=1", "IsPrintAll=0", "PrinterName=", "ShareData=0",
+                               "HideRepeatCnt=0", "IsDefPrinter=1", "IsPrintAll=0", "PrinterName=", "ShareData=0", "UpdateServer=",
                                "DataFormLeft=0", "DataFormTop=0", "DataFormWidth=0", "DataFormHeight=0",
                                "SqlDefaultUserName=sa", "SqlDefaultPassword=qz", "PathItems="}));
   EXPECT_FALSE(QFile::exists(Path("Setting.ini.bad")));
