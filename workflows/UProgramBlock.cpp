@@ -4,6 +4,8 @@
 
 #include "designer/ULabelDesign.h"
 #include "designer/UUpdate.h"
+#include "workflows/UAbout.h"
+#include "workflows/UInputSpace.h"
 #include "elements/UElementClasses.h"
 #include "model/UGLang.h"
 #include "model/UGPaper.h"
@@ -121,6 +123,11 @@ void TProgramBlock::ConnectWindows()
     preview.SetLabel(&label, count.Copies, count.Records);
     return preview.exec() == QDialog::Accepted;
   };
+  FMainWindow->OnAskSpace = [main](QString& text) { return TFmInputSpace::Execute(text, main); };
+  FMainWindow->HookWindow("ActionAbout", [main] {
+    TFmAbout about(main);
+    about.exec();
+  });
   FMainWindow->HookWindow("ActionUpdate", [main] {
     TFmUpdate dialog(main);
     dialog.exec();

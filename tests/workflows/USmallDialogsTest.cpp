@@ -1,0 +1,61 @@
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "designer/UVecCurrenceEdit.h"
+#include "model/UGLang.h"
+#include "workflows/UAbout.h"
+#include "workflows/UInputSpace.h"
+
+namespace {
+
+void Press(QWidget* w, int key)
+{
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(w, &press);
+}
+
+TEST(SmallDialogs, AboutShowsNameVersionAndTheLanguagesSummary)
+{
+  TFmAbout about;
+  EXPECT_EQ(about.LabelTitle->text(), QString::fromUtf8("Vantrel 条码打印软件 V2.11.32"));
+  EXPECT_TRUE(about.Memo1->toPlainText().startsWith(QString::fromUtf8("Vantrel软件特点：")));
+  TGLang english;
+  ASSERT_TRUE(english.LoadFile(BinDir() + "/Language/english.txt"));
+  gLang = &english;
+  about.UpdateMsg();
+  gLang = nullptr;
+  EXPECT_EQ(about.windowTitle(), "About");
+  EXPECT_TRUE(about.Memo1->toPlainText().startsWith("Vantrel features:"));
+  EXPECT_EQ(about.Memo1->toPlainText().count(u'\n'), 16);
+  about.show();
+  EXPECT_TRUE(about.grab().save(QDir(BinDir()).filePath("../vantrel-about.png")));
+}
+
+// Enter takes the typed gap, Esc leaves it.
+TEST(SmallDialogs, SpacingPromptTakesTheGapOnEnterAndNothingOnEsc)
+{
+  for (const int key : {int(Qt::Key_Return), int(Qt::Key_Escape)}) {
+    QTimer::singleShot(50, [key] {
+      auto* prompt = qobject_cast<TFmInputSpace*>(QApplication::activeModalWidget());
+      ASSERT_TRUE(prompt);
+      EXPECT_EQ(prompt->txtSpace->text(), "1");
+      prompt->txtSpace->setText("2.5");
+      if (key == Qt::Key_Return)
+        prompt->grab().save(QDir(BinDir()).filePath("../vantrel-spacing.png"));
+      Press(prompt->txtSpace, key);
+    });
+    QString text;
+    const bool taken = TFmInputSpace::Execute(text, nullptr);
+    EXPECT_EQ(taken, key == Qt::Key_Return);
+    EXPECT_EQ(text, key == Qt::Key_Return ? "2.5" : "");
+  }
+}
+
+} // namespace
