@@ -26,6 +26,7 @@
 #include "workflows/UPreview.h"
 #include "workflows/UPrintServer.h"
 #include "workflows/USaveToPic.h"
+#include "workflows/UScanWork.h"
 #include "workflows/USNList.h"
 #include "workflows/UTagPickers.h"
 
@@ -136,6 +137,13 @@ void TProgramBlock::ConnectWindows()
     TFmSaveToPic dialog(main);
     dialog.SetLabel(main->aLabelPrint.get(), main->aDesigner->Zoom());
     dialog.exec();
+  });
+  FMainWindow->HookWindow("ActionScanWork", [main] {
+    if (!main->aLabelPrint)
+      return;
+    TFmScanWork work(main);
+    work.SetData(main->aLabelPrint->LabelScanSet(), main->aLabelPrint.get());
+    work.exec();
   });
   FMainWindow->UpdateState();
 }

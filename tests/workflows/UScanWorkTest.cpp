@@ -1,0 +1,291 @@
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "TestSupport.h"
+#include "UListDialogsSupport.h"
+#include "elements/UElementClasses.h"
+#include "elements/ULabelBar2D.h"
+#include "model/UDataTable.h"
+#include "model/UGLang.h"
+#include "model/ULabelPara.h"
+#include "model/ULabelPrint.h"
+#include "model/ULabelScanSet.h"
+#include "tests/barcode/Barcode2DDecode.h"
+#include "tests/model/URecordingPrinterDevice.h"
+#include "workflows/UScanPort.h"
+#include "workflows/UScanWork.h"
+
+namespace {
+
+// Runs the event loop for a while, as the window does between scans.
+void Wait(int ms)
+{
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < ms) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::msleep(1);
+  }
+}
+
+// A pseudo-terminal pair made by socat: the window reads one end, the test writes the other.
+class TPtyPair {
+public:
+  explicit TPtyPair(const QString& folder) : Reader(folder + "/scanner"), Writer(folder + "/host")
+  {
+    FSocat.start("socat", {"pty,raw,echo=0,link=" + Reader, "pty,raw,echo=0,link=" + Writer});
+    for (int i = 0; i < 100 && !(QFile::exists(Reader) && QFile::exists(Writer)); ++i)
+      Wait(20);
+    FFd = ::open(QFile::encodeName(Writer).constData(), O_WRONLY | O_NOCTTY);
+  }
+  ~TPtyPair()
+  {
+    if (FFd >= 0)
+      ::close(FFd);
+    FSocat.terminate();
+    FSocat.waitForFinished(3000);
+  }
+  bool Ready() const { return FFd >= 0; }
+  void Write(const QByteArray& bytes) const { ASSERT_EQ(::write(FFd, bytes.constData(), size_t(bytes.size())), bytes.size()); }
+
+  const QString Reader;
+  const QString Writer;
+
+private:
+  QProcess FSocat;
+  int FFd{-1};
+};
+
+class TScanWorkTest : public TProgramDirTest {
+protected:
+  void SetUp() override
+  {
+    TProgramDirTest::SetUp();
+    RegisterElementClasses();
+    SetProcessPrinterDevice(&FPrinter);
+    FDoc.SetDataTable(&FTable);
+    FDoc.FPrinterName = "Label300";
+    FDoc.FPaperWidth = FDoc.FWidth = 40_mm;
+    FDoc.FPaperHeight = FDoc.FHeight = 40_mm;
+    FDoc.Paras().push_back(std::make_unique<TLabelPara>("code", "", 0));
+    auto* qr = static_cast<TLabelBar2D*>(FDoc.AddItem(std::make_unique<TLabelBar2D>(&FDoc)));
+    qr->SetLeft(5_mm);
+    qr->SetTop(5_mm);
+    qr->SetRight(35_mm);
+    qr->SetBottom(35_mm);
+    qr->SetText("[#%code%#]");
+    FSet.ParaName = "code";
+    FWindow = std::make_unique<TFmScanWork>();
+    FWindow->FShowMessage = [this](const QString& text, const QString&) { FMessages << text; };
+    FWindow->SetData(&FSet, &FDoc);
+  }
+  void TearDown() override
+  {
+    FWindow.reset();
+    TScanPort::SetPortPathsOverride({});
+    SetProcessPrinterDevice(nullptr);
+    TProgramDirTest::TearDown();
+  }
+
+  void Type(const QString& text)
+  {
+    FWindow->txtBar->setText(text);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(FWindow->txtBar, &press);
+  }
+
+  // Starts reading the scanner end of the pair as the first serial port.
+  void StartOn(const TPtyPair& pty)
+  {
+    ASSERT_TRUE(pty.Ready());
+    TScanPort::SetPortPathsOverride({pty.Reader});
+    FSet.EnableCom = 1;
+    FWindow->ActionStartExecute();
+    ASSERT_TRUE(FWindow->IsWorking()) << FMessages.join("\n").toStdString();
+  }
+
+  // What ZXingReader reads on each printed page, in print order.
+  QStringList PrintedCodes()
+  {
+    std::vector<TProgramRun> runs;
+    for (size_t i = 0; i < FPrinter.Pages.size(); ++i) {
+      const QString png = Path(QStringLiteral("page%1.png").arg(i));
+      FPrinter.Pages[i].save(png);
+      runs.emplace_back("ZXingReader", QStringList{"-format", "QRCode", png});
+    }
+    RunSideBySide(runs);
+    QStringList codes;
+    for (const TProgramRun& run : runs)
+      codes << QString::fromUtf8(ParseZXingOutput(run.Out).Bytes);
+    return codes;
+  }
+
+  TRecordingPrinterDevice FPrinter;
+  TDataTable FTable;
+  TLabelPrint FDoc;
+  TLabelScanSet FSet;
+  std::unique_ptr<TFmScanWork> FWindow;
+  QStringList FMessages;
+};
+
+} // namespace
+
+TEST_F(TScanWorkTest, KeyboardCodesPrintSinglyWithPrefixSuffixAndLog)
+{
+  FSet.Prefix = "P-";
+  FSet.Suffix = "-S";
+  FSet.RepeatCnt = 2;
+  FSet.IsSave = 1;
+  FSet.FileName = Path("scan.txt");
+  Type("  ab12\t");
+  EXPECT_EQ(FPrinter.Begun, 0) << "not working yet";
+  FWindow->ActionStartExecute();
+  EXPECT_FALSE(FWindow->btStart->isEnabled());
+  EXPECT_TRUE(FWindow->btStop->isEnabled());
+  Type("   ");
+  EXPECT_EQ(FPrinter.Begun, 0);
+  Type("  ab12\t");
+  Type("cd34");
+  EXPECT_EQ(FPrinter.Begun, 2);
+  // One label on the sheet: the driver makes the copies.
+  EXPECT_EQ(FPrinter.CopiesSet, 2);
+  EXPECT_EQ(PrintedCodes(), QStringList({"P-ab12-S", "P-cd34-S"}));
+  EXPECT_EQ(ReadFileBytes(Path("scan.txt")), QByteArray("P-ab12-S\r\nP-cd34-S\r\n"));
+  EXPECT_TRUE(FWindow->txtBar->text().isEmpty());
+  EXPECT_TRUE(FWindow->StatusBar_BatchCnt->isHidden());
+}
+
+TEST_F(TScanWorkTest, LengthCheckRefusesAndBatchesPrintOneJobOfRecords)
+{
+  FSet.Len = 4;
+  FSet.BatchCnt = 3;
+  FSet.IsSave = 1;
+  FSet.Prefix = "x";
+  FSet.FileName = Path("scan.txt");
+  FWindow->ActionStartExecute();
+  EXPECT_FALSE(FWindow->StatusBar_BatchCnt->isHidden());
+  EXPECT_EQ(FWindow->StatusBar_BatchCnt->text(), "0/3");
+  Type("abc");
+  EXPECT_TRUE(FWindow->cxMemo1->toPlainText().contains("长度校验失败"));
+  EXPECT_EQ(FWindow->txtBar->selectedText(), "abc");
+  Type("A001");
+  Type("A002");
+  EXPECT_EQ(FWindow->StatusBar_BatchCnt->text(), "2/3");
+  // Stop keeps the pending codes; Start shows the status afresh and the next scan completes the batch.
+  FWindow->ActionStopExecute();
+  FWindow->ActionStartExecute();
+  EXPECT_EQ(FWindow->StatusBar_BatchCnt->text(), "0/3");
+  EXPECT_EQ(FPrinter.Begun, 0);
+  Type("A003");
+  EXPECT_EQ(FPrinter.Begun, 1);
+  EXPECT_EQ(FWindow->StatusBar_BatchCnt->text(), "0/3");
+  EXPECT_EQ(PrintedCodes(), QStringList({"xA001", "xA002", "xA003"}));
+  EXPECT_EQ(ReadFileBytes(Path("scan.txt")), QByteArray("A001\r\nA002\r\nA003\r\n"));
+}
+
+TEST_F(TScanWorkTest, AFailedPrintDropsItsCodeAndTheNextScanPrintsItsOwn)
+{
+  FPrinter.FailEnd = true;
+  FWindow->ActionStartExecute();
+  Type("old1");
+  ASSERT_EQ(FMessages.size(), 1);
+  EXPECT_TRUE(FWindow->Collected().isEmpty());
+  FPrinter.FailEnd = false;
+  FPrinter.Pages.clear();
+  Type("new2");
+  EXPECT_EQ(PrintedCodes(), QStringList({"new2"}));
+}
+
+TEST_F(TScanWorkTest, ClosingIsRefusedWhileWorkingAndABadPortIsAnOpenFailure)
+{
+  FSet.EnableCom = 1;
+  FSet.ComPort = 40;
+  FWindow->ActionStartExecute();
+  EXPECT_FALSE(FWindow->IsWorking());
+  EXPECT_EQ(FMessages, QStringList({"打开串口错误"}));
+  FSet.EnableCom = 0;
+  FWindow->show();
+  FWindow->ActionStartExecute();
+  FWindow->close();
+  EXPECT_TRUE(FWindow->isVisible());
+  EXPECT_EQ(FMessages.last(), "请先停止工作");
+  FWindow->ActionStopExecute();
+  FWindow->close();
+  EXPECT_FALSE(FWindow->isVisible());
+}
+
+TEST_F(TScanWorkTest, SerialBlocksEndAfterSilenceAreCutAtNulAndTrimmed)
+{
+  TPtyPair pty(FDir.path());
+  FSet.ComBaud = 4;
+  ASSERT_NO_FATAL_FAILURE(StartOn(pty));
+  // One code, written in two pieces closer than the block gap.
+  pty.Write("S00");
+  Wait(30);
+  pty.Write("1\r\n");
+  Wait(300);
+  // A NUL ends the code inside its block.
+  pty.Write(QByteArray("S002\0junk\r\n", 11));
+  Wait(300);
+  // Two lines close together are one code with its inner line break.
+  pty.Write("L1\r\nL2\r\n");
+  Wait(300);
+  EXPECT_EQ(FPrinter.Begun, 3);
+  EXPECT_EQ(PrintedCodes(), QStringList({"S001", "S002", "L1\r\nL2"}));
+}
+
+TEST_F(TScanWorkTest, SerialBatchOfThreeAndStopWithPendingCodes)
+{
+  TPtyPair pty(FDir.path());
+  FSet.BatchCnt = 3;
+  ASSERT_NO_FATAL_FAILURE(StartOn(pty));
+  for (const char* code : {"B1\r\n", "B2\r\n"}) {
+    pty.Write(code);
+    Wait(250);
+  }
+  EXPECT_EQ(FWindow->StatusBar_BatchCnt->text(), "2/3");
+  FWindow->ActionStopExecute();
+  // Closed: what the scanner sends now is never read.
+  pty.Write("lost\r\n");
+  Wait(250);
+  FWindow->ActionStartExecute();
+  ASSERT_TRUE(FWindow->IsWorking());
+  Wait(150);
+  pty.Write("B3\r\n");
+  Wait(300);
+  EXPECT_EQ(FPrinter.Begun, 1);
+  EXPECT_EQ(PrintedCodes(), QStringList({"B1", "B2", "B3"}));
+}
+
+TEST_F(TScanWorkTest, ShowsInTheLanguageOfTheLoadedFileWithTheBatchStatus)
+{
+  gLang = new TGLang;
+  ASSERT_TRUE(gLang->LoadFile(QDir(BinDir()).filePath("Language/english.txt")));
+  TFmScanWork work;
+  FWindow->FShowMessage = nullptr;
+  work.SetData(&FSet, &FDoc);
+  FSet.BatchCnt = 3;
+  work.ActionStartExecute();
+  work.txtBar->setText("A001");
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(work.txtBar, &press);
+  EXPECT_EQ(work.windowTitle(), "Scan print");
+  EXPECT_EQ(work.btStop->text(), "Stop");
+  EXPECT_EQ(work.StatusBar_BatchCnt->text(), "1/3");
+  work.ActionStopExecute();
+  work.StatusBar_BatchCnt->show();
+  Shoot(work, "vantrel-scan-work");
+  delete gLang;
+  gLang = nullptr;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+
+class QSerialPort;
+
+// The serial scanner of scan and search print: 8N1 with XON/XOFF, DTR and RTS off. Bytes arrive on
+// the user-interface thread; 100 ms without a byte ends a block, which is handed on as one.
+class TScanPort : public QObject {
+  Q_OBJECT
+public:
+  explicit TScanPort(QObject* parent = nullptr);
+  ~TScanPort() override;
+
+  // Port index into the device paths ("COM1" is index 0) and rate index into 115200, 57600, 38400,
+  // 19200, 9600; false with the port closed when either is outside its table or the port will not open.
+  bool Open(int portIndex, int baudIndex);
+  void Close();
+  bool IsOpen() const;
+
+  // The serial devices in index order: /dev/ttyS*, /dev/ttyUSB*, /dev/ttyACM*, or the override.
+  static QStringList PortPaths();
+  // Tests name their pseudo-terminals here; an empty list returns to the system's devices.
+  static void SetPortPathsOverride(const QStringList& paths);
+
+  // One received block, cut at its first NUL byte.
+  std::function<void(const QByteArray& block)> OnReceiveData;
+
+private:
+  void ReadBytes();
+  void EndBlock();
+
+  QSerialPort* FPort{nullptr};
+  QTimer FSilence;
+  QByteArray FBlock;
+};
