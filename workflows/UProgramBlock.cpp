@@ -6,6 +6,7 @@
 #include "designer/UUpdate.h"
 #include "workflows/UAbout.h"
 #include "workflows/UInputSpace.h"
+#include "workflows/USysPara.h"
 #include "elements/UElementClasses.h"
 #include "model/UGLang.h"
 #include "model/UGPaper.h"
@@ -125,6 +126,10 @@ void TProgramBlock::ConnectWindows()
     return preview.exec() == QDialog::Accepted;
   };
   FMainWindow->OnAskSpace = [main](QString& text) { return TFmInputSpace::Execute(text, main); };
+  FMainWindow->HookWindow("ActionSetting", [main] {
+    TFmSysPara settings(main);
+    settings.exec();
+  });
   FMainWindow->HookWindow("ActionAbout", [main] {
     TFmAbout about(main);
     about.exec();

@@ -12,6 +12,11 @@
 #include "model/UGLang.h"
 #include "workflows/UAbout.h"
 #include "workflows/UInputSpace.h"
+#include "workflows/USysPara.h"
+#include "model/UGSet.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
 
 namespace {
 
@@ -56,6 +61,31 @@ TEST(SmallDialogs, SpacingPromptTakesTheGapOnEnterAndNothingOnEsc)
     EXPECT_EQ(taken, key == Qt::Key_Return);
     EXPECT_EQ(text, key == Qt::Key_Return ? "2.5" : "");
   }
+}
+
+class SysPara : public TProgramDirTest {};
+
+// Cancel brings the stored value back without writing; Save writes the settings file and stays open.
+TEST_F(SysPara, CancelRestoresTheStoredValueAndSaveWritesTheFile)
+{
+  TGSET set(Path("Setting.ini"), Path("LastFiles.ini"));
+  gSet = &set;
+  QFile::remove(Path("Setting.ini"));
+  TFmSysPara settings;
+  settings.show();
+  EXPECT_FALSE(settings.Check_ShareData->isChecked());
+  settings.Check_ShareData->setChecked(true);
+  settings.ActCancel->trigger();
+  EXPECT_FALSE(settings.Check_ShareData->isChecked());
+  EXPECT_FALSE(QFile::exists(Path("Setting.ini")));
+  settings.Check_ShareData->setChecked(true);
+  settings.ActSave->trigger();
+  EXPECT_TRUE(settings.isVisible());
+  EXPECT_TRUE(set.ShareData);
+  EXPECT_TRUE(settings.grab().save(QDir(BinDir()).filePath("../vantrel-settings.png")));
+  gSet = nullptr;
+  const TGSET reread(Path("Setting.ini"), Path("LastFiles.ini"));
+  EXPECT_TRUE(reread.ShareData);
 }
 
 } // namespace
