@@ -20,6 +20,7 @@
 #include "designer/ULabelDesign.h"
 #include "workflows/UContent.h"
 #include "workflows/UData.h"
+#include "workflows/UDataSql.h"
 #include "workflows/ULabelCheckList.h"
 #include "workflows/ULabelExpList.h"
 #include "workflows/UParas.h"
@@ -149,6 +150,17 @@ void TProgramBlock::ConnectWindows()
     TFmScanWork work(main);
     work.SetData(main->aLabelPrint->LabelScanSet(), main->aLabelPrint.get());
     work.exec();
+  });
+  FMainWindow->HookWindow("ActionDB", [main] {
+    if (!main->aLabelPrint)
+      return;
+    TFmDataSql dialog(main);
+    dialog.SetData(main->aLabelPrint->LabelSql());
+    dialog.SetTarget(gDmBar ? gDmBar->qrS : nullptr);
+    dialog.OnRefreshValues = [main] { main->Perform(WM_REFRESH_VALUES); };
+    if (dialog.exec() == QDialog::Accepted)
+      main->SaveMute();
+    main->Perform(WM_REFRESH_VALUES);
   });
   FMainWindow->UpdateState();
 }
