@@ -29,6 +29,7 @@
 #include "workflows/UPrintServer.h"
 #include "workflows/USaveToPic.h"
 #include "workflows/UScanWork.h"
+#include "workflows/USearchWork.h"
 #include "workflows/USNList.h"
 #include "workflows/UTagPickers.h"
 
@@ -161,6 +162,13 @@ void TProgramBlock::ConnectWindows()
     if (dialog.exec() == QDialog::Accepted)
       main->SaveMute();
     main->Perform(WM_REFRESH_VALUES);
+  });
+  FMainWindow->HookWindow("ActionSearchWork", [main] {
+    if (!main->aLabelPrint)
+      return;
+    TFmSearchWork work(main);
+    work.SetData(main->aLabelPrint->LabelSearchSet(), main->aLabelPrint.get());
+    work.exec();
   });
   FMainWindow->UpdateState();
 }

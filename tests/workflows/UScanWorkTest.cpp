@@ -14,6 +14,7 @@
 
 #include "TestSupport.h"
 #include "UListDialogsSupport.h"
+#include "UScanTestSupport.h"
 #include "elements/UElementClasses.h"
 #include "elements/ULabelBar2D.h"
 #include "model/UDataTable.h"
@@ -21,7 +22,6 @@
 #include "model/ULabelPara.h"
 #include "model/ULabelPrint.h"
 #include "model/ULabelScanSet.h"
-#include "tests/barcode/Barcode2DDecode.h"
 #include "tests/model/URecordingPrinterDevice.h"
 #include "workflows/UScanPort.h"
 #include "workflows/UScanWork.h"
@@ -115,21 +115,7 @@ protected:
     ASSERT_TRUE(FWindow->IsWorking()) << FMessages.join("\n").toStdString();
   }
 
-  // What ZXingReader reads on each printed page, in print order.
-  QStringList PrintedCodes()
-  {
-    std::vector<TProgramRun> runs;
-    for (size_t i = 0; i < FPrinter.Pages.size(); ++i) {
-      const QString png = Path(QStringLiteral("page%1.png").arg(i));
-      FPrinter.Pages[i].save(png);
-      runs.emplace_back("ZXingReader", QStringList{"-format", "QRCode", png});
-    }
-    RunSideBySide(runs);
-    QStringList codes;
-    for (const TProgramRun& run : runs)
-      codes << QString::fromUtf8(ParseZXingOutput(run.Out).Bytes);
-    return codes;
-  }
+  QStringList PrintedCodes() { return DecodedQRPages(FPrinter.Pages, FDir.path()); }
 
   TRecordingPrinterDevice FPrinter;
   TDataTable FTable;

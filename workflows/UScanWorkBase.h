@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+#include "model/UKoloForm.h"
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QVBoxLayout;
+class TScanPort;
+
+// The work window that scan and search print share: start, stop, settings and close, the scan box
+// (Enter ends a code), the log and the serial scanner. Closing is refused while working.
+class TFmScanWorkBase : public TKoloForm {
+  Q_OBJECT
+public:
+  TFmScanWorkBase(const QString& section, const char* caption, QWidget* parent);
+  ~TFmScanWorkBase() override;
+
+  void UpdateMsg();
+  void UpdateState();
+  void ActionStartExecute();
+  void ActionStopExecute();
+  void ActionSettingExecute();
+  bool IsWorking() const { return FIsWorking; }
+  void logMemo(const QString& line);
+
+  QLineEdit* txtBar{nullptr};
+  QPlainTextEdit* cxMemo1{nullptr};
+  QPushButton* btStart{nullptr};
+  QPushButton* btStop{nullptr};
+  QPushButton* btSetting{nullptr};
+  QPushButton* btExit{nullptr};
+  // Message boxes; tests answer in their place.
+  std::function<void(const QString& text, const QString& caption)> FShowMessage;
+  // The settings dialog; absent, the settings button is hidden.
+  std::function<void()> OnEditSettings;
+
+protected:
+  // The window's settings: serial scanner on, port and rate indexes; false before data is set.
+  virtual bool PortSettings(bool& enableCom, int& port, int& baud) const = 0;
+  virtual void Started() {}
+  virtual void Stopped() {}
+  // Enter in the scan box, with the text trimmed of white space and control characters.
+  virtual void KeyboardScan(const QString& text) = 0;
+  // One block from the serial scanner, cut at its first NUL.
+  virtual void SerialScan(const QByteArray& block) = 0;
+  QString LangText(const char* key, const char* builtIn) const;
+
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+  QVBoxLayout* FLayout{nullptr};
+
+private:
+  bool RefuseWhileWorking();
+
+  QString FSection;
+  const char* FCaption;
+  TScanPort* CommScan{nullptr};
+  QLabel* labWait{nullptr};
+  bool FIsWorking{false};
+};
+
+// The serial-scanner settings that scan and search settings share; false without settings.
+template <class TSet> bool ReadPortSettings(const TSet* set, bool& enableCom, int& port, int& baud)
+{
+  if (!set)
+    return false;
+  enableCom = set->EnableCom == 1;
+  port = set->ComPort;
+  baud = set->ComBaud;
+  return true;
+}
+
+// Trims white space and control characters from both ends, as a scanned code is taken.
+QString TrimScanned(const QString& text);
