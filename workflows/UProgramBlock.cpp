@@ -28,6 +28,7 @@
 #include "workflows/UPreview.h"
 #include "workflows/UPrintServer.h"
 #include "workflows/USaveToPic.h"
+#include "workflows/UScanSet.h"
 #include "workflows/UScanWork.h"
 #include "workflows/USearchWork.h"
 #include "workflows/USNList.h"
@@ -150,6 +151,13 @@ void TProgramBlock::ConnectWindows()
       return;
     TFmScanWork work(main);
     work.SetData(main->aLabelPrint->LabelScanSet(), main->aLabelPrint.get());
+    work.OnEditSettings = [main, &work] {
+      TFmScanSet settings(&work);
+      settings.SetData(main->aLabelPrint->LabelScanSet(), main->aLabelPrint.get());
+      if (settings.exec() == QDialog::Accepted)
+        main->SaveMute();
+    };
+    work.UpdateState();
     work.exec();
   });
   FMainWindow->HookWindow("ActionDB", [main] {
