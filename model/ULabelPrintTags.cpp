@@ -59,16 +59,6 @@ QString NewGuidText()
   return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 }
 
-QChar DelimiterChar(int code)
-{
-  switch (code) {
-  case 1: return u'\t';
-  case 2: return u';';
-  case 3: return u'|';
-  default: return u',';
-  }
-}
-
 // The piece of a data-table field that a tag's arguments ask for.
 QString FieldPiece(const QString& v, const QStringList& parts)
 {
@@ -288,7 +278,7 @@ QString TLabelPrint::GetTxtDataFieldValue(int FieldIdx) const
   const int pos = FLabelTxtData->CurPos;
   if (pos < 0)
     return QString();
-  const QChar delimiter = DelimiterChar(FLabelTxtData->Delimeter);
+  const QChar delimiter = FLabelTxtData->Separator();
   const QString& line = listTxtData.at(std::min<qsizetype>(pos, listTxtData.size() - 1));
   const QStringList fields = line.split(delimiter);
   return FieldIdx < fields.size() ? fields.at(FieldIdx) : QString();

@@ -19,3 +19,13 @@ void TLabelTxtData::LoadFromNode(TXmlNode node)
   RecStep = ReadRecStepKey(node, 1);
   CurPos = node.GetSonInt("CurPos", 0);
 }
+
+QChar TLabelTxtData::Separator() const
+{
+  switch (Delimeter) {
+  case 1: return u'\t';
+  case 2: return u';';
+  case 3: return u'|';
+  default: return u',';
+  }
+}

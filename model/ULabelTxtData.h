@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QChar>
 #include <QString>
 
 #include "model/UXmlNode.h"
@@ -20,6 +21,7 @@ public:
   QString FileName;
   // 0 ",", 1 TAB, 2 ";", 3 "|"; any other value ",".
   int Delimeter{0};
+  QChar Separator() const;
   int BeginPos{0};
   int RecStep{1};
   int CurPos{0};

@@ -13,6 +13,8 @@
 #include "model/UGSet.h"
 #include "model/UGVar.h"
 #include "model/UHelperPub.h"
+#include "model/ULabelPrint.h"
+#include "model/ULabelTxtData.h"
 #include "model/USqlSource.h"
 #include "model/UdmBar.h"
 #include "model/UdmMaster.h"
@@ -21,6 +23,7 @@
 #include "workflows/UContent.h"
 #include "workflows/UData.h"
 #include "workflows/UDataSql.h"
+#include "workflows/UDataTxt.h"
 #include "workflows/ULabelCheckList.h"
 #include "workflows/ULabelExpList.h"
 #include "workflows/UParas.h"
@@ -177,6 +180,22 @@ void TProgramBlock::ConnectWindows()
     TFmSearchWork work(main);
     work.SetData(main->aLabelPrint->LabelSearchSet(), main->aLabelPrint.get());
     work.exec();
+  });
+  // Created on first use and kept, so it keeps its place.
+  FMainWindow->HookWindow("ActionTxtData", [main, txt = static_cast<TFmDataTxt*>(nullptr)]() mutable {
+    TLabelPrint* doc = main->aLabelPrint.get();
+    if (!doc)
+      return;
+    if (!txt)
+      txt = new TFmDataTxt(main);
+    txt->OnRefreshValues = [main] { main->Perform(WM_REFRESH_VALUES); };
+    txt->SetData(doc->LabelTxtData());
+    if (txt->exec() != QDialog::Accepted)
+      return;
+    main->SaveMute();
+    if (!doc->LabelTxtData()->FileName.isEmpty())
+      doc->listTxtData = ReadTextFileLines(doc->LabelTxtData()->FileName);
+    main->Perform(WM_REFRESH_VALUES);
   });
   FMainWindow->UpdateState();
 }

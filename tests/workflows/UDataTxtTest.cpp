@@ -1,0 +1,127 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QStringEncoder>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "model/ULabelTxtData.h"
+#include "workflows/UDataTxt.h"
+
+namespace {
+
+// Chinese text, a TAB-separated line with a comma inside a field, 22 parts and a 250-character part.
+QString SampleText()
+{
+  QStringList wide;
+  for (int i = 1; i <= 22; ++i)
+    wide << QString("p%1").arg(i);
+  wide[1] = QString(250, 'x');
+  return QString::fromUtf8("编号\t名称,规格\t数量\r\n") + wide.join('\t') + "\r\n" + QString::fromUtf8("三\t中文标签\t9\r\n");
+}
+
+QStringList GridRows(const QTableWidget& grid)
+{
+  QStringList rows;
+  for (int r = 0; r < grid.rowCount(); ++r) {
+    QStringList cells;
+    for (int c = 0; c < grid.columnCount(); ++c)
+      cells << (grid.item(r, c) ? grid.item(r, c)->text() : QString());
+    rows << cells.join('|');
+  }
+  return rows;
+}
+
+class TDataTxtTest : public ::testing::Test {
+protected:
+  QString Write(const char* name, const QByteArray& bytes)
+  {
+    const QString path = FDir.filePath(name);
+    WriteFileBytes(path, bytes);
+    return path;
+  }
+
+  QTemporaryDir FDir;
+  TLabelTxtData FTxt;
+  TFmDataTxt FDialog;
+};
+
+TEST_F(TDataTxtTest, EveryEncodingPreviewsTheSameRows)
+{
+  const QString text = SampleText();
+  QStringEncoder gb("GB18030");
+  const std::pair<const char*, QByteArray> files[] = {
+    {"utf8.txt", QByteArray("\xEF\xBB\xBF") + text.toUtf8()},
+    {"utf16le.txt", QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom).encode(text)},
+    {"utf16be.txt", QStringEncoder(QStringConverter::Utf16BE, QStringConverter::Flag::WriteBom).encode(text)},
+    {"gb18030.txt", gb.encode(text)},
+  };
+  FTxt.Delimeter = 1;
+  for (const auto& [name, bytes] : files) {
+    FTxt.FileName = Write(name, bytes);
+    FDialog.SetData(&FTxt);
+    const QStringList rows = GridRows(*FDialog.grid);
+    ASSERT_EQ(rows.size(), 3) << name;
+    EXPECT_TRUE(rows[0].startsWith(QString::fromUtf8("1|编号|名称,规格|数量|"))) << name;
+    EXPECT_TRUE(rows[2].startsWith(QString::fromUtf8("3|三|中文标签|9|"))) << name;
+    // Parts 21 and 22 are dropped.
+    EXPECT_EQ(FDialog.grid->columnCount(), 21);
+    // The long part is cut to what the data table's text field holds.
+    FDialog.memData.SetRecNo(2);
+    const QString held = FDialog.memData.FieldText("field2");
+    EXPECT_TRUE(held.size() <= 200 && held == QString(held.size(), 'x') && !held.isEmpty()) << name;
+    EXPECT_EQ(FDialog.grid->item(1, 2)->text(), held) << name;
+    EXPECT_EQ(FDialog.grid->item(1, 20)->text(), "p20") << name;
+  }
+  EXPECT_EQ(FDialog.grid->horizontalHeaderItem(0)->text(), QString::fromUtf8("序号"));
+  EXPECT_EQ(FDialog.grid->horizontalHeaderItem(20)->text(), QString::fromUtf8("字段20"));
+
+  QApplication::processEvents();
+  FDialog.show();
+  const QString png = QDir(BinDir()).filePath("../vantrel-data-txt.png");
+  EXPECT_TRUE(FDialog.grab().save(png));
+}
+
+TEST_F(TDataTxtTest, PositionIsShownOneBasedAndANewFileStartsAtTheFirstLine)
+{
+  FTxt.FileName = Write("a.txt", "a,b\r\nc,d\r\n");
+  FTxt.CurPos = 4;
+  FDialog.SetData(&FTxt);
+  EXPECT_EQ(FDialog.txtCurPos->value(), 5);
+  EXPECT_EQ(FDialog.grid->item(1, 2)->text(), "d");
+
+  const QString other = Write("b.txt", "x|y\r\n");
+  FDialog.FChooseFile = [other] { return other; };
+  FDialog.ActionOpenExecute();
+  EXPECT_EQ(FDialog.txtFileName->text(), other);
+  EXPECT_EQ(FDialog.txtCurPos->value(), 1);
+  EXPECT_EQ(FDialog.grid->rowCount(), 2) << "the preview waits for get data";
+  // Cancel keeps what the automatic get data stored when the dialog opened.
+  FDialog.reject();
+  EXPECT_EQ(FTxt.FileName, FDir.filePath("a.txt"));
+  EXPECT_EQ(FTxt.CurPos, 4);
+
+  FDialog.cmbDelimeter->setCurrentIndex(3);
+  FDialog.ActionSaveExecute();
+  EXPECT_EQ(FTxt.FileName, other);
+  EXPECT_EQ(FTxt.CurPos, 0);
+  EXPECT_EQ(FTxt.Separator(), QChar('|'));
+}
+
+TEST_F(TDataTxtTest, AMissingFileIsReportedAndTheDialogStillOpens)
+{
+  QStringList messages;
+  FDialog.FShowMessage = [&messages](const QString& text, const QString&) { messages << text; };
+  FTxt.FileName = FDir.filePath("gone.txt");
+  FDialog.SetData(&FTxt);
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains("gone.txt"));
+  EXPECT_EQ(FDialog.grid->rowCount(), 0);
+  EXPECT_EQ(FDialog.txtFileName->text(), FTxt.FileName);
+}
+
+} // namespace
