@@ -21,6 +21,7 @@
 #include "platform/UProgramDir.h"
 #include "designer/ULabelDesign.h"
 #include "workflows/UContent.h"
+#include "workflows/UBatchGenNoRepeat.h"
 #include "workflows/UData.h"
 #include "workflows/UDataSql.h"
 #include "workflows/UDataTxt.h"
@@ -181,6 +182,13 @@ void TProgramBlock::ConnectWindows()
     work.SetData(main->aLabelPrint->LabelSearchSet(), main->aLabelPrint.get());
     work.exec();
   });
+  data->FOnBatchGen = [data](TLabelPrint& label) {
+    TFmBatchGenNoRepeat dialog(data);
+    dialog.SetData(label.LabelBatchGenNoRepeat(), &label);
+    dialog.SetTarget(gDmBar ? gDmBar->qrS : nullptr);
+    dialog.exec();
+    dialog.SaveSetting();
+  };
   // Created on first use and kept, so it keeps its place.
   FMainWindow->HookWindow("ActionTxtData", [main, txt = static_cast<TFmDataTxt*>(nullptr)]() mutable {
     TLabelPrint* doc = main->aLabelPrint.get();
