@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QAudioDevice>
 #include <QMediaDevices>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSoundEffect>
@@ -25,7 +26,100 @@ QString QuoteExec(const QString& path)
   return '"' + quoted + '"';
 }
 
+const QString KLinkName = QStringLiteral("van_trel_file");
+
+QString DataHome()
+{
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+bool WriteWhole(const QString& path, const QString& text)
+{
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QSaveFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(text.toUtf8()) >= 0 && f.commit();
+}
+
+// Runs a desktop tool without a shell; the failure's text, empty when it succeeded.
+QString RunTool(const QString& program, const QStringList& arguments)
+{
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(program, arguments);
+  if (!p.waitForStarted(10000))
+    return program + ": " + p.errorString();
+  if (!p.waitForFinished(60000)) {
+    p.kill();
+    p.waitForFinished(1000);
+    return program + ": timed out";
+  }
+  if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    return program + ": " + QString::fromLocal8Bit(p.readAll()).trimmed();
+  return {};
+}
+
+// xdg-mime sets a default but cannot clear one: drop the type's lines from the user's choices.
+void ForgetDefault()
+{
+  const QString path =
+    QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).filePath("mimeapps.list");
+  QFile in(path);
+  if (!in.open(QIODevice::ReadOnly))
+    return;
+  const QString key = QString::fromLatin1(KLabelMimeType) + '=';
+  QStringList kept;
+  const QStringList lines = QString::fromUtf8(in.readAll()).split(u'\n');
+  for (const QString& line : lines)
+    if (!line.trimmed().startsWith(key))
+      kept << line;
+  in.close();
+  if (kept.size() != lines.size())
+    WriteWhole(path, kept.join(u'\n'));
+}
+
 } // namespace
+
+QString LabelMimePackagePath()
+{
+  return QDir(DataHome()).filePath("mime/packages/" + KLinkName + ".xml");
+}
+
+QString LabelDesktopEntryPath()
+{
+  return QDir(DataHome()).filePath("applications/" + KLinkName + ".desktop");
+}
+
+QString LinkLabelFiles(const QString& programPath)
+{
+  const QString type = QString::fromLatin1(KLabelMimeType);
+  const QString package =
+    QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                   "  <mime-type type=\"%1\">\n    <comment>Vantrel label</comment>\n"
+                   "    <glob pattern=\"*.mpt\"/>\n  </mime-type>\n</mime-info>\n")
+      .arg(type);
+  const QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=Vantrel\nExec=%1 %f\n"
+                                       "MimeType=%2;\nTerminal=false\nNoDisplay=true\n")
+                          .arg(QuoteExec(programPath), type);
+  if (!WriteWhole(LabelMimePackagePath(), package))
+    return "Cannot write " + LabelMimePackagePath();
+  if (!WriteWhole(LabelDesktopEntryPath(), entry))
+    return "Cannot write " + LabelDesktopEntryPath();
+  QString failure = RunTool("update-mime-database", {QDir(DataHome()).filePath("mime")});
+  if (failure.isEmpty())
+    failure = RunTool("xdg-mime", {"default", KLinkName + ".desktop", type});
+  return failure;
+}
+
+void UnlinkLabelFiles()
+{
+  QFile::remove(LabelMimePackagePath());
+  QFile::remove(LabelDesktopEntryPath());
+  ForgetDefault();
+  const QString mime = QDir(DataHome()).filePath("mime");
+  if (QFileInfo::exists(mime))
+    RunTool("update-mime-database", {mime});
+}
 
 QString AutoRunEntryPath(const QString& valueName)
 {

@@ -7,6 +7,16 @@
 bool SetAutoRun(const QString& valueName, const QString& valueText, bool on);
 QString AutoRunEntryPath(const QString& valueName);
 
+// Makes the desktop open ".mpt" label files with the program: a shared-mime-info type and a desktop
+// entry in the user's data folder, registered and chosen as the default. Linking again rewrites the
+// same two files. Returns the failure's text, empty on success.
+QString LinkLabelFiles(const QString& programPath);
+// Removes both files and the default choice; whatever is missing or cannot be removed is passed over.
+void UnlinkLabelFiles();
+QString LabelMimePackagePath();
+QString LabelDesktopEntryPath();
+inline constexpr const char* KLabelMimeType = "application/x-vantrel-label";
+
 // Opens a file, folder or address with the desktop's default application.
 void ShellOpen(const QString& target);
 

@@ -17,6 +17,7 @@ PACKAGES=(
   cups printer-driver-cups-pdf
   mariadb-server firebird3.0-server firebird3.0-utils libsqliteodbc
   socat
+  xdg-utils shared-mime-info
   zint zxing-cpp-tools zbar-tools libzxing-dev
   # bench only: the peer encoder libraries
   libzint-dev libqrencode-dev libdmtx-dev

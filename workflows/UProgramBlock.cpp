@@ -5,6 +5,7 @@
 #include "designer/ULabelDesign.h"
 #include "designer/UUpdate.h"
 #include "workflows/UAbout.h"
+#include "workflows/UFileLink.h"
 #include "workflows/UInputSpace.h"
 #include "workflows/USysPara.h"
 #include "elements/UElementClasses.h"
@@ -140,6 +141,10 @@ void TProgramBlock::ConnectWindows()
   FMainWindow->HookWindow("ActionAbout", [main] {
     TFmAbout about(main);
     about.exec();
+  });
+  FMainWindow->HookWindow("ActionLink", [main] {
+    TFmFileLink link(main);
+    link.exec();
   });
   FMainWindow->HookWindow("ActionUpdate", [main] {
     TFmUpdate dialog(main);

@@ -11,6 +11,11 @@
 #include "designer/UVecCurrenceEdit.h"
 #include "model/UGLang.h"
 #include "workflows/UAbout.h"
+#include "workflows/UFileLink.h"
+#include "platform/USystemServices.h"
+#include <QMessageBox>
+#include <QProcess>
+#include <QTemporaryDir>
 #include "workflows/UInputSpace.h"
 #include "workflows/USysPara.h"
 #include "model/UGSet.h"
@@ -89,3 +94,70 @@ TEST_F(SysPara, CancelRestoresTheStoredValueAndSaveWritesTheFile)
 }
 
 } // namespace
+
+namespace {
+
+// Clicks a button whose handler ends in a message box and returns the box's text.
+QString ClickAndReadMessage(QPushButton* button)
+{
+  QString text;
+  QTimer::singleShot(50, [&text] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      text = box->text();
+      box->accept();
+    }
+  });
+  button->click();
+  return text;
+}
+
+QString QueryDefaultApp()
+{
+  QProcess p;
+  p.start("xdg-mime", {"query", "default", KLabelMimeType});
+  p.waitForFinished(30000);
+  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+// The real update-mime-database and xdg-mime work in private data and config folders.
+TEST(SmallDialogs, FileLinkRegistersLabelFilesOnceHoweverOftenAndUnlinksThem)
+{
+  QTemporaryDir data, config;
+  const QByteArray savedData = qgetenv("XDG_DATA_HOME"), savedConfig = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_DATA_HOME", data.path().toUtf8());
+  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+
+  TFmFileLink link;
+  link.ProgramPath = "/opt/Label Works/vantrel";
+  EXPECT_EQ(link.windowTitle(), QString::fromUtf8("关联文件类型"));
+  link.show();
+  EXPECT_TRUE(link.grab().save(QDir(BinDir()).filePath("../vantrel-filelink.png")));
+
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(ClickAndReadMessage(link.btLink), QString::fromUtf8("关联完成"));
+  EXPECT_EQ(QDir(data.filePath("mime/packages")).entryList(QDir::Files), QStringList{"van_trel_file.xml"});
+  EXPECT_EQ(QDir(data.filePath("applications")).entryList(QDir::Files), QStringList{"van_trel_file.desktop"});
+  const QByteArray entry = ReadFileBytes(LabelDesktopEntryPath());
+  EXPECT_TRUE(entry.contains("Exec=\"/opt/Label Works/vantrel\" %f\n")) << entry.constData();
+  EXPECT_TRUE(entry.contains("MimeType=application/x-vantrel-label;\n"));
+  EXPECT_TRUE(ReadFileBytes(data.filePath("mime/globs2")).contains("application/x-vantrel-label:*.mpt"));
+  EXPECT_EQ(QueryDefaultApp(), "van_trel_file.desktop");
+
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(ClickAndReadMessage(link.btUnlink), QString::fromUtf8("取消完成")) << "also with nothing linked";
+  EXPECT_FALSE(QFile::exists(LabelMimePackagePath()));
+  EXPECT_FALSE(QFile::exists(LabelDesktopEntryPath()));
+  EXPECT_FALSE(ReadFileBytes(data.filePath("mime/globs2")).contains("vantrel"));
+  EXPECT_EQ(QueryDefaultApp(), "");
+
+  TGLang english;
+  ASSERT_TRUE(english.LoadFile(BinDir() + "/Language/english.txt"));
+  gLang = &english;
+  link.UpdateMsg();
+  gLang = nullptr;
+  EXPECT_EQ(link.btLink->text(), "Associate *.mpt label files with Vantrel");
+  qputenv("XDG_DATA_HOME", savedData);
+  qputenv("XDG_CONFIG_HOME", savedConfig);
+}
