@@ -34,6 +34,7 @@
 #include "workflows/UPrintServer.h"
 #include "workflows/USaveToPic.h"
 #include "workflows/UScanSet.h"
+#include "workflows/UScanStrategy.h"
 #include "workflows/UScanWork.h"
 #include "workflows/USearchWork.h"
 #include "workflows/USNList.h"
@@ -179,6 +180,13 @@ void TProgramBlock::ConnectWindows()
     if (dialog.exec() == QDialog::Accepted)
       main->SaveMute();
     main->Perform(WM_REFRESH_VALUES);
+  });
+  FMainWindow->HookWindow("ActionScanStrategy", [main] {
+    if (!main->aLabelPrint)
+      return;
+    TFmScanStrategy dialog(main);
+    dialog.SetData(main->aLabelPrint->LabelScanStrategy(), main->aLabelPrint.get());
+    dialog.exec();
   });
   FMainWindow->HookWindow("ActionSearchWork", [main] {
     if (!main->aLabelPrint)
