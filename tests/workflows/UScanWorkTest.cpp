@@ -275,3 +275,32 @@ TEST_F(TScanWorkTest, ShowsInTheLanguageOfTheLoadedFileWithTheBatchStatus)
   delete gLang;
   gLang = nullptr;
 }
+
+// A batch of three goes through the system's printing to the CUPS queue, and the pages read back as
+// the scanned codes.
+TEST_F(TScanWorkTest, ABatchPrintsToTheCupsQueueAndDecodesToTheScannedCodes)
+{
+  const QString queue = qEnvironmentVariable("VANTREL_TEST_CUPS_QUEUE");
+  const QString output = qEnvironmentVariable("VANTREL_TEST_CUPS_OUTPUT");
+  if (queue.isEmpty() || output.isEmpty())
+    GTEST_SKIP() << "CUPS not started";
+  const auto turn = TakeServiceTurn("cups");
+  QFile::remove(output);
+  SetProcessPrinterDevice(nullptr);
+  FDoc.FIsDefPrinter = false;
+  FDoc.FPrinterName = queue;
+  FSet.BatchCnt = 3;
+  FWindow->ActionStartExecute();
+  for (const char* code : {"CUPS-1", "CUPS-2", "CUPS-3"})
+    Type(code);
+  EXPECT_TRUE(FMessages.isEmpty()) << FMessages.join("\n").toStdString();
+  ASSERT_TRUE(AwaitCupsOutput(queue, output));
+  const QString pdf = Path("queue.pdf");
+  QProcess::execute("ps2pdf", {output, pdf});
+  ASSERT_EQ(PdfPages(pdf), 3);
+  QProcess::execute("pdftoppm", {"-r", "200", "-png", pdf, Path("cups")});
+  std::vector<QImage> pages;
+  for (const char* page : {"cups-1.png", "cups-2.png", "cups-3.png"})
+    pages.emplace_back(Path(page));
+  EXPECT_EQ(DecodedQRPages(pages, FDir.path()), QStringList({"CUPS-1", "CUPS-2", "CUPS-3"}));
+}
