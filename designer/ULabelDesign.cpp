@@ -49,6 +49,7 @@ const TPropText KPropTexts[] = {
   {"PropPdf", "属性-PDF", &TLabelDesign::sMsgPropPdf},
   {"PropReverse", "属性-反显块", &TLabelDesign::sMsgPropReverse},
   {"sMsgPictureFile", "图片文件", &TLabelDesign::sMsgPictureFile},
+  {"sMsgPasteRefused", "剪贴板中的内容不是可粘贴的标签元素，标签未改变。", &TLabelDesign::sMsgPasteRefused},
 };
 
 struct TPanelCaption {

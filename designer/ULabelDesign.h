@@ -13,6 +13,8 @@
 
 class QDockWidget;
 class QLabel;
+class QMimeData;
+class QRubberBand;
 class QStackedWidget;
 class QTimer;
 class TLabelItem;
@@ -73,6 +75,14 @@ public:
   // changed the element.
   std::function<bool(TLabelItem*)> OnEditContent;
 
+  // Input: the hit test sets the state and the cursor a press would use.
+  void UpdateOperatingType(QPointF pos, Qt::KeyboardModifiers shift);
+  // The band spanned by the press and the last pointer position, in pixels.
+  QRectF BandRect() const;
+  // Copy puts the selection on the clipboard; paste adds what the data holds.
+  void CopySelected();
+  void Paste(const QMimeData* data);
+
   bool IsMouseDown{false};
   QPointF MovingStartPos;
   QPointF MovingLastPos;
@@ -96,6 +106,7 @@ public:
   QString sMsgPropPdf;
   QString sMsgPropReverse;
   QString sMsgPictureFile;
+  QString sMsgPasteRefused;
 
 signals:
   // The anchor or the selection may have changed: the commands that depend on them update.
@@ -106,13 +117,31 @@ protected:
   void mouseDoubleClickEvent(QMouseEvent* e) override;
   bool event(QEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
 private:
+  void Refresh();
+  void SelectObj(QPointF pos);
+  void SelectBand(TLabelMouseState state);
+  void DoStartMoving(QPointF pos);
+  void DoMoving(QPointF pos);
+  void DoStopMoving(QPointF pos);
+  void DoStartSizing(QPointF pos);
+  void DoSizing(QPointF pos);
+  void DoStopSizing();
+  void ShowBand();
+  bool CtrlKey(int key);
+  bool AltKey(int key);
+  bool PlainKey(int key);
   void RenderBitmap(const QRect& visible);
   QString CaptionOf(const QString& className) const;
   TVecScrollBox* ScrollBox() const;
 
   QImage bit;
+  QRubberBand* FBand{nullptr};
   TLabelPrint* FLabelPrint{nullptr};
   double FZoom{1.0};
   TVecRuler* ruX{nullptr};

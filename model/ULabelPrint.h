@@ -299,8 +299,9 @@ public:
   // Element clipboard: the selected elements' complete entries; paste places them 10 mm lower right.
   QString SaveSelectedItemsToString() const;
   void SaveSelectedItemsToXml(TXmlDocument& xml) const;
-  void LoadItemsFromString(const QString& sItems);
-  void LoadItemsFromStream(const QByteArray& aStream);
+  // The number of elements added; 0 when the text is no element list.
+  int LoadItemsFromString(const QString& sItems);
+  int LoadItemsFromStream(const QByteArray& aStream);
 
   // Mouse-side editing in label millimetres; nothing moves or sizes while the layout is locked.
   void DoSelectingObj(TLength X, TLength Y);

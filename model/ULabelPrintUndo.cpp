@@ -182,23 +182,25 @@ void TLabelPrint::SaveSelectedItemsToXml(TXmlDocument& xml) const
       it->Save2Node(items.NodeNew(it->ClassName()));
 }
 
-void TLabelPrint::LoadItemsFromString(const QString& sItems)
+int TLabelPrint::LoadItemsFromString(const QString& sItems)
 {
-  LoadItemsFromStream(sItems.toUtf8());
+  return LoadItemsFromStream(sItems.toUtf8());
 }
 
-void TLabelPrint::LoadItemsFromStream(const QByteArray& aStream)
+int TLabelPrint::LoadItemsFromStream(const QByteArray& aStream)
 {
   TXmlDocument xml;
   if (!xml.LoadFromBytes(aStream))
-    return;
+    return 0;
   bool rootOk = false;
   const TXmlNode items = ItemsOf(xml, KItemsRoot, rootOk);
   if (items.IsNull())
-    return;
+    return 0;
+  const int before = ItemCount();
   for (const TXmlNode& entry : items.Children())
     if (IsPastableClass(entry.Name()))
       PasteEntry(entry);
+  return ItemCount() - before;
 }
 
 void TLabelPrint::PasteEntry(TXmlNode entry)

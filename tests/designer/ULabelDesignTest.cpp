@@ -1,4 +1,12 @@
+#include <QApplication>
+#include <QClipboard>
 #include <QDockWidget>
+#include <QFile>
+#include <QMimeData>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -9,7 +17,10 @@
 
 #include "designer/ULabelDesign.h"
 #include "designer/UVecRuler.h"
+#include "elements/UElementClasses.h"
 #include "elements/ULabelText.h"
+#include "model/UError.h"
+#include "model/UGVar.h"
 #include "model/ULabelItem.h"
 #include "model/ULabelPrint.h"
 
@@ -254,4 +265,273 @@ TEST_F(TLabelDesignTest, TurnedTextMarksItsTurnedBox)
   EXPECT_DOUBLE_EQ(rx.StartBlack(), text->Left().ToMM());
   EXPECT_NEAR(rx.LenBlack(), text->Height().ToMM(), 0.01);
   EXPECT_NEAR(ry.LenBlack(), -text->Width().ToMM(), 0.01);
+}
+
+namespace {
+
+enum TPick { pkNone, pkA, pkAB };
+
+// A press at a point in label millimetres, a drag to another, and what the surface must do.
+struct TMouseCase {
+  const char* Name;
+  TPick Before;
+  Qt::KeyboardModifiers Shift;
+  QPointF Press;
+  QPointF Release;
+  TLabelMouseState StateAtPress;
+  Qt::CursorShape CursorAtPress;
+  bool ASelected;
+  bool BSelected;
+  QRectF ARect; // millimetres after the release
+  QRectF BRect;
+};
+
+const QRectF KA(5, 5, 10, 5);
+const QRectF KB(25, 5, 10, 5);
+
+const TMouseCase KMouseCases[] = {
+  {"handle 1 mm outside the corner sizes", pkA, Qt::NoModifier, {4, 4}, {2, 3}, TLabelMouseState::MS_SIZING,
+   Qt::SizeFDiagCursor, true, false, QRectF(3, 4, 12, 6), KB},
+  {"bottom-right handle sizes", pkA, Qt::NoModifier, {16, 11}, {18, 12}, TLabelMouseState::MS_SIZING,
+   Qt::SizeFDiagCursor, true, false, QRectF(5, 5, 12, 6), KB},
+  {"3 mm outside starts a band", pkA, Qt::NoModifier, {2, 2}, {2, 2}, TLabelMouseState::SELECTING,
+   Qt::ArrowCursor, false, false, KA, KB},
+  {"press on a selected element moves the selection", pkAB, Qt::NoModifier, {10, 7}, {12, 8},
+   TLabelMouseState::MS_MOVING, Qt::ArrowCursor, true, true, QRectF(7, 6, 10, 5), QRectF(27, 6, 10, 5)},
+  {"press on an unselected element selects and moves it", pkA, Qt::NoModifier, {30, 7}, {31, 9},
+   TLabelMouseState::MS_MOVING, Qt::ArrowCursor, false, true, KA, QRectF(26, 7, 10, 5)},
+  {"band from empty paper selects what it touches", pkNone, Qt::NoModifier, {1, 1}, {40, 20},
+   TLabelMouseState::SELECTING, Qt::ArrowCursor, true, true, KA, KB},
+  {"click on empty paper deselects", pkAB, Qt::NoModifier, {40, 20}, {40, 20}, TLabelMouseState::SELECTING,
+   Qt::ArrowCursor, false, false, KA, KB},
+  {"ctrl band swaps the states", pkA, Qt::ControlModifier, {1, 1}, {40, 20}, TLabelMouseState::MS_SELECT_CTRL,
+   Qt::ArrowCursor, false, true, KA, KB},
+  {"ctrl click toggles a selected element off", pkAB, Qt::ControlModifier, {10, 7}, {10, 7},
+   TLabelMouseState::MS_SELECT_CTRL, Qt::ArrowCursor, false, true, KA, KB},
+  {"shift click adds an element", pkA, Qt::ShiftModifier, {30, 7}, {30, 7}, TLabelMouseState::MS_SELECT_SHIFT,
+   Qt::ArrowCursor, true, true, KA, KB},
+};
+
+QRectF RectOf(const TLabelItem* it)
+{
+  return QRectF(it->Left().ToMM(), it->Top().ToMM(), it->Width().ToMM(), it->Height().ToMM());
+}
+
+} // namespace
+
+class TLabelDesignInputTest : public TLabelDesignTest {
+protected:
+  TLabelDesignInputTest()
+  {
+    static TGVar var;
+    gVar = &var;
+    RegisterElementClasses();
+    FA = AddBlock(FDoc, 5_mm, 5_mm, 10_mm, 5_mm);
+    FB = AddBlock(FDoc, 25_mm, 5_mm, 10_mm, 5_mm);
+    Show(1.0);
+  }
+
+  QPointF Pixel(QPointF mm) const
+  {
+    const double p = FDesign->PixelsPerMM();
+    return {std::round((mm.x() + FDesign->MarginX().ToMM()) * p), std::round((mm.y() + FDesign->MarginY().ToMM()) * p)};
+  }
+
+  void Send(QEvent::Type type, QPointF mm, Qt::MouseButton button, Qt::MouseButtons buttons,
+            Qt::KeyboardModifiers shift)
+  {
+    const QPointF at = Pixel(mm);
+    QMouseEvent e(type, at, FDesign->mapToGlobal(at), button, buttons, shift);
+    QCoreApplication::sendEvent(FDesign, &e);
+  }
+
+  void Key(int key, Qt::KeyboardModifiers shift = Qt::NoModifier)
+  {
+    QKeyEvent e(QEvent::KeyPress, key, shift);
+    QCoreApplication::sendEvent(FDesign, &e);
+  }
+
+  void Pick(TPick pick)
+  {
+    FDoc.SelectNo();
+    if (pick != pkNone)
+      FDoc.SelectObj(7_mm, 7_mm);
+    if (pick == pkAB)
+      FB->SetSelected(true);
+  }
+
+  TLabelItem* FA;
+  TLabelItem* FB;
+};
+
+TEST_F(TLabelDesignInputTest, MouseStateTable)
+{
+  for (const TMouseCase& c : KMouseCases) {
+    FA->OffsetTo(5_mm, 5_mm);
+    FA->SetWidth(10_mm);
+    FA->SetHeight(5_mm);
+    FB->OffsetTo(25_mm, 5_mm);
+    FB->SetWidth(10_mm);
+    FB->SetHeight(5_mm);
+    Pick(c.Before);
+    Send(QEvent::MouseMove, c.Press, Qt::NoButton, Qt::NoButton, c.Shift);
+    Send(QEvent::MouseButtonPress, c.Press, Qt::LeftButton, Qt::LeftButton, c.Shift);
+    EXPECT_EQ(FDesign->OPeratingType, c.StateAtPress) << c.Name;
+    EXPECT_EQ(FDesign->cursor().shape(), c.CursorAtPress) << c.Name;
+    Send(QEvent::MouseMove, c.Release, Qt::NoButton, Qt::LeftButton, c.Shift);
+    Send(QEvent::MouseButtonRelease, c.Release, Qt::LeftButton, Qt::NoButton, c.Shift);
+    EXPECT_EQ(FDesign->OPeratingType, TLabelMouseState::SELECTING) << c.Name;
+    EXPECT_EQ(FA->Selected(), c.ASelected) << c.Name;
+    EXPECT_EQ(FB->Selected(), c.BSelected) << c.Name;
+    const QRectF a = RectOf(FA), b = RectOf(FB);
+    for (const auto& [got, want] : {std::pair{a, c.ARect}, std::pair{b, c.BRect}}) {
+      EXPECT_NEAR(got.left(), want.left(), 0.1) << c.Name;
+      EXPECT_NEAR(got.top(), want.top(), 0.1) << c.Name;
+      EXPECT_NEAR(got.width(), want.width(), 0.1) << c.Name;
+      EXPECT_NEAR(got.height(), want.height(), 0.1) << c.Name;
+    }
+  }
+}
+
+TEST_F(TLabelDesignInputTest, AMoveIsOneUndoStep)
+{
+  Pick(pkA);
+  FDoc.SaveCurState(false);
+  Send(QEvent::MouseButtonPress, {7, 7}, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  Send(QEvent::MouseMove, {9, 7}, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  Send(QEvent::MouseMove, {11, 7}, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  Send(QEvent::MouseButtonRelease, {11, 7}, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  EXPECT_NEAR(FA->Left().ToMM(), 9, 0.1);
+  FDoc.UnDo();
+  EXPECT_NEAR(FA->Left().ToMM(), 5, 0.1);
+}
+
+TEST_F(TLabelDesignInputTest, MiddleButtonSwitchesWheelMode)
+{
+  EXPECT_EQ(FDesign->wheelMode, 1);
+  Send(QEvent::MouseButtonPress, {40, 20}, Qt::MiddleButton, Qt::MiddleButton, Qt::NoModifier);
+  EXPECT_EQ(FDesign->wheelMode, 0);
+  EXPECT_EQ(FDesign->cursor().shape(), Qt::SizeAllCursor);
+  EXPECT_FALSE(FA->Selected() && FB->Selected());
+}
+
+TEST_F(TLabelDesignInputTest, KeyNudgesAtTheLabelsResolution)
+{
+  struct TKeyCase {
+    int Dpi;
+    int Key;
+    Qt::KeyboardModifiers Shift;
+    int64_t LeftRaw;
+    int64_t WidthRaw;
+  };
+  const TKeyCase cases[] = {
+    {300, Qt::Key_Left, Qt::NoModifier, 40000, 100000},
+    {300, Qt::Key_Right, Qt::AltModifier, 50847, 100000},
+    {300, Qt::Key_Left, Qt::AltModifier, 49153, 100000},
+    {203, Qt::Key_Left, Qt::AltModifier, 48749, 100000},
+    {300, Qt::Key_Left, Qt::ControlModifier, 50000, 97500},
+    {203, Qt::Key_Right, Qt::ControlModifier, 50000, 102500},
+  };
+  for (const TKeyCase& c : cases) {
+    FDoc.FDPI = c.Dpi;
+    FA->OffsetTo(5_mm, 5_mm);
+    FA->SetWidth(10_mm);
+    Pick(pkA);
+    FDoc.SaveCurState(false);
+    Key(c.Key, c.Shift);
+    EXPECT_EQ(FA->Left().Raw(), c.LeftRaw) << c.Dpi << " " << c.Key;
+    EXPECT_EQ(FA->Width().Raw(), c.WidthRaw) << c.Dpi << " " << c.Key;
+    EXPECT_EQ(FB->Left(), 25_mm);
+    // The nudge pushed no state: undo goes back to the state before it.
+    FDoc.UnDo();
+    FDoc.ReDo();
+    EXPECT_EQ(FA->Left(), 5_mm) << c.Dpi << " " << c.Key;
+  }
+}
+
+TEST_F(TLabelDesignInputTest, DeleteAndUndoKeys)
+{
+  Pick(pkA);
+  FDoc.SaveCurState(false);
+  Key(Qt::Key_Right);
+  FDoc.SaveCurState(true);
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(FA->Left(), 5_mm);
+  Key(Qt::Key_R, Qt::ControlModifier);
+  EXPECT_EQ(FA->Left(), 6_mm);
+  Key(Qt::Key_Delete);
+  EXPECT_EQ(FDoc.ItemCount(), 1);
+}
+
+namespace {
+
+QMimeData* ItemsData(const QByteArray& utf16)
+{
+  auto* data = new QMimeData;
+  data->setData(gVar->ftLabelItem, utf16);
+  return data;
+}
+
+QByteArray Utf16(const QString& s)
+{
+  QStringEncoder toUtf16(QStringEncoder::Utf16LE);
+  return toUtf16(s);
+}
+
+} // namespace
+
+TEST_F(TLabelDesignInputTest, PastesTextAndSkipsItWithAFileList)
+{
+  QMimeData text;
+  text.setText("Lot 42");
+  FDesign->Paste(&text);
+  ASSERT_EQ(FDoc.ItemCount(), 3);
+  EXPECT_EQ(FDoc.Item(2)->ClassName(), "TLabelText");
+  EXPECT_EQ(FDoc.Item(2)->Text(), "Lot 42");
+  EXPECT_GT(FDoc.Item(2)->Width(), TLength());
+
+  QTemporaryDir dir;
+  const QString txt = dir.filePath("notes.txt");
+  QFile f(txt);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("hello");
+  f.close();
+  std::unique_ptr<QMimeData> files(ItemsData(Utf16(FDoc.SaveSelectedItemsToString())));
+  files->setUrls({QUrl::fromLocalFile(txt)});
+  files->setText(txt);
+  FDesign->Paste(files.get());
+  EXPECT_EQ(FDoc.ItemCount(), 3);
+}
+
+TEST_F(TLabelDesignInputTest, CopyAndPasteElementsRoundTrip)
+{
+  Pick(pkAB);
+  FDesign->CopySelected();
+  const QMimeData* copied = QApplication::clipboard()->mimeData();
+  ASSERT_TRUE(copied->hasFormat(gVar->ftLabelItem));
+  FDesign->Paste(copied);
+  ASSERT_EQ(FDoc.ItemCount(), 4);
+  EXPECT_EQ(FDoc.Item(2)->Left(), 15_mm);
+  EXPECT_EQ(FDoc.Item(3)->Left(), 35_mm);
+  EXPECT_NE(FDoc.Item(2)->Name(), FA->Name());
+}
+
+TEST_F(TLabelDesignInputTest, HostileElementListsAreRefused)
+{
+  QString deep = "<LablePrintItems><Items><TLabelRect>";
+  for (int i = 0; i < 100000; ++i)
+    deep += "<a>";
+  const QByteArray huge(20 * 1024 * 1024, 'a');
+  const QByteArray hostile[] = {
+    Utf16(deep),
+    huge,
+    Utf16("<Other><Items><TLabelRect/></Items></Other>"),
+    Utf16("<LablePrintItems><Items><TNoSuchClass/></Items></LablePrintItems>"),
+    QByteArray("\xff\xfe\x00", 3),
+  };
+  for (const QByteArray& bytes : hostile) {
+    std::unique_ptr<QMimeData> data(ItemsData(bytes));
+    EXPECT_THROW(FDesign->Paste(data.get()), EVantrelError);
+    EXPECT_EQ(FDoc.ItemCount(), 2);
+  }
 }
