@@ -237,9 +237,9 @@ bool TLabelDesign::IgnoresMouse() const
   return !FLabelPrint || IsSizing || (gSet && gSet->BusyEvent.load());
 }
 
+// The first click of the pair already selected; the second must not run the press again.
 void TLabelDesign::mouseDoubleClickEvent(QMouseEvent* e)
 {
-  QWidget::mouseDoubleClickEvent(e);
   if (!FLabelPrint || !OnEditContent || (e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)))
     return;
   TLabelItem* anchor = FLabelPrint->CurPrintItem;
