@@ -1,6 +1,9 @@
 #include "model/UGLang.h"
 
+#include <QFileInfo>
+#include <QMutex>
 #include <algorithm>
+#include <set>
 
 #include "model/UXmlDocument.h"
 
@@ -89,6 +92,10 @@ const TLanguageFile& LanguageFile(const QString& language)
   return KLanguageFiles[0];
 }
 
+QMutex GLookupLock;
+bool GRecordLookups = false;
+std::set<TGLang::TLookup> GLookups;
+
 } // namespace
 
 TGLang::TGLang() : xml(std::make_unique<TXmlDocument>())
@@ -114,11 +121,15 @@ bool TGLang::LoadFile(const QString& sFileName)
   auto loaded = std::make_unique<TXmlDocument>();
   if (!loaded->LoadFromFile(sFileName)) return false;
   xml = std::move(loaded);
+  const QString name = QFileInfo(sFileName).fileName();
+  FShipped = std::any_of(std::begin(KLanguageFiles), std::end(KLanguageFiles),
+                         [&](const TLanguageFile& f) { return name == QLatin1String(f.FileName); });
   return true;
 }
 
 TXmlNode TGLang::FindNode(const QString& name) const
 {
+  Record(name, QString());
   const TXmlNode root = xml->Root();
   return root ? root.vecFindNode(name) : TXmlNode();
 }
@@ -131,18 +142,41 @@ void TGLang::UpdateMsg()
 
 QString TGLang::Text(const QString& section, const QString& key, const QString& builtIn) const
 {
+  Record(section, key);
   const TXmlNode node = FindNode(section);
   return node ? node.vecGetSonValue(key, builtIn) : builtIn;
 }
 
 void TGLang::UpdateList(const QString& section, const QString& listName, QStringList& items) const
 {
+  Record(section, listName, items.size());
   const TXmlNode list = FindNode(section) ? FindNode(section).vecFindNode(listName) : TXmlNode();
   if (!list) return;
   QStringList lines;
   list.vecGetSonStrList("Item", lines);
   for (qsizetype i = 0; i < std::min(lines.size(), items.size()); ++i)
     items[i] = lines[i];
+}
+
+void TGLang::Record(const QString& section, const QString& key, qsizetype items) const
+{
+  QMutexLocker lock(&GLookupLock);
+  if (GRecordLookups && FShipped)
+    GLookups.insert({section, key, items});
+}
+
+void TGLang::RecordLookups(bool on)
+{
+  QMutexLocker lock(&GLookupLock);
+  GRecordLookups = on;
+}
+
+QList<TGLang::TLookup> TGLang::TakeLookups()
+{
+  QMutexLocker lock(&GLookupLock);
+  QList<TLookup> taken(GLookups.begin(), GLookups.end());
+  GLookups.clear();
+  return taken;
 }
 
 QString LangMsg(QString TGLang::*text)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <tuple>
 
 #include "model/UXmlNode.h"
 
@@ -33,6 +35,20 @@ public:
   QString Text(const QString& section, const QString& key, const QString& builtIn) const;
   // A list's "Item" lines replace items one by one as far as both lists reach.
   void UpdateList(const QString& section, const QString& listName, QStringList& items) const;
+
+  // What the windows look up while a shipped language file is loaded, so the tests can tell every
+  // key and list that a shipped file lacks. Off unless switched on; Key is empty for a section alone.
+  struct TLookup {
+    QString Section;
+    QString Key;
+    qsizetype Items{-1};
+    bool operator<(const TLookup& o) const
+    {
+      return std::tie(Section, Key, Items) < std::tie(o.Section, o.Key, o.Items);
+    }
+  };
+  static void RecordLookups(bool on);
+  static QList<TLookup> TakeLookups();
 
   uint32_t langID{0};
 
@@ -88,7 +104,10 @@ public:
   QString sMsgSaveTableNameInvalid;
 
 private:
+  void Record(const QString& section, const QString& key, qsizetype items = -1) const;
+
   std::unique_ptr<TXmlDocument> xml;
+  bool FShipped{false};
 };
 
 // Created at start-up after the paper presets, freed after the message loop, before the log.

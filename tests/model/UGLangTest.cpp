@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "ULanguageCheck.h"
 #include "model/UGLang.h"
 
 class TGLangTest : public TProgramDirTest {};
@@ -61,4 +62,21 @@ TEST_F(TGLangTest, ShippedFilesHoldEveryMessageKey)
     EXPECT_EQ(section.NodeCount(), 50);
     EXPECT_TRUE(lang.FindNode("DmBar"));
   }
+}
+
+// Each shipped file holds every section, key and list line of the Chinese and English files, and
+// the message texts of every file are its own.
+TEST_F(TGLangTest, ShippedFilesAreComplete)
+{
+  const QStringList gaps = ShippedLanguageFileGaps();
+  EXPECT_TRUE(gaps.isEmpty()) << gaps.join('\n').toStdString();
+  TGLang::RecordLookups(true);
+  for (const char* code : {"ENGLISH", "PORTUGAL", "KOREAN", "TRADITIONAL", "GERMAN"}) {
+    TGLang lang;
+    ASSERT_TRUE(lang.LoadFile(BinDir() + "/Language/" + TGLang::LanguageFileName(code))) << code;
+    lang.UpdateMsg();
+    EXPECT_NE(lang.sMsgNoData, QString::fromUtf8("数据为空")) << code;
+  }
+  const QStringList lookupGaps = ShippedLanguageGaps(TGLang::TakeLookups());
+  EXPECT_TRUE(lookupGaps.isEmpty()) << lookupGaps.join('\n').toStdString();
 }

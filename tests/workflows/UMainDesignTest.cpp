@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QSet>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTimer>
@@ -282,6 +283,34 @@ TEST_F(TFmMainDesignTest, LanguageSwitchChangesCaptions)
   EXPECT_EQ(w->findChild<QAction*>("ActionNew")->text(), englishNew);
   EXPECT_EQ(gLang->langID, 1031u);
   EXPECT_TRUE(ReadFileBytes(Path("Setting.ini")).contains("GERMAN"));
+}
+
+// Each shipped language renames the menus; the German and Korean main windows are kept as pictures.
+TEST_F(TFmMainDesignTest, EveryShippedLanguageRenamesTheMenus)
+{
+  const std::pair<const char*, const char*> languages[] = {
+    {"CHINESE", "文件"},      {"ENGLISH", "File"},     {"PORTUGAL", "Ficheiro"},
+    {"KOREAN", "파일"},       {"TRADITIONAL", "檔案"}, {"GERMAN", "Datei"}};
+  for (const auto& [code, file] : languages)
+    QFile::copy(BinDir() + "/Language/" + TGLang::LanguageFileName(code), Path("Language/" + TGLang::LanguageFileName(code)));
+  TFmMainDesign* w = Start();
+  QSet<QString> menuTexts;
+  for (const auto& [code, file] : languages) {
+    w->SetLanguage(code);
+    QApplication::processEvents();
+    QStringList titles;
+    for (QAction* menu : w->menuBar()->actions())
+      titles << menu->text();
+    ASSERT_FALSE(titles.isEmpty());
+    EXPECT_EQ(titles[0], QString::fromUtf8(file)) << code;
+    EXPECT_EQ(gLang->langID, TGLang::LanguageId(code));
+    menuTexts << titles.join('|');
+    if (QString(code) == "GERMAN" || QString(code) == "KOREAN") {
+      const QString png = QDir(BinDir()).filePath(QString("../vantrel-main-%1.png").arg(QString(code).toLower()));
+      EXPECT_TRUE(w->grab().save(png));
+    }
+  }
+  EXPECT_EQ(menuTexts.size(), 6) << "every language has menu texts of its own";
 }
 
 TEST_F(TFmMainDesignTest, FitZoomOfTheParts)
