@@ -6,6 +6,8 @@
 #include "elements/ULabelGrid.h"
 #include "elements/ULabelGridEx.h"
 #include "elements/ULabelLine.h"
+#include "elements/ULabelPdf.h"
+#include "elements/ULabelPic.h"
 #include "elements/ULabelRect.h"
 #include "elements/ULabelText.h"
 #include "model/ULabelItemClasses.h"
@@ -28,4 +30,8 @@ void RegisterElementClasses()
                          [](TLabelPrint* owner) { return std::make_unique<TLabelGrid>(owner); });
   RegisterLabelItemClass(QStringLiteral("TLabelGridEx"),
                          [](TLabelPrint* owner) { return std::make_unique<TLabelGridEx>(owner); });
+  RegisterLabelItemClass(QStringLiteral("TLabelPic"),
+                         [](TLabelPrint* owner) { return std::make_unique<TLabelPic>(owner); });
+  RegisterLabelItemClass(QStringLiteral("TLabelPdf"),
+                         [](TLabelPrint* owner) { return std::make_unique<TLabelPdf>(owner); });
 }

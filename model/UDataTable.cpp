@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
-#include <zlib.h>
 
 #include "model/UError.h"
+#include "model/UZipText.h"
 
 namespace {
 
@@ -15,7 +15,6 @@ constexpr char KSignature[] = "Ver";
 constexpr double KStreamVersion = 1.91;
 constexpr qint16 KTypeInteger = 3;
 constexpr qint16 KTypeWideText = 20;
-constexpr int KBase64LineLength = 76;
 // Records beyond this are no table a label carries: a stream that holds more is refused before any
 // record is kept.
 constexpr qsizetype KMaxRecords = 1'000'000;
@@ -182,55 +181,6 @@ void WriteValue(TStreamWriter& out, TDataTable::TFieldType type, const QVariant&
   }
 }
 
-QByteArray Deflate(const QByteArray& raw)
-{
-  uLongf size = compressBound(uLong(raw.size()));
-  QByteArray out(qsizetype(size), Qt::Uninitialized);
-  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(raw.constData()),
-                uLong(raw.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
-    throw EVantrelError("Data table compression failed");
-  out.resize(qsizetype(size));
-  return out;
-}
-
-QByteArray Inflate(const QByteArray& packed)
-{
-  // Far above any table a label carries; a stream that inflates beyond it is refused, not followed.
-  constexpr qsizetype KMaxInflated = qsizetype(512) << 20;
-  z_stream zs{};
-  if (inflateInit(&zs) != Z_OK) throw EVantrelError("Data table stream is damaged");
-  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.constData()));
-  zs.avail_in = uInt(packed.size());
-  QByteArray out;
-  char chunk[65536];
-  int rc = Z_OK;
-  while (rc == Z_OK) {
-    zs.next_out = reinterpret_cast<Bytef*>(chunk);
-    zs.avail_out = sizeof chunk;
-    rc = inflate(&zs, Z_NO_FLUSH);
-    out.append(chunk, qsizetype(sizeof chunk - zs.avail_out));
-    if (out.size() > KMaxInflated) {
-      inflateEnd(&zs);
-      throw EVantrelError("Data table stream is too large");
-    }
-    if (rc == Z_BUF_ERROR && zs.avail_in == 0) break;
-  }
-  inflateEnd(&zs);
-  if (rc != Z_STREAM_END) throw EVantrelError("Data table stream is damaged");
-  return out;
-}
-
-QString SplitLines(const QByteArray& base64)
-{
-  QString text;
-  text.reserve(base64.size() + base64.size() / KBase64LineLength * 2);
-  for (qsizetype pos = 0; pos < base64.size(); pos += KBase64LineLength) {
-    if (pos > 0) text += QStringLiteral("\r\n");
-    text += QString::fromLatin1(base64.mid(pos, KBase64LineLength));
-  }
-  return text;
-}
-
 int CompareValues(const QVariant& a, const QVariant& b)
 {
   if (a.isNull() || b.isNull()) return int(b.isNull()) - int(a.isNull());
@@ -378,7 +328,7 @@ void TDataTable::LoadFromStream(const QByteArray& stream)
 
 QString TDataTable::SaveToText() const
 {
-  return SplitLines(Deflate(SaveToStream()).toBase64());
+  return ZippedBase64(SaveToStream());
 }
 
 void TDataTable::LoadFromText(const QString& text)
@@ -387,11 +337,7 @@ void TDataTable::LoadFromText(const QString& text)
     Reopen();
     return;
   }
-  QByteArray base64 = text.toLatin1();
-  base64.replace('\r', "").replace('\n', "").replace(' ', "");
-  const auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
-  if (!decoded) throw EVantrelError("Data table stream is damaged");
-  LoadFromStream(Inflate(*decoded));
+  LoadFromStream(UnzipBase64(text));
 }
 
 int TDataTable::FilteredCount() const

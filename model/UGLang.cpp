@@ -33,6 +33,7 @@ const TMsgKey KMsgKeys[] = {
   VANTREL_MSG(sMsgSqlDataIsEmpty, "数据库数据为空"),
   VANTREL_MSG(sMsgPrinterNotExist, "指定的打印机不存在"),
   VANTREL_MSG(sMsgBarcodeContentError, "条码内容错误"),
+  VANTREL_MSG(sMsgPictureFileError, "图像文件不存在或无法读取"),
   VANTREL_MSG(sMsgFromCannot0, "请输入读取位置"),
   VANTREL_MSG(sMsgStartPrint, "开始打印"),
   VANTREL_MSG(sMsgNoData, "数据为空"),

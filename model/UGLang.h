@@ -65,6 +65,7 @@ public:
   QString sMsgSqlDataIsEmpty;
   QString sMsgPrinterNotExist;
   QString sMsgBarcodeContentError;
+  QString sMsgPictureFileError;
   QString sMsgFromCannot0;
   QString sMsgStartPrint;
   QString sMsgNoData;

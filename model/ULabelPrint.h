@@ -249,6 +249,8 @@ public:
   uint64_t GetMaxRecordCnt(bool IsData, bool IsSqlData, bool IsTxtData, bool& bHasActiveData, int64_t CntPrint);
   // False when a linear barcode's value cannot be encoded in its symbology.
   bool CheckBarcodeErr() const;
+  // False when a picture or PDF page that prints has no content for the current record.
+  bool CheckPictureErr();
   void SaveCurPrintPos(int& posData, int& posDataSql);
   void LoadCurPrintPos(bool IsData, bool IsSqlData, bool IsTxtData, int posData, int posDataSql);
   void WriteDataToDB(bool IsData, bool IsSqlData, const QStringList& WriteParas);

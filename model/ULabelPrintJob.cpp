@@ -286,6 +286,8 @@ void TPrintRun::CheckRecord()
     Fail(&TGLang::sMsgRecPrinted);
   if (!FDoc.CheckBarcodeErr())
     Fail(&TGLang::sMsgBarcodeContentError);
+  if (!FDoc.CheckPictureErr())
+    Fail(&TGLang::sMsgPictureFileError);
 }
 
 void TPrintRun::SetCounters(bool IsUseSystemCopy)
@@ -526,6 +528,15 @@ uint64_t TLabelPrint::GetMaxRecordCnt(bool IsData, bool IsSqlData, bool IsTxtDat
 bool TLabelPrint::CheckBarcodeErr() const
 {
   return std::all_of(FItems.begin(), FItems.end(), [](const auto& item) { return item->CheckContent(); });
+}
+
+// Every element is checked, so that the log names each missing file.
+bool TLabelPrint::CheckPictureErr()
+{
+  bool ok = true;
+  for (const auto& item : FItems)
+    ok = item->CheckPicture() && ok;
+  return ok;
 }
 
 void TLabelPrint::SaveCurPrintPos(int& posData, int& posDataSql)

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <memory>
+
+#include "elements/ULabelPicBase.h"
+
+class QSvgRenderer;
+
+// The picture element: a raster picture (whatever the image readers decode, recognised by its content,
+// not its name) or an SVG drawing. A raster picture is kept as the bytes of its own file, so the label
+// stores it in the format it really has; an SVG drawing is kept as its text.
+class TLabelPic : public TLabelPicBase {
+public:
+  explicit TLabelPic(TLabelPrint* _Owner);
+  ~TLabelPic() override;
+
+  QString ClassName() const override { return QStringLiteral("TLabelPic"); }
+
+  std::unique_ptr<TLabelItem> Copy() override;
+  void Save2Node(TXmlNode node) const override;
+  void Load4Node(TXmlNode node) override;
+  bool HasContent() const override;
+  QSizeF ContentSize() const override;
+
+  // The SVG drawing chosen in the image store; false (content kept) when the text is no drawing.
+  bool SetSvgText(const QString& text);
+  QString GetSvgText() const { return QString::fromUtf8(FSvgText); }
+  // Lower-case kind of the content: "svg" for a drawing, else the raster format ("png", "jpg", ...).
+  const QString& FileType() const { return FFileType; }
+  const QImage& Picture() const { return FImage; }
+
+protected:
+  bool LoadContent(const QString& suffix, const QByteArray& bytes) override;
+  void PaintContent(QPainter& canvas, const QRect& target) const override;
+
+private:
+  bool IsSvg() const { return FFileType == QLatin1String("svg"); }
+  bool LoadRaster(const QByteArray& bytes);
+  bool LoadSvg(const QByteArray& text);
+  // The "Image" text as the label file gave it; written back unchanged until the content changes.
+  QString StoredImage() const;
+
+  QString FFileType;
+  QByteArray FImageBytes;
+  QImage FImage;
+  QByteArray FSvgText;
+  std::unique_ptr<QSvgRenderer> FSvg;
+  QString FStoredText;
+};

@@ -1,0 +1,319 @@
+#include "elements/ULabelPicBase.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <cmath>
+
+#include "elements/UPenDraw.h"
+#include "model/UHelperPub.h"
+#include "model/ULabelPrint.h"
+#include "model/ULabelRender.h"
+#include "model/UXmlNode.h"
+
+namespace {
+
+constexpr TLength KCopyShift = 5_mm;
+// Larger files are no picture a label prints; they are refused rather than read into memory.
+constexpr qint64 KMaxFileSize = qint64(256) << 20;
+
+int RoundDots(double value)
+{
+  return static_cast<int>(std::nearbyint(value));
+}
+
+} // namespace
+
+TLabelPicBase::TLabelPicBase(TLabelPrint* _Owner, TItemProp pathProp) : TLabelItem(_Owner), FPathProp(pathProp)
+{
+  FLeft = 10_mm;
+  FTop = 10_mm;
+  FRight = 20_mm;
+  FBottom = 20_mm;
+  IsRegularRect = true;
+}
+
+QImage TLabelPicBase::RotateBitmapQuarter(const QImage& bitmap, int type)
+{
+  switch (type) {
+  case 1:
+    return bitmap.transformed(QTransform().rotate(270));
+  case 2:
+    return bitmap.transformed(QTransform().rotate(180));
+  case 3:
+    return bitmap.transformed(QTransform().rotate(90));
+  case 4:
+    return bitmap.mirrored(true, false);
+  case 5:
+    return bitmap.mirrored(false, true);
+  default:
+    return bitmap;
+  }
+}
+
+QString TLabelPicBase::CurrentPath() const
+{
+  return FPathPara.isEmpty() ? QString() : FOwner->GetTextValue(FPathPara, false);
+}
+
+bool TLabelPicBase::EnsureContent(const QString& path)
+{
+  if (path.isEmpty() || path == FPathParaValue)
+    return HasContent();
+  if (!LoadImageFromFile(path))
+    return false;
+  FPathParaValue = path;
+  return true;
+}
+
+// Data may name only plain files: devices, pipes and folders are the missing-picture case.
+bool TLabelPicBase::LoadImageFromFile(const QString& sFileName)
+{
+  const QFileInfo info(sFileName);
+  if (!info.isFile() || info.size() > KMaxFileSize)
+    return false;
+  QFile file(sFileName);
+  if (!file.open(QIODevice::ReadOnly))
+    return false;
+  if (!LoadContent(info.suffix().toLower(), file.readAll()))
+    return false;
+  ContentChanged();
+  return true;
+}
+
+const QImage& TLabelPicBase::GenBits(int theAngle, TPicBits& theBits, double dx)
+{
+  const QString path = CurrentPath();
+  const bool ok = EnsureContent(path);
+  // The unturned picture lies across the element when the element itself is turned; a page turn only
+  // turns the finished bitmap.
+  QSize size(RoundDots(dx * Width().ToMM()), RoundDots(dx * Height().ToMM()));
+  if (FAngle % 2 == 1)
+    size.transpose();
+  if (!ok || size.width() <= 0 || size.height() <= 0) {
+    theBits = TPicBits();
+    return theBits.Image;
+  }
+  if (theBits.Made && theBits.Path == path && theBits.Angle == theAngle && theBits.Size == size &&
+      theBits.Serial == FContentSerial && theBits.IsBlack == FIsBlack)
+    return theBits.Image;
+  QImage image = TLabelRender::NewImage(size, Qt::white);
+  if (!image.isNull()) {
+    QPainter canvas(&image);
+    canvas.setRenderHint(QPainter::SmoothPixmapTransform);
+    canvas.setRenderHint(QPainter::Antialiasing);
+    PaintContent(canvas, QRect(QPoint(0, 0), size));
+  }
+  image = RotateBitmapQuarter(image, theAngle);
+  if (FIsBlack && !image.isNull())
+    image = TLabelRender::ToOneBit(image);
+  theBits = TPicBits{image, path, theAngle, size, FContentSerial, FIsBlack, true};
+  return theBits.Image;
+}
+
+void TLabelPicBase::GenDesignBits(double dx)
+{
+  GenBits(FAngle, bits, dx);
+}
+
+void TLabelPicBase::GenPrintBits(int pageTurn, double dx)
+{
+  GenBits(AddQuarterTurns(FAngle, pageTurn), bitsP, dx);
+}
+
+bool TLabelPicBase::CheckPicture()
+{
+  if (FIsJustShow)
+    return true;
+  const QString path = CurrentPath();
+  if (EnsureContent(path))
+    return true;
+  if (gLog)
+    gLog->WriteString(QStringLiteral("该图像文件不存在"), path);
+  return false;
+}
+
+void TLabelPicBase::DrawSelf(QPainter* Canvas, TLength xOff, TLength yOff, double, bool)
+{
+  const double d = FOwner->DotsPerMM();
+  const QRect rect = ItemDots(*this, xOff, yOff, d, d).ToQRect().normalized();
+  const QImage& image = GenBits(FAngle, bits, d);
+  if (image.isNull()) {
+    Canvas->save();
+    Canvas->setPen(QPen(Qt::gray, 1));
+    Canvas->setBrush(Qt::NoBrush);
+    Canvas->drawRect(rect.adjusted(0, 0, -1, -1));
+    Canvas->restore();
+    return;
+  }
+  Canvas->drawImage(rect, image);
+}
+
+void TLabelPicBase::Print_com(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double, int Angle)
+{
+  if (FIsJustShow)
+    return;
+  const TDotRect rect = RotateRectInPaper(ItemDots(*this, xOff, yOff, dx, dx),
+                                          RoundDots(dx * FOwner->FPaperWidth.ToMM()),
+                                          RoundDots(dx * FOwner->FPaperHeight.ToMM()), Angle);
+  const QImage& image = GenBits(AddQuarterTurns(FAngle, Angle), bitsP, dx);
+  if (image.isNull()) {
+    if (gLog)
+      gLog->WriteString(QStringLiteral("该图像文件不存在"), CurrentPath());
+    return;
+  }
+  Canvas->save();
+  Canvas->setRenderHint(QPainter::LosslessImageRendering);
+  Canvas->drawImage(rect.ToQRect().normalized(), image);
+  Canvas->restore();
+}
+
+void TLabelPicBase::PrintSelf(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)
+{
+  Print_com(Canvas, xOff, yOff, dx, dy, 0);
+}
+
+void TLabelPicBase::PrintSelf90(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)
+{
+  Print_com(Canvas, xOff, yOff, dx, dy, 1);
+}
+
+void TLabelPicBase::PrintSelf180(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)
+{
+  Print_com(Canvas, xOff, yOff, dx, dy, 2);
+}
+
+void TLabelPicBase::PrintSelf270(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)
+{
+  Print_com(Canvas, xOff, yOff, dx, dy, 3);
+}
+
+void TLabelPicBase::Rotate()
+{
+  FAngle = AddQuarterTurns(FAngle, 3);
+  SwapWidthHeight();
+  GenDesignBits(FOwner->DotsPerMM());
+}
+
+void TLabelPicBase::Rotate2()
+{
+  FAngle = AddQuarterTurns(FAngle, 1);
+  SwapWidthHeight();
+  GenDesignBits(FOwner->DotsPerMM());
+}
+
+// Width over height rounded to 4 decimals, of the content as it lies after the element's turn.
+double TLabelPicBase::Aspect() const
+{
+  QSizeF size = ContentSize();
+  if (size.width() <= 0 || size.height() <= 0)
+    return 0;
+  if (FAngle % 2 == 1)
+    size.transpose();
+  return std::nearbyint(size.width() / size.height() * 10000) / 10000;
+}
+
+// Without content the aspect is unknown and the size stays as it is.
+void TLabelPicBase::SyncHeight()
+{
+  const double a = Aspect();
+  if (a > 0)
+    SetHeight(TLength::FromMM(Width().ToMM() / a));
+}
+
+void TLabelPicBase::SyncWidth()
+{
+  const double a = Aspect();
+  if (a > 0)
+    SetWidth(TLength::FromMM(Height().ToMM() * a));
+}
+
+void TLabelPicBase::StopSizing()
+{
+  TLabelItem::StopSizing();
+  if (FKeepRatio)
+    SyncHeight();
+  GenDesignBits(FOwner->DotsPerMM());
+}
+
+void TLabelPicBase::SetProp(TItemProp prop, const TPropValue& value)
+{
+  switch (prop) {
+  case TItemProp::Width:
+    TLabelItem::SetProp(prop, value);
+    if (FKeepRatio)
+      SyncHeight();
+    break;
+  case TItemProp::Height:
+    TLabelItem::SetProp(prop, value);
+    if (FKeepRatio)
+      SyncWidth();
+    break;
+  case TItemProp::IsJustShow:
+    FIsJustShow = PropBool(value);
+    return;
+  case TItemProp::Rotate:
+    Rotate();
+    return;
+  case TItemProp::Rotate2:
+    Rotate2();
+    return;
+  case TItemProp::KeepRatio:
+    FKeepRatio = PropBool(value);
+    if (FKeepRatio)
+      SyncHeight();
+    break;
+  case TItemProp::IsBlack:
+    FIsBlack = PropBool(value);
+    break;
+  default:
+    if (prop == FPathProp)
+      FPathPara = PropText(value);
+    else
+      TLabelItem::SetProp(prop, value);
+    return;
+  }
+  GenDesignBits(FOwner->DotsPerMM());
+}
+
+void TLabelPicBase::SaveHead(TXmlNode node) const
+{
+  TLabelItem::Save2Node(node);
+  node.SetSonBool("IsJustShow", FIsJustShow);
+  node.vecSetSonValue("PathPara", FPathPara);
+  node.vecSetSonValue("PathParaValue", FPathParaValue);
+}
+
+void TLabelPicBase::SaveTail(TXmlNode node) const
+{
+  node.SetSonInt("Angle", FAngle);
+  node.SetSonBool("IsBlack", FIsBlack);
+  node.SetSonBool("KeepRatio", FKeepRatio);
+}
+
+void TLabelPicBase::LoadPicKeys(TXmlNode node)
+{
+  TLabelItem::Load4Node(node);
+  FIsJustShow = node.GetSonBool("IsJustShow", false);
+  FPathParaValue = node.vecGetSonValue("PathParaValue");
+  FPathPara = node.vecGetSonValue("PathPara");
+  SetAngle(node.GetSonInt("Angle", 0));
+  FIsBlack = node.GetSonBool("IsBlack", false);
+  FKeepRatio = node.GetSonBool("KeepRatio", false);
+  ContentChanged();
+}
+
+void TLabelPicBase::CopyPicFields(TLabelPicBase& copy) const
+{
+  copy.FOrder = FOrder;
+  copy.FName = FName;
+  copy.FLeft = FLeft + KCopyShift;
+  copy.FTop = FTop + KCopyShift;
+  copy.FRight = FRight + KCopyShift;
+  copy.FBottom = FBottom + KCopyShift;
+  copy.FIsJustShow = FIsJustShow;
+  copy.FKeepRatio = FKeepRatio;
+  copy.FAngle = FAngle;
+  copy.FIsBlack = FIsBlack;
+  copy.FPathPara = FPathPara;
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QSizeF>
+#include <QString>
+
+#include "model/ULabelItem.h"
+
+// What pictures and PDF pages share: content stored in the label or read per label from a file whose
+// path is a template with tags, pre-rendered into a design bitmap and a print bitmap that are already
+// turned and optionally one-bit, and only stretched into the element's rectangle when drawn. Each bitmap
+// keeps the path value, turn, size and content it was made from, so it is rebuilt exactly when one of
+// them changes and never shows a stale picture. Content that is missing or cannot be read draws an empty
+// frame in design, prints nothing, and fails the print job's check.
+class TLabelPicBase : public TLabelItem {
+public:
+  TLabelPicBase(TLabelPrint* _Owner, TItemProp pathProp);
+
+  void DrawSelf(QPainter* Canvas, TLength xOff, TLength yOff, double zoom, bool IsDrawSelected) override;
+  void PrintSelf(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy) override;
+  void PrintSelf90(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy) override;
+  void PrintSelf180(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy) override;
+  void PrintSelf270(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy) override;
+  void StopSizing() override;
+  void SetProp(TItemProp prop, const TPropValue& value) override;
+  QString PathPara() const override { return FPathPara; }
+  void GenDesignBits(double dx) override;
+  void GenPrintBits(int pageTurn, double dx) override;
+  bool CheckPicture() override;
+
+  // The bitmap at page quarter turn Angle (0..3) stretched into the turned rectangle, x and y at dx.
+  void Print_com(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy, int Angle);
+  // A quarter turn clockwise (Rotate) or anticlockwise (Rotate2): width and height exchanged.
+  void Rotate();
+  void Rotate2();
+  // The element's other side follows the content's aspect, as the content lies after the turn.
+  void SyncHeight();
+  void SyncWidth();
+  // Reads a file as the element's content; false (content kept) when it is no readable file of a kind
+  // the element shows.
+  bool LoadImageFromFile(const QString& sFileName);
+  virtual bool HasContent() const = 0;
+  // The content's own size in pixels or points, unturned; empty when there is none.
+  virtual QSizeF ContentSize() const = 0;
+
+  // Turns a picture: 1 a quarter anticlockwise, 2 a half, 3 a quarter clockwise, 4 mirrored left to right,
+  // 5 top to bottom; anything else leaves it.
+  static QImage RotateBitmapQuarter(const QImage& bitmap, int type);
+
+  bool IsJustShow() const { return FIsJustShow; }
+  void SetIsJustShow(bool value) { FIsJustShow = value; }
+  void SetPathPara(const QString& value) { FPathPara = value; }
+  const QString& PathParaValue() const { return FPathParaValue; }
+  int Angle() const { return FAngle; }
+  void SetAngle(int value) { FAngle = ((value % 4) + 4) % 4; }
+  bool IsBlack() const { return FIsBlack; }
+  void SetIsBlack(bool value) { FIsBlack = value; }
+  bool KeepRatio() const { return FKeepRatio; }
+  void SetKeepRatio(bool value) { FKeepRatio = value; }
+  // The design bitmap as last built, for tests and the panels.
+  const QImage& DesignBits() const { return bits.Image; }
+
+protected:
+  // Takes a file's bytes as the content, swapping only on success; suffix is the file's lower-case
+  // extension.
+  virtual bool LoadContent(const QString& suffix, const QByteArray& bytes) = 0;
+  // Paints the content over the whole of target on a white ground, its aspect not kept.
+  virtual void PaintContent(QPainter& canvas, const QRect& target) const = 0;
+  // The content changed: every bitmap is rebuilt at its next use.
+  void ContentChanged() { ++FContentSerial; }
+
+  void SaveHead(TXmlNode node) const;
+  void SaveTail(TXmlNode node) const;
+  void LoadPicKeys(TXmlNode node);
+  // The shared fields into a new copy, its rectangle shifted 5 mm right and down.
+  void CopyPicFields(TLabelPicBase& copy) const;
+
+private:
+  struct TPicBits {
+    QImage Image;
+    QString Path;
+    int Angle{-1};
+    QSize Size;
+    int Serial{-1};
+    bool IsBlack{false};
+    bool Made{false};
+  };
+
+  // The path that the template names for the current record; empty for the stored content.
+  QString CurrentPath() const;
+  // Makes the content that of path (loading the file when it changed); false when there is none.
+  bool EnsureContent(const QString& path);
+  // theBits for the turn and resolution, rebuilt when anything it was made from changed; a null image
+  // when there is no content.
+  const QImage& GenBits(int theAngle, TPicBits& theBits, double dx);
+  double Aspect() const;
+
+  bool FIsJustShow{false};
+  QString FPathPara;
+  QString FPathParaValue;
+  int FAngle{0};
+  bool FIsBlack{false};
+  bool FKeepRatio{false};
+  TItemProp FPathProp;
+  int FContentSerial{0};
+  TPicBits bits;
+  TPicBits bitsP;
+};

@@ -1,0 +1,308 @@
+#include <QBuffer>
+#include <QDate>
+#include <QDir>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "UFlatCell.h"
+#include "elements/UElementClasses.h"
+#include "elements/ULabelPdf.h"
+#include "elements/ULabelPic.h"
+#include "model/UDataTable.h"
+#include "model/UDrawHelper.h"
+#include "model/UError.h"
+#include "model/ULabelPrint.h"
+#include "model/ULabelRender.h"
+#include "model/ULabelItemClasses.h"
+#include "model/UXmlDocument.h"
+#include "model/UXmlNode.h"
+#include "tests/barcode/Barcode2DDecode.h"
+#include "tests/model/URecordingPrinterDevice.h"
+
+namespace {
+
+// Left half black, right half white: its turn shows where the black lands.
+QImage HalfBlack(int w, int h)
+{
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter(&image).fillRect(0, 0, w / 2, h, Qt::black);
+  return image;
+}
+
+QByteArray Encoded(const QImage& image, const char* format)
+{
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, format);
+  return bytes;
+}
+
+const char KSvg[] = R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20" viewBox="0 0 40 20">)"
+                    R"(<rect x="0" y="0" width="20" height="20" fill="black"/></svg>)";
+
+// A PDF of 595 x 842 points per page whose first page is black on its left half.
+QByteArray PdfBytes(int pages)
+{
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QPdfWriter writer(&buffer);
+  writer.setPageSize(QPageSize(QSizeF(595, 842), QPageSize::Point));
+  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+  writer.setResolution(72);
+  QPainter painter(&writer);
+  painter.fillRect(QRectF(0, 0, 297.5, 842), Qt::black);
+  for (int i = 1; i < pages; ++i) {
+    writer.newPage();
+    painter.fillRect(QRectF(297.5, 0, 297.5, 842), Qt::black);
+  }
+  painter.end();
+  return bytes;
+}
+
+class LabelPic : public TProgramDirTest {
+protected:
+  void SetUp() override
+  {
+    TProgramDirTest::SetUp();
+    RegisterElementClasses();
+    SetOneCellPaper(FDoc, 60_mm, 40_mm);
+    FDoc.FDPI = 300;
+  }
+
+  QString Write(const QString& name, const QByteArray& bytes)
+  {
+    const QString path = Path(name);
+    WriteFileBytes(path, bytes);
+    return path;
+  }
+
+  template <class T> T* Add(const QString& file, double l = 10, double t = 5, double r = 30, double b = 15)
+  {
+    auto* item = static_cast<T*>(FDoc.AddItem(std::make_unique<T>(&FDoc)));
+    item->SetLeft(TLength::FromMM(l));
+    item->SetTop(TLength::FromMM(t));
+    item->SetRight(TLength::FromMM(r));
+    item->SetBottom(TLength::FromMM(b));
+    if (!file.isEmpty()) {
+      EXPECT_TRUE(item->LoadImageFromFile(file)) << file.toStdString();
+    }
+    return item;
+  }
+
+  TLabelPrint FDoc;
+};
+
+QRect DotsOf(double d, const QRectF& mm)
+{
+  return QRect(QPoint(Dots(d, mm.left()), Dots(d, mm.top())), QPoint(Dots(d, mm.right()) - 1, Dots(d, mm.bottom()) - 1));
+}
+
+bool Near(const QRect& a, const QRect& b, int tolerance)
+{
+  return std::abs(a.left() - b.left()) <= tolerance && std::abs(a.top() - b.top()) <= tolerance &&
+         std::abs(a.right() - b.right()) <= tolerance && std::abs(a.bottom() - b.bottom()) <= tolerance;
+}
+
+} // namespace
+
+// PNG, JPEG, SVG and a PDF page stored in a label, saved, reloaded and rendered give the same dots, and
+// the stored text is the same after a second save; a PNG named ".jpg" is stored and read back as PNG.
+TEST_F(LabelPic, StoredContentRoundTrips)
+{
+  Add<TLabelPic>(Write("a.png", Encoded(HalfBlack(40, 20), "PNG")), 2, 2, 22, 12);
+  Add<TLabelPic>(Write("b.jpg", Encoded(HalfBlack(40, 20), "JPEG")), 30, 2, 50, 12);
+  Add<TLabelPic>(Write("c.svg", KSvg), 2, 20, 22, 30);
+  Add<TLabelPic>(Write("png-named.jpg", Encoded(HalfBlack(40, 20), "PNG")), 30, 20, 50, 30);
+  Add<TLabelPdf>(Write("d.pdf", PdfBytes(1)), 52, 2, 58, 12);
+  const QString saved = FDoc.SaveToString();
+  const QImage before = TFlatCell(FDoc, 300, 0).Image();
+
+  TLabelPrint again;
+  again.LoadFromString(saved);
+  ASSERT_EQ(again.Items().size(), 5u);
+  EXPECT_EQ(static_cast<TLabelPic*>(again.Items()[1].get())->FileType(), "jpg");
+  EXPECT_EQ(static_cast<TLabelPic*>(again.Items()[2].get())->FileType(), "svg");
+  EXPECT_EQ(static_cast<TLabelPic*>(again.Items()[3].get())->FileType(), "png");
+  EXPECT_EQ(static_cast<TLabelPdf*>(again.Items()[4].get())->Bytes(), ReadFileBytes(Path("d.pdf")));
+  for (const auto& it : again.Items())
+    EXPECT_TRUE(static_cast<TLabelPicBase*>(it.get())->HasContent()) << it->Name().toStdString();
+  EXPECT_EQ(TFlatCell(again, 300, 0).Image(), before);
+  EXPECT_EQ(again.SaveToString(), saved);
+  EXPECT_TRUE(saved.contains(R"(<rect x="0" y="0" width="20" height="20" fill="black"/>)") ||
+              saved.contains("&lt;rect"));
+}
+
+// At 203 and 300 dpi in every page turn the black half lands on the element's left half, the rest of
+// the label stays white; one-bit output is black or white by a threshold, without dithering.
+TEST_F(LabelPic, PrintsWhereTheElementIsAtEveryTurn)
+{
+  QImage grey(40, 20, QImage::Format_RGB32);
+  grey.fill(qRgb(200, 200, 200));
+  QPainter(&grey).fillRect(0, 0, 20, 20, QColor(100, 100, 100));
+  auto* pic = Add<TLabelPic>(Write("grey.png", Encoded(grey, "PNG")));
+  for (bool black : {false, true}) {
+    pic->SetIsBlack(black);
+    for (const TDpiTurn& c : EveryDpiAndTurn()) {
+      if (c.Dpi != 203 && c.Dpi != 300)
+        continue;
+      SCOPED_TRACE(testing::Message() << c.Dpi << " dpi, turn " << c.Turn << ", black " << black);
+      const TFlatCell cell(FDoc, c.Dpi, c.Turn);
+      const double d = cell.D();
+      const QRect box = cell.InkBox();
+      EXPECT_TRUE(Near(box, DotsOf(d, QRectF(10, 5, 10, 10)), 1))
+        << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
+      auto at = [&](double x, double y) {
+        const int X = Dots(d, x), Y = Dots(d, y);
+        const TDotRect r = RotateRectInPaper({X, Y, X + 1, Y + 1}, cell.Width(), cell.Height(), c.Turn);
+        return cell.Image().pixel(r.Left, r.Top);
+      };
+      const QRgb dark = at(15, 10);
+      const QRgb light = at(25, 10);
+      EXPECT_EQ(qGray(dark), black ? 0 : 100);
+      EXPECT_EQ(qGray(light), black ? 255 : 200);
+    }
+  }
+}
+
+TEST_F(LabelPic, TurnsKeepRatioAndShowOnly)
+{
+  auto* pic = Add<TLabelPic>(Write("wide.png", Encoded(HalfBlack(800, 400), "PNG")), 10, 10, 30, 20);
+  pic->Rotate();
+  EXPECT_EQ(pic->Angle(), 3);
+  EXPECT_EQ(pic->Width(), 10_mm);
+  EXPECT_EQ(pic->Height(), 20_mm);
+  pic->Rotate2();
+  EXPECT_EQ(pic->Angle(), 0);
+  EXPECT_EQ(pic->Width(), 20_mm);
+  EXPECT_EQ(pic->Height(), 10_mm);
+
+  pic->SetKeepRatio(true);
+  pic->StartSizing(30_mm, 15_mm);
+  pic->SizingRight(40_mm, 15_mm);
+  pic->StopSizing();
+  EXPECT_EQ(pic->Width(), 30_mm);
+  EXPECT_EQ(pic->Height(), 15_mm);
+
+  auto* pdf = Add<TLabelPdf>(Write("a4.pdf", PdfBytes(2)), 0, 0, 40, 10);
+  pdf->SetKeepRatio(true);
+  pdf->SetWidth(50_mm);
+  pdf->StopSizing();
+  EXPECT_EQ(pdf->Height(), TLength::FromRaw(707514));
+  EXPECT_EQ(pdf->PageWidth(), TLength::FromRaw(2099028));
+
+  // The show-only picture is drawn on the design surface but not printed.
+  pdf->SetIsJustShow(true);
+  pic->SetIsJustShow(true);
+  EXPECT_EQ(TFlatCell(FDoc, 300, 0).InkBox(), QRect());
+  QImage design = TLabelRender(FDoc).RenderDesign(QSize(800, 500), 0, 0, Qt::white);
+  EXPECT_EQ(qGray(design.pixel(Dots(FDoc.DotsPerMM(), 12), Dots(FDoc.DotsPerMM(), 12))), 0);
+}
+
+// A two-page PDF shows its first page: its black half on the left.
+TEST_F(LabelPic, PdfShowsItsFirstPage)
+{
+  Add<TLabelPdf>(Write("two.pdf", PdfBytes(2)), 10, 5, 30, 15);
+  const TFlatCell cell(FDoc, 300, 0);
+  EXPECT_TRUE(Near(cell.InkBox(), DotsOf(cell.D(), QRectF(10, 5, 10, 10)), 2));
+}
+
+// Copies and pasted entries carry the content; damaged stored content draws an empty frame, is
+// written back as it came and fails the print check.
+TEST_F(LabelPic, CopiesAndDamagedContent)
+{
+  auto* pic = Add<TLabelPic>(Write("a.png", Encoded(HalfBlack(40, 20), "PNG")));
+  auto copy = pic->Copy();
+  EXPECT_EQ(copy->Left(), 15_mm);
+  EXPECT_TRUE(static_cast<TLabelPic*>(copy.get())->HasContent());
+  auto* pdf = Add<TLabelPdf>(Write("a.pdf", PdfBytes(1)), 30, 20, 40, 30);
+  auto pdfCopy = pdf->Copy();
+  EXPECT_TRUE(static_cast<TLabelPdf*>(pdfCopy.get())->HasContent());
+
+  for (const char* cls : {"TLabelPic", "TLabelPdf"}) {
+    SCOPED_TRACE(cls);
+    const QString key = QString(cls) == "TLabelPic" ? "Image" : "Data";
+    TXmlDocument xml("Item");
+    TXmlNode node = xml.Root();
+    TLabelPrint doc;
+    SetOneCellPaper(doc, 60_mm, 40_mm);
+    auto item = CreateLabelItem(cls, &doc);
+    item->SetWidth(20_mm);
+    item->Save2Node(node);
+    node.vecSetSonValue(key, "not*base64 at all");
+    item->Load4Node(node);
+    auto* pb = static_cast<TLabelPicBase*>(item.get());
+    EXPECT_FALSE(pb->HasContent());
+    EXPECT_FALSE(pb->CheckPicture());
+    TXmlDocument out("Item");
+    item->Save2Node(out.Root());
+    EXPECT_EQ(out.Root().vecGetSonValue(key), "not*base64 at all");
+    doc.AddItem(std::move(item));
+    EXPECT_EQ(TFlatCell(doc, 300, 0).InkBox(), QRect());
+  }
+}
+
+// A path from the data prints each record's own picture; a record naming a missing file fails the job.
+TEST_F(LabelPic, DataPathPrintsEachRecordsPicture)
+{
+  QImage left = HalfBlack(40, 20);
+  QImage right = left.mirrored(true, false);
+  Write("left.png", Encoded(left, "PNG"));
+  Write("right.png", Encoded(right, "PNG"));
+  TDataTable table;
+  for (const char* name : {"left", "right", "missing"}) {
+    table.Append();
+    table.SetFieldValue("field1", name);
+    table.Post();
+  }
+  FDoc.SetDataTable(&table);
+  auto* pic = Add<TLabelPic>(QString());
+  pic->SetPathPara(QDir(FDir.path()).filePath("[#(field1)#].png"));
+  TRecordingPrinterDevice device;
+  device.Dpi = 203;
+  SetProcessPrinterDevice(&device);
+  table.First();
+  FDoc.Print(1, 2, false, 0, QDate(2024, 3, 1), false, {});
+  ASSERT_EQ(device.Pages.size(), 2u);
+  const double d = 203 / 25.4;
+  auto darkAt = [&](const QImage& page, double x) { return qGray(page.pixel(Dots(d, x), Dots(d, 10))) < 128; };
+  EXPECT_TRUE(darkAt(device.Pages[0], 12));
+  EXPECT_FALSE(darkAt(device.Pages[0], 28));
+  EXPECT_FALSE(darkAt(device.Pages[1], 12));
+  EXPECT_TRUE(darkAt(device.Pages[1], 28));
+
+  device = TRecordingPrinterDevice();
+  device.Dpi = 203;
+  table.First();
+  EXPECT_THROW(FDoc.Print(1, 3, false, 0, QDate(2024, 3, 1), false, {}), EVantrelError);
+  EXPECT_LE(device.Pages.size(), 2u);
+  SetProcessPrinterDevice(nullptr);
+}
+
+// label-png prints a label file holding a picture and a PDF page.
+TEST_F(LabelPic, LabelPngPrintsPictureAndPdf)
+{
+  Add<TLabelPic>(Write("a.svg", KSvg), 2, 2, 22, 12);
+  Add<TLabelPdf>(Write("a.pdf", PdfBytes(1)), 30, 2, 50, 30);
+  const QString file = Path("pictures.mpt");
+  FDoc.SaveToFile(file);
+  const QString png = QDir(BinDir()).filePath("label-png-pictures.png");
+  std::vector<TProgramRun> runs{{BinDir() + "/label-png", {file, png, "dpi=203"}}};
+  RunSideBySide(runs);
+  ASSERT_EQ(runs[0].Exit, 0) << runs[0].Err.constData();
+  const QImage image(png);
+  ASSERT_FALSE(image.isNull());
+  const double d = 203 / 25.4;
+  const int margin = Dots(d, 5);
+  auto dark = [&](double x, double y) { return qGray(image.pixel(margin + Dots(d, x), margin + Dots(d, y))) < 128; };
+  EXPECT_TRUE(dark(5, 7));
+  EXPECT_FALSE(dark(18, 7));
+  EXPECT_TRUE(dark(34, 15));
+  EXPECT_FALSE(dark(46, 15));
+}
