@@ -147,6 +147,12 @@ void TLabelDesign::SetPropertyPanel(const QString& className, QWidget* panel)
   FPanels[className] = panel;
 }
 
+QWidget* TLabelDesign::PropertyPanel(const QString& className) const
+{
+  const auto it = FPanels.find(className);
+  return it == FPanels.end() ? nullptr : it->second.data();
+}
+
 double TLabelDesign::PixelsPerMM() const
 {
   return FLabelPrint ? FLabelPrint->FDPI * FZoom / 25.4 : FZoom * 300 / 25.4;

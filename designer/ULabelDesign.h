@@ -53,6 +53,7 @@ public:
   // The property panel shown for an anchor of a class (the paper panel under ""); UpdateEditor hands an
   // element panel the anchor and fills it, and UpdateMsg brings the panels' texts.
   void SetPropertyPanel(const QString& className, QWidget* panel);
+  QWidget* PropertyPanel(const QString& className) const;
 
   // Pixels and lengths: p pixels per millimetre, the cell centred in the surface.
   double PixelsPerMM() const;

@@ -25,10 +25,13 @@
 #include <QToolBar>
 #include <cmath>
 
+#include "designer/UFmImageStore.h"
 #include "designer/ULabelDesign.h"
 #include "designer/UPropPanels.h"
 #include "designer/UVecRuler.h"
 #include "designer/UVecScrollBox.h"
+#include "elements/ULabelPdf.h"
+#include "elements/ULabelPic.h"
 #include "model/UError.h"
 #include "model/UGLang.h"
 #include "model/UGSet.h"
@@ -354,8 +357,8 @@ void TFmMainDesign::BuildMenus()
     // Element kinds come with their classes; the cell table is not offered.
     add->setVisible(IsLabelItemClass(className) && className != QLatin1String("TLabelGridEx"));
   }
-  AddWindowAction(nullptr, "ActionAddPic");
-  AddWindowAction(nullptr, "ActionAddPdf");
+  AddAction(nullptr, "ActionAddPic", [this] { ActionAddPicExecute(); });
+  AddAction(nullptr, "ActionAddPdf", [this] { ActionAddPdfExecute(); });
 
   QMenu* language = addMenu("MNLanguage");
   auto* group = new QActionGroup(this);
@@ -876,6 +879,54 @@ void TFmMainDesign::AddElement(const QString& className)
   TLabelItem* item = aLabelPrint->AddItem(CreateLabelItem(className, aLabelPrint.get()));
   if (className == QLatin1String("TLabelText"))
     item->ChangeSizeByFontSize();
+  aDesigner->update();
+  aDesigner->UpdateEditor();
+}
+
+// A picture from the store, or from a file when the user asks for one; cancelling adds nothing.
+void TFmMainDesign::ActionAddPicExecute()
+{
+  if (!aLabelPrint || aLabelPrint->FIsLock)
+    return;
+  if (!FImageStore)
+    FImageStore = new TFmImageStore(this);
+  const int result = FImageStore->exec();
+  auto pic = std::make_unique<TLabelPic>(aLabelPrint.get());
+  if (result == TFmImageStore::KResultOK) {
+    if (!pic->SetSvgText(FImageStore->sSvgText))
+      return;
+  } else if (result != TFmImageStore::KResultSelectFile || !LoadChosenFile(*pic, aDesigner->sMsgPictureFile +
+                                                                                  " (*.png *.jpg *.jpeg *.bmp *.gif *.svg)")) {
+    return;
+  }
+  AddLoadedElement(std::move(pic));
+}
+
+void TFmMainDesign::ActionAddPdfExecute()
+{
+  if (!aLabelPrint || aLabelPrint->FIsLock)
+    return;
+  auto pdf = std::make_unique<TLabelPdf>(aLabelPrint.get());
+  if (LoadChosenFile(*pdf, QStringLiteral("PDF (*.pdf)")))
+    AddLoadedElement(std::move(pdf));
+}
+
+// False when the dialog was cancelled; a file that cannot be shown is refused with a message.
+bool TFmMainDesign::LoadChosenFile(TLabelPicBase& item, const QString& filter)
+{
+  const QString name = QFileDialog::getOpenFileName(this, QString(), QString(), filter);
+  if (name.isEmpty())
+    return false;
+  if (!item.LoadImageFromFile(name))
+    throw EVantrelError(gLang ? gLang->sMsgPictureFileError : QString());
+  return true;
+}
+
+void TFmMainDesign::AddLoadedElement(std::unique_ptr<TLabelPicBase> item)
+{
+  aDesigner->setFocus();
+  TLabelItem* added = aLabelPrint->AddItem(std::move(item));
+  added->GenDesignBits(aLabelPrint->DotsPerMM());
   aDesigner->update();
   aDesigner->UpdateEditor();
 }

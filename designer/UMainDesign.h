@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QMainWindow>
 #include <QPointF>
+#include <QPointer>
 #include <QStringList>
 #include <map>
 #include <functional>
@@ -13,7 +14,9 @@ class QDockWidget;
 class QLabel;
 class QMenu;
 class QSystemTrayIcon;
+class TFmImageStore;
 class TLabelDesign;
+class TLabelPicBase;
 class TLabelPrint;
 class TVecRuler;
 class TVecScrollBox;
@@ -64,6 +67,8 @@ public:
   void ActionDeleteExecute();
   void UndoRedo(bool undo);
   void AddElement(const QString& className);
+  void ActionAddPicExecute();
+  void ActionAddPdfExecute();
   // Enables the commands for the selection; runs after every command and every change of the anchor.
   void UpdateState();
   // Shows the command that opens a window of the workflows and lets it run the opener.
@@ -186,6 +191,11 @@ private:
   void FormClose();
   void N_ShowClick();
   void N_ExitClick();
+  // The picture and PDF commands: a chosen file into a new element, then the element onto the label.
+  bool LoadChosenFile(TLabelPicBase& item, const QString& filter);
+  void AddLoadedElement(std::unique_ptr<TLabelPicBase> item);
 
   std::map<QString, std::function<void()>> FWindowHooks;
+  // Made on first use and kept, so it opens at the category chosen last.
+  QPointer<TFmImageStore> FImageStore;
 };

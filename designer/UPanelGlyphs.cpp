@@ -40,6 +40,42 @@ void Letter(QPainter& p, const QString& text, bool bold, bool italic, bool under
   p.drawText(QRectF(-KSize / 2.0, -KSize / 2.0, KSize, KSize), Qt::AlignCenter, text);
 }
 
+// A three-quarter circle with an arrow head at its end, turning left (anticlockwise) or right.
+void TurnArrow(QPainter& p, bool left)
+{
+  QPen pen(Qt::black, 2);
+  p.setPen(pen);
+  const QRectF ring(5, 5, 14, 14);
+  p.drawArc(ring, left ? 0 : 180 * 16, left ? 270 * 16 : -270 * 16);
+  const QPointF tip(12, 19);
+  const double dir = left ? -1 : 1;
+  p.drawLine(tip, tip + QPointF(4 * dir, -3));
+  p.drawLine(tip, tip + QPointF(4 * dir, 3));
+}
+
+// Four corners pointing outwards: fill the page.
+void Corners(QPainter& p)
+{
+  p.setPen(QPen(Qt::black, 2));
+  for (const QPointF c : {QPointF(3, 3), QPointF(21, 3), QPointF(3, 21), QPointF(21, 21)}) {
+    const double sx = c.x() < 12 ? 1 : -1;
+    const double sy = c.y() < 12 ? 1 : -1;
+    p.drawLine(c, c + QPointF(6 * sx, 0));
+    p.drawLine(c, c + QPointF(0, 6 * sy));
+  }
+}
+
+// Two arrows chasing round a circle: renew the size.
+void Renew(QPainter& p)
+{
+  p.setPen(QPen(Qt::black, 2));
+  const QRectF ring(4, 4, 16, 16);
+  p.drawArc(ring, 20 * 16, 140 * 16);
+  p.drawArc(ring, 200 * 16, 140 * 16);
+  p.drawLine(QPointF(19, 9), QPointF(20, 4));
+  p.drawLine(QPointF(5, 15), QPointF(4, 20));
+}
+
 struct TGlyph {
   const char* Name;
   std::function<void(QPainter&)> Draw;
@@ -58,6 +94,10 @@ const TGlyph KGlyphs[] = {
   {"字体90", [](QPainter& p) { Letter(p, "A", true, false, false, 90); }},
   {"字体180", [](QPainter& p) { Letter(p, "A", true, false, false, 180); }},
   {"字体270", [](QPainter& p) { Letter(p, "A", true, false, false, 270); }},
+  {"左旋转", [](QPainter& p) { TurnArrow(p, true); }},
+  {"右旋转", [](QPainter& p) { TurnArrow(p, false); }},
+  {"fullscreen", [](QPainter& p) { Corners(p); }},
+  {"更新", [](QPainter& p) { Renew(p); }},
 };
 
 } // namespace

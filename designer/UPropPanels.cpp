@@ -8,11 +8,13 @@
 #include "designer/UFmGridExProp.h"
 #include "designer/UFmGridProp.h"
 #include "designer/UFmLineProp.h"
+#include "designer/UFmPdfProp.h"
+#include "designer/UFmPicProp.h"
+#include "designer/UPaperProp.h"
 #include "designer/UFmPropFrame.h"
 #include "designer/UFmRectProp.h"
 #include "designer/UFmTextProp.h"
 #include "designer/ULabelDesign.h"
-#include "designer/UPaperProp.h"
 
 namespace {
 
@@ -39,6 +41,8 @@ const TPanelClass KPanels[] = {
   {"TLabelConvert", Make<TFmConvertProp>},
   {"TLabelGrid", Make<TFmGridProp>},
   {"TLabelGridEx", Make<TFmGridExProp>},
+  {"TLabelPic", Make<TFmPicProp>},
+  {"TLabelPdf", Make<TFmPdfProp>},
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "model/UdmBar.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -126,4 +127,18 @@ void TdmBar::qrDataAfterScroll() const
     OnRefreshValues();
   else
     QMetaObject::invokeMethod(app, OnRefreshValues, Qt::BlockingQueuedConnection);
+}
+
+QStringList TdmBar::SVGIconImageList(int n)
+{
+  if (n < 1 || n > 22)
+    return {};
+  const QDir folder(ProgramFile(QStringLiteral("ImageStore/%1").arg(n, 2, 10, QChar('0'))));
+  QStringList texts;
+  for (const QString& name : folder.entryList({QStringLiteral("*.svg")}, QDir::Files, QDir::Name)) {
+    QFile file(folder.filePath(name));
+    if (file.open(QIODevice::ReadOnly))
+      texts << QString::fromUtf8(file.readAll());
+  }
+  return texts;
 }

@@ -32,6 +32,10 @@ public:
 
   QSqlDatabase connLite() const;
 
+  // The SVG texts of the picture store's category n (1..22), from "ImageStore/NN" in the program folder
+  // in file-name order; none for another number or a missing folder.
+  static QStringList SVGIconImageList(int n);
+
   // Runs on the user-interface thread after every record move of the data table (the main window's
   // refresh of values); a move on another thread waits for it.
   std::function<void()> OnRefreshValues;

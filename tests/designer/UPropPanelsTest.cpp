@@ -7,9 +7,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSvgRenderer>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -26,6 +31,7 @@
 #include "designer/UFmGridExProp.h"
 #include "designer/UFmSplitPara.h"
 #include "designer/UVecIntegerEdit.h"
+#include "designer/UFmImageStore.h"
 #include "designer/UFmTextProp.h"
 #include "designer/ULabelDesign.h"
 #include "designer/UMainDesign.h"
@@ -36,6 +42,8 @@
 #include "elements/ULabelGridEx.h"
 #include "elements/ULabelLine.h"
 #include "elements/ULabelRect.h"
+#include "elements/ULabelPdf.h"
+#include "elements/ULabelPic.h"
 #include "elements/ULabelText.h"
 #include "model/UGLang.h"
 #include "model/UGSet.h"
@@ -695,4 +703,131 @@ TEST_F(TPanelsTest, ScreenshotsOfTheShapeAndTablePanels)
       EXPECT_TRUE(FWindow->grab().toImage().save(png)) << png.toStdString();
     }
   }
+}
+
+namespace {
+
+// A PDF of one A4 page; the writer rounds it to whole points (595 x 842).
+QString WriteA4Pdf(const QString& path)
+{
+  QPdfWriter writer(path);
+  writer.setPageSize(QPageSize(QSizeF(210, 297), QPageSize::Millimeter));
+  QPainter painter(&writer);
+  painter.fillRect(QRect(0, 0, 2000, 2000), Qt::black);
+  return path;
+}
+
+QString WriteWidePng(const QString& path)
+{
+  QImage image(800, 400, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  image.save(path);
+  return path;
+}
+
+} // namespace
+
+// Turning two selected pictures swaps the size of each; keep-ratio makes the height follow; a locked
+// anchor leaves the turns and black and white, whose setters pass over locked elements.
+TEST_F(TPanelsTest, PicturePanelTurnsKeepsRatioAndLocks)
+{
+  const QString png = WriteWidePng(Path("wide.png"));
+  auto* a = static_cast<TLabelPic*>(Add("TLabelPic"));
+  auto* b = static_cast<TLabelPic*>(Add("TLabelPic"));
+  for (TLabelPic* p : {a, b}) {
+    ASSERT_TRUE(p->LoadImageFromFile(png));
+    p->SetWidth(20_mm);
+    p->SetHeight(10_mm);
+  }
+  Select({a, b});
+  ASSERT_EQ(CurrentPanel()->objectName(), "FmPicProp");
+  Control<QAbstractButton>("bt4")->click();
+  for (TLabelPic* p : {a, b}) {
+    EXPECT_EQ(p->Angle(), 1);
+    EXPECT_EQ(p->Width(), 10_mm);
+    EXPECT_EQ(p->Height(), 20_mm);
+  }
+  EXPECT_EQ(Control<QLineEdit>("txtWidth")->text(), TFmPropFrame::MMText(10_mm));
+  Control<QAbstractButton>("bt3")->click();
+  Type("txtWidth", "30");
+  Control<QCheckBox>("Check_KeepRatio")->click();
+  EXPECT_EQ(a->Height(), 15_mm);
+  EXPECT_EQ(Control<QLineEdit>("txtHeight")->text(), TFmPropFrame::MMText(15_mm));
+  Control<QCheckBox>("ckIsJustShow")->click();
+  EXPECT_TRUE(a->IsJustShow());
+  EXPECT_TRUE(Doc().SaveToString().contains("<IsJustShow>1</IsJustShow>"));
+
+  Control<QCheckBox>("Check_IsLock")->click();
+  EXPECT_FALSE(Control<QLineEdit>("txtLeft")->isEnabled());
+  EXPECT_FALSE(Control<QCheckBox>("ckIsJustShow")->isEnabled());
+  EXPECT_FALSE(Control<QCheckBox>("Check_KeepRatio")->isEnabled());
+  EXPECT_TRUE(Control<QAbstractButton>("bt4")->isEnabled());
+  EXPECT_TRUE(Control<QCheckBox>("ckIsBlack")->isEnabled());
+  QApplication::processEvents();
+  EXPECT_TRUE(FWindow->grab().toImage().save(QDir(BinDir()).filePath("../vantrel-panel-TLabelPic.png")));
+}
+
+// The page-size buttons: the element takes the A4 page's size, and with "full" the label does too.
+TEST_F(TPanelsTest, PdfPanelSizesTheElementAndTheLabelToThePage)
+{
+  const QString pdf = WriteA4Pdf(Path("a4.pdf"));
+  auto* a = static_cast<TLabelPdf*>(Add("TLabelPdf"));
+  ASSERT_TRUE(a->LoadImageFromFile(pdf));
+  a->OffsetTo(5_mm, 6_mm);
+  Select({a});
+  ASSERT_EQ(CurrentPanel()->objectName(), "FmPdfProp");
+  Control<QAbstractButton>("ButtonResetSize")->click();
+  EXPECT_EQ(a->Width(), a->PageWidth());
+  EXPECT_EQ(a->Height(), a->PageHeight());
+  EXPECT_EQ(a->Width(), TLength::FromRaw(2099028));
+  EXPECT_EQ(a->Height(), TLength::FromRaw(2970389));
+  EXPECT_EQ(a->Left(), 5_mm);
+  Control<QAbstractButton>("ButtonFull")->click();
+  EXPECT_EQ(a->Left(), TLength());
+  EXPECT_EQ(a->Top(), TLength());
+  EXPECT_EQ(Doc().FPaperWidth, a->Width());
+  EXPECT_EQ(Doc().FWidth, a->Width());
+  EXPECT_EQ(Doc().FPaperHeight, a->Height());
+  EXPECT_EQ(Doc().FHeight, a->Height());
+  EXPECT_EQ(Control<QLineEdit>("txtLeft")->text(), TFmPropFrame::MMText(TLength()));
+  QApplication::processEvents();
+  EXPECT_TRUE(FWindow->grab().toImage().save(QDir(BinDir()).filePath("../vantrel-panel-TLabelPdf.png")));
+  Control<QCheckBox>("Check_IsLock")->click();
+  EXPECT_FALSE(Control<QAbstractButton>("ButtonFull")->isEnabled());
+  EXPECT_FALSE(Control<QAbstractButton>("ButtonResetSize")->isEnabled());
+}
+
+// The picture store shows each category's pictures in their counts; a picture chosen and confirmed with
+// a double click comes back as its SVG text.
+TEST_F(TPanelsTest, ImageStoreCategoriesAndChoice)
+{
+  QDir source(BinDir() + "/ImageStore");
+  for (const QString& folder : source.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QDir().mkpath(Path("ImageStore/" + folder));
+    for (const QString& f : QDir(source.filePath(folder)).entryList(QDir::Files))
+      QFile::copy(source.filePath(folder + "/" + f), Path("ImageStore/" + folder + "/" + f));
+  }
+  const int counts[TFmImageStore::KCategoryCount] = {78, 52, 32, 60, 50, 43, 11, 10, 40, 7, 6,
+                                                     45, 20, 54, 46, 60, 48, 64, 16, 9,  26, 59};
+  TFmImageStore store;
+  ASSERT_EQ(store.ListView1->count(), TFmImageStore::KCategoryCount);
+  for (int i = 0; i < TFmImageStore::KCategoryCount; ++i) {
+    store.ListView1->setCurrentRow(i);
+    EXPECT_EQ(store.ListView2->count(), counts[i]) << store.ListView1->item(i)->text().toStdString();
+    EXPECT_TRUE(QSvgRenderer(store.sSvgText.toUtf8()).isValid()) << i;
+  }
+  FWindow->SetLanguage("ENGLISH");
+  store.show();
+  store.ListView1->setCurrentRow(9);
+  EXPECT_EQ(store.ListView1->item(9)->text(), "10 Music");
+  EXPECT_EQ(store.ListView2->count(), 7);
+  store.ListView2->setCurrentRow(3);
+  const QString chosen = store.sSvgText;
+  QApplication::processEvents();
+  EXPECT_TRUE(store.grab().toImage().save(QDir(BinDir()).filePath("../vantrel-image-store.png")));
+  emit store.ListView2->itemDoubleClicked(store.ListView2->item(3));
+  EXPECT_EQ(store.result(), TFmImageStore::KResultOK);
+  TLabelPic pic(&Doc());
+  EXPECT_TRUE(pic.SetSvgText(chosen));
+  EXPECT_EQ(pic.FileType(), "svg");
 }

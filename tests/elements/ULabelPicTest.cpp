@@ -211,6 +211,10 @@ TEST_F(LabelPic, PdfShowsItsFirstPage)
   Add<TLabelPdf>(Write("two.pdf", PdfBytes(2)), 10, 5, 30, 15);
   const TFlatCell cell(FDoc, 300, 0);
   EXPECT_TRUE(Near(cell.InkBox(), DotsOf(cell.D(), QRectF(10, 5, 10, 10)), 2));
+  const QImage design = TLabelRender(FDoc).RenderDesign(QSize(800, 500), 0, 0, Qt::white);
+  const double d = FDoc.DotsPerMM();
+  EXPECT_EQ(qGray(design.pixel(Dots(d, 12), Dots(d, 10))), 0);
+  EXPECT_EQ(qGray(design.pixel(Dots(d, 28), Dots(d, 10))), 255);
 }
 
 // Copies and pasted entries carry the content; damaged stored content draws an empty frame, is
