@@ -64,8 +64,7 @@ void TFmPicProp::BuildOtherGroup()
   ApplyOnClick(Check_KeepRatio, [](TLabelPrint& d, bool on) { d.SetSelectedItemKeepRatio(on); }, KAll);
 }
 
-// The path is edited in the content editor, which tags can be inserted into; until that editor is part
-// of the designer the button opens nothing.
+// The path is edited in the content editor, where tags can be inserted.
 void TFmPicProp::BuildPathGroup()
 {
   GroupBoxPathPara = AddGroup("GroupBoxPathPara", "路径参数");
@@ -78,6 +77,10 @@ void TFmPicProp::BuildPathGroup()
   ButtonSelectPara->setObjectName("ButtonSelectPara");
   ButtonSelectPara->setMinimumHeight(30);
   grid->addWidget(ButtonSelectPara, 1, 0, 1, 3);
+  connect(ButtonSelectPara, &QPushButton::clicked, this, [this] {
+    if (OwnerItem() && OwnerDesigner && OwnerDesigner->OnEditContent && OwnerDesigner->OnEditContent(OwnerItem()))
+      Refresh({TPropRefresh::Show, TPropRefresh::Repaint});
+  });
 }
 
 void TFmPicProp::ShowValues()

@@ -50,7 +50,7 @@ public:
 
   bool IsJustShow() const { return FIsJustShow; }
   void SetIsJustShow(bool value) { FIsJustShow = value; }
-  void SetPathPara(const QString& value) { FPathPara = value; }
+  void SetPathPara(const QString& value) override { FPathPara = value; }
   const QString& PathParaValue() const { return FPathParaValue; }
   int Angle() const { return FAngle; }
   void SetAngle(int value) { FAngle = ((value % 4) + 4) % 4; }
