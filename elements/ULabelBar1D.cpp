@@ -1,6 +1,7 @@
 #include "elements/ULabelBar1D.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <vector>
@@ -478,14 +479,14 @@ void TLabelBar1D::Load4Node(TXmlNode node)
   SetText(node.vecGetSonValue("Text"));
   FIsCheckField = node.GetSonBool("IsCheckField", false);
   FFontName = node.vecGetSonValue("FontName", QString::fromUtf16(KDefaultFontName));
-  FFontHeight = node.GetSonLength("FontHeight");
+  FFontHeight = std::clamp(node.GetSonLength("FontHeight"), -KMaxFontLength, KMaxFontLength);
   if (FFontHeight == TLength())
     FFontHeight = KDefaultFontHeight;
-  FFontWidth = node.GetSonLength("FontWidth");
+  FFontWidth = std::clamp(node.GetSonLength("FontWidth"), -KMaxFontLength, KMaxFontLength);
   FFontSizeIndex = node.GetSonInt("FontSizeIndex", 13);
   FFontWeight = node.GetSonInt("FontWeight", 400) == 800 ? 800 : 400;
   FHAlign = node.GetSonInt("HAlign", 0);
-  FCharSpace = node.GetSonLength("CharSpace");
+  FCharSpace = std::clamp(node.GetSonLength("CharSpace"), -KMaxFontLength, KMaxFontLength);
 }
 
 void TLabelBar1D::ConvertToCmd(QString& sb, float dx, TLength xOff, TLength yOff) const

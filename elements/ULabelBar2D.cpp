@@ -392,9 +392,9 @@ void TLabelBar2D::Load4Node(TXmlNode node)
   FQREncoding = node.GetSonInt("QREncoding", 4);
   FQRQuietZone = node.GetSonInt("QRQuietZone", 0);
   FQRErrorLevels = node.GetSonInt("QRErrorLevels", 0);
-  FQRPixelSize = node.GetSonInt("QRPixelSize", 4);
+  FQRPixelSize = node.GetSonIntIn("QRPixelSize", 4, 0, KMaxModulePixels);
   FDMCodePage = node.GetSonInt("DMCodePage", 1251);
-  FDMPixelSize = node.GetSonInt("DMPixelSize", 4);
+  FDMPixelSize = node.GetSonIntIn("DMPixelSize", 4, 0, KMaxModulePixels);
   FDMSymbolSize = node.GetSonInt("DMSymbolSize", 0);
   FDMEncoding = node.GetSonInt("DMEncoding", 0);
   FPDFAspectRatio = StrToRatio(node.vecGetSonValue("PDFAspectRatio"), 0.5);

@@ -4,6 +4,7 @@
 #include <QPolygon>
 #include <QRegion>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 #include "model/UDrawHelper.h"
@@ -560,10 +561,10 @@ void TLabelText::Load4Node(TXmlNode node)
 {
   TLabelItem::Load4Node(node);
   FFontName = node.vecGetSonValue("FontName");
-  FFontHeight = node.GetSonLength("FontHeight");
+  FFontHeight = std::clamp(node.GetSonLength("FontHeight"), -KMaxFontLength, KMaxFontLength);
   if (FFontHeight == TLength())
     FFontHeight = KDefaultFontHeight;
-  FFontWidth = node.GetSonLength("FontWidth");
+  FFontWidth = std::clamp(node.GetSonLength("FontWidth"), -KMaxFontLength, KMaxFontLength);
   FFontSizeIndex = node.GetSonInt("FontSizeIndex", KDefaultFontSizeIndex);
   FFontWeight = node.GetSonInt("FontWeight", 0) == KBoldWeight ? KBoldWeight : KNormalWeight;
   FEscapement = node.GetSonInt("Escapement", 0);
@@ -572,8 +573,8 @@ void TLabelText::Load4Node(TXmlNode node)
   FRightAlign = node.GetSonBool("RightAlign");
   FHAlign = node.GetSonInt("HAlign", 0);
   FVAlign = node.GetSonInt("VAlign", 0);
-  FCharSpace = node.GetSonLength("CharSpace");
-  FLineSpace = node.GetSonLength("LineSpace");
+  FCharSpace = std::clamp(node.GetSonLength("CharSpace"), -KMaxFontLength, KMaxFontLength);
+  FLineSpace = std::clamp(node.GetSonLength("LineSpace"), -KMaxFontLength, KMaxFontLength);
   FWordWrap = node.GetSonBool("WordWrap");
   FAutoWidth = node.GetSonBool("AutoWidth");
   FAutoHeight = node.GetSonBool("AutoHeight");

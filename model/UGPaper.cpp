@@ -1,6 +1,7 @@
 #include "model/UGPaper.h"
 
 #include <QFile>
+#include <algorithm>
 
 #include "model/UError.h"
 #include "model/UGSet.h"
@@ -35,8 +36,8 @@ std::unique_ptr<TPaperItem> ReadItem(const TXmlNode& node)
   p->Height = ReadLength(node, "Height", "40");
   p->AutoWidth = node.GetSonBool("AutoWidth", false);
   p->AutoHeight = node.GetSonBool("AutoHeight", false);
-  p->RowCount = ReadInt(node, "RowCount", 1);
-  p->ColumnCount = ReadInt(node, "ColumnCount", 1);
+  p->RowCount = std::clamp(ReadInt(node, "RowCount", 1), 0, KMaxCellCount);
+  p->ColumnCount = std::clamp(ReadInt(node, "ColumnCount", 1), 0, KMaxCellCount);
   p->Left = ReadLength(node, "Left", "4");
   p->Top = ReadLength(node, "Top", "2");
   p->ColumnMargin = ReadLength(node, "ColumnMargin", "2");

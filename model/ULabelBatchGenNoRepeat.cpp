@@ -34,7 +34,7 @@ void TLabelBatchGenNoRepeat::LoadFromNode(TXmlNode node)
   IsDate2 = node.GetSonInt("IsDate2", 0);
   DateFmt1 = node.GetSonInt("DateFmt1", 0);
   DateFmt2 = node.GetSonInt("DateFmt2", 0);
-  SNLen = node.GetSonInt("SNLen", 5);
+  SNLen = node.GetSonIntIn("SNLen", 5, 0, KMaxSNLen);
   ValueFirst = node.vecGetSonValue("ValueFirst", "1");
   ValueStep = node.GetSonInt("ValueStep", 1);
   Count = node.GetSonInt("Count", 100);

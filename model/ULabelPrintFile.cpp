@@ -1,5 +1,6 @@
 #include <QFile>
 #include <QStringList>
+#include <algorithm>
 
 #include "model/UDataTable.h"
 #include "model/UError.h"
@@ -233,13 +234,13 @@ void TLabelPrint::LoadGlobal(const TXmlNode& g)
   FPaperIndex = ReadInt(g, "PaperIndex", 0);
   FPaperWidth = ReadLength(g, "PaperWidth", "60");
   FPaperHeight = ReadLength(g, "PaperHeight", "40");
-  FDPI = ReadInt(g, "DPI", 200, 200);
+  FDPI = std::clamp(ReadInt(g, "DPI", 200, 200), KMinDpi, KMaxDpi);
   FWidth = ReadLength(g, "Width", "60");
   FHeight = ReadLength(g, "Height", "40");
   FAutoWidth = ReadBool(g, "AutoWidth", false);
   FAutoHeight = ReadBool(g, "AutoHeight", false);
-  FRowCount = ReadInt(g, "RowCount", 1);
-  FColumnCount = ReadInt(g, "ColumnCount", 1);
+  FRowCount = std::clamp(ReadInt(g, "RowCount", 1), 0, KMaxCellCount);
+  FColumnCount = std::clamp(ReadInt(g, "ColumnCount", 1), 0, KMaxCellCount);
   FLeft = ReadLength(g, "Left", "4");
   FTop = ReadLength(g, "Top", "2");
   FColumnMargin = ReadLength(g, "ColumnMargin", "2");

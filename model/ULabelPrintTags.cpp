@@ -239,19 +239,41 @@ QString TLabelPrint::ReplaceAiChar(const QString& sTxt, int GS1Template) const
 
 QString TLabelPrint::ReplaceExpChar(const QString& sTxt, bool IsGS1) const
 {
-  QString s = sTxt;
-  for (;;) {
-    const qsizetype close = s.indexOf(KExp.Closer);
-    if (close < 0)
-      return s;
-    const qsizetype open = s.lastIndexOf(KExp.Opener, close);
-    if (open < 0)
-      return s;
-    const qsizetype nameStart = open + KExp.Opener.size();
-    // An opener overlapping the closer ("[#?#]") holds no name; it stands for nothing.
-    const QString name = s.mid(nameStart, std::max<qsizetype>(0, close - nameStart));
-    s.replace(open, close + KExp.Closer.size() - open, GetExpValue(name, IsGS1));
+  // One pass, innermost tags first: each closer takes the nearest opener still open, and the text
+  // between them, inner values included, names the expression. Values are inserted literally.
+  const QString& opener = KExp.Opener;
+  const QString& closer = KExp.Closer;
+  QString result;
+  std::vector<qsizetype> open;  // positions of openers in result
+  qsizetype i = 0;
+  while (i < sTxt.size()) {
+    const QStringView rest = QStringView(sTxt).mid(i);
+    if (rest.startsWith(closer) || (rest.startsWith(opener) && rest.mid(opener.size() - 1).startsWith(closer))) {
+      if (rest.startsWith(opener)) {
+        // An opener overlapping the closer ("[#?#]") holds no name; it stands for nothing.
+        result += GetExpValue(QString(), IsGS1);
+        i += opener.size() - 1 + closer.size();
+        continue;
+      }
+      if (open.empty())
+        break;  // a closer without an opener ends the expansion; the rest stays as it is
+      const qsizetype at = open.back();
+      open.pop_back();
+      const QString name = result.mid(at + opener.size());
+      result.truncate(at);
+      result += GetExpValue(name, IsGS1);
+      i += closer.size();
+    } else if (rest.startsWith(opener)) {
+      open.push_back(result.size());
+      result += opener;
+      i += opener.size();
+    } else {
+      result += sTxt.at(i);
+      ++i;
+    }
   }
+  result += QStringView(sTxt).mid(i);
+  return result;
 }
 
 QString TLabelPrint::GetParaValue(const QString& ParaName) const

@@ -159,7 +159,7 @@ void TLabelSN::LoadFromNode(TXmlNode node)
   Name = node.vecGetSonValue("Name");
   Prefix = node.vecGetSonValue("Prefix");
   Suffix = node.vecGetSonValue("Suffix");
-  SNLen = node.GetSonInt("SNLen", 5);
+  SNLen = node.GetSonIntIn("SNLen", 5, 0, KMaxSNLen);
   ValueFirst = node.vecGetSonValue("ValueFirst", "1");
   ValueStep = node.GetSonInt("ValueStep", 1);
   ValueLast = node.vecGetSonValue("ValueLast", "999");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <compare>
 #include <cstdint>
@@ -14,15 +15,25 @@ public:
 
   static constexpr TLength FromRaw(int64_t raw) { return TLength(raw); }
   static constexpr TLength FromWholeMM(int64_t mm) { return TLength(mm * Scale); }
-  // Millimetres as floating point, rounded half to even to 0.0001 mm.
-  static TLength FromMM(double mm) { return TLength(static_cast<int64_t>(std::nearbyint(mm * Scale))); }
+  // Millimetres as floating point, rounded half to even to 0.0001 mm. NaN gives 0 and magnitudes
+  // beyond a million metres clamp, so that the conversion is defined for any number.
+  static TLength FromMM(double mm)
+  {
+    constexpr double KLimitMM = 1e9;
+    const double v = std::isnan(mm) ? 0.0 : std::clamp(mm, -KLimitMM, KLimitMM);
+    return TLength(static_cast<int64_t>(std::nearbyint(v * Scale)));
+  }
   // Printer dots at a resolution, back to millimetres.
   static TLength FromDots(double dots, int dpi) { return FromMM(dots * 25.4 / dpi); }
 
   constexpr int64_t Raw() const { return FRaw; }
   constexpr double ToMM() const { return static_cast<double>(FRaw) / Scale; }
   // Dots = mm x DPI / 25.4, rounded half to even.
-  int64_t ToDots(int dpi) const { return static_cast<int64_t>(std::nearbyint(ToDotsF(dpi))); }
+  int64_t ToDots(int dpi) const
+  {
+    constexpr double KLimitDots = 1e15;
+    return static_cast<int64_t>(std::nearbyint(std::clamp(ToDotsF(dpi), -KLimitDots, KLimitDots)));
+  }
   double ToDotsF(double dpi) const { return ToMM() * dpi / 25.4; }
 
   constexpr auto operator<=>(const TLength&) const = default;

@@ -1,5 +1,8 @@
 #include "model/UTagEngine.h"
 
+#include <QHash>
+#include <algorithm>
+
 namespace {
 
 struct TTagMatch {
@@ -9,22 +12,27 @@ struct TTagMatch {
   qsizetype End{0};
 };
 
-bool HasLineBreak(QStringView text)
+// Position of the last line break of text, or -1.
+qsizetype LastLineBreak(QStringView text)
 {
-  return text.contains(u'\n') || text.contains(u'\r');
+  return std::max(text.lastIndexOf(u'\n'), text.lastIndexOf(u'\r'));
 }
 
 // The next tag at or after from: lazy, so the first closer after at least one content character
 // ends it; an opener without a closer on its line is skipped.
 TTagMatch NextTag(const QString& text, qsizetype from, const QString& opener, const QString& closer)
 {
-  for (qsizetype at = text.indexOf(opener, from); at >= 0; at = text.indexOf(opener, at + 1)) {
+  for (qsizetype at = text.indexOf(opener, from); at >= 0;) {
     const qsizetype contentStart = at + opener.size();
     const qsizetype close = text.indexOf(closer, contentStart + 1);
     if (close < 0)
       return {};
-    if (!HasLineBreak(QStringView(text).mid(contentStart, close - contentStart)))
+    const qsizetype lineBreak = LastLineBreak(QStringView(text).mid(contentStart, close - contentStart));
+    if (lineBreak < 0)
       return {at, contentStart, close, close + closer.size()};
+    // Every opener before that line break meets the same closer across it: skip them all, which
+    // keeps a scan of many unclosed openers linear.
+    at = text.indexOf(opener, std::max(at + 1, contentStart + lineBreak - opener.size() + 1));
   }
   return {};
 }
@@ -44,16 +52,47 @@ QStringList TagContents(const QString& text, const QString& opener, const QStrin
   return contents;
 }
 
+namespace {
+
+// One pass that builds the result: each tag becomes the text its content looks up, or stays as it
+// is when the lookup has none.
+QString SubstituteTags(const QString& text, const QString& opener, const QString& closer,
+                       const std::function<const QString*(const QString&)>& lookup)
+{
+  QString result;
+  qsizetype copied = 0;
+  for (TTagMatch m = NextTag(text, 0, opener, closer); m.Start >= 0; m = NextTag(text, m.End, opener, closer)) {
+    const QString* value = lookup(text.mid(m.ContentStart, m.ContentEnd - m.ContentStart));
+    if (!value)
+      continue;
+    result += QStringView(text).mid(copied, m.Start - copied);
+    result += *value;
+    copied = m.End;
+  }
+  result += QStringView(text).mid(copied);
+  return result;
+}
+
+} // namespace
+
 QString ReplaceTags(const QString& text, const QString& opener, const QString& closer,
                     const std::function<QString(const QString&)>& valueOf)
 {
-  QString result = text;
-  for (const QString& content : TagContents(text, opener, closer)) {
-    const QString tag = opener + content + closer;
-    if (result.contains(tag))
-      result.replace(tag, valueOf(content));
-  }
-  return result;
+  QHash<QString, qsizetype> order;
+  QStringList values;
+  for (const QString& content : TagContents(text, opener, closer))
+    if (!order.contains(content)) {
+      order.insert(content, values.size());
+      values << valueOf(content);
+    }
+  // A value may hold the tags of later contents: from the last content back, each value takes the
+  // final texts of the later ones, as replacing content after content over the whole text would.
+  for (qsizetype i = values.size() - 1; i >= 0; --i)
+    values[i] = SubstituteTags(values[i], opener, closer, [&](const QString& content) -> const QString* {
+      const qsizetype k = order.value(content, -1);
+      return k > i ? &values[k] : nullptr;
+    });
+  return SubstituteTags(text, opener, closer, [&](const QString& content) { return &values[order.value(content)]; });
 }
 
 QString RewriteTags(const QString& text, const QString& opener, const QString& closer,

@@ -11,7 +11,7 @@ bool HasTag(const QString& text, const QString& opener, const QString& closer);
 // The contents of the tags from left to right, duplicates included.
 QStringList TagContents(const QString& text, const QString& opener, const QString& closer);
 // For each content in order: its value, computed then, replaces every occurrence of the exact tag
-// text, inserted literally (a later duplicate finds nothing left).
+// text, inserted literally (a later duplicate finds nothing left). Linear in the text and values.
 QString ReplaceTags(const QString& text, const QString& opener, const QString& closer,
                     const std::function<QString(const QString&)>& valueOf);
 // Rewrites each tag in one left-to-right pass; the content's new text goes between opener and closer.

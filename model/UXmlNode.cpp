@@ -1,6 +1,7 @@
 #include "model/UXmlNode.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <strings.h>
 
@@ -87,7 +88,7 @@ bool TryStrToLength(const QString& text, TLength& value)
 TLength StrToLength(const QString& text)
 {
   TLength value;
-  return TryStrToLength(text, value) ? value : TLength();
+  return TryStrToLength(text, value) ? std::clamp(value, -KMaxReadLength, KMaxReadLength) : TLength();
 }
 
 QString DateTimeToStr(double days)
@@ -256,6 +257,11 @@ int TXmlNode::GetSonInt(const QString& AName, int Default) const
   bool ok = false;
   const int v = vecGetSonValue(AName).trimmed().toInt(&ok);
   return ok ? v : Default;
+}
+
+int TXmlNode::GetSonIntIn(const QString& AName, int Default, int lo, int hi) const
+{
+  return std::clamp(GetSonInt(AName, Default), lo, hi);
 }
 
 void TXmlNode::SetSonInt(const QString& AName, int AValue)

@@ -19,9 +19,19 @@ QString Utf8ToWide(const QByteArray& S);
 // Text forms of values shared by every file: lengths in the shortest decimal form with the user's
 // decimal separator; read with either separator, so that labels move between locales.
 QString LengthToStr(TLength value);
+// Lengths read from files and requests: 0 for a text that is no length, clamped to ten metres
+// either way.
 TLength StrToLength(const QString& text);
 // False for a text that is no length (and for lengths beyond any label); value then stays.
 bool TryStrToLength(const QString& text, TLength& value);
+constexpr TLength KMaxReadLength = 10000_mm;
+// Other numbers read from files and requests that size output: clamped into these ranges.
+constexpr int KMinDpi = 50;
+constexpr int KMaxDpi = 2400;
+constexpr int KMaxCellCount = 1000;  // label rows or columns of a sheet
+constexpr int KMaxSNLen = 100;
+constexpr int KMaxModulePixels = 100;  // dots per module of a two-dimensional symbol
+constexpr TLength KMaxFontLength = 1000_mm;  // font sizes and character or line spacing, either way
 
 // Date-times are days since 1899-12-30 with the time as fraction, written "%.16f" in the locale form.
 QString DateTimeToStr(double days);
@@ -66,6 +76,8 @@ public:
   bool GetSonBool(const QString& AName, bool Default = false) const;
   void SetSonBool(const QString& AName, bool AValue);
   int GetSonInt(const QString& AName, int Default = 0) const;
+  // A number that sizes text, bitmaps or loops: clamped into [lo, hi] when read.
+  int GetSonIntIn(const QString& AName, int Default, int lo, int hi) const;
   void SetSonInt(const QString& AName, int AValue);
   int64_t GetSonInt64(const QString& AName, int64_t Default = 0) const;
   void SetSonInt64(const QString& AName, int64_t AValue);

@@ -1,5 +1,6 @@
 #include "workflows/UPrintServerJson.h"
 
+#include <QHash>
 #include <algorithm>
 
 namespace {
@@ -182,7 +183,7 @@ private:
     }
   }
 
-  bool ParseMember(TServiceJsonValue& v, int depth)
+  bool ParseMember(TServiceJsonValue& v, QHash<QString, size_t>& index, int depth)
   {
     SkipBlanks();
     QString name;
@@ -192,12 +193,14 @@ private:
     SkipBlanks();
     if (!ParseValue(value, depth + 1))
       return false;
-    // A name given twice keeps its last value.
-    auto same = std::find_if(v.Members.begin(), v.Members.end(), [&](const auto& m) { return m.first == name; });
-    if (same != v.Members.end())
-      same->second = std::move(value);
-    else
-      v.Members.emplace_back(name, std::move(value));
+    // A name given twice keeps its last value; the index keeps this linear in the object's size.
+    const auto at = index.constFind(name);
+    if (at != index.cend()) {
+      v.Members[*at].Value = std::move(value);
+      return true;
+    }
+    index.insert(name, v.Members.size());
+    v.Members.push_back({name, std::move(value)});
     return true;
   }
 
@@ -210,8 +213,9 @@ private:
       ++FPos;
       return true;
     }
+    QHash<QString, size_t> index;
     for (;;) {
-      if (!ParseMember(v, depth))
+      if (!ParseMember(v, index, depth))
         return false;
       SkipBlanks();
       if (Peek() == u'}') {
@@ -229,9 +233,9 @@ private:
   static void SortMembers(std::vector<TServiceJsonValue::TMember>& members)
   {
     std::stable_sort(members.begin(), members.end(), [](const auto& a, const auto& b) {
-      const uint32_t ha = TServiceJsonValue::MemberHash(a.first);
-      const uint32_t hb = TServiceJsonValue::MemberHash(b.first);
-      return ha != hb ? ha > hb : a.first < b.first;
+      const uint32_t ha = TServiceJsonValue::MemberHash(a.Name);
+      const uint32_t hb = TServiceJsonValue::MemberHash(b.Name);
+      return ha != hb ? ha > hb : a.Name < b.Name;
     });
   }
 

@@ -3,7 +3,6 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
-#include <utility>
 #include <vector>
 
 #include "model/ULabelPrint.h"
@@ -14,7 +13,8 @@
 class TServiceJsonValue {
 public:
   enum class TKind { Null, Bool, Number, String, Array, Object };
-  using TMember = std::pair<QString, TServiceJsonValue>;
+  // Defined below the class: a member holds a value of this class, which is complete only there.
+  struct TMember;
 
   // The first value of the text (anything after it is ignored); nothing when it is no JSON.
   static std::optional<TServiceJsonValue> Parse(const QString& text);
@@ -34,4 +34,9 @@ public:
   QString Str;
   std::vector<TMember> Members;
   std::vector<TServiceJsonValue> Items;
+};
+
+struct TServiceJsonValue::TMember {
+  QString Name;
+  TServiceJsonValue Value;
 };

@@ -216,7 +216,7 @@ void TPrintServerRequest::ApplySize(TLabelPrint& doc, const QString& name, const
     field = &TLabelPrint::FHeight;
   if (!field)
     return;
-  const TLength size = TLength::FromMM(ReadDecimal(text).value_or(0.0));
+  const TLength size = std::min(TLength::FromMM(ReadDecimal(text).value_or(0.0)), KMaxReadLength);
   if (size > 2_mm)
     doc.*field = size;
 }

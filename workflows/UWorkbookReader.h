@@ -4,6 +4,9 @@
 #include <QStringList>
 #include <memory>
 
+// The data table has no more fields than this, so no reader reports more columns.
+constexpr int KWorkbookMaxColumns = 20;
+
 // The rectangle of used cells of a sheet, in 0-based sheet rows and columns.
 struct TSheetRange {
   int FirstRow{0};

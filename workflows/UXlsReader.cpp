@@ -55,7 +55,9 @@ void TXlsReader::FindUsedRange(unsigned rows, unsigned short cols)
       firstCol = std::min<int>(firstCol, c);
       lastCol = std::max<int>(lastCol, c);
     }
-  FRange = firstRow < 0 ? TSheetRange{} : TSheetRange{firstRow, firstCol, lastRow - firstRow + 1, lastCol - firstCol + 1};
+  FRange = firstRow < 0 ? TSheetRange{}
+                        : TSheetRange{firstRow, firstCol, lastRow - firstRow + 1,
+                                      std::min(lastCol - firstCol + 1, KWorkbookMaxColumns)};
 }
 
 QString TXlsReader::CellText(int row, int col) const

@@ -40,17 +40,25 @@ QString ItemText(pugi::xml_node item)
   return text;
 }
 
-// "C5" -> row 4, column 2; false when the reference is malformed.
+// The largest sheet a workbook can hold; references beyond it are refused, as they would size
+// the used range.
+constexpr int KMaxSheetRows = 1048576;
+constexpr int KMaxSheetCols = 16384;
+
+// "C5" -> row 4, column 2; false when the reference is malformed or beyond the largest sheet.
 bool ParseCellRef(const char* ref, int& row, int& col)
 {
-  col = 0;
+  int c = 0, r = 0;
   const char* p = ref;
   for (; *p >= 'A' && *p <= 'Z'; ++p)
-    col = col * 26 + (*p - 'A' + 1);
+    if ((c = c * 26 + (*p - 'A' + 1)) > KMaxSheetCols) return false;
   if (p == ref || *p == 0) return false;
-  row = std::atoi(p) - 1;
-  col -= 1;
-  return row >= 0;
+  for (; *p >= '0' && *p <= '9'; ++p)
+    if ((r = r * 10 + (*p - '0')) > KMaxSheetRows) return false;
+  if (*p != 0 || r < 1) return false;
+  row = r - 1;
+  col = c - 1;
+  return true;
 }
 
 struct TUnzClose {
@@ -166,7 +174,36 @@ void TXlsxReader::SelectSheet(int index)
   IndexRows(Child(FSheetDoc.first_child(), "sheetData"));
 }
 
-// Rows and cells without a reference follow the one before them.
+void TXlsxReader::RefuseReference(const char* ref) const
+{
+  throw EVantrelError(QStringLiteral("\"%1\" has a cell reference out of range: %2")
+                          .arg(FFileName, QString::fromUtf8(ref).left(40)));
+}
+
+// The row a row element names, or the one after the row before it.
+int TXlsxReader::RowNumber(pugi::xml_node row, int previous) const
+{
+  const pugi::xml_attribute r = row.attribute("r");
+  if (!r) return previous + 1;
+  const char* text = r.value();
+  int n = 0;
+  for (const char* p = text; *p; ++p)
+    if (*p < '0' || *p > '9' || (n = n * 10 + (*p - '0')) > KMaxSheetRows) RefuseReference(text);
+  if (n < 1) RefuseReference(text);
+  return n - 1;
+}
+
+// The column a cell element names, or the one after the cell before it.
+int TXlsxReader::ColumnNumber(pugi::xml_node cell, int previous) const
+{
+  const pugi::xml_attribute r = cell.attribute("r");
+  int row = 0, col = previous + 1;
+  if (r && !ParseCellRef(r.value(), row, col)) RefuseReference(r.value());
+  if (col >= KMaxSheetCols) RefuseReference(r.value());
+  return col;
+}
+
+// Rows and cells without a reference follow the one before them; rows come in any order.
 void TXlsxReader::IndexRows(pugi::xml_node sheetData)
 {
   struct TRowPos {
@@ -174,32 +211,31 @@ void TXlsxReader::IndexRows(pugi::xml_node sheetData)
     pugi::xml_node Node;
   };
   std::vector<TRowPos> rows;
-  int firstRow = -1, lastRow = -1, firstCol = INT_MAX, lastCol = -1, row = -1;
+  int firstRow = INT_MAX, lastRow = -1, firstCol = INT_MAX, lastCol = -1, row = -1;
   for (pugi::xml_node r : sheetData.children()) {
     if (!IsNamed(r, "row")) continue;
-    row = r.attribute("r") ? r.attribute("r").as_int() - 1 : row + 1;
+    row = RowNumber(r, row);
     int col = -1;
     bool used = false;
     for (pugi::xml_node c : r.children()) {
-      int cellRow = row, cellCol = col + 1;
-      if (c.attribute("r")) ParseCellRef(c.attribute("r").value(), cellRow, cellCol);
-      col = cellCol;
+      col = ColumnNumber(c, col);
       if (!Child(c, "v") && !Child(c, "is")) continue;
       used = true;
       firstCol = std::min(firstCol, col);
       lastCol = std::max(lastCol, col);
     }
     if (!used) continue;
-    if (firstRow < 0) firstRow = row;
+    firstRow = std::min(firstRow, row);
     lastRow = std::max(lastRow, row);
     rows.push_back({row, r});
   }
-  if (firstRow < 0) {
+  FRows.clear();
+  if (rows.empty()) {
     FRange = {};
-    FRows.clear();
     return;
   }
-  FRange = {firstRow, firstCol, lastRow - firstRow + 1, lastCol - firstCol + 1};
+  // Columns beyond the data table's fields are never imported.
+  FRange = {firstRow, firstCol, lastRow - firstRow + 1, std::min(lastCol - firstCol + 1, KWorkbookMaxColumns)};
   FRows.assign(size_t(FRange.RowCount), pugi::xml_node());
   for (const TRowPos& p : rows)
     FRows[size_t(p.Row - firstRow)] = p.Node;
@@ -214,9 +250,7 @@ QStringList TXlsxReader::RowTexts(int row) const
   if (index < 0 || index >= int(FRows.size()) || !FRows[size_t(index)]) return texts;
   int col = -1;
   for (pugi::xml_node c : FRows[size_t(index)].children()) {
-    int cellRow = row, cellCol = col + 1;
-    if (c.attribute("r")) ParseCellRef(c.attribute("r").value(), cellRow, cellCol);
-    col = cellCol;
+    col = ColumnNumber(c, col);
     const int pos = col - FRange.FirstCol;
     if (pos >= 0 && pos < FRange.ColCount) texts[pos] = CellText(c);
   }
@@ -241,6 +275,8 @@ QString TXlsxReader::NumberText(double value, int styleIndex) const
   const TNumberKind kind = styleIndex >= 0 && styleIndex < int(FStyleKinds.size()) ? FStyleKinds[size_t(styleIndex)]
                                                                                   : TNumberKind::Number;
   if (kind == TNumberKind::Number) return NumberCellText(value);
+  // Serials outside years 1 to 9999 (and NaN) are no dates.
+  if (!(value > -693593.0 && value < 2958466.0)) return {};
   const double days = std::floor(value);
   const QDate date = QDate(1899, 12, 30).addDays(qint64(days));
   const QTime time = QTime(0, 0).addSecs(int(std::nearbyint((value - days) * 86400.0)));

@@ -29,6 +29,9 @@ private:
   void ReadSheetList();
   void ReadSharedStrings();
   void ReadStyles();
+  [[noreturn]] void RefuseReference(const char* ref) const;
+  int RowNumber(pugi::xml_node row, int previous) const;
+  int ColumnNumber(pugi::xml_node cell, int previous) const;
   void IndexRows(pugi::xml_node sheetData);
   QString CellText(pugi::xml_node cell) const;
   QString NumberText(double value, int styleIndex) const;
