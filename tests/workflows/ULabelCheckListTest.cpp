@@ -44,7 +44,7 @@ TEST_F(TLabelCheckListTest, RowsNeedANameAndAText)
     {{{"Name", "N"}, {"ParaA", "x"}, {"CheckAction", ""}, {"MinV", "free"}}, ""},
   };
   for (const auto& [row, refusal] : cases)
-    EXPECT_EQ(Refusal([&] { FList.AddRow(row); }), QString::fromUtf8(refusal)) << refusal;
+    EXPECT_EQ(Refusal([&, &row = row] { FList.AddRow(row); }), QString::fromUtf8(refusal)) << refusal;
 }
 
 TEST_F(TLabelCheckListTest, EditorAddsWithThePreviewAndCloseWritesBackInOrder)
