@@ -35,6 +35,19 @@ bool IsKnownTopNode(const QString& name)
   return names.contains(name, Qt::CaseInsensitive);
 }
 
+// No label shows a value this long, and laying one out would take the machine.
+constexpr qsizetype KMaxElementValue = 1 << 20;
+
+void RefuseHugeValue(const TLabelItem& item)
+{
+  if (item.Text().size() <= KMaxElementValue)
+    return;
+  const QString& name = item.Name();
+  throw EVantrelError(QStringLiteral("The element \"%1\" holds a value longer than %2 characters")
+                          .arg(name.isEmpty() ? item.ClassName() : name)
+                          .arg(KMaxElementValue));
+}
+
 // An element of a class this build registers, else a keeper of its node.
 std::unique_ptr<TLabelItem> ReadItem(const TXmlNode& node, TLabelPrint* owner)
 {
@@ -42,6 +55,7 @@ std::unique_ptr<TLabelItem> ReadItem(const TXmlNode& node, TLabelPrint* owner)
   if (!item)
     item = std::make_unique<TLabelUnknown>(owner, node.Name());
   item->Load4Node(node);
+  RefuseHugeValue(*item);
   return item;
 }
 

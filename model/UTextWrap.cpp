@@ -1,6 +1,7 @@
 #include "model/UTextWrap.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -36,6 +37,67 @@ int TextExtentWithExtra(const QString& text, const QFontMetricsF& metrics, int e
   return static_cast<int>(std::trunc(metrics.horizontalAdvance(text))) + extra * chars;
 }
 
+namespace {
+
+// The lines of one text from a start: the character ends after it, found as far as asked.
+class TLineBreaker {
+public:
+  TLineBreaker(const QString& text, qsizetype start, int maxWidth, const QFontMetricsF& metrics, int extra)
+    : FText(text), FStart(start), FMaxWidth(maxWidth), FMetrics(metrics), FExtra(extra)
+  {
+  }
+
+  // The end of the k-th character after the start (0-based); -1 past the text.
+  qsizetype End(qsizetype k)
+  {
+    while (qsizetype(FEnds.size()) <= k) {
+      const qsizetype from = FEnds.empty() ? FStart : FEnds.back();
+      if (from >= FText.size())
+        return -1;
+      FEnds.push_back(NextCharEnd(FText, from));
+    }
+    return FEnds[size_t(k)];
+  }
+
+  bool Fits(qsizetype k) { return TextExtentWithExtra(FText.mid(FStart, End(k) - FStart), FMetrics, FExtra) <= FMaxWidth; }
+
+  // The first character whose line up to it does not fit; -1 when the whole rest fits. The width
+  // grows with every character, so a doubling search and then halving finds it with few
+  // measurements, which keeps a long text's breaking near linear.
+  qsizetype FirstMisfit()
+  {
+    qsizetype fits = -1, step = 1, probe = 0;
+    for (;;) {
+      if (End(probe) < 0) {
+        probe = qsizetype(FEnds.size()) - 1;
+        if (probe <= fits || Fits(probe))
+          return -1;
+        break;
+      }
+      if (!Fits(probe))
+        break;
+      fits = probe;
+      probe += step;
+      step *= 2;
+    }
+    while (probe - fits > 1) {
+      const qsizetype mid = fits + (probe - fits) / 2;
+      (Fits(mid) ? fits : probe) = mid;
+    }
+    return probe;
+  }
+
+private:
+  const QString& FText;
+  qsizetype FStart;
+  int FMaxWidth;
+  const QFontMetricsF& FMetrics;
+  int FExtra;
+  std::vector<qsizetype> FEnds;
+};
+
+} // namespace
+
 int WrapLineToWidth(const QString& text, int maxWidth, const QFontMetricsF& metrics, bool& overflow, int extra,
                     QStringList& list)
 {
@@ -46,35 +108,21 @@ int WrapLineToWidth(const QString& text, int maxWidth, const QFontMetricsF& metr
   }
   int count = 0;
   qsizetype start = 0;
-  qsizetype last = start;                 // start of the character added last
-  qsizetype end = NextCharEnd(text, start); // end of the candidate line
   while (start < text.size()) {
-    const QString candidate = text.mid(start, end - start);
-    if (TextExtentWithExtra(candidate, metrics, extra) <= maxWidth) {
-      if (end >= text.size())
-        break;
-      last = end;
-      end = NextCharEnd(text, end);
-      continue;
+    TLineBreaker line(text, start, maxWidth, metrics, extra);
+    const qsizetype misfit = line.FirstMisfit();
+    qsizetype end = text.size();
+    if (misfit == 0) {
+      end = line.End(0);  // one character wider than the limit
+    } else if (misfit > 0) {
+      const qsizetype last = line.End(misfit - 1);
+      const bool hangs = IsPunctuationMark(text.mid(last, line.End(misfit) - last));
+      end = hangs ? line.End(misfit) : last;
+      overflow = overflow || hangs;
     }
-    const QString added = text.mid(last, end - last);
-    if (last == start) {
-      list << candidate; // one character wider than the limit
-    } else if (IsPunctuationMark(added)) {
-      list << candidate;
-      overflow = true;
-    } else {
-      list << text.mid(start, last - start);
-      end = last;
-    }
+    list << text.mid(start, end - start);
     ++count;
     start = end;
-    last = start;
-    end = NextCharEnd(text, start);
-  }
-  if (start < text.size()) {
-    list << text.mid(start);
-    ++count;
   }
   return count;
 }

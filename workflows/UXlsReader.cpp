@@ -5,9 +5,19 @@
 #include <freexl.h>
 
 #include "model/UError.h"
+#include "workflows/UCompoundFileCheck.h"
 
 TXlsReader::TXlsReader(const QString& fileName) : FFileName(fileName)
 {
+  // The library trusts the container's sizes and chains; a file that does not hold together never
+  // reaches it.
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly))
+    throw EVantrelError(QStringLiteral("Cannot open file \"%1\"").arg(fileName));
+  const QString problem = TCompoundFileCheck::Problem(file.readAll());
+  if (!problem.isEmpty())
+    throw EVantrelError(QStringLiteral("\"%1\" is not a readable Excel workbook: %2").arg(fileName, problem));
+  file.close();
   if (freexl_open(QFile::encodeName(fileName).constData(), &FHandle) != FREEXL_OK) {
     if (FHandle) freexl_close(FHandle);
     throw EVantrelError(QStringLiteral("\"%1\" is not a readable Excel workbook").arg(fileName));

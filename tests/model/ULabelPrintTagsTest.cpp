@@ -375,3 +375,13 @@ TEST_F(TagEngine, AHandEditedLabelWithARingLoadsAndEvaluates)
   EXPECT_EQ(doc.GetSNValue("s"), "00012");
   EXPECT_THROW(doc.SetSNCur("s", "13"), EVantrelError);  // a step of 0 is refused
 }
+
+TEST_F(TagEngine, OpenersCutByLineBreaksDoNotHideLaterTags)
+{
+  Para("p", "P");
+  QString text;
+  for (int i = 0; i < 1000; ++i)
+    text += "[#%x\n";
+  EXPECT_EQ(doc.GetTextValue(text + "[#%p%#]", false), text + "P");
+  EXPECT_EQ(doc.GetTextValue("[#%a\n[#%p%#]%#]", false), "[#%a\nP%#]");
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "HostileInputs.h"
 #include "workflows/UPrintServerJson.h"
 
 namespace {
@@ -87,4 +88,13 @@ TEST(TServiceJsonValueTest, RecordArraysKeepWrittenOrderAndNumbersAsTheirDigits)
   const TParaRecord expected{{"z", "y"}, {"w", "2.50"}, {"ok", "true"}, {"a", "x"}};
   EXPECT_EQ(records[0], expected);
   EXPECT_TRUE(records[1].empty());
+}
+
+TEST(TServiceJsonValueTest, ARequestOfManyMembersKeepsEachNameOnceWithItsLastValue)
+{
+  const auto v = TServiceJsonValue::Parse(QString::fromUtf8(hostile::RequestOfManyMembers()));
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->Members.size(), 90001u);
+  EXPECT_EQ(v->Member("P_5")->ValueText(), "90005");
+  EXPECT_EQ(v->Member("P_89999")->ValueText(), "89999");
 }

@@ -1,0 +1,164 @@
+#pragma once
+
+// Crafted inputs that once crashed, froze or exhausted the program. The unit tests check how each
+// is handled now; fuzz-seeds writes them into the regression corpora of the fuzz targets.
+
+#include <QByteArray>
+#include <QFile>
+#include <QRegularExpression>
+#include <QString>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <minizip/zip.h>
+#include <utility>
+#include <vector>
+
+#include "workflows/UCompoundFile.h"
+
+namespace hostile {
+
+// A zip archive of the given parts, stored uncompressed.
+inline QByteArray Zip(const std::vector<std::pair<const char*, QByteArray>>& parts)
+{
+  QTemporaryDir dir;
+  const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("parts.zip")));
+  zipFile zip = zipOpen64(path.constData(), APPEND_STATUS_CREATE);
+  if (!zip)
+    return {};
+  for (const auto& [name, data] : parts) {
+    zipOpenNewFileInZip64(zip, name, nullptr, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0);
+    zipWriteInFileInZip(zip, data.constData(), static_cast<unsigned>(data.size()));
+    zipCloseFileInZip(zip);
+  }
+  zipClose(zip, nullptr);
+  QFile file(QString::fromLocal8Bit(path));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// An Office Open XML workbook of one sheet holding the given rows; cells of style 1 are dates.
+inline QByteArray Xlsx(const QByteArray& rows)
+{
+  return Zip({
+    {"xl/_rels/workbook.xml.rels",
+     R"(<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml"/></Relationships>)"},
+    {"xl/workbook.xml", R"(<workbook xmlns:r="r"><sheets><sheet name="S" r:id="rId1"/></sheets></workbook>)"},
+    {"xl/styles.xml", R"(<styleSheet><cellXfs><xf numFmtId="0"/><xf numFmtId="14"/></cellXfs></styleSheet>)"},
+    {"xl/worksheets/sheet1.xml", "<worksheet><sheetData>" + rows + "</sheetData></worksheet>"},
+  });
+}
+
+// Rows stored out of order: row 9 before row 1.
+inline QByteArray XlsxRowsOutOfOrder()
+{
+  return Xlsx(R"(<row r="9"><c r="A9" t="inlineStr"><is><t>nine</t></is></c></row>)"
+              R"(<row r="1"><c r="B1" t="inlineStr"><is><t>one</t></is></c></row>)");
+}
+
+// A row number of two thousand million.
+inline QByteArray XlsxHugeRow()
+{
+  return Xlsx(R"(<row r="1"><c r="A1"><v>1</v></c></row><row r="2000000000"><c r="A2000000000"><v>2</v></c></row>)");
+}
+
+// A cell in column ZZZZZ.
+inline QByteArray XlsxHugeColumn()
+{
+  return Xlsx(R"(<row r="1"><c r="A1"><v>1</v></c><c r="ZZZZZ1"><v>2</v></c></row>)");
+}
+
+// A reference whose row overflows an int.
+inline QByteArray XlsxOverflowingReference()
+{
+  return Xlsx(R"(<row r="1"><c r="A99999999999999999999"><v>1</v></c></row>)");
+}
+
+// Date cells far outside any calendar, and not numbers at all.
+inline QByteArray XlsxBadDates()
+{
+  return Xlsx(R"(<row r="1"><c r="A1" s="1"><v>1e300</v></c><c r="B1" s="1"><v>nan</v></c>)"
+              R"(<c r="C1" s="1"><v>-1e300</v></c><c r="D1" s="1"><v>45000.5</v></c></row>)");
+}
+
+// A binary workbook stream: BOF, one cell, EOF.
+inline QByteArray BiffStream()
+{
+  QByteArray s = QByteArray::fromHex("0908100000060500000000000000000000000000");  // BOF
+  s += QByteArray::fromHex("0a000000");  // EOF
+  return s;
+}
+
+inline void Put32(QByteArray& b, qsizetype pos, quint32 v)
+{
+  qToLittleEndian(v, b.data() + pos);
+}
+
+// A compound file cut to 519 bytes: its header declares sectors the file does not hold.
+inline QByteArray XlsTruncated()
+{
+  return TCompoundFile::Build(QStringLiteral("Workbook"), BiffStream()).left(519);
+}
+
+// The directory's second entry (the workbook) claims a name of 4096 bytes.
+inline QByteArray XlsLongEntryName()
+{
+  QByteArray file = TCompoundFile::Build(QStringLiteral("Workbook"), BiffStream());
+  const qsizetype directory = (qFromLittleEndian<quint32>(file.constData() + 48) + 1) * 512;
+  qToLittleEndian<quint16>(4096, file.data() + directory + 128 + 64);
+  return file;
+}
+
+// The allocation table sends the workbook stream's first sector back to itself.
+inline QByteArray XlsLoopingChain()
+{
+  QByteArray file = TCompoundFile::Build(QStringLiteral("Workbook"), BiffStream());
+  const qsizetype fat = (qFromLittleEndian<quint32>(file.constData() + 76) + 1) * 512;
+  Put32(file, fat, 0);
+  return file;
+}
+
+// A workbook record that claims more than any record holds.
+inline QByteArray XlsLongRecord()
+{
+  QByteArray stream = BiffStream();
+  qToLittleEndian<quint16>(0xFFFF, stream.data() + 2);
+  return TCompoundFile::Build(QStringLiteral("Workbook"), stream);
+}
+
+// A label file with the values of the given keys replaced, wherever they occur.
+inline QString WithValues(QString labelFile, const std::vector<std::pair<QString, QString>>& values)
+{
+  for (const auto& [key, value] : values)
+    labelFile.replace(QRegularExpression(QStringLiteral("<%1>[^<]*</%1>").arg(key)),
+                      QStringLiteral("<%1>%2</%1>").arg(key, value));
+  return labelFile;
+}
+
+// The numbers of a label file that size its output, far beyond any label.
+inline const std::vector<std::pair<QString, QString>>& HugeLabelNumbers()
+{
+  static const std::vector<std::pair<QString, QString>> values{
+    {"DPI", "2000000000"}, {"Width", "1e20"}, {"Height", "-50000"}, {"RowCount", "2000000000"},
+    {"ColumnCount", "-5"}, {"SNLen", "2000000000"}, {"FontHeight", "5000"}, {"CharSpace", "-5000"},
+    {"LineSpace", "nan"}, {"QRPixelSize", "2000000000"}};
+  return values;
+}
+
+// A print-service request of about 1 MiB: 95,000 members, some names given twice.
+inline QByteArray RequestOfManyMembers()
+{
+  QByteArray r = R"({"FILE_NAME":"@LABEL@")";
+  for (int i = 0; i < 95000; ++i)
+    r += ",\"P_" + QByteArray::number(i % 90000) + "\":\"" + QByteArray::number(i) + '"';
+  return r + '}';
+}
+
+// A text of n parameter tags, each followed by an opener whose closer lies past a line break.
+inline QByteArray TextOfManyTags(int n)
+{
+  QByteArray t;
+  for (int i = 0; i < n; ++i)
+    t += "[#%p" + QByteArray::number(i % 100) + "%#][#(\n";
+  return t + ")#]";
+}
+
+} // namespace hostile

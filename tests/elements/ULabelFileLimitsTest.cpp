@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "HostileInputs.h"
+#include "elements/UElementClasses.h"
+#include "elements/ULabelBar2D.h"
+#include "elements/ULabelText.h"
+#include "model/UError.h"
+#include "model/ULabelPrint.h"
+#include "model/ULabelSN.h"
+
+namespace {
+
+// A label file of a text, a QR Code and a serial, with the given keys' values replaced.
+QString LabelFileWith(const std::vector<std::pair<QString, QString>>& values, const QString& text = "A")
+{
+  RegisterElementClasses();
+  TLabelPrint doc;
+  auto* label = doc.AddItem(std::make_unique<TLabelText>(&doc));
+  label->SetText(text);
+  doc.AddItem(std::make_unique<TLabelBar2D>(&doc))->SetText("B");
+  doc.SNs().push_back(std::make_unique<TLabelSN>("sn"));
+  return hostile::WithValues(doc.SaveToString(), values);
+}
+
+template <class TItem>
+TItem& First(TLabelPrint& doc)
+{
+  for (const auto& item : doc.Items())
+    if (auto* found = dynamic_cast<TItem*>(item.get()))
+      return *found;
+  throw std::logic_error("no such element");
+}
+
+} // namespace
+
+TEST(LabelFileLimits, NumbersThatSizeOutputAreClampedWhenRead)
+{
+  TLabelPrint doc;
+  doc.LoadFromString(LabelFileWith(hostile::HugeLabelNumbers()));
+  EXPECT_EQ(doc.FDPI, KMaxDpi);
+  EXPECT_EQ(doc.FWidth, TLength());  // beyond any label: no length
+  EXPECT_EQ(doc.FHeight, -KMaxReadLength);
+  EXPECT_EQ(doc.FRowCount, KMaxCellCount);
+  EXPECT_EQ(doc.FColumnCount, 0);
+  EXPECT_EQ(doc.SNs().front()->SNLen, KMaxSNLen);
+  const auto& text = First<TLabelText>(doc);
+  EXPECT_EQ(text.FontHeight(), KMaxFontLength);
+  EXPECT_EQ(text.CharSpace(), -KMaxFontLength);
+  EXPECT_EQ(First<TLabelBar2D>(doc).QRPixelSize(), KMaxModulePixels);
+}
+
+TEST(LabelFileLimits, ValuesWithinTheRangesStayAsWritten)
+{
+  TLabelPrint doc;
+  doc.LoadFromString(LabelFileWith({{"DPI", "600"}, {"Width", "123.4567"}, {"RowCount", "3"}, {"SNLen", "12"}}));
+  EXPECT_EQ(doc.FDPI, 600);
+  EXPECT_EQ(doc.FWidth, TLength::FromMM(123.4567));
+  EXPECT_EQ(doc.FRowCount, 3);
+  EXPECT_EQ(doc.SNs().front()->SNLen, 12);
+}
+
+TEST(LabelFileLimits, AnElementValueOverOneMebibyteIsRefusedByName)
+{
+  const QString file = LabelFileWith({}, QString((1 << 20) + 1, u'x'));
+  TLabelPrint doc;
+  try {
+    doc.LoadFromString(file);
+    FAIL() << "loaded";
+  } catch (const EVantrelError& e) {
+    EXPECT_TRUE(e.Message().contains("\"Text1\"")) << e.Message().toStdString();
+  }
+  EXPECT_NO_THROW(doc.LoadFromString(LabelFileWith({}, QString(1 << 20, u'x'))));
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Checks a compound document (the container of Excel 97-2003 workbooks) before a library that
+// trusts it parses it: the header, the allocation tables and every chain of sectors they declare,
+// the directory entries, the sizes of the streams, and the record lengths of the workbook stream.
+class TCompoundFileCheck {
+public:
+  // Empty when the file holds together; else what does not.
+  static QString Problem(const QByteArray& file);
+};
