@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr TLength KCopyShift = 5_mm;
-
 int RoundDots(double value)
 {
   return static_cast<int>(std::nearbyint(value));
@@ -65,11 +63,6 @@ void TLabelConvert::PrintSelf270(QPainter* Canvas, TLength xOff, TLength yOff, d
 std::unique_ptr<TLabelItem> TLabelConvert::Copy()
 {
   auto copy = std::make_unique<TLabelConvert>(FOwner);
-  copy->FOrder = FOrder;
-  copy->FName = FName;
-  copy->FLeft = FLeft + KCopyShift;
-  copy->FTop = FTop + KCopyShift;
-  copy->FRight = FRight + KCopyShift;
-  copy->FBottom = FBottom + KCopyShift;
+  CopyPlacementTo(*copy);
   return copy;
 }

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr TLength KHitMargin = 1_mm;
-constexpr TLength KCopyShift = 5_mm;
 
 int RoundDots(double value)
 {
@@ -99,12 +98,7 @@ void TLabelLine::SetProp(TItemProp prop, const TPropValue& value)
 std::unique_ptr<TLabelItem> TLabelLine::Copy()
 {
   auto copy = std::make_unique<TLabelLine>(FOwner);
-  copy->FOrder = FOrder;
-  copy->FName = FName;
-  copy->FLeft = FLeft + KCopyShift;
-  copy->FTop = FTop + KCopyShift;
-  copy->FRight = FRight + KCopyShift;
-  copy->FBottom = FBottom + KCopyShift;
+  CopyPlacementTo(*copy);
   copy->FLineWidth = FLineWidth;
   copy->FPenStyle = FPenStyle;
   copy->FCapStart = FCapStart;

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr TLength KCopyShift = 5_mm;
 // Larger files are no picture a label prints; they are refused rather than read into memory.
 constexpr qint64 KMaxFileSize = qint64(256) << 20;
 
@@ -305,12 +304,7 @@ void TLabelPicBase::LoadPicKeys(TXmlNode node)
 
 void TLabelPicBase::CopyPicFields(TLabelPicBase& copy) const
 {
-  copy.FOrder = FOrder;
-  copy.FName = FName;
-  copy.FLeft = FLeft + KCopyShift;
-  copy.FTop = FTop + KCopyShift;
-  copy.FRight = FRight + KCopyShift;
-  copy.FBottom = FBottom + KCopyShift;
+  CopyPlacementTo(copy);
   copy.FIsJustShow = FIsJustShow;
   copy.FKeepRatio = FKeepRatio;
   copy.FAngle = FAngle;

@@ -15,8 +15,6 @@ namespace {
 enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
 enum TRectShape { rsRectangle, rsRoundRect, rsEllipse };
 
-constexpr TLength KCopyShift = 5_mm;
-
 int RoundDots(double value)
 {
   return static_cast<int>(std::nearbyint(value));
@@ -129,12 +127,7 @@ void TLabelRect::SetProp(TItemProp prop, const TPropValue& value)
 std::unique_ptr<TLabelItem> TLabelRect::Copy()
 {
   auto copy = std::make_unique<TLabelRect>(FOwner);
-  copy->FOrder = FOrder;
-  copy->FName = FName;
-  copy->FLeft = FLeft + KCopyShift;
-  copy->FTop = FTop + KCopyShift;
-  copy->FRight = FRight + KCopyShift;
-  copy->FBottom = FBottom + KCopyShift;
+  CopyPlacementTo(*copy);
   copy->FLineWidth = FLineWidth;
   copy->FPenStyle = FPenStyle;
   copy->FRectShape = FRectShape;

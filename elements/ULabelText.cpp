@@ -28,7 +28,6 @@ constexpr TLength KMinFontWidth = TLength::FromRaw(5000); // 0.5 mm
 constexpr double KShrinkStep = 0.95;
 // The hit test's angle uses this value of pi, so that its corners match the stored labels'.
 constexpr double KHitTestPi = 3.1415;
-constexpr TLength KCopyShift = 5_mm;
 
 int RoundDots(double value)
 {
@@ -367,12 +366,7 @@ bool TLabelText::IsMatch(TLength X, TLength Y) const
 std::unique_ptr<TLabelItem> TLabelText::Copy()
 {
   auto copy = std::make_unique<TLabelText>(FOwner);
-  copy->FOrder = FOrder;
-  copy->FName = FName;
-  copy->FLeft = FLeft + KCopyShift;
-  copy->FTop = FTop + KCopyShift;
-  copy->FRight = FRight + KCopyShift;
-  copy->FBottom = FBottom + KCopyShift;
+  CopyPlacementTo(*copy);
   copy->FFontName = FFontName;
   copy->FFontHeight = FFontHeight;
   copy->FFontWidth = FFontWidth;

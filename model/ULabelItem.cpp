@@ -24,6 +24,17 @@ std::unique_ptr<TLabelItem> TLabelItem::Copy()
   return nullptr;
 }
 
+void TLabelItem::CopyPlacementTo(TLabelItem& copy) const
+{
+  const TLength shift = TLength::FromMM(5);
+  copy.FOrder = FOrder;
+  copy.FName = FName;
+  copy.FLeft = FLeft + shift;
+  copy.FTop = FTop + shift;
+  copy.FRight = FRight + shift;
+  copy.FBottom = FBottom + shift;
+}
+
 void TLabelItem::StartMoving(TLength X, TLength Y)
 {
   startX = X;

@@ -135,6 +135,8 @@ public:
   bool IsSizing{false};
 
 protected:
+  // A copy sits 5 mm right and down of its original, with the same order and name.
+  void CopyPlacementTo(TLabelItem& copy) const;
   void SaveBaseKeys(TXmlNode node, bool withSelected) const;
   void LoadBaseKeys(TXmlNode node, bool withSelected);
 
