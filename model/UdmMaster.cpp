@@ -72,12 +72,21 @@ void TdmMaster::CheckTableName(const QString& tbName)
     throw EVantrelError(LangMsg(&TGLang::sMsgSaveTableNameInvalid) + tbName);
 }
 
-const QStringList& TdmMaster::InsertColumns()
+const QStringList& TdmMaster::TextColumns()
 {
   static const QStringList columns = [] {
     QStringList names;
     for (const QString& def : TextColumnDefs())
       names << def.section(u' ', 0, 0);
+    return names;
+  }();
+  return columns;
+}
+
+const QStringList& TdmMaster::InsertColumns()
+{
+  static const QStringList columns = [] {
+    QStringList names = TextColumns();
     names << QStringLiteral("USER_NAME") << QStringLiteral("LABEL_DATE") << QStringLiteral("LABEL_SN")
           << QStringLiteral("PRINT_TIME") << QStringLiteral("TRIGGER_CNT");
     return names;

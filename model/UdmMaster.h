@@ -22,6 +22,8 @@ public:
   // Table names come from label files: only letters, digits and underscores, not starting with a
   // digit; any other name throws EVantrelError before a statement runs.
   static void CheckTableName(const QString& tbName);
+  // The text columns a save item may fill, in table order: SN_200, FIELD_50_01 to FIELD_500_02.
+  static const QStringList& TextColumns();
   // The insert's columns (every column but ID) in order; save items fill them by name.
   static const QStringList& InsertColumns();
 

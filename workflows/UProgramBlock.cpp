@@ -32,6 +32,7 @@
 #include "workflows/UPrintCountData.h"
 #include "workflows/UPreview.h"
 #include "workflows/UPrintServer.h"
+#include "workflows/USaveItems.h"
 #include "workflows/USaveToPic.h"
 #include "workflows/UScanSet.h"
 #include "workflows/UScanStrategy.h"
@@ -187,6 +188,14 @@ void TProgramBlock::ConnectWindows()
     TFmScanStrategy dialog(main);
     dialog.SetData(main->aLabelPrint->LabelScanStrategy(), main->aLabelPrint.get());
     dialog.exec();
+  });
+  FMainWindow->HookWindow("ActionSaveItem", [main] {
+    if (!main->aLabelPrint) {
+      ShowMsgBox(main->sMsgLabelNoCreate, main->sMsgError);
+      return;
+    }
+    TFmSaveItems::Execute(main->aLabelPrint.get(), main);
+    main->Perform(WM_REFRESH_VALUES);
   });
   FMainWindow->HookWindow("ActionSearchWork", [main] {
     if (!main->aLabelPrint)

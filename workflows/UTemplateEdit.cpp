@@ -33,10 +33,10 @@ QLabel* TFmTemplateEdit::ValuePanel(QWidget* parent, const char* name)
   return panel;
 }
 
-void TFmTemplateEdit::PlaceFields(QLabel* nameLabel, QLabel* templateLabel, int first)
+void TFmTemplateEdit::PlaceFields(QLabel* nameLabel, QLabel* templateLabel, int first, int nameRow)
 {
-  Fields()->addWidget(nameLabel, 0, 0);
-  Fields()->addWidget(Edit_Name, 0, 1);
+  Fields()->addWidget(nameLabel, nameRow, 0);
+  Fields()->addWidget(Edit_Name, nameRow, 1);
   Fields()->addWidget(templateLabel, first, 0, Qt::AlignTop);
   Fields()->addWidget(TagBar, first, 1);
   Fields()->addWidget(txtText, first + 1, 1);

@@ -25,9 +25,9 @@ public:
   TTagInsertBar* TagBar{nullptr};
 
 protected:
-  // The fields' places: the name in row 0, the template's label, buttons, memo and value from row
-  // first on; the rows in between and after are the editor's own.
-  void PlaceFields(QLabel* nameLabel, QLabel* templateLabel, int first);
+  // The fields' places: the name in row nameRow, the template's label, buttons, memo and value from
+  // row first on; the other rows are the editor's own.
+  void PlaceFields(QLabel* nameLabel, QLabel* templateLabel, int first, int nameRow = 0);
   QString Text(const char* key, const QString& builtIn) const;
   // The template resolved by the document; a tag that cannot be resolved now shows why.
   QString ResolvedText() const;

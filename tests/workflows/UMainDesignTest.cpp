@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -28,6 +29,7 @@
 #include "workflows/ULabelCheckList.h"
 #include "workflows/UParas.h"
 #include "workflows/UPrintServer.h"
+#include "workflows/USaveItems.h"
 #include "workflows/UProgramBlock.h"
 #include "designer/UVecRuler.h"
 #include "designer/UVecScrollBox.h"
@@ -37,6 +39,8 @@
 #include "model/UDataTable.h"
 #include "model/UFmLog.h"
 #include "model/ULabelItemClasses.h"
+#include "model/ULabelPara.h"
+#include "model/ULabelSaveItem.h"
 #include "model/ULabelPrint.h"
 #include "workflows/UDataGridModel.h"
 #include "workflows/UPrintCountData.h"
@@ -450,6 +454,28 @@ TEST_F(TFmMainDesignTest, ListCommandsEditTheMainLabelAndReevaluateIt)
   answers.Wait();
   ASSERT_EQ(w->aLabelPrint->CheckItems().size(), 1u);
   EXPECT_EQ(w->Panel_CheckResult->text(), "len Fail");
+}
+
+TEST_F(TFmMainDesignTest, SaveStrategyCommandEditsTheMainLabelAndReevaluatesIt)
+{
+  TFmMainDesign* w = Start();
+  QAction* action = w->findChild<QAction*>("ActionSaveItem");
+  ASSERT_TRUE(action);
+  EXPECT_TRUE(action->isVisible());
+  w->aLabelPrint->Paras().push_back(std::make_unique<TLabelPara>("lot", "A7", 0));
+  TModalAnswers answers;
+  answers.Add([](QWidget* dialog) {
+    auto* items = qobject_cast<TFmSaveItems*>(dialog);
+    ASSERT_TRUE(items);
+    items->Edit_SaveTableName->setText(" Shipped ");
+    items->AddRow({{"FieldName", "SN_200"}, {"Caption", "Code"}, {"Text", "L-[#%lot%#]"}});
+    items->accept();
+  });
+  action->trigger();
+  answers.Wait();
+  EXPECT_EQ(w->aLabelPrint->FSaveTableName, "Shipped");
+  ASSERT_EQ(w->aLabelPrint->SaveItems().size(), 1u);
+  EXPECT_EQ(w->aLabelPrint->SaveItems()[0]->Value, "L-A7");
 }
 
 TEST_F(TFmMainDesignTest, DoubleClickOnATextOpensTheContentEditor)
