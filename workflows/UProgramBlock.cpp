@@ -37,6 +37,7 @@
 #include "workflows/UScanSet.h"
 #include "workflows/UScanStrategy.h"
 #include "workflows/UScanWork.h"
+#include "workflows/USearchSet.h"
 #include "workflows/USearchWork.h"
 #include "workflows/USNList.h"
 #include "workflows/UTagPickers.h"
@@ -202,6 +203,13 @@ void TProgramBlock::ConnectWindows()
       return;
     TFmSearchWork work(main);
     work.SetData(main->aLabelPrint->LabelSearchSet(), main->aLabelPrint.get());
+    work.OnEditSettings = [main, &work] {
+      TFmSearchSet settings(&work);
+      settings.SetData(main->aLabelPrint->LabelSearchSet(), main->aLabelPrint.get());
+      if (settings.exec() == QDialog::Accepted)
+        main->SaveMute();
+    };
+    work.UpdateState();
     work.exec();
   });
   data->FOnBatchGen = [data](TLabelPrint& label) {

@@ -14,9 +14,11 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QSet>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -31,6 +33,8 @@
 #include "workflows/UPrintServer.h"
 #include "workflows/USaveItems.h"
 #include "workflows/UProgramBlock.h"
+#include "workflows/USearchSet.h"
+#include "workflows/USearchWork.h"
 #include "designer/UVecRuler.h"
 #include "designer/UVecScrollBox.h"
 #include "model/UGLang.h"
@@ -42,6 +46,7 @@
 #include "model/ULabelPara.h"
 #include "model/ULabelSaveItem.h"
 #include "model/ULabelPrint.h"
+#include "model/ULabelSearchSet.h"
 #include "workflows/UDataGridModel.h"
 #include "workflows/UPrintCountData.h"
 
@@ -506,6 +511,39 @@ TEST_F(TFmMainDesignTest, DoubleClickOnATextOpensTheContentEditor)
 // The three windows open and closed in several orders, the main window shown or hidden in the
 // notification area while the service runs: the program ends exactly when the main window closes,
 // the other windows go with it, and closing them afterwards touches nothing freed.
+TEST_F(TFmMainDesignTest, SearchPrintSettingsSaveTheLabelSilentlyOnOkAndNotOnCancel)
+{
+  const QString file = SaveLabel("search.mpt", 40_mm);
+  TFmMainDesign* w = Start({file});
+  TModalAnswers answers;
+  answers.Add([file](QWidget* window) {
+    auto* work = qobject_cast<TFmSearchWork*>(window);
+    ASSERT_TRUE(work);
+    ASSERT_TRUE(work->btSetting->isVisible());
+    QFile::remove(file);
+    for (bool ok : {false, true}) {
+      QTimer::singleShot(0, [ok] {
+        auto* settings = qobject_cast<TFmSearchSet*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(settings);
+        settings->txtCnt->setFocus();
+        QTest::keyClick(settings->txtCnt, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(settings->txtCnt, ok ? "4" : "9");
+        QTest::mouseClick(ok ? settings->btSave : settings->btCancel, Qt::LeftButton);
+      });
+      QTest::mouseClick(work->btSetting, Qt::LeftButton);
+      EXPECT_EQ(QFile::exists(file), ok) << "saved on OK only, without asking";
+    }
+    QTest::mouseClick(work->btExit, Qt::LeftButton);
+  });
+  w->findChild<QAction*>("ActionSearchWork")->trigger();
+  answers.Wait();
+  EXPECT_TRUE(answers.Texts.isEmpty());
+  EXPECT_EQ(w->aLabelPrint->LabelSearchSet()->RepeatCnt, 4);
+  TLabelPrint onDisk;
+  onDisk.LoadFromFile(file);
+  EXPECT_EQ(onDisk.LabelSearchSet()->RepeatCnt, 4);
+}
+
 TEST_F(TFmMainDesignTest, ClosingTheMainWindowEndsTheProgramWhateverIsOpen)
 {
   enum TWindow { Main, Data, Server };
