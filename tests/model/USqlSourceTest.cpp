@@ -1,12 +1,8 @@
 #include <QDir>
-#include <QLockFile>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QUuid>
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "USqlTestTable.h"
 #include "model/UKnownErrors.h"
 #include "model/ULabelPrint.h"
 #include "model/ULabelSql.h"
@@ -102,94 +98,27 @@ TEST(SqlSource, UnconnectedSourceReadsNothing)
   EXPECT_THROW(source.FieldText("x"), EVantrelError);
 }
 
-struct TServer {
-  const char* Name;
-  int DriverID;
-  const char* Env;
-  const char* PortSeparator;
-};
-
-void PrintTo(const TServer& server, std::ostream* os)
-{
-  *os << server.Name;
-}
-
-QString Env(const char* prefix, const char* key)
-{
-  return qEnvironmentVariable((QString("VANTREL_TEST_%1_%2").arg(prefix, key)).toUtf8().constData());
-}
-
-// A table of its own per test (ctest runs tests in parallel), filled through a connection of the
-// test's own, so that what the source reads and writes is checked independently.
-class TSqlServerTest : public ::testing::TestWithParam<TServer> {
+// A table of its own per test, so that what the source reads and writes is checked independently.
+class TSqlServerTest : public ::testing::TestWithParam<TSqlTestServer> {
 protected:
   void SetUp() override
   {
-    const TServer& server = GetParam();
-    if (Env(server.Env, "PORT").isEmpty()) GTEST_SKIP() << server.Name << " server not started";
-    // Firebird numbers new tables through one system row, so tests creating tables at the same time
-    // wait on each other; server tests take turns.
-    FTurn = TakeServiceTurn("sql");
-    FSql.DriverID = server.DriverID;
-    FSql.Server = Env(server.Env, "HOST") + server.PortSeparator + Env(server.Env, "PORT");
-    FSql.Database = Env(server.Env, "DATABASE");
-    FSql.UserName = Env(server.Env, "USER");
-    FSql.Password = Env(server.Env, "PASSWORD");
-    FTable = "VT_" + QUuid::createUuid().toString(QUuid::Id128).left(12).toUpper();
+    const TSqlTestServer& server = GetParam();
+    if (!server.Started()) GTEST_SKIP() << server.Name << " server not started";
+    ASSERT_NO_FATAL_FAILURE(FDb.Open(server, "VT_", FSql));
+    FTable = FDb.Name();
     FSql.SqlRead = {"select ID, NAME, NOTE from " + FTable, "order by ID"};
-
-    QSqlDatabase db = QSqlDatabase::addDatabase(server.DriverID == TLabelSql::MySQL ? "QMYSQL" : "QIBASE", FTable);
-    db.setHostName(Env(server.Env, "HOST"));
-    db.setPort(Env(server.Env, "PORT").toInt());
-    db.setDatabaseName(FSql.Database);
-    db.setUserName(FSql.UserName);
-    db.setPassword(FSql.Password);
-    if (server.DriverID == TLabelSql::Firebird) db.setConnectOptions("ISC_DPB_LC_CTYPE=UTF8");
-    ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
-    ASSERT_TRUE(ExecDdl("create table " + FTable + " (ID integer not null primary key, NAME varchar(40), "
-                        "NOTE varchar(40))"));
+    ASSERT_TRUE(FDb.ExecDdl("create table " + FTable + " (ID integer not null primary key, NAME varchar(40), "
+                            "NOTE varchar(40))"));
     const QStringList names = {"alpha", QString::fromUtf8("Ärger"), QString::fromUtf8("中文标签"), "Delta"};
     for (int i = 0; i < names.size(); ++i)
-      Exec("insert into " + FTable + " (ID, NAME) values (?, ?)", {i + 1, names[i]});
+      FDb.Exec("insert into " + FTable + " (ID, NAME) values (?, ?)", {i + 1, names[i]});
   }
 
-  void TearDown() override
-  {
-    ProcessSqlConnection().Disconnect();
-    SetProcessSqlSource(nullptr);
-    if (!QSqlDatabase::contains(FTable)) return;
-    EXPECT_TRUE(ExecDdl("drop table " + FTable));
-    QSqlDatabase::database(FTable).close();
-    QSqlDatabase::removeDatabase(FTable);
-  }
+  void TearDown() override { SetProcessSqlSource(nullptr); }
 
-  // Firebird applies table changes at commit, so the commit is what tells.
-  bool ExecDdl(const QString& statement)
-  {
-    QSqlDatabase db = QSqlDatabase::database(FTable);
-    db.transaction();
-    if (QSqlQuery(db).exec(statement) && db.commit()) return true;
-    db.rollback();
-    return false;
-  }
-
-  void Exec(const QString& statement, const QVariantList& values = {})
-  {
-    QSqlQuery q(QSqlDatabase::database(FTable));
-    ASSERT_TRUE(q.prepare(statement)) << q.lastError().text().toStdString();
-    for (const QVariant& v : values)
-      q.addBindValue(v);
-    ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
-  }
-
-  QString Note(int id)
-  {
-    QSqlQuery q(QSqlDatabase::database(FTable));
-    q.prepare("select NOTE from " + FTable + " where ID = ?");
-    q.addBindValue(id);
-    if (!q.exec() || !q.next()) return "<no row>";
-    return q.value(0).toString();
-  }
+  void Exec(const QString& statement, const QVariantList& values = {}) { FDb.Exec(statement, values); }
+  QString Note(int id) { return FDb.Value("NOTE", id); }
 
   void ExpectConnectFails(TLabelSql s)
   {
@@ -204,7 +133,7 @@ protected:
     EXPECT_FALSE(source.IsConnected());
   }
 
-  std::unique_ptr<QLockFile> FTurn;
+  TSqlTestTable FDb;
   TLabelSql FSql;
   QString FTable;
 };
@@ -347,7 +276,7 @@ TEST_P(TSqlServerTest, ColumnTagsReadTheCurrentRecordAndCountFailures)
 TEST_P(TSqlServerTest, FailedConnectionsNameNoSecretAndLeaveTheSourceUsable)
 {
   TLabelSql wrongPort = FSql;
-  wrongPort.Server = Env(GetParam().Env, "HOST") + ":1";
+  wrongPort.Server = GetParam().Var("HOST") + ":1";
   ExpectConnectFails(wrongPort);
   TLabelSql wrongPassword = FSql;
   wrongPassword.Password = FSql.Password + "x";
@@ -365,8 +294,7 @@ TEST_P(TSqlServerTest, FailedConnectionsNameNoSecretAndLeaveTheSourceUsable)
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, TSqlServerTest,
-                         ::testing::Values(TServer{"MariaDB", TLabelSql::MySQL, "MYSQL", ":"},
-                                           TServer{"Firebird", TLabelSql::Firebird, "FB", "/"}),
+                         ::testing::Values(MariaDbServer(), FirebirdServer()),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace

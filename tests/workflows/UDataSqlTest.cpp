@@ -2,17 +2,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QLockFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTableWidget>
-#include <QUuid>
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "USqlTestTable.h"
 #include "model/UDataTable.h"
 #include "model/UError.h"
 #include "model/UKnownErrors.h"
@@ -24,37 +20,15 @@
 
 namespace {
 
-struct TServer {
-  const char* Name;
-  int DriverID;
-  const char* Env;
-  const char* PortSeparator;
-};
-
-void PrintTo(const TServer& server, std::ostream* os)
-{
-  *os << server.Name;
-}
-
-QString Env(const char* prefix, const char* key)
-{
-  return qEnvironmentVariable((QString("VANTREL_TEST_%1_%2").arg(prefix, key)).toUtf8().constData());
-}
-
-// A table of 25 columns per test, filled and read back through a connection of the test's own.
-class TDataSqlTest : public ::testing::TestWithParam<TServer> {
+// A table of 25 columns per test on the server, read into the dialog and written back.
+class TDataSqlTest : public ::testing::TestWithParam<TSqlTestServer> {
 protected:
   void SetUp() override
   {
-    const TServer& server = GetParam();
-    if (Env(server.Env, "PORT").isEmpty()) GTEST_SKIP() << server.Name << " server not started";
-    FTurn = TakeServiceTurn("sql");
-    FSql.DriverID = server.DriverID;
-    FSql.Server = Env(server.Env, "HOST") + server.PortSeparator + Env(server.Env, "PORT");
-    FSql.Database = Env(server.Env, "DATABASE");
-    FSql.UserName = Env(server.Env, "USER");
-    FSql.Password = Env(server.Env, "PASSWORD");
-    FTable = "VD_" + QUuid::createUuid().toString(QUuid::Id128).left(12).toUpper();
+    const TSqlTestServer& server = GetParam();
+    if (!server.Started()) GTEST_SKIP() << server.Name << " server not started";
+    ASSERT_NO_FATAL_FAILURE(FDb.Open(server, "VD_", FSql));
+    FTable = FDb.Name();
     QStringList columns, extra;
     for (int i = 3; i <= 25; ++i) {
       columns << QString("C%1 varchar(10)").arg(i);
@@ -62,62 +36,19 @@ protected:
     }
     FSql.SqlRead = {"select ID, NAME, " + extra.join(", ") + " from " + FTable, "order by ID"};
     FSql.SqlWrite = {"update " + FTable + " set NOTE = :NAME", "where ID = :ID"};
-
-    QSqlDatabase db = QSqlDatabase::addDatabase(server.DriverID == TLabelSql::MySQL ? "QMYSQL" : "QIBASE", FTable);
-    db.setHostName(Env(server.Env, "HOST"));
-    db.setPort(Env(server.Env, "PORT").toInt());
-    db.setDatabaseName(FSql.Database);
-    db.setUserName(FSql.UserName);
-    db.setPassword(FSql.Password);
-    if (server.DriverID == TLabelSql::Firebird) db.setConnectOptions("ISC_DPB_LC_CTYPE=UTF8");
-    ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
-    ASSERT_TRUE(ExecDdl("create table " + FTable + " (ID integer not null primary key, NAME varchar(40), NOTE "
-                        "varchar(40), " + columns.join(", ") + ")"));
+    ASSERT_TRUE(FDb.ExecDdl("create table " + FTable + " (ID integer not null primary key, NAME varchar(40), NOTE "
+                            "varchar(40), " + columns.join(", ") + ")"));
     const QStringList names = {"alpha", QString::fromUtf8("中文'标签")};
     for (int i = 0; i < names.size(); ++i)
-      Exec("insert into " + FTable + " (ID, NAME, C25) values (?, ?, 'z')", {i + 1, names[i]});
+      FDb.Exec("insert into " + FTable + " (ID, NAME, C25) values (?, ?, 'z')", {i + 1, names[i]});
     FDialog.SetData(&FSql);
     FDialog.SetTarget(&FTable1);
     FDialog.FShowMessage = [this](const QString& text, const QString&) { FMessages << text; };
   }
 
-  void TearDown() override
-  {
-    ProcessSqlConnection().Disconnect();
-    if (!QSqlDatabase::contains(FTable)) return;
-    EXPECT_TRUE(ExecDdl("drop table " + FTable));
-    QSqlDatabase::database(FTable).close();
-    QSqlDatabase::removeDatabase(FTable);
-  }
+  QString Note(int id) { return FDb.Value("NOTE", id); }
 
-  bool ExecDdl(const QString& statement)
-  {
-    QSqlDatabase db = QSqlDatabase::database(FTable);
-    db.transaction();
-    if (QSqlQuery(db).exec(statement) && db.commit()) return true;
-    db.rollback();
-    return false;
-  }
-
-  void Exec(const QString& statement, const QVariantList& values)
-  {
-    QSqlQuery q(QSqlDatabase::database(FTable));
-    ASSERT_TRUE(q.prepare(statement)) << q.lastError().text().toStdString();
-    for (const QVariant& v : values)
-      q.addBindValue(v);
-    ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
-  }
-
-  QString Note(int id)
-  {
-    QSqlQuery q(QSqlDatabase::database(FTable));
-    q.prepare("select NOTE from " + FTable + " where ID = ?");
-    q.addBindValue(id);
-    if (!q.exec() || !q.next()) return "<no row>";
-    return q.value(0).toString();
-  }
-
-  std::unique_ptr<QLockFile> FTurn;
+  TSqlTestTable FDb;
   TLabelSql FSql;
   QString FTable;
   TDataTable FTable1;
@@ -188,7 +119,7 @@ TEST_P(TDataSqlTest, WrongPasswordIsMaskedAndNamesNoSecretAndCancelKeepsSettings
   EXPECT_TRUE(FMessages.isEmpty());
   FDialog.txtServer->setText("elsewhere");
   FDialog.reject();
-  EXPECT_EQ(FSql.Password, Env(GetParam().Env, "PASSWORD"));
+  EXPECT_EQ(FSql.Password, GetParam().Var("PASSWORD"));
   EXPECT_NE(FSql.Server, "elsewhere");
 
   FDialog.cmbBeginPos->setCurrentIndex(1);
@@ -199,8 +130,7 @@ TEST_P(TDataSqlTest, WrongPasswordIsMaskedAndNamesNoSecretAndCancelKeepsSettings
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, TDataSqlTest,
-                         ::testing::Values(TServer{"MariaDB", TLabelSql::MySQL, "MYSQL", ":"},
-                                           TServer{"Firebird", TLabelSql::Firebird, "FB", "/"}),
+                         ::testing::Values(MariaDbServer(), FirebirdServer()),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace

@@ -2,13 +2,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QUuid>
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "USqlTestTable.h"
 #include "UListDialogsSupport.h"
 #include "UScanTestSupport.h"
 #include "elements/UElementClasses.h"
@@ -132,30 +129,14 @@ TEST_F(TSearchWorkTest, SerialSearchDropsTheLineEndAndPrintsOneCopy)
 
 TEST_F(TSearchWorkTest, FindsAMariaDbRecordByKeyboardAndKeepsItsRecordNumber)
 {
-  const QString port = qEnvironmentVariable("VANTREL_TEST_MYSQL_PORT");
-  if (port.isEmpty())
+  if (!MariaDbServer().Started())
     GTEST_SKIP() << "MariaDB server not started";
-  auto turn = TakeServiceTurn("sql");
-  const QString table = "VT_" + QUuid::createUuid().toString(QUuid::Id128).left(12).toUpper();
+  TSqlTestTable table;
   TLabelSql& sql = *FDoc.LabelSql();
-  sql.DriverID = TLabelSql::MySQL;
-  sql.Server = qEnvironmentVariable("VANTREL_TEST_MYSQL_HOST") + ":" + port;
-  sql.Database = qEnvironmentVariable("VANTREL_TEST_MYSQL_DATABASE");
-  sql.UserName = qEnvironmentVariable("VANTREL_TEST_MYSQL_USER");
-  sql.Password = qEnvironmentVariable("VANTREL_TEST_MYSQL_PASSWORD");
-  sql.SqlRead = {"select ID, CODE from " + table + " order by ID"};
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase("QMYSQL", table);
-    db.setHostName(qEnvironmentVariable("VANTREL_TEST_MYSQL_HOST"));
-    db.setPort(port.toInt());
-    db.setDatabaseName(sql.Database);
-    db.setUserName(sql.UserName);
-    db.setPassword(sql.Password);
-    ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
-    QSqlQuery q(db);
-    ASSERT_TRUE(q.exec("create table " + table + " (ID integer primary key, CODE varchar(20))"));
-    ASSERT_TRUE(q.exec("insert into " + table + " values (1, 'one'), (2, 'Lot-B7'), (3, 'three')"));
-  }
+  ASSERT_NO_FATAL_FAILURE(table.Open(MariaDbServer(), "VT_", sql));
+  sql.SqlRead = {"select ID, CODE from " + table.Name() + " order by ID"};
+  ASSERT_TRUE(table.ExecDdl("create table " + table.Name() + " (ID integer primary key, CODE varchar(20))"));
+  table.Exec("insert into " + table.Name() + " values (1, 'one'), (2, 'Lot-B7'), (3, 'three')");
   SetProcessSqlSource(&ProcessSqlConnection());
   FCode->SetText("[#$CODE$#]");
   FSet.TableIndex = 1;
@@ -166,12 +147,5 @@ TEST_F(TSearchWorkTest, FindsAMariaDbRecordByKeyboardAndKeepsItsRecordNumber)
   EXPECT_EQ(sql.RecNo, 2);
   Type("none");
   EXPECT_EQ(FPrinter.Begun, 1);
-  ProcessSqlConnection().Disconnect();
   SetProcessSqlSource(nullptr);
-  {
-    QSqlDatabase db = QSqlDatabase::database(table);
-    QSqlQuery(db).exec("drop table " + table);
-    db.close();
-  }
-  QSqlDatabase::removeDatabase(table);
 }

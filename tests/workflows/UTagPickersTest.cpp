@@ -3,13 +3,10 @@
 #include <QPushButton>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QUuid>
 #include <memory>
 
 #include "TestSupport.h"
+#include "USqlTestTable.h"
 #include "UListDialogsSupport.h"
 #include "model/UDateFormat.h"
 #include "model/UGLang.h"
@@ -244,28 +241,13 @@ TEST_F(TTagPickersTest, SqlPickerReportsAFailedConnectionWithoutThePassword)
 
 TEST_F(TTagPickersTest, SqlPickerListsTheColumnsOfARealTable)
 {
-  const QString port = qEnvironmentVariable("VANTREL_TEST_MYSQL_PORT");
-  if (port.isEmpty())
+  if (!MariaDbServer().Started())
     GTEST_SKIP() << "MariaDB server not started";
-  auto turn = TakeServiceTurn("sql");
+  TSqlTestTable table;
   TLabelSql sql;
-  sql.DriverID = TLabelSql::MySQL;
-  sql.Server = qEnvironmentVariable("VANTREL_TEST_MYSQL_HOST") + ":" + port;
-  sql.Database = qEnvironmentVariable("VANTREL_TEST_MYSQL_DATABASE");
-  sql.UserName = qEnvironmentVariable("VANTREL_TEST_MYSQL_USER");
-  sql.Password = qEnvironmentVariable("VANTREL_TEST_MYSQL_PASSWORD");
-  const QString table = "VP_" + QUuid::createUuid().toString(QUuid::Id128).left(12).toUpper();
-  sql.SqlRead = {"select * from " + table};
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase("QMYSQL", table);
-    db.setHostName(qEnvironmentVariable("VANTREL_TEST_MYSQL_HOST"));
-    db.setPort(port.toInt());
-    db.setDatabaseName(sql.Database);
-    db.setUserName(sql.UserName);
-    db.setPassword(sql.Password);
-    ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
-    ASSERT_TRUE(QSqlQuery(db).exec("create table " + table + " (ID integer, PART_NO varchar(20), 数量 integer)"));
-  }
+  ASSERT_NO_FATAL_FAILURE(table.Open(MariaDbServer(), "VP_", sql));
+  sql.SqlRead = {"select * from " + table.Name()};
+  ASSERT_TRUE(table.ExecDdl("create table " + table.Name() + " (ID integer, PART_NO varchar(20), 数量 integer)"));
   ProcessSqlConnection().Disconnect();
   TFmSqlFieldSelect picker(false);
   picker.SetSql(sql);
@@ -275,13 +257,6 @@ TEST_F(TTagPickersTest, SqlPickerListsTheColumnsOfARealTable)
   EXPECT_EQ(names, QStringList({"ID", "PART_NO", "数量"}));
   picker.SetCurrentRow(1);
   EXPECT_EQ(picker.Result(), "[#$PART_NO$#]");
-  ProcessSqlConnection().Disconnect();
-  {
-    QSqlDatabase db = QSqlDatabase::database(table);
-    EXPECT_TRUE(QSqlQuery(db).exec("drop table " + table));
-    db.close();
-  }
-  QSqlDatabase::removeDatabase(table);
 }
 
 TEST_F(TTagPickersTest, PickersAndTheContentEditorShowInTheLoadedLanguage)
