@@ -287,9 +287,10 @@ QByteArray TDataTable::SaveToStream() const
   out.Bytes(KSignature, 3);
   out.Double(KStreamVersion);
   out.Int32(FieldCount());
-  for (const TFieldDef& def : FieldDefs()) {
+  for (int f = 0; f < FieldCount(); ++f) {
+    const TFieldDef& def = FieldDefs()[size_t(f)];
     const QByteArray name = def.Name.toLocal8Bit();
-    out.Int32(def.Size);
+    out.Int32(FieldSize(f));
     out.Int16(def.Type == TFieldType::Integer ? KTypeInteger : KTypeWideText);
     out.Int16(qint16(name.size() + 1));
     out.Bytes(name.constData(), size_t(name.size()));
@@ -442,9 +443,16 @@ void TDataTable::SetFieldValue(const QString& name, const QVariant& value)
     if (!ok) throw EVantrelError(QStringLiteral("'%1' is not a valid integer value").arg(value.toString()));
     stored = v;
   } else if (!value.isNull()) {
-    stored = value.toString().left(def.Size);
+    stored = value.toString().left(FieldSize(f));
   }
   EditRecord()[size_t(f)] = stored;
+}
+
+int TDataTable::FieldSize(int fieldIndex) const
+{
+  const TFieldDef& def = FieldDefs()[size_t(fieldIndex)];
+  const bool dataField = fieldIndex >= 1 && fieldIndex <= 20;
+  return dataField && FFieldTextSize > 0 ? FFieldTextSize : def.Size;
 }
 
 void TDataTable::Post()

@@ -23,6 +23,11 @@ public:
   using TRecord = std::vector<QVariant>;
   using TFilter = std::function<bool(const TDataTable& table, int recIndex)>;
 
+  TDataTable() = default;
+  // A table whose fields "field1" .. "field20" hold up to fieldTextSize characters: a preview may show
+  // more of a file than the data table keeps.
+  explicit TDataTable(int fieldTextSize) : FFieldTextSize(fieldTextSize) {}
+
   static const std::vector<TFieldDef>& FieldDefs();
   static int FieldCount() { return static_cast<int>(FieldDefs().size()); }
   // -1 for a name that is no field.
@@ -71,11 +76,13 @@ public:
 
 private:
   int CheckedFieldIndex(const QString& name) const;
+  int FieldSize(int fieldIndex) const;
   void RebuildView();
   void AddToViewEnd(int recIndex);
   void MoveTo(int recIndex);
   TRecord& EditRecord();
 
+  int FFieldTextSize{0};  // 0: the field definitions' sizes
   std::vector<TRecord> FRecords;
   int FCurrent{-1};
   std::optional<TRecord> FEditBuffer;

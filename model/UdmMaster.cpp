@@ -37,12 +37,6 @@ QStringList TextColumnDefs()
   return defs;
 }
 
-QString Quoted(const QString& tbName)
-{
-  TdmMaster::CheckTableName(tbName);
-  return u'"' + tbName + u'"';
-}
-
 [[noreturn]] void ThrowSqlError(const QSqlQuery& query)
 {
   throw EVantrelError(query.lastError().text());
@@ -70,6 +64,12 @@ void TdmMaster::CheckTableName(const QString& tbName)
   static const QRegularExpression KIdentifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
   if (!KIdentifier.match(tbName).hasMatch())
     throw EVantrelError(LangMsg(&TGLang::sMsgSaveTableNameInvalid) + tbName);
+}
+
+QString TdmMaster::QuotedTableName(const QString& tbName)
+{
+  CheckTableName(tbName);
+  return u'"' + tbName + u'"';
 }
 
 const QStringList& TdmMaster::TextColumns()
@@ -109,7 +109,7 @@ void TdmMaster::CreateTable(const QString& tbName)
   const QString statement = QStringLiteral("CREATE TABLE %1 (ID Integer NOT NULL, %2, USER_NAME Varchar(50), "
                                            "LABEL_SN Bigint, LABEL_DATE varchar(20), PRINT_TIME varchar(20), "
                                            "TRIGGER_CNT Smallint, PRIMARY KEY (ID), UNIQUE (SN_200))")
-                              .arg(Quoted(tbName), TextColumnDefs().join(QStringLiteral(", ")));
+                              .arg(QuotedTableName(tbName), TextColumnDefs().join(QStringLiteral(", ")));
   QSqlQuery query(QSqlDatabase::database(FConnectionName));
   if (!query.exec(statement))
     ThrowSqlError(query);
@@ -121,7 +121,7 @@ void TdmMaster::SaveData(const QString& tbName, const std::vector<std::unique_pt
   const QStringList& columns = InsertColumns();
   QSqlQuery query(QSqlDatabase::database(FConnectionName));
   query.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (:%3)")
-                  .arg(Quoted(tbName), columns.join(QStringLiteral(", ")), columns.join(QStringLiteral(", :"))));
+                  .arg(QuotedTableName(tbName), columns.join(QStringLiteral(", ")), columns.join(QStringLiteral(", :"))));
   // Unset parameters insert NULL, so rows without an SN_200 never collide.
   for (const QString& column : columns)
     query.bindValue(u':' + column, QVariant(QMetaType::fromType<QString>()));
@@ -150,7 +150,7 @@ int64_t TdmMaster::GetDataCount(const QString& tbName, const QString& sDate)
     CreateTable(tbName);
   // The date text is compared as it is stored; a CAST to date would compare the year alone in SQLite.
   QSqlQuery query(QSqlDatabase::database(FConnectionName));
-  query.prepare(QStringLiteral("SELECT MAX(LABEL_SN) LABEL_SN FROM %1 WHERE LABEL_DATE = :P_T").arg(Quoted(tbName)));
+  query.prepare(QStringLiteral("SELECT MAX(LABEL_SN) LABEL_SN FROM %1 WHERE LABEL_DATE = :P_T").arg(QuotedTableName(tbName)));
   query.bindValue(QStringLiteral(":P_T"), sDate);
   if (!query.exec() || !query.next())
     ThrowSqlError(query);

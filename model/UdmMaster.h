@@ -24,6 +24,8 @@ public:
   static void CheckTableName(const QString& tbName);
   // The text columns a save item may fill, in table order: SN_200, FIELD_50_01 to FIELD_500_02.
   static const QStringList& TextColumns();
+  // The checked name quoted for a statement.
+  static QString QuotedTableName(const QString& tbName);
   // The insert's columns (every column but ID) in order; save items fill them by name.
   static const QStringList& InsertColumns();
 

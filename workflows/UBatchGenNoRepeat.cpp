@@ -21,6 +21,7 @@
 #include "model/ULabelBatchGenNoRepeat.h"
 #include "model/ULabelSN.h"
 #include "model/URecordCursor.h"
+#include "model/UdmBar.h"
 
 namespace {
 
@@ -242,27 +243,40 @@ void TFmBatchGenNoRepeat::ActionOKExecute()
   QString value = start;
   const QString field = QStringLiteral("field%1").arg(aSet->FieldIndex + 1);
   try {
-    for (int i = 0; i < aSet->Count && FTarget; ++i) {
+    for (int i = 0; i < aSet->Count && (FTarget || FShared); ++i) {
       const QString code = aSet->Prefix1 + aSet->Prefix2 + aSet->Prefix3 +
                            value.rightJustified(aSet->SNLen, sn.PadChar()) + aSet->Suffix1 + aSet->Suffix2 + aSet->Suffix3;
       const std::optional<QString> next = IncSNText(value, aSet->ValueStep, alphabet);
-      // A counter that would fall below zero or outgrow 64 bits ends the run.
-      FTarget->Append();
-      FTarget->SetFieldValue(field, code);
+      // A counter that would fall below zero or outgrow 64 bits ends the run; a refused code still
+      // moves the start on.
       value = next.value_or(value);
-      FTarget->Post();
+      AppendCode(field, code);
       if (!next)
         break;
     }
   } catch (const std::exception& e) {
-    FTarget->Cancel();
+    if (!FShared)
+      FTarget->Cancel();
     const QString message = QString::fromUtf8(e.what());
     if (message.contains(QLatin1String("UNIQUE constraint")))
       FShowMessage(QString::fromUtf8("字段1不允许有重复数据"), QString::fromUtf8("错误"));
     else
       FShowMessage(message, QString());
   }
+  if (FShared)
+    FShared->OpenSharedRows();
   aSet->ValueFirst = value;
   txtStart->setText(value.trimmed());
   accept();
+}
+
+void TFmBatchGenNoRepeat::AppendCode(const QString& field, const QString& code)
+{
+  if (FShared) {
+    FShared->cmdGenData(QStringLiteral("tb1"), field, code);
+    return;
+  }
+  FTarget->Append();
+  FTarget->SetFieldValue(field, code);
+  FTarget->Post();
 }

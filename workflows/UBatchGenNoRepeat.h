@@ -11,6 +11,7 @@ class QSpinBox;
 class TLabelBatchGenNoRepeat;
 class TLabelPrint;
 class TRecordCursor;
+class TdmBar;
 
 // Fills one field of the data table with a run of codes: prefixes, a padded counter in an alphabet
 // and suffixes. The next start value is kept in the label, so the next run continues the sequence.
@@ -21,6 +22,9 @@ public:
 
   void SetData(TLabelBatchGenNoRepeat* aSet, TLabelPrint* aLabel);
   void SetTarget(TRecordCursor* target) { FTarget = target; }
+  // With shared data the codes go into the settings database's shared table, whose own constraints
+  // refuse duplicates; its rows are read again after the run.
+  void SetSharedRows(TdmBar* shared) { FShared = shared; }
   void UpdateMsg();
   void ReadSetting();
   void SaveSetting();
@@ -47,5 +51,8 @@ public:
 private:
   TLabelBatchGenNoRepeat* aSet{nullptr};
   TLabelPrint* aLabel{nullptr};
+  void AppendCode(const QString& field, const QString& code);
+
   TRecordCursor* FTarget{nullptr};
+  TdmBar* FShared{nullptr};
 };

@@ -193,6 +193,7 @@ TLabelSql TFmDataSql::ControlSettings() const
 void TFmDataSql::ConnectFromControls()
 {
   FSource.Disconnect();
+  FConnectedFromControls = true;
   FSource.Connect(ControlSettings());
 }
 
@@ -284,4 +285,11 @@ void TFmDataSql::ActionSaveExecute()
 {
   SaveSetting();
   accept();
+}
+
+void TFmDataSql::reject()
+{
+  if (FConnectedFromControls)
+    FSource.Disconnect();
+  TKoloForm::reject();
 }

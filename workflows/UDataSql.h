@@ -35,6 +35,9 @@ public:
   void ActionTestWriteExecute();
   void ActionSaveAs1Execute();
   void ActionSaveExecute();
+  // Cancel keeps the label's settings; a connection opened from the typed values is closed, so the
+  // label's tags open it again from its own settings.
+  void reject() override;
 
   QComboBox* cmbDriverID{nullptr};
   QLineEdit* txtServer{nullptr};
@@ -64,6 +67,7 @@ private:
 
   TLabelSql* FLabelSql{nullptr};
   TRecordCursor* FTarget{nullptr};
+  bool FConnectedFromControls{false};
   TSqlSource& FSource;
   QLabel* FLabels[10]{};
   QPushButton* btTest{nullptr};

@@ -23,7 +23,6 @@ namespace {
 
 const QString KSection = QStringLiteral("FmDataTxt");
 constexpr int KPreviewFields = 20;
-constexpr int KPreviewChars = 200;
 
 QString LangText(const QString& key, const char* builtIn)
 {
@@ -104,6 +103,8 @@ TFmDataTxt::TFmDataTxt(QWidget* parent) : TKoloForm(parent)
 void TFmDataTxt::SetData(TLabelTxtData* aLabelTxtData)
 {
   FLabelTxtData = aLabelTxtData;
+  if (FLabelTxtData)
+    FOpened = *FLabelTxtData;
   ReadSetting();
   try {
     ActionGetDataExecute();
@@ -188,7 +189,7 @@ void TFmDataTxt::FillGrid()
     memData.SetRecNo(r + 1);
     grid->setItem(r, 0, new QTableWidgetItem(QString::number(r + 1)));
     for (int c = 0; c < names.size(); ++c)
-      grid->setItem(r, c + 1, new QTableWidgetItem(memData.FieldText(names[c]).left(KPreviewChars)));
+      grid->setItem(r, c + 1, new QTableWidgetItem(memData.FieldText(names[c])));
   }
 }
 
@@ -196,4 +197,11 @@ void TFmDataTxt::ActionSaveExecute()
 {
   SaveSetting();
   accept();
+}
+
+void TFmDataTxt::reject()
+{
+  if (FLabelTxtData)
+    *FLabelTxtData = FOpened;
+  TKoloForm::reject();
 }

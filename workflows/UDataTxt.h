@@ -4,6 +4,7 @@
 
 #include "model/UDataTable.h"
 #include "model/UKoloForm.h"
+#include "model/ULabelTxtData.h"
 
 class QComboBox;
 class QLabel;
@@ -11,7 +12,6 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
-class TLabelTxtData;
 
 // Edits the label's text-file data source and previews the file's first twenty columns.
 class TFmDataTxt : public TKoloForm {
@@ -29,6 +29,8 @@ public:
   void ActionOpenExecute();
   void ActionGetDataExecute();
   void ActionSaveExecute();
+  // Cancel puts back the settings the dialog was opened with, also what "获取数据" stored since.
+  void reject() override;
 
   QLineEdit* txtFileName{nullptr};
   QComboBox* cmbDelimeter{nullptr};
@@ -36,8 +38,9 @@ public:
   QComboBox* cmbRecStep{nullptr};
   QSpinBox* txtCurPos{nullptr};
   QTableWidget* grid{nullptr};
-  // The preview rows, "field1" .. "field20".
-  TDataTable memData;
+  // The preview rows, "field1" .. "field20", each cut to what the preview shows.
+  static constexpr int KPreviewChars = 200;
+  TDataTable memData{KPreviewChars};
 
   // The file dialog; tests answer in its place.
   std::function<QString()> FChooseFile;
@@ -49,6 +52,7 @@ private:
   void FillGrid();
 
   TLabelTxtData* FLabelTxtData{nullptr};
+  TLabelTxtData FOpened;
   QLabel* FLabels[5]{};
   QPushButton* btOpen{nullptr};
   QPushButton* btGetData{nullptr};

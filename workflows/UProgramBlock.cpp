@@ -24,6 +24,7 @@
 #include "workflows/UContent.h"
 #include "workflows/UBatchGenNoRepeat.h"
 #include "workflows/UData.h"
+#include "workflows/UDataBrow.h"
 #include "workflows/UDataSql.h"
 #include "workflows/UDataTxt.h"
 #include "workflows/ULabelCheckList.h"
@@ -212,10 +213,22 @@ void TProgramBlock::ConnectWindows()
     work.UpdateState();
     work.exec();
   });
+  FMainWindow->HookWindow("ActionBrowData", [main] {
+    TLabelPrint* doc = main->aLabelPrint.get();
+    if (!doc || doc->FSaveTableName.isEmpty() || doc->SaveItems().empty()) {
+      ShowMsgBox(LangMsg(&TGLang::sMsgNoDataSavePolicy), main->sMsgError);
+      return;
+    }
+    TFmDataBrow browser(main);
+    browser.SetList(doc->FSaveTableName, doc->SaveItems());
+    browser.exec();
+  });
   data->FOnBatchGen = [data](TLabelPrint& label) {
     TFmBatchGenNoRepeat dialog(data);
     dialog.SetData(label.LabelBatchGenNoRepeat(), &label);
     dialog.SetTarget(gDmBar ? gDmBar->qrS : nullptr);
+    if (gDmBar && gDmBar->qrS == &gDmBar->qrData_A)
+      dialog.SetSharedRows(gDmBar);
     dialog.exec();
     dialog.SaveSetting();
   };

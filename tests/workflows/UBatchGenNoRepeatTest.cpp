@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QSqlQuery>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include "model/UDataTable.h"
 #include "model/UError.h"
 #include "model/ULabelBatchGenNoRepeat.h"
+#include "model/UdmBar.h"
 #include "workflows/UBatchGenNoRepeat.h"
 
 namespace {
@@ -122,6 +125,61 @@ TEST_F(TBatchGenTest, BadSettingsAreRefusedAndGenerateNothing)
     }
     EXPECT_EQ(FTable.RecordCount(), 0);
   }
+}
+
+} // namespace
+
+namespace {
+
+// With shared data the codes go into "tb1" of a real settings database, where a unique index that
+// the site added refuses a code printed before.
+class TBatchGenSharedTest : public TProgramDirTest {
+protected:
+  void SetUp() override
+  {
+    TProgramDirTest::SetUp();
+    ASSERT_TRUE(QFile::copy(BinDir() + "/kolo.db3", Path("kolo.db3")));
+  }
+};
+
+TEST_F(TBatchGenSharedTest, ADuplicateIsRefusedByTheSharedTablesUniqueIndex)
+{
+  TdmBar dm(true);
+  QSqlQuery(dm.connLite()).exec("create unique index tb1_field1 on tb1(field1)");
+  dm.cmdGenData("tb1", "field1", "00003");
+  TLabelBatchGenNoRepeat set;
+  set.Count = 5;
+  TFmBatchGenNoRepeat dialog;
+  QStringList messages;
+  dialog.FShowMessage = [&messages](const QString& text, const QString& caption) { messages << caption + ":" + text; };
+  dialog.SetData(&set, nullptr);
+  dialog.SetTarget(dm.qrS);
+  dialog.SetSharedRows(&dm);
+  dialog.ActionOKExecute();
+
+  EXPECT_EQ(messages, QStringList{QString::fromUtf8("错误:字段1不允许有重复数据")});
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  // The codes before the refused one stay, and the next run starts after it.
+  EXPECT_EQ(set.ValueFirst, "4");
+  QSqlQuery stored(dm.connLite());
+  ASSERT_TRUE(stored.exec("select field1 from tb1 order by id"));
+  QStringList codes;
+  while (stored.next())
+    codes << stored.value(0).toString();
+  EXPECT_EQ(codes, QStringList({"00003", "00001", "00002"}));
+  // The grid's shared rows show what the table holds.
+  ASSERT_EQ(dm.qrData_A.RecordCount(), 3);
+  dm.qrData_A.SetRecNo(3);
+  EXPECT_EQ(dm.qrData_A.FieldText("field1"), "00002");
+
+  // Without the index the same run stores every code.
+  QSqlQuery(dm.connLite()).exec("drop index tb1_field1");
+  messages.clear();
+  dialog.SetData(&set, nullptr);
+  dialog.ActionOKExecute();
+  EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+  EXPECT_EQ(dm.qrData_A.RecordCount(), 8);
+  EXPECT_EQ(set.ValueFirst, "9");
 }
 
 } // namespace

@@ -81,6 +81,10 @@ TEST_P(TDataSqlTest, ConnectsPreviewsAndCopiesTwentyColumns)
   QApplication::processEvents();
   const QString png = QDir(BinDir()).filePath(QString("../vantrel-data-sql-%1.png").arg(GetParam().Name));
   EXPECT_TRUE(FDialog.grab().save(png));
+
+  // Cancel closes what the typed values opened; the label's tags open it from its settings again.
+  FDialog.reject();
+  EXPECT_FALSE(ProcessSqlConnection().IsConnected());
 }
 
 TEST_P(TDataSqlTest, WriteBackBindsTheCurrentRowAndRefusesUnknownNames)

@@ -70,11 +70,10 @@ TEST_F(TDataTxtTest, EveryEncodingPreviewsTheSameRows)
     EXPECT_TRUE(rows[2].startsWith(QString::fromUtf8("3|三|中文标签|9|"))) << name;
     // Parts 21 and 22 are dropped.
     EXPECT_EQ(FDialog.grid->columnCount(), 21);
-    // The long part is cut to what the data table's text field holds.
+    // The 250-character part is cut to 200 in the preview.
     FDialog.memData.SetRecNo(2);
-    const QString held = FDialog.memData.FieldText("field2");
-    EXPECT_TRUE(held.size() <= 200 && held == QString(held.size(), 'x') && !held.isEmpty()) << name;
-    EXPECT_EQ(FDialog.grid->item(1, 2)->text(), held) << name;
+    EXPECT_EQ(FDialog.memData.FieldText("field2"), QString(200, 'x')) << name;
+    EXPECT_EQ(FDialog.grid->item(1, 2)->text(), QString(200, 'x')) << name;
     EXPECT_EQ(FDialog.grid->item(1, 20)->text(), "p20") << name;
   }
   EXPECT_EQ(FDialog.grid->horizontalHeaderItem(0)->text(), QString::fromUtf8("序号"));
@@ -100,7 +99,9 @@ TEST_F(TDataTxtTest, PositionIsShownOneBasedAndANewFileStartsAtTheFirstLine)
   EXPECT_EQ(FDialog.txtFileName->text(), other);
   EXPECT_EQ(FDialog.txtCurPos->value(), 1);
   EXPECT_EQ(FDialog.grid->rowCount(), 2) << "the preview waits for get data";
-  // Cancel keeps what the automatic get data stored when the dialog opened.
+  FDialog.ActionGetDataExecute();
+  EXPECT_EQ(FTxt.FileName, other);
+  // Cancel puts back the settings the dialog opened with, also after get data stored others.
   FDialog.reject();
   EXPECT_EQ(FTxt.FileName, FDir.filePath("a.txt"));
   EXPECT_EQ(FTxt.CurPos, 4);

@@ -1,0 +1,288 @@
+#include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "UListDialogsSupport.h"
+#include "elements/ULabelText.h"
+#include "model/UDataTable.h"
+#include "model/UGLang.h"
+#include "model/ULabelPrint.h"
+#include "model/ULabelSaveItem.h"
+#include "model/UdmMaster.h"
+#include "tests/model/URecordingPrinterDevice.h"
+#include "workflows/UDataBrow.h"
+#include "workflows/UPrintCountData.h"
+#include "workflows/UProgramBlock.h"
+#include "workflows/UWorkbookReader.h"
+
+namespace {
+
+using TSaveItems = std::vector<std::unique_ptr<TLabelSaveItem>>;
+
+TSaveItems SaveItems()
+{
+  TSaveItems items;
+  items.push_back(std::make_unique<TLabelSaveItem>("SN_200", QString::fromUtf8("条码"), "[#(field1)#]"));
+  items.push_back(std::make_unique<TLabelSaveItem>("FIELD_50_02", QString::fromUtf8("批次"), QString::fromUtf8("批次-中")));
+  return items;
+}
+
+// Every cell of the grid's visible columns, row by row, joined by "|".
+QStringList VisibleRows(const QTableWidget& grid)
+{
+  QStringList rows;
+  for (int r = 0; r < grid.rowCount(); ++r) {
+    QStringList cells;
+    for (int c = 0; c < grid.columnCount(); ++c)
+      if (!grid.isColumnHidden(c))
+        cells << (grid.item(r, c) ? grid.item(r, c)->text() : QString());
+    rows << cells.join('|');
+  }
+  return rows;
+}
+
+QStringList WorkbookRows(const QString& file)
+{
+  const auto book = TWorkbookReader::Open(file);
+  book->SelectSheet(0);
+  const TSheetRange range = book->UsedRange();
+  QStringList rows;
+  for (int r = 0; r < range.RowCount; ++r)
+    rows << book->RowTexts(range.FirstRow + r).join('|');
+  return rows;
+}
+
+// A print-record store of its own with rows printed at chosen times.
+class TDataBrowTest : public TProgramDirTest {
+protected:
+  void SetUp() override
+  {
+    TProgramDirTest::SetUp();
+    FMaster = std::make_unique<TdmMaster>(Path("data.db3"));
+    FMaster->CreateTable("LabelLog");
+  }
+
+  void AddRow(const QString& code, const QString& printTime)
+  {
+    QSqlQuery q(QSqlDatabase::database(FMaster->ConnectionName()));
+    q.prepare("insert into LabelLog (SN_200, FIELD_50_02, LABEL_DATE, PRINT_TIME) values (?, 'b', ?, ?)");
+    q.addBindValue(code);
+    q.addBindValue(printTime.left(10));
+    q.addBindValue(printTime);
+    ASSERT_TRUE(q.exec());
+  }
+
+  QStringList Search(TFmDataBrow& browser, QDate start, QDate end)
+  {
+    browser.dateStart->setDate(start);
+    browser.dateEnd->setDate(end);
+    browser.ActionSearchExecute();
+    QStringList codes;
+    for (int r = 0; r < browser.viewS->rowCount(); ++r)
+      codes << browser.viewS->item(r, 1)->text();
+    return codes;
+  }
+
+  std::unique_ptr<TdmMaster> FMaster;
+};
+
+TEST_F(TDataBrowTest, TheDateRangeIsClampedBeforeItSearches)
+{
+  for (const char* time : {"2024-01-01 00:00:00", "2024-03-05 12:00:00", "2024-07-01 23:59:59",
+                           "2024-07-02 00:00:00", "2025-02-28 08:00:00"})
+    AddRow(QString("C") + time, time);
+  TFmDataBrow browser(nullptr, FMaster.get());
+  EXPECT_EQ(browser.dateStart->date(), QDate::currentDate());
+  EXPECT_EQ(browser.dateEnd->date(), QDate::currentDate());
+  browser.SetList("LabelLog", SaveItems());
+
+  struct TCase {
+    QDate Start, End, ShownEnd;
+    QStringList Codes;
+  };
+  const TCase cases[] = {
+    // Six months at most: the search runs to 1 July and the end box shows it.
+    {{2024, 1, 1}, {2024, 9, 30}, {2024, 7, 1},
+     {"C2024-01-01 00:00:00", "C2024-03-05 12:00:00", "C2024-07-01 23:59:59"}},
+    // A start after the end gives that one day.
+    {{2024, 3, 5}, {2024, 3, 1}, {2024, 3, 5}, {"C2024-03-05 12:00:00"}},
+    // Six months from the last of August end on the last of February.
+    {{2024, 8, 31}, {2025, 6, 1}, {2025, 2, 28}, {"C2025-02-28 08:00:00"}},
+    {{2024, 7, 2}, {2024, 12, 31}, {2024, 12, 31}, {"C2024-07-02 00:00:00"}},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(Search(browser, c.Start, c.End), c.Codes) << c.Start.toString().toStdString();
+    EXPECT_EQ(browser.dateEnd->date(), c.ShownEnd) << c.Start.toString().toStdString();
+    EXPECT_EQ(browser.lblCount->text(), QString::number(c.Codes.size()));
+  }
+}
+
+TEST_F(TDataBrowTest, ATableNameIsCheckedAndANeverPrintedLabelShowsNothing)
+{
+  TFmDataBrow browser(nullptr, FMaster.get());
+  for (const char* name : {"LabelLog; drop table LabelLog", "a b", "x\"y"})
+    EXPECT_FALSE(Refusal([&] { browser.SetList(name, SaveItems()); }).isEmpty()) << name;
+  EXPECT_TRUE(FMaster->IsTableExist("LabelLog"));
+
+  browser.SetList("NeverPrinted", SaveItems());
+  EXPECT_EQ(browser.viewS->rowCount(), 0);
+  EXPECT_FALSE(FMaster->IsTableExist("NeverPrinted")) << "browsing creates nothing";
+}
+
+TEST_F(TDataBrowTest, ScreenshotWithTheShippedTexts)
+{
+  const QString now = QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss");
+  for (int i = 1; i <= 3; ++i)
+    AddRow(QString("6901234%1").arg(i), now);
+  for (const char* code : {"ENGLISH", "PORTUGAL", "KOREAN", "TRADITIONAL", "GERMAN", "CHINESE"}) {
+    gLang = new TGLang;
+    ASSERT_TRUE(gLang->LoadFile(BinDir() + "/Language/" + TGLang::LanguageFileName(code)));
+    TFmDataBrow browser(nullptr, FMaster.get());
+    browser.SetList("LabelLog", SaveItems());
+    EXPECT_FALSE(browser.windowTitle().isEmpty()) << code;
+    if (QString(code) == "CHINESE") {
+      EXPECT_EQ(browser.windowTitle(), QString::fromUtf8("数据浏览"));
+      EXPECT_EQ(browser.viewS->horizontalHeaderItem(1)->text(), QString::fromUtf8("条码"));
+      Shoot(browser, "vantrel-data-brow");
+    }
+    delete gLang;
+    gLang = nullptr;
+  }
+}
+
+// Answers the next modal window once it shows.
+void AnswerModal(std::function<void(QWidget*)> answer)
+{
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+    if (QWidget* w = QApplication::activeModalWidget()) {
+      timer->stop();
+      timer->deleteLater();
+      answer(w);
+    }
+  });
+  timer->start();
+}
+
+// The program as it starts, with a label whose save strategy keeps each printed code.
+class TDataBrowProgramTest : public TProgramDirTest {
+protected:
+  void SetUp() override
+  {
+    TProgramDirTest::SetUp();
+    ASSERT_TRUE(QFile::copy(BinDir() + "/kolo.db3", Path("kolo.db3")));
+    QDir().mkpath(Path("Language"));
+    ASSERT_TRUE(QFile::copy(BinDir() + "/Language/chinese.txt", Path("Language/chinese.txt")));
+    SetProcessPrinterDevice(&FPrinter);
+    TDataTable table;
+    for (const char* code : {"A-1", "A-2"}) {
+      table.Append();
+      table.SetFieldText("field1", code);
+      table.Post();
+    }
+    TLabelPrint doc;
+    doc.SetDataTable(&table);
+    doc.AddItem(std::make_unique<TLabelText>(&doc))->SetText("[#(field1)#]");
+    doc.FSaveTableName = "LabelLog";
+    doc.SaveItems() = SaveItems();
+    doc.SaveToFile(Path("log.mpt"));
+    FProgram = std::make_unique<TProgramBlock>();
+    FProgram->StartUp({Path("log.mpt")});
+    QApplication::processEvents();
+  }
+  void TearDown() override
+  {
+    FProgram.reset();
+    SetProcessPrinterDevice(nullptr);
+    TProgramDirTest::TearDown();
+  }
+
+  void Trigger(const char* action)
+  {
+    FProgram->MainWindow()->findChild<QAction*>(action)->trigger();
+    QApplication::processEvents();
+  }
+
+  TRecordingPrinterDevice FPrinter;
+  std::unique_ptr<TProgramBlock> FProgram;
+};
+
+TEST_F(TDataBrowProgramTest, TheBrowserShowsAndExportsTheRecordsAPrintJobStored)
+{
+  AnswerModal([](QWidget* w) {
+    auto* count = qobject_cast<TFmPrintCountData*>(w);
+    ASSERT_TRUE(count);
+    count->txtRecordCount->setValue(2);
+    count->accept();
+  });
+  Trigger("ActionPrint");
+  ASSERT_EQ(FPrinter.Pages.size(), 2u);
+
+  const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+  QStringList shown, messages;
+  AnswerModal([&](QWidget* w) {
+    auto* browser = qobject_cast<TFmDataBrow*>(w);
+    ASSERT_TRUE(browser);
+    QStringList headers;
+    for (int c = 0; c < browser->viewS->columnCount(); ++c)
+      if (!browser->viewS->isColumnHidden(c))
+        headers << browser->viewS->horizontalHeaderItem(c)->text();
+    shown = QStringList{headers.join('|')} + VisibleRows(*browser->viewS);
+    browser->FShowMessage = [&](const QString& text, const QString& caption) { messages << caption + ":" + text; };
+    for (const char* name : {"export.xlsx", "export.xls"}) {
+      browser->FChooseFile = [this, name] { return Path(name); };
+      browser->ActionExportExecute();
+    }
+    browser->reject();
+  });
+  Trigger("ActionBrowData");
+
+  ASSERT_EQ(shown.size(), 3);
+  EXPECT_EQ(shown[0], QString::fromUtf8("序号|条码|批次|标签日期|打印日期"));
+  for (int r = 0; r < 2; ++r) {
+    const QStringList cells = shown[1 + r].split('|');
+    ASSERT_EQ(cells.size(), 5);
+    EXPECT_EQ(cells.mid(0, 4), QStringList({QString::number(r + 1), QString("A-%1").arg(r + 1), QString::fromUtf8("批次-中"), today}));
+    EXPECT_TRUE(cells[4].startsWith(today)) << cells[4].toStdString();
+  }
+  EXPECT_EQ(messages, QStringList(2, QString::fromUtf8("数据导出:导出完成")));
+  for (const char* name : {"export.xlsx", "export.xls"}) {
+    const QStringList rows = WorkbookRows(Path(name));
+    ASSERT_EQ(rows.size(), 3) << name;
+    // Headers are the fields' display labels: the print time shares the data table's.
+    EXPECT_EQ(rows[0], QString::fromUtf8("SN_200|FIELD_50_02|USER_NAME|打印时间")) << name;
+    for (int r = 1; r <= 2; ++r) {
+      EXPECT_TRUE(rows[r].startsWith(QString("A-%1|").arg(r) + QString::fromUtf8("批次-中||") + today)) << name << " "
+                                                                                                         << rows[r].toStdString();
+    }
+  }
+
+  // Without a save-table name there is no strategy to browse.
+  FProgram->MainWindow()->aLabelPrint->FSaveTableName.clear();
+  QString refusal;
+  AnswerModal([&refusal](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_TRUE(box);
+    refusal = box->windowTitle() + ":" + box->text();
+    box->accept();
+  });
+  Trigger("ActionBrowData");
+  EXPECT_EQ(refusal, QString::fromUtf8("错误:该标签未设置数据保存"));
+}
+
+} // namespace
