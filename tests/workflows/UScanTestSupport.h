@@ -1,7 +1,15 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QStringList>
+#include <QThread>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
 #include <vector>
 
 #include "tests/barcode/Barcode2DDecode.h"
@@ -22,3 +30,42 @@ inline QStringList DecodedQRPages(const std::vector<QImage>& pages, const QStrin
     codes << QString::fromUtf8(ParseZXingOutput(run.Out).Bytes);
   return codes;
 }
+
+// Runs the event loop for a while, as the window does between scans.
+inline void Wait(int ms)
+{
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < ms) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::msleep(1);
+  }
+}
+
+// A pseudo-terminal pair made by socat: the window reads one end, the test writes the other.
+class TPtyPair {
+public:
+  explicit TPtyPair(const QString& folder) : Reader(folder + "/scanner"), Writer(folder + "/host")
+  {
+    FSocat.start("socat", {"pty,raw,echo=0,link=" + Reader, "pty,raw,echo=0,link=" + Writer});
+    for (int i = 0; i < 100 && !(QFile::exists(Reader) && QFile::exists(Writer)); ++i)
+      Wait(20);
+    FFd = ::open(QFile::encodeName(Writer).constData(), O_WRONLY | O_NOCTTY);
+  }
+  ~TPtyPair()
+  {
+    if (FFd >= 0)
+      ::close(FFd);
+    FSocat.terminate();
+    FSocat.waitForFinished(3000);
+  }
+  bool Ready() const { return FFd >= 0; }
+  void Write(const QByteArray& bytes) const { ASSERT_EQ(::write(FFd, bytes.constData(), size_t(bytes.size())), bytes.size()); }
+
+  const QString Reader;
+  const QString Writer;
+
+private:
+  QProcess FSocat;
+  int FFd{-1};
+};

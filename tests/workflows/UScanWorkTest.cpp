@@ -6,11 +6,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "TestSupport.h"
 #include "UListDialogsSupport.h"
@@ -27,45 +23,6 @@
 #include "workflows/UScanWork.h"
 
 namespace {
-
-// Runs the event loop for a while, as the window does between scans.
-void Wait(int ms)
-{
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < ms) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::msleep(1);
-  }
-}
-
-// A pseudo-terminal pair made by socat: the window reads one end, the test writes the other.
-class TPtyPair {
-public:
-  explicit TPtyPair(const QString& folder) : Reader(folder + "/scanner"), Writer(folder + "/host")
-  {
-    FSocat.start("socat", {"pty,raw,echo=0,link=" + Reader, "pty,raw,echo=0,link=" + Writer});
-    for (int i = 0; i < 100 && !(QFile::exists(Reader) && QFile::exists(Writer)); ++i)
-      Wait(20);
-    FFd = ::open(QFile::encodeName(Writer).constData(), O_WRONLY | O_NOCTTY);
-  }
-  ~TPtyPair()
-  {
-    if (FFd >= 0)
-      ::close(FFd);
-    FSocat.terminate();
-    FSocat.waitForFinished(3000);
-  }
-  bool Ready() const { return FFd >= 0; }
-  void Write(const QByteArray& bytes) const { ASSERT_EQ(::write(FFd, bytes.constData(), size_t(bytes.size())), bytes.size()); }
-
-  const QString Reader;
-  const QString Writer;
-
-private:
-  QProcess FSocat;
-  int FFd{-1};
-};
 
 class TScanWorkTest : public TProgramDirTest {
 protected:
@@ -186,6 +143,7 @@ TEST_F(TScanWorkTest, AFailedPrintDropsItsCodeAndTheNextScanPrintsItsOwn)
   FWindow->ActionStartExecute();
   Type("old1");
   ASSERT_EQ(FMessages.size(), 1);
+  EXPECT_TRUE(FWindow->cxMemo1->toPlainText().endsWith(FMessages[0])) << "the failure is logged too";
   EXPECT_TRUE(FWindow->Collected().isEmpty());
   FPrinter.FailEnd = false;
   FPrinter.Pages.clear();
@@ -227,8 +185,13 @@ TEST_F(TScanWorkTest, SerialBlocksEndAfterSilenceAreCutAtNulAndTrimmed)
   // Two lines close together are one code with its inner line break.
   pty.Write("L1\r\nL2\r\n");
   Wait(300);
-  EXPECT_EQ(FPrinter.Begun, 3);
-  EXPECT_EQ(PrintedCodes(), QStringList({"S001", "S002", "L1\r\nL2"}));
+  // So are two codes that follow each other within the gap.
+  pty.Write("C1\r\n");
+  Wait(40);
+  pty.Write("C2\r\n");
+  Wait(300);
+  EXPECT_EQ(FPrinter.Begun, 4);
+  EXPECT_EQ(PrintedCodes(), QStringList({"S001", "S002", "L1\r\nL2", "C1\r\nC2"}));
 }
 
 TEST_F(TScanWorkTest, SerialBatchOfThreeAndStopWithPendingCodes)

@@ -17,6 +17,7 @@
 #include "model/ULabelSql.h"
 #include "model/USqlSource.h"
 #include "tests/model/URecordingPrinterDevice.h"
+#include "workflows/UScanPort.h"
 #include "workflows/USearchWork.h"
 
 namespace {
@@ -56,6 +57,7 @@ protected:
   }
   void TearDown() override
   {
+    TScanPort::SetPortPathsOverride({});
     SetProcessPrinterDevice(nullptr);
     TProgramDirTest::TearDown();
   }
@@ -127,6 +129,33 @@ TEST_F(TSearchWorkTest, SerialSearchDropsTheLineEndAndPrintsOneCopy)
   EXPECT_EQ(Printed(), "AB12");
 }
 
+TEST_F(TSearchWorkTest, ASerialScannerFindsTheRecordAndPrintsOneCopyWhileWorking)
+{
+  TPtyPair pty(FDir.path());
+  ASSERT_TRUE(pty.Ready());
+  TScanPort::SetPortPathsOverride({pty.Reader});
+  FSet.EnableCom = 1;
+  FSet.RepeatCnt = 3;
+  FWindow.ActionStartExecute();
+  ASSERT_TRUE(FWindow.IsWorking()) << FMessages.join("\n").toStdString();
+  Wait(100);
+  // One code in two pieces closer than the block gap, then a code that matches nothing.
+  pty.Write("cd");
+  Wait(30);
+  pty.Write("34\r\n");
+  Wait(300);
+  pty.Write("zz99\r\n");
+  Wait(300);
+  FWindow.ActionStopExecute();
+  EXPECT_EQ(FPrinter.Begun, 1);
+  EXPECT_EQ(FPrinter.CopiesSet, 1);
+  EXPECT_EQ(Printed(), "cd34");
+  const QStringList log = FWindow.cxMemo1->toPlainText().split('\n');
+  EXPECT_EQ(log.value(0), "cd34");
+  EXPECT_EQ(log.value(3), "zz99");
+  EXPECT_EQ(log.value(4), "没有符合的记录");
+}
+
 TEST_F(TSearchWorkTest, FindsAMariaDbRecordByKeyboardAndKeepsItsRecordNumber)
 {
   if (!MariaDbServer().Started())
@@ -147,5 +176,6 @@ TEST_F(TSearchWorkTest, FindsAMariaDbRecordByKeyboardAndKeepsItsRecordNumber)
   EXPECT_EQ(sql.RecNo, 2);
   Type("none");
   EXPECT_EQ(FPrinter.Begun, 1);
+  EXPECT_TRUE(FWindow.cxMemo1->toPlainText().endsWith("none\n没有符合的记录\n" + QString(50, '-')));
   SetProcessSqlSource(nullptr);
 }
