@@ -260,10 +260,11 @@ QList<int> TCode128::Values(const QByteArray& text, TSet set, bool gs1)
   }
   if (!writer.HasData())
     Invalid();
+  // Kept modulo 103 as it goes: the weighted sum of a long text does not fit an int.
   int check = writer.Values.front();
   for (size_t i = 1; i < writer.Values.size(); ++i)
-    check += writer.Values[i] * static_cast<int>(i);
-  writer.Values.push_back(check % 103);
+    check = (check + writer.Values[i] * static_cast<int>(i % 103)) % 103;
+  writer.Values.push_back(check);
   return QList<int>(writer.Values.begin(), writer.Values.end());
 }
 

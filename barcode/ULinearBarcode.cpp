@@ -88,13 +88,14 @@ QByteArray FullAscii(const QByteArray& text, bool code93)
   return out;
 }
 
-// Weighted sum of Code 93 values counted from the rightmost, weights 1..maxWeight repeating from first.
-int Code93Sum(const QList<int>& values, int first, int maxWeight)
+// Weighted sum modulo 47 of Code 93 values counted from the rightmost, weights 1..maxWeight repeating
+// from first; reduced as it goes, so that no length of text overflows it.
+int Code93Check(const QList<int>& values, int first, int maxWeight)
 {
   int sum = 0;
   int weight = first;
   for (qsizetype i = values.size() - 1; i >= 0; --i) {
-    sum += values[i] * weight;
+    sum = (sum + values[i] * weight) % 47;
     weight = weight == maxWeight ? 1 : weight + 1;
   }
   return sum;
@@ -124,7 +125,7 @@ char Mod10CheckDigit(const char* digits, qsizetype n)
 {
   int sum = 0;
   for (qsizetype i = 0; i < n; ++i)
-    sum += Digit(digits[n - 1 - i]) * (i % 2 == 0 ? 3 : 1);
+    sum = (sum + Digit(digits[n - 1 - i]) * (i % 2 == 0 ? 3 : 1)) % 10;
   return static_cast<char>('0' + (10 - sum % 10) % 10);
 }
 
@@ -142,7 +143,7 @@ QByteArray AppendSupplementCheck(const QByteArray& digits)
 {
   int sum = 0;
   for (qsizetype i = 0; i < digits.size(); ++i)
-    sum += Digit(digits[digits.size() - 1 - i]) * (i % 2 == 0 ? 3 : 9);
+    sum = (sum + Digit(digits[digits.size() - 1 - i]) * (i % 2 == 0 ? 3 : 9)) % 10;
   return digits + static_cast<char>('0' + sum % 10);
 }
 
@@ -483,7 +484,7 @@ QByteArray TfrxBarcode::Code39Of(const QByteArray& text)
     if (row == nullptr || row == star)
       continue;
     put(row, true);
-    sum += row->Value;
+    sum = (sum + row->Value) % 43;
   }
   if (FCheckSum) {
     const auto check = std::find_if(Code39Table.begin(), Code39Table.end(),
@@ -516,9 +517,9 @@ QByteArray TfrxBarcode::Code93Of(const QByteArray& text) const
       throw EVantrelError(QString("%1:Code93 bad Data <%2>").arg(ClassName, QString::fromLatin1(FText)));
     values << v;
   }
-  const int check1 = Code93Sum(values, 1, 20) % 47;
+  const int check1 = Code93Check(values, 1, 20);
   values << check1;
-  const int check2 = Code93Sum(values, 1, 15) % 47;
+  const int check2 = Code93Check(values, 1, 15);
   values << check2;
   QByteArray widths = "111141";
   for (int v : values)
@@ -544,7 +545,7 @@ QByteArray TfrxBarcode::Code_MSI()
   int sum = 0;
   for (qsizetype i = 0; i < FText.size(); ++i) {
     const int d = Digit(FText[FText.size() - 1 - i]);
-    sum += i % 2 == 0 ? (2 * d) / 10 + (2 * d) % 10 : d;
+    sum = (sum + (i % 2 == 0 ? (2 * d) / 10 + (2 * d) % 10 : d)) % 10;
   }
   const char check = static_cast<char>('0' + (10 - sum % 10) % 10);
   QByteArray r = "60";

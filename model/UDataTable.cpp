@@ -19,7 +19,6 @@ constexpr qint16 KTypeWideText = 20;
 // record is kept.
 constexpr qsizetype KMaxRecords = 1'000'000;
 // Signature, version and field count; then per field at least its size, type, name length and the 0.
-constexpr qsizetype KHeaderSize = 3 + 8 + 4;
 constexpr qsizetype KMinFieldSize = 4 + 2 + 2 + 1;
 
 std::vector<TDataTable::TFieldDef> MakeFieldDefs()

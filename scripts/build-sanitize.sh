@@ -8,7 +8,7 @@ source scripts/sanitize-env.sh
 BUILD_DIR=${BUILD_DIR:-build-asan}
 compilers=()
 if command -v clang++-14 >/dev/null; then
-  compilers=(-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14)
+  compilers=(-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DVANTREL_FUZZ=ON)
 fi
 cmake -S . -B "$BUILD_DIR" -G Ninja "${compilers[@]}" -DVANTREL_SANITIZE=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \

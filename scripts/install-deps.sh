@@ -9,6 +9,8 @@ PACKAGES=(
   qt6-base-dev qt6-svg-dev qt6-serialport-dev qt6-pdf-dev qt6-multimedia-dev
   libpugixml-dev libfreexl-dev libminizip-dev libxlsxwriter-dev zlib1g-dev libsqlite3-dev sqlite3 libcups2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # sanitizer build and libFuzzer targets
+  clang-14 libclang-rt-14-dev
   # run time: Qt plugins, SQL drivers, fonts
   libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-ibase libqt6sql6-odbc unixodbc tdsodbc
   fonts-wqy-microhei

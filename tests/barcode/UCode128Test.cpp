@@ -93,6 +93,17 @@ INSTANTIATE_TEST_SUITE_P(Code128, TCode128ValueTest, ::testing::Values(
   TValueCase{T::bcCodeEAN128, "10ABC&1;2112", {104, 102, 17, 16, 33, 34, 35, 99, 102, 21, 12}},
   TValueCase{T::bcCodeEAN128B, "10AB", {104, 102, 17, 16, 33, 34}}));
 
+// The weighted sum of a long text outgrows an int; the check value stays that of the exact sum.
+TEST(Code128, CheckValueOfALongTextIsExact)
+{
+  const QList<int> values = TCode128::Values(QByteArray(20000, 'A'), TCode128::TSet::B, false);
+  ASSERT_EQ(values.size(), 20002);
+  long long sum = values.front();
+  for (qsizetype i = 1; i + 1 < values.size(); ++i)
+    sum += static_cast<long long>(values[i]) * i;
+  EXPECT_EQ(values.back(), sum % 103);
+}
+
 TEST(Code128, AutomaticSplitInsertsSetEscapes)
 {
   EXPECT_EQ(TCode128::SplitCode128Auto("ABC1234"), "&B;ABC&C;1234");

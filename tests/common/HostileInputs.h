@@ -124,6 +124,19 @@ inline QByteArray XlsLongRecord()
   return TCompoundFile::Build(QStringLiteral("Workbook"), stream);
 }
 
+// Data-table streams that cannot end or are implausible: records of no fields over bytes that remain,
+// more fields than bytes, and a million and one records.
+inline std::vector<std::pair<const char*, QByteArray>> ImplausibleDataTableStreams()
+{
+  const QByteArray header = QByteArray::fromHex("566572" "8FC2F5285C8FFE3F");
+  const QByteArray oneTextField = QByteArray::fromHex("01000000" "64000000" "1400" "0700") + "field1" + '\0';
+  return {
+    {"no fields and record bytes", header + QByteArray::fromHex("00000000") + QByteArray(230, '\1')},
+    {"more fields than bytes", header + QByteArray::fromHex("FFFFFF7F") + QByteArray(64, '\0')},
+    {"a million and one records", header + oneTextField + QByteArray(1'000'001, '\0')},
+  };
+}
+
 // A label file with the values of the given keys replaced, wherever they occur.
 inline QString WithValues(QString labelFile, const std::vector<std::pair<QString, QString>>& values)
 {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include "HostileInputs.h"
 #include "model/UDataTable.h"
 #include "model/UError.h"
 
@@ -129,22 +130,14 @@ TEST(TDataTable, DamagedStreamLeavesTableUnchanged)
 // Streams whose records cannot advance or whose size is implausible are refused at once, keeping none.
 TEST(TDataTable, StreamsThatCannotEndOrAreImplausibleAreRefused)
 {
-  const QByteArray header = QByteArray::fromHex("566572" "8FC2F5285C8FFE3F");
-  const QByteArray oneTextField = QByteArray::fromHex("01000000" "64000000" "1400" "0700") + "field1" + '\0';
-  const struct {
-    const char* Name;
-    QByteArray Stream;
-  } cases[] = {
-    {"no fields and record bytes", header + QByteArray::fromHex("00000000") + QByteArray(230, '\1')},
-    {"more fields than bytes", header + QByteArray::fromHex("FFFFFF7F") + QByteArray(64, '\0')},
-    {"a million and one records", header + oneTextField + QByteArray(1'000'001, '\0')},
-  };
-  for (const auto& c : cases) {
+  for (const auto& [name, stream] : hostile::ImplausibleDataTableStreams()) {
     TDataTable t;
     FillTwoRows(t);
-    EXPECT_THROW(t.LoadFromStream(c.Stream), EVantrelError) << c.Name;
-    EXPECT_EQ(t.RecordCount(), 2) << c.Name;
+    EXPECT_THROW(t.LoadFromStream(stream), EVantrelError) << name;
+    EXPECT_EQ(t.RecordCount(), 2) << name;
   }
+  const QByteArray header = QByteArray::fromHex("566572" "8FC2F5285C8FFE3F");
+  const QByteArray oneTextField = QByteArray::fromHex("01000000" "64000000" "1400" "0700") + "field1" + '\0';
   TDataTable t;
   t.LoadFromStream(header + QByteArray::fromHex("00000000"));
   EXPECT_EQ(t.RecordCount(), 0);

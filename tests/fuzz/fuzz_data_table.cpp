@@ -1,0 +1,18 @@
+// The data-table stream that label files embed: read, written and read again.
+#include <exception>
+
+#include "FuzzSupport.h"
+#include "model/UDataTable.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+  FuzzInit();
+  try {
+    TDataTable table;
+    table.LoadFromStream(FuzzBytes(data, size));
+    TDataTable again;
+    again.LoadFromStream(table.SaveToStream());
+  } catch (const std::exception&) {
+  }
+  return 0;
+}
