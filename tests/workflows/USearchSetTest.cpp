@@ -15,11 +15,14 @@
 
 #include "TestSupport.h"
 #include "UListDialogsSupport.h"
+#include "USqlTestTable.h"
 #include "model/UGLang.h"
 #include "model/ULabelPrint.h"
 #include "model/ULabelSearchSet.h"
+#include "model/ULabelSql.h"
 #include "workflows/UFieldSelect.h"
 #include "workflows/USearchSet.h"
+#include "workflows/USqlFieldSelect.h"
 
 namespace {
 
@@ -137,6 +140,33 @@ TEST_F(TSearchSetTest, CancelInThePickerOrTheDialogLeavesTheSettingsAsTheyWere)
   EXPECT_EQ(FSet.FieldName, "CODE");
   EXPECT_EQ(FSet.RepeatCnt, 2);
   EXPECT_EQ(FSet.ComBaud, 3);
+}
+
+TEST_F(TSearchSetTest, TheDatabaseSourcePicksAColumnOfTheReadQuery)
+{
+  // Unreachable: the failure is reported and the name stays.
+  FDoc.LabelSql()->Server = "127.0.0.1,1";
+  QTest::mouseClick(FDialog.btSelectField, Qt::LeftButton);
+  EXPECT_EQ(FDialog.txtFieldName->text(), "CODE");
+  EXPECT_FALSE(QApplication::activeModalWidget());
+
+  if (!MariaDbServer().Started())
+    GTEST_SKIP() << "MariaDB server not started";
+  TSqlTestTable table;
+  TLabelSql& sql = *FDoc.LabelSql();
+  ASSERT_NO_FATAL_FAILURE(table.Open(MariaDbServer(), "VS_", sql));
+  sql.SqlRead = {"select ID, LOT_NO from " + table.Name()};
+  ASSERT_TRUE(table.ExecDdl("create table " + table.Name() + " (ID integer, LOT_NO varchar(20))"));
+  QTimer::singleShot(0, [] {
+    auto* picker = qobject_cast<TFmSqlFieldSelect*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(picker);
+    ASSERT_EQ(picker->Model()->Count(), 2);
+    DoubleClickRow(*picker, 1);
+    if (picker->isVisible())
+      picker->reject();
+  });
+  QTest::mouseClick(FDialog.btSelectField, Qt::LeftButton);
+  EXPECT_EQ(FDialog.txtFieldName->text(), "LOT_NO");
 }
 
 TEST_F(TSearchSetTest, DialogAndPickerShowInTheLanguageOfTheLoadedFile)
