@@ -50,6 +50,7 @@ const TPropText KPropTexts[] = {
   {"PropReverse", "属性-反显块", &TLabelDesign::sMsgPropReverse},
   {"sMsgPictureFile", "图片文件", &TLabelDesign::sMsgPictureFile},
   {"sMsgPasteRefused", "剪贴板中的内容不是可粘贴的标签元素，标签未改变。", &TLabelDesign::sMsgPasteRefused},
+  {"sMsgPastePicture", "剪贴板中的图片或文件太大或无法读取，标签未改变。", &TLabelDesign::sMsgPastePicture},
 };
 
 struct TPanelCaption {

@@ -108,6 +108,7 @@ public:
   QString sMsgPropReverse;
   QString sMsgPictureFile;
   QString sMsgPasteRefused;
+  QString sMsgPastePicture;
 
 signals:
   // The anchor or the selection may have changed: the commands that depend on them update.
@@ -134,6 +135,8 @@ private:
   void DoSizing(QPointF pos);
   void DoStopSizing();
   void ShowBand();
+  // The element list of this program, the last step of a paste.
+  void PasteItems(const QMimeData& data);
   bool CtrlKey(int key);
   bool AltKey(int key);
   bool PlainKey(int key);

@@ -74,7 +74,12 @@ bool TLabelPicBase::LoadImageFromFile(const QString& sFileName)
   QFile file(sFileName);
   if (!file.open(QIODevice::ReadOnly))
     return false;
-  if (!LoadContent(info.suffix().toLower(), file.readAll()))
+  return LoadImageFromData(file.readAll(), info.suffix().toLower());
+}
+
+bool TLabelPicBase::LoadImageFromData(const QByteArray& bytes, const QString& suffix)
+{
+  if (!LoadContent(suffix, bytes))
     return false;
   ContentChanged();
   return true;

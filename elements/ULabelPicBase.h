@@ -40,6 +40,9 @@ public:
   // Reads a file as the element's content; false (content kept) when it is no readable file of a kind
   // the element shows.
   bool LoadImageFromFile(const QString& sFileName);
+  // The same for bytes that come from elsewhere, such as the clipboard; suffix is a lower-case name
+  // extension when one is known.
+  bool LoadImageFromData(const QByteArray& bytes, const QString& suffix = QString());
   virtual bool HasContent() const = 0;
   // The content's own size in pixels or points, unturned; empty when there is none.
   virtual QSizeF ContentSize() const = 0;

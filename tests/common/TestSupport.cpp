@@ -1,9 +1,14 @@
 #include "TestSupport.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QThread>
 #include <cups/cups.h>
@@ -24,6 +29,32 @@ void TProgramDirTest::TearDown()
 QString TProgramDirTest::Path(const QString& relative) const
 {
   return QDir(FDir.path()).filePath(relative);
+}
+
+QByteArray Encoded(const QImage& image, const char* format)
+{
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, format);
+  return bytes;
+}
+
+QString WriteA4Pdf(const QString& path)
+{
+  QPdfWriter writer(path);
+  writer.setPageSize(QPageSize(QSizeF(210, 297), QPageSize::Millimeter));
+  QPainter painter(&writer);
+  painter.fillRect(QRect(0, 0, 2000, 2000), Qt::black);
+  return path;
+}
+
+QString WriteWidePng(const QString& path)
+{
+  QImage image(800, 400, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  image.save(path);
+  return path;
 }
 
 QByteArray ReadFileBytes(const QString& path)

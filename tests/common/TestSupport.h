@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QLockFile>
 #include <memory>
 #include <QString>
@@ -19,6 +20,12 @@ protected:
 
 QByteArray ReadFileBytes(const QString& path);
 void WriteFileBytes(const QString& path, const QByteArray& bytes);
+// A picture in the file format given by its writer's name ("PNG", "BMP", ...).
+QByteArray Encoded(const QImage& image, const char* format);
+// Fixture files: a PDF of one A4 page (the writer rounds it to 595 x 842 points) and a black PNG of
+// 800 x 400 pixels. Each returns its path.
+QString WriteA4Pdf(const QString& path);
+QString WriteWidePng(const QString& path);
 
 // Folder of the executables and test tools (build/bin).
 QString BinDir();

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDir>
 #include <QClipboard>
 #include <QDockWidget>
 #include <QFile>
@@ -15,9 +16,12 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "designer/ULabelDesign.h"
 #include "designer/UVecRuler.h"
 #include "elements/UElementClasses.h"
+#include "elements/ULabelPdf.h"
+#include "elements/ULabelPic.h"
 #include "elements/ULabelText.h"
 #include "model/UError.h"
 #include "model/UGVar.h"
@@ -533,5 +537,134 @@ TEST_F(TLabelDesignInputTest, HostileElementListsAreRefused)
     std::unique_ptr<QMimeData> data(ItemsData(bytes));
     EXPECT_THROW(FDesign->Paste(data.get()), EVantrelError);
     EXPECT_EQ(FDoc.ItemCount(), 2);
+  }
+}
+
+namespace {
+
+QImage Wide()
+{
+  QImage image(800, 400, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  return image;
+}
+
+} // namespace
+
+// A picture in any image format becomes a picture element as high as a new element and as wide as its
+// aspect asks; beside a text both are added. A copy of the picture element pastes back the same picture.
+TEST_F(TLabelDesignInputTest, PastesPicturesSizedToTheirAspect)
+{
+  QMimeData png;
+  png.setData("image/png", Encoded(Wide(), "PNG"));
+  QMimeData bmp;
+  bmp.setData("image/bmp", Encoded(Wide(), "BMP"));
+  QMimeData object;
+  object.setImageData(Wide());
+  QMimeData withText;
+  withText.setData("image/png", Encoded(Wide(), "PNG"));
+  withText.setText("Lot 42");
+  const struct {
+    const QMimeData* Data;
+    const char* FileType;
+    int Added;
+  } cases[] = {{&png, "png", 1}, {&bmp, "bmp", 1}, {&object, "png", 1}, {&withText, "png", 2}};
+  for (const auto& c : cases) {
+    const int before = FDoc.ItemCount();
+    FDesign->Paste(c.Data);
+    ASSERT_EQ(FDoc.ItemCount(), before + c.Added) << c.FileType;
+    auto* pic = dynamic_cast<TLabelPic*>(FDoc.Item(FDoc.ItemCount() - 1));
+    ASSERT_NE(pic, nullptr);
+    EXPECT_EQ(FDoc.CurPrintItem, pic);
+    EXPECT_EQ(pic->FileType(), c.FileType);
+    EXPECT_EQ(pic->Height(), 10_mm);
+    EXPECT_EQ(pic->Width(), 20_mm);
+    EXPECT_FALSE(pic->DesignBits().isNull());
+  }
+  EXPECT_EQ(FDoc.Item(FDoc.ItemCount() - 2)->Text(), "Lot 42");
+
+  FDesign->CopySelected();
+  FDesign->Paste(QApplication::clipboard()->mimeData());
+  auto* copy = dynamic_cast<TLabelPic*>(FDoc.Item(FDoc.ItemCount() - 1));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->Picture().size(), QSize(800, 400));
+  EXPECT_EQ(copy->Width(), 20_mm);
+}
+
+// A file list adds its first picture or PDF file, in the list's order, and never the paths that file
+// managers put beside it as text; addresses that are no local files are no file list.
+TEST_F(TLabelDesignInputTest, PastesTheFirstPictureOrPdfFileOfAList)
+{
+  QTemporaryDir dir;
+  const QString txt = dir.filePath("notes.txt");
+  WriteFileBytes(txt, "hello");
+  const QUrl png = QUrl::fromLocalFile(WriteWidePng(dir.filePath("wide.png")));
+  const QUrl pdf = QUrl::fromLocalFile(WriteA4Pdf(dir.filePath("a4.pdf")));
+  const struct {
+    QList<QUrl> Urls;
+    const char* ClassName;
+    TLength Width;
+  } cases[] = {
+    {{QUrl::fromLocalFile(txt), png, pdf}, "TLabelPic", 20_mm},
+    {{QUrl::fromLocalFile(txt), pdf, png}, "TLabelPdf", TLength::FromMM(7.067)},
+  };
+  for (const auto& c : cases) {
+    QMimeData data;
+    data.setUrls(c.Urls);
+    data.setText(c.Urls.front().toLocalFile());
+    const int before = FDoc.ItemCount();
+    FDesign->Paste(&data);
+    ASSERT_EQ(FDoc.ItemCount(), before + 1) << c.ClassName;
+    const TLabelItem* added = FDoc.Item(before);
+    EXPECT_EQ(added->ClassName(), c.ClassName);
+    EXPECT_EQ(added->Height(), 10_mm);
+    EXPECT_EQ(added->Width(), c.Width) << c.ClassName;
+    EXPECT_FALSE(dynamic_cast<const TLabelPicBase*>(added)->DesignBits().isNull());
+  }
+  EXPECT_EQ(dynamic_cast<const TLabelPdf*>(FDoc.Item(FDoc.ItemCount() - 1))->Bytes(), ReadFileBytes(pdf.toLocalFile()));
+
+  QMimeData link;
+  link.setUrls({QUrl("https://example.com/logo.png")});
+  link.setText("https://example.com/logo.png");
+  FDesign->Paste(&link);
+  EXPECT_EQ(FDoc.Item(FDoc.ItemCount() - 1)->Text(), "https://example.com/logo.png");
+}
+
+// Pictures that cannot be decoded, claim a huge size or are huge, and files that are no picture, no
+// PDF or no file at all are refused with a message; nothing of the paste is added, not even its text.
+TEST_F(TLabelDesignInputTest, HostilePicturesAndFilesAreRefused)
+{
+  QTemporaryDir dir;
+  WriteFileBytes(dir.filePath("broken.png"), "\x89PNG\r\n\x1a\nnot a picture");
+  WriteFileBytes(dir.filePath("broken.pdf"), "%PDF-1.4 not a document");
+  ASSERT_TRUE(QDir(dir.path()).mkdir("folder.png"));
+  // Small when compressed, yet more pixels than a pasted picture may have.
+  QImage vast(6000, 5400, QImage::Format_Mono);
+  vast.fill(0);
+  QImage large(4800, 4800, QImage::Format_RGB32);
+  large.fill(Qt::white);
+  const struct {
+    const char* Name;
+    const char* Format;
+    QByteArray Bytes;
+    QString File;
+  } cases[] = {
+    {"undecodable", "image/png", QByteArray("\x89PNG\r\n\x1a\ngarbage"), {}},
+    {"vast", "image/png", Encoded(vast, "PNG"), {}},
+    {"huge", "image/bmp", Encoded(large, "BMP"), {}},
+    {"broken picture file", nullptr, {}, dir.filePath("broken.png")},
+    {"broken pdf file", nullptr, {}, dir.filePath("broken.pdf")},
+    {"folder", nullptr, {}, dir.filePath("folder.png")},
+    {"missing file", nullptr, {}, dir.filePath("missing.gif")},
+  };
+  for (const auto& c : cases) {
+    QMimeData data;
+    data.setText("Lot 42");
+    if (c.Format)
+      data.setData(c.Format, c.Bytes);
+    else
+      data.setUrls({QUrl::fromLocalFile(c.File)});
+    EXPECT_THROW(FDesign->Paste(&data), EVantrelError) << c.Name;
+    EXPECT_EQ(FDoc.ItemCount(), 2) << c.Name;
   }
 }

@@ -11,9 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QSvgRenderer>
 #include <QStackedWidget>
 #include <QStandardItemModel>
@@ -704,28 +702,6 @@ TEST_F(TPanelsTest, ScreenshotsOfTheShapeAndTablePanels)
     }
   }
 }
-
-namespace {
-
-// A PDF of one A4 page; the writer rounds it to whole points (595 x 842).
-QString WriteA4Pdf(const QString& path)
-{
-  QPdfWriter writer(path);
-  writer.setPageSize(QPageSize(QSizeF(210, 297), QPageSize::Millimeter));
-  QPainter painter(&writer);
-  painter.fillRect(QRect(0, 0, 2000, 2000), Qt::black);
-  return path;
-}
-
-QString WriteWidePng(const QString& path)
-{
-  QImage image(800, 400, QImage::Format_RGB32);
-  image.fill(Qt::black);
-  image.save(path);
-  return path;
-}
-
-} // namespace
 
 // Turning two selected pictures swaps the size of each; keep-ratio makes the height follow; a locked
 // anchor leaves the turns and black and white, whose setters pass over locked elements.

@@ -34,15 +34,6 @@ QImage HalfBlack(int w, int h)
   return image;
 }
 
-QByteArray Encoded(const QImage& image, const char* format)
-{
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, format);
-  return bytes;
-}
-
 const char KSvg[] = R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20" viewBox="0 0 40 20">)"
                     R"(<rect x="0" y="0" width="20" height="20" fill="black"/></svg>)";
 
