@@ -278,18 +278,26 @@ TFileEncoding DetectFileEncoding(const QString& fileName)
   return TFileEncoding::Utf8;
 }
 
+QString DecodeTextFile(const QByteArray& bytes)
+{
+  if (const auto bom = QStringConverter::encodingForData(bytes)) {
+    QStringDecoder decoder(*bom);
+    return decoder.decode(bytes);
+  }
+  QStringDecoder utf8(QStringConverter::Utf8);
+  const QString text = utf8.decode(bytes);
+  if (!utf8.hasError())
+    return text;
+  QStringDecoder gb18030("GB18030");
+  return gb18030.decode(bytes);
+}
+
 QStringList ReadTextFileLines(const QString& fileName)
 {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly))
     return {};
-  QStringDecoder decoder;
-  switch (DetectFileEncoding(fileName)) {
-  case TFileEncoding::Utf16LE: decoder = QStringDecoder(QStringDecoder::Utf16LE); break;
-  case TFileEncoding::Utf16BE: decoder = QStringDecoder(QStringDecoder::Utf16BE); break;
-  default: decoder = QStringDecoder(QStringDecoder::Utf8); break;
-  }
-  const QString text = decoder(file.readAll());
+  const QString text = DecodeTextFile(file.readAll());
   static const QRegularExpression KLineBreak(QStringLiteral("\r\n|\n|\r"));
   QStringList lines = text.split(KLineBreak);
   // A final line break ends the last line; it starts no empty one.

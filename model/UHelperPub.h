@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QMutex>
@@ -65,8 +66,11 @@ QDateTime NumToDateTime(double days);
 
 enum class TFileEncoding { Utf8, Utf16LE, Utf16BE };
 TFileEncoding DetectFileEncoding(const QString& fileName);
-// The lines of a text file in the encoding of its byte-order mark; a final line break starts no line.
-// Nothing when the file cannot be read.
+// A text file's content in the encoding of its byte-order mark; without one UTF-8 when it reads as
+// such, else GB18030 (Chinese text files saved without a mark).
+QString DecodeTextFile(const QByteArray& bytes);
+// The lines of a text file decoded as above; a final line break starts no line. Nothing when the
+// file cannot be read.
 QStringList ReadTextFileLines(const QString& fileName);
 
 // Message boxes owned by the main window.

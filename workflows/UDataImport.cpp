@@ -7,7 +7,6 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QStringDecoder>
 #include <algorithm>
 
 #include "model/UDataTable.h"
@@ -167,19 +166,6 @@ void ImportLinesToDataSet(const QStringList& lines, TRecordCursor& dataSet, cons
       if (!fieldNames[n].isEmpty()) dataSet.SetFieldValue(fieldNames[n], ConvertPart(fieldNames[n], parts[n].trimmed()));
     dataSet.Post();
   }
-}
-
-QString DecodeTextFile(const QByteArray& bytes)
-{
-  if (const auto bom = QStringConverter::encodingForData(bytes)) {
-    QStringDecoder decoder(*bom);
-    return decoder.decode(bytes);
-  }
-  QStringDecoder utf8(QStringConverter::Utf8);
-  const QString text = utf8.decode(bytes);
-  if (!utf8.hasError()) return text;
-  QStringDecoder gb18030("GB18030");
-  return gb18030.decode(bytes);
 }
 
 QStringList TextFileLines(const QString& text, const QString& separators)

@@ -28,7 +28,6 @@ void ImportTextFileToDataSet(const QString& fileName, TRecordCursor& dataSet, co
                              const QString& separators, int firstLine);
 // The lines of a file's text; a quoted value that runs over line breaks stays in its line.
 QStringList TextFileLines(const QString& text, const QString& separators);
-QString DecodeTextFile(const QByteArray& bytes);
 
 // Appends one record per row of the sheet's used range, topRows and bottomRows skipped; row
 // errors are reported through the ui and end the import, keeping the rows stored before.

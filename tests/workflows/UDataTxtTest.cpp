@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "model/UHelperPub.h"
 #include "model/ULabelTxtData.h"
 #include "workflows/UDataTxt.h"
 
@@ -75,6 +76,10 @@ TEST_F(TDataTxtTest, EveryEncodingPreviewsTheSameRows)
     EXPECT_EQ(FDialog.memData.FieldText("field2"), QString(200, 'x')) << name;
     EXPECT_EQ(FDialog.grid->item(1, 2)->text(), QString(200, 'x')) << name;
     EXPECT_EQ(FDialog.grid->item(1, 20)->text(), "p20") << name;
+    // The lines the label's text-file tags read after OK are the ones the preview shows.
+    const QStringList lines = ReadTextFileLines(FTxt.FileName);
+    ASSERT_EQ(lines.size(), 3) << name;
+    EXPECT_EQ(lines[2], QString::fromUtf8("三\t中文标签\t9")) << name;
   }
   EXPECT_EQ(FDialog.grid->horizontalHeaderItem(0)->text(), QString::fromUtf8("序号"));
   EXPECT_EQ(FDialog.grid->horizontalHeaderItem(20)->text(), QString::fromUtf8("字段20"));
