@@ -1,7 +1,11 @@
 // Inputs made to be slow: each must take time linear in its size.
 #include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 #include <benchmark/benchmark.h>
 
+#include "elements/UElementClasses.h"
+#include "elements/ULabelText.h"
 #include "model/UDataTable.h"
 #include "model/ULabelPara.h"
 #include "model/ULabelPrint.h"
@@ -51,5 +55,29 @@ void BM_WrapLongText(benchmark::State& state)
   state.SetBytesProcessed(state.iterations() * text.size());
 }
 BENCHMARK(BM_WrapLongText)->Arg(400)->Arg(1 << 30)->Unit(benchmark::kMillisecond);
+
+// A text element of a 1 MiB value in a 30 x 12 mm box, wrapped and printed at 300 dpi: with its block
+// at the top (0), centred (1) and at the end (2), and shrunk until it fits (3).
+void BM_PrintLongTextInBox(benchmark::State& state)
+{
+  RegisterElementClasses();
+  TLabelPrint doc;
+  TLabelText text(&doc);
+  text.SetText(QString("The quick brown fox. ").repeated((1 << 20) / 21));
+  text.SetAutoWidth(false);
+  text.SetAutoHeight(false);
+  text.SetWordWrap(true);
+  text.SetVAlign(state.range(0) % 3);
+  text.SetAutoSmall(state.range(0) == 3);
+  text.SetWidth(30_mm);
+  text.SetHeight(12_mm);
+  const double d = 300 / 25.4;
+  QImage image(400, 160, QImage::Format_RGB32);
+  for (auto _ : state) {
+    QPainter painter(&image);
+    text.PrintSelf(&painter, TLength(), TLength(), d, d);
+  }
+}
+BENCHMARK(BM_PrintLongTextInBox)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -193,14 +193,19 @@ void TLabelText::DrawInBox(QPainter* Canvas, const TDotRect& box, double d, int 
 }
 
 // Shrinking takes 5 % off every metric per step until the text fits; it stops at the smallest height
-// that still draws rather than reach a height of no dots.
+// that still draws rather than reach a height of no dots. Lines that cannot show in the box are not
+// measured: past the first that do not fit while shrinking, and below the box when the block starts
+// at its top; a block centred or at the end needs them all to place the ones that show.
 TRotatedTextLayout TLabelText::LayoutInBox(const TDotRect& box, TRotatedTextFont& font) const
 {
   const QStringList lines = SplitLines(FTextValue);
-  TRotatedTextLayout layout = LayoutRotatedText(lines, box, font, FAutoWidth, FAutoHeight, FWordWrap);
-  if (!FAutoSmall || FAutoWidth || FAutoHeight)
-    return layout;
-  while (box.Width() < layout.NeedWidth || box.Height() < layout.NeedHeight) {
+  const bool shrinking = FAutoSmall && !FAutoWidth && !FAutoHeight;
+  const bool fromTop = FVAlign != 1 && FVAlign != 2;
+  const auto layOut = [&](bool shownOnly) {
+    return LayoutRotatedText(lines, box, font, FAutoWidth, FAutoHeight, FWordWrap, shownOnly);
+  };
+  TRotatedTextLayout layout = layOut(shrinking || fromTop);
+  while (shrinking && (box.Width() < layout.NeedWidth || box.Height() < layout.NeedHeight)) {
     const int height = Shrunk(font.FontHeight);
     if (height < 1)
       break;
@@ -208,9 +213,9 @@ TRotatedTextLayout TLabelText::LayoutInBox(const TDotRect& box, TRotatedTextFont
     font.FontWidth = Shrunk(font.FontWidth);
     font.CharSpace = Shrunk(font.CharSpace);
     font.LineSpace = Shrunk(font.LineSpace);
-    layout = LayoutRotatedText(lines, box, font, FAutoWidth, FAutoHeight, FWordWrap);
+    layout = layOut(true);
   }
-  return layout;
+  return layout.Truncated && !fromTop ? layOut(false) : layout;
 }
 
 // A centred or end-aligned line whose punctuation overhangs moves back by half or all of the excess.

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "model/ULogFont.h"
 #include "model/UTextWrap.h"
@@ -38,15 +39,42 @@ int AlignOf(int value)
   return value == 1 || value == 2 ? value : 0;
 }
 
-// Lines of one cell height each, stacked with the line space between them.
+// Lines of one cell height each, stacked with the line space between them. A block of very many
+// lines is held to what an int can place.
 struct TLineStack {
   int Count{0};
   int CellHeight{0};
   int LineSpace{0};
 
-  int Block() const { return Count * (CellHeight + LineSpace) - LineSpace; }
-  int Step(int i) const { return i * (LineSpace + CellHeight); }
+  int Block() const { return Placeable(qint64(Count) * (CellHeight + LineSpace) - LineSpace); }
+  int Step(int i) const { return Placeable(qint64(i) * (LineSpace + CellHeight)); }
+
+  static int Placeable(qint64 dots)
+  {
+    constexpr qint64 limit = std::numeric_limits<int>::max() / 4;
+    return static_cast<int>(std::clamp(dots, -limit, limit));
+  }
 };
+
+// How many lines a box of fixed size across them can show from the start of the block, and one more
+// that tells lines were left out; every line when the lines do not advance.
+qsizetype LinesThatShow(int across, const TLineStack& stack)
+{
+  const int pitch = stack.CellHeight + stack.LineSpace;
+  return pitch > 0 ? std::max(across, 0) / pitch + 2 : KAllLines;
+}
+
+// Whether a line's cell, one cell's margin around it, reaches the rectangle across the lines; the
+// position across does not depend on the line's length.
+bool ReachesAcross(int direction, const TDotRect& r, QPoint origin, int cell)
+{
+  const bool alongX = direction % 2 == 0;
+  const int at = alongX ? origin.y() : origin.x();
+  const int first = direction >= 2 ? at - cell : at;
+  const int lo = (alongX ? r.Top : r.Left) - cell;
+  const int hi = (alongX ? r.Bottom : r.Right) + cell;
+  return first < hi && first + cell > lo;
+}
 
 TDotRect LaidOutRect(int direction, const TDotRect& box, int longest, int block, bool AutoHeight)
 {
@@ -146,22 +174,23 @@ QFont TRotatedTextFont::ToQFont() const
 }
 
 TRotatedTextLayout LayoutRotatedText(const QStringList& lines, const TDotRect& box, const TRotatedTextFont& font,
-                                     bool AutoWidth, bool AutoHeight, bool WordWrap)
+                                     bool AutoWidth, bool AutoHeight, bool WordWrap, bool ShownOnly)
 {
   TRotatedTextLayout out;
   const QFontMetricsF metrics(font.ToQFont());
   const int direction = DirectionOf(font);
   const int lineMax = direction % 2 == 0 ? box.Width() : box.Height();
+  const int across = direction % 2 == 0 ? box.Height() : box.Width();
+  const qsizetype limit =
+    ShownOnly && !AutoHeight ? LinesThatShow(across, {0, CellHeight(metrics), font.LineSpace}) : KAllLines;
   int longest = 0;
-  if (AutoWidth) {
-    out.Lines = lines;
-  } else {
-    if (WordWrap)
-      WrapLinesToWidth(lines, lineMax, metrics, out.Overhang, font.CharSpace, out.Lines);
-    else
-      out.Lines = lines;
+  if (AutoWidth || !WordWrap)
+    out.Lines = lines.mid(0, std::min(limit, lines.size()));
+  else
+    WrapLinesToWidth(lines, lineMax, metrics, out.Overhang, font.CharSpace, out.Lines, limit);
+  if (!AutoWidth)
     longest = lineMax;
-  }
+  out.Truncated = out.Lines.size() >= limit;
   for (const QString& line : out.Lines)
     longest = std::max(longest, TextExtentWithExtra(line, metrics, font.CharSpace));
   const TLineStack stack{static_cast<int>(out.Lines.size()), CellHeight(metrics), font.LineSpace};
@@ -186,6 +215,8 @@ void DrawRotatedText(QPainter* Canvas, const QStringList& lines, const TDotRect&
   const int escapement = LogFontOf(font).lfEscapement;
   const TLineStack stack{static_cast<int>(lines.size()), CellHeight(metrics), font.LineSpace};
   for (int i = 0; i < stack.Count; ++i) {
+    if (!ReachesAcross(direction, rect, ReferencePoint(direction, rect, stack, i, 0, HAlign, VAlign), stack.CellHeight))
+      continue;
     const QString& line = lines.at(i);
     const int cx = TextExtentWithExtra(line, metrics, font.CharSpace);
     const QPoint origin = ReferencePoint(direction, rect, stack, i, cx, HAlign, VAlign);

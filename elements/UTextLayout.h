@@ -29,24 +29,28 @@ struct TRotatedTextFont {
 };
 
 // What the layout decided: the lines to draw, the rectangle they occupy (anchored at the corner where
-// the text starts), the space they need across the device's x and y axes, and whether a punctuation
-// mark was left hanging past the line length.
+// the text starts), the space they need across the device's x and y axes, whether a punctuation
+// mark was left hanging past the line length, and whether lines past what shows were left out.
 struct TRotatedTextLayout {
   QStringList Lines;
   TDotRect Rect;
   int NeedWidth{0};
   int NeedHeight{0};
   bool Overhang{false};
+  bool Truncated{false};
 };
 
 // Measures a block of lines in a box: with AutoWidth the lines stay as they are and the box's length
 // along the lines is ignored; otherwise WordWrap breaks them at any character to that length. With
-// AutoHeight the rectangle across the lines is the block's, otherwise the box's. Nothing is drawn.
+// AutoHeight the rectangle across the lines is the block's, otherwise the box's. With ShownOnly and
+// without AutoHeight, lines past those that the box shows from the start of the block are neither
+// broken nor measured, and Truncated tells that some may be missing. Nothing is drawn.
 TRotatedTextLayout LayoutRotatedText(const QStringList& lines, const TDotRect& box, const TRotatedTextFont& font,
-                                     bool AutoWidth, bool AutoHeight, bool WordWrap);
+                                     bool AutoWidth, bool AutoHeight, bool WordWrap, bool ShownOnly = false);
 
 // Draws laid-out lines in a rectangle, each line's cell opaque white under black glyphs, clipped to the
-// rectangle (widened by half a font height past the line ends for italic). HAlign places each line along
+// rectangle (widened by half a font height past the line ends for italic); lines that lie wholly
+// outside it across the lines are not measured. HAlign places each line along
 // its direction (0 start, 1 centre, 2 end), VAlign the block across the lines; other values act as 0.
 // The painter's state is left as it was.
 void DrawRotatedText(QPainter* Canvas, const QStringList& lines, const TDotRect& rect, const TRotatedTextFont& font,

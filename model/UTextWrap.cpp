@@ -99,16 +99,18 @@ private:
 } // namespace
 
 int WrapLineToWidth(const QString& text, int maxWidth, const QFontMetricsF& metrics, bool& overflow, int extra,
-                    QStringList& list)
+                    QStringList& list, qsizetype maxLines)
 {
   overflow = false;
+  if (maxLines < 1)
+    return 0;
   if (text.isEmpty()) {
     list << QString();
     return 1;
   }
   int count = 0;
   qsizetype start = 0;
-  while (start < text.size()) {
+  while (start < text.size() && count < maxLines) {
     TLineBreaker line(text, start, maxWidth, metrics, extra);
     const qsizetype misfit = line.FirstMisfit();
     qsizetype end = text.size();
@@ -128,13 +130,15 @@ int WrapLineToWidth(const QString& text, int maxWidth, const QFontMetricsF& metr
 }
 
 int WrapLinesToWidth(const QStringList& lines, int maxWidth, const QFontMetricsF& metrics, bool& overflow,
-                     int extra, QStringList& list)
+                     int extra, QStringList& list, qsizetype maxLines)
 {
   overflow = false;
   int count = 0;
   for (const QString& line : lines) {
+    if (count >= maxLines)
+      break;
     bool lineOverflow = false;
-    count += WrapLineToWidth(line, maxWidth, metrics, lineOverflow, extra, list);
+    count += WrapLineToWidth(line, maxWidth, metrics, lineOverflow, extra, list, maxLines - count);
     overflow = overflow || lineOverflow;
   }
   return count;

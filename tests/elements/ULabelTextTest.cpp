@@ -420,6 +420,42 @@ TEST_F(ULabelTextTest, ShrinkingStopsAtTheSmallestHeightThatDraws)
   item->DrawSelf(&painter, TLength(), TLength(), 1.0, false); // ends
 }
 
+// A block far longer than its box draws exactly as the lines that show: the first ones at the top,
+// the middle ones centred, the last ones at the end; wrapped text as its start.
+TEST_F(ULabelTextTest, TextFarPastItsBoxDrawsAsTheLinesThatShow)
+{
+  QStringList many;
+  for (int i = 0; i < 20001; ++i)
+    many << QString("line %1").arg(i);
+  const auto draw = [&](const QString& text, int vAlign, bool wrap) {
+    auto item = NewText(text, 1_mm, 1_mm);
+    item->SetAutoWidth(false);
+    item->SetAutoHeight(false);
+    item->SetWordWrap(wrap);
+    item->SetVAlign(vAlign);
+    item->SetWidth(30_mm);
+    item->SetHeight(12_mm);
+    QImage image(Round(K300 * 32), Round(K300 * 14), QImage::Format_RGB32);
+    image.fill(KWhite);
+    QPainter painter(&image);
+    item->PrintSelf(&painter, TLength(), TLength(), K300, K300);
+    return image;
+  };
+  // Far more lines than a 12 mm box shows, as many more as keeps the centred ones on the same dots.
+  const qsizetype shown = 41;
+  const struct {
+    int VAlign;
+    qsizetype First;
+  } cases[] = {{0, 0}, {1, (many.size() - shown) / 2}, {2, many.size() - shown}};
+  for (const auto& c : cases) {
+    const QImage whole = draw(many.join("\r\n"), c.VAlign, false);
+    EXPECT_FALSE(InkBox(whole).isEmpty()) << c.VAlign;
+    EXPECT_EQ(whole, draw(many.mid(c.First, shown).join("\r\n"), c.VAlign, false)) << c.VAlign;
+  }
+  const QString words = QString("The quick brown fox. ").repeated(20000);
+  EXPECT_EQ(draw(words, 0, true), draw(words.left(2000), 0, true));
+}
+
 TEST_F(ULabelTextTest, ShrinkingNeedsBothAutomaticSizesOff)
 {
   auto item = NewText("1234567890");

@@ -145,6 +145,23 @@ TEST(UTextLayout, AutoWidthIgnoresWordWrapAndTheBoxLength)
   EXPECT_EQ(LayoutRotatedText({"AB"}, {0, 0, 1000, 200}, font, false, false, false).NeedWidth, 1000);
 }
 
+TEST(UTextLayout, ShownOnlyBreaksNoMoreLinesThanTheBoxShows)
+{
+  const TRotatedTextFont font = TestFont(20);
+  const QString text(100000, u'W');
+  const TDotRect box{0, 0, 200, 5 * CellHeight(font)};
+  const auto shown = LayoutRotatedText({text}, box, font, false, false, true, true);
+  EXPECT_TRUE(shown.Truncated);
+  ASSERT_EQ(shown.Lines.size(), 7);  // five whole lines, a part of one, one that tells more follow
+  const auto all = LayoutRotatedText({text}, box, font, false, false, true, false);
+  EXPECT_FALSE(all.Truncated);
+  EXPECT_GT(all.Lines.size(), 1000);
+  EXPECT_EQ(all.Lines.mid(0, 7), shown.Lines);
+  // Unbroken lines are cut alike; a box that grows with its text shows them all.
+  EXPECT_EQ(LayoutRotatedText(QStringList(50, "W"), box, font, true, false, false, true).Lines.size(), 7);
+  EXPECT_FALSE(LayoutRotatedText({text}, box, font, false, true, true, true).Truncated);
+}
+
 TEST(UTextLayout, CharacterSpaceCountsAfterEveryCharacter)
 {
   TRotatedTextFont font = TestFont(40);
