@@ -1,6 +1,7 @@
 #include "designer/ULabelDesign.h"
 
 #include <QDockWidget>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -9,10 +10,13 @@
 #include <QTimer>
 #include <cmath>
 
+#include "designer/UFmImageStore.h"
 #include "designer/UFmPropFrame.h"
 #include "designer/UVecRuler.h"
 #include "designer/UVecScrollBox.h"
+#include "elements/ULabelPic.h"
 #include "elements/ULabelText.h"
+#include "model/UError.h"
 #include "model/UGLang.h"
 #include "model/UGSet.h"
 #include "model/ULabelPrint.h"
@@ -104,6 +108,9 @@ TLabelDesign::~TLabelDesign()
   timer2->stop();
   disconnect(timer1, nullptr, this, nullptr);
   disconnect(timer2, nullptr, this, nullptr);
+  // A busy thread still sleeping must end before the settings it clears can go.
+  for (TThreadBusy* busy : findChildren<TThreadBusy*>(Qt::FindDirectChildrenOnly))
+    busy->wait();
   for (const auto& [name, panel] : FPanels)
     if (auto* frame = qobject_cast<TFmPropFrame*>(panel)) {
       frame->SetOwnerObj(nullptr);
@@ -244,24 +251,58 @@ bool TLabelDesign::IgnoresMouse() const
   return !FLabelPrint || IsSizing || (gSet && gSet->BusyEvent.load());
 }
 
-// The first click of the pair already selected; the second must not run the press again.
-void TLabelDesign::mouseDoubleClickEvent(QMouseEvent* e)
+TThreadBusy::TThreadBusy(QObject* owner) : QThread(owner)
 {
-  if (!FLabelPrint || !OnEditContent || (e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)))
-    return;
-  TLabelItem* anchor = FLabelPrint->CurPrintItem;
-  if (!anchor)
-    return;
-  const QString cls = anchor->ClassName();
-  if (cls != QLatin1String("TLabelText") && cls != QLatin1String("TLabelBar1D") && cls != QLatin1String("TLabelBar2D"))
-    return;
-  if (!OnEditContent(anchor))
-    return;
-  if (cls == QLatin1String("TLabelText"))
-    anchor->ChangeSizeByFontSize();
-  update();
-  UpdateRuler();
-  UpdateEditor();
+  connect(this, &QThread::finished, this, &QObject::deleteLater);
+}
+
+void TThreadBusy::run()
+{
+  msleep(200);
+  if (gSet)
+    gSet->BusyEvent = false;
+}
+
+void TLabelDesign::WhileBusy(const std::function<void()>& dialog)
+{
+  if (gSet)
+    gSet->BusyEvent = true;
+  struct TEnd {
+    TLabelDesign* Owner;
+    ~TEnd() { (new TThreadBusy(Owner))->start(); }
+  } end{this};
+  dialog();
+}
+
+TFmImageStore* TLabelDesign::ImageStore()
+{
+  if (!FImageStore)
+    FImageStore = new TFmImageStore(window());
+  return FImageStore;
+}
+
+bool TLabelDesign::ChoosePicture(TLabelPic& pic)
+{
+  bool chosen = false;
+  WhileBusy([&] {
+    TFmImageStore* store = ImageStore();
+    const int result = store->exec();
+    if (result == TFmImageStore::KResultOK)
+      chosen = pic.SetSvgText(store->sSvgText);
+    else if (result == TFmImageStore::KResultSelectFile)
+      chosen = LoadChosenFile(pic, sMsgPictureFile + " (*.bmp *.jpg *.jpeg *.png *.gif *.svg)");
+  });
+  return chosen;
+}
+
+bool TLabelDesign::LoadChosenFile(TLabelPicBase& item, const QString& filter)
+{
+  const QString name = QFileDialog::getOpenFileName(window(), QString(), QString(), filter);
+  if (name.isEmpty())
+    return false;
+  if (!item.LoadImageFromFile(name))
+    throw EVantrelError(gLang ? gLang->sMsgPictureFileError : QString());
+  return true;
 }
 
 bool TLabelDesign::event(QEvent* e)

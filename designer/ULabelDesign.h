@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QString>
+#include <QThread>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -17,10 +18,24 @@ class QMimeData;
 class QRubberBand;
 class QStackedWidget;
 class QTimer;
+class TFmImageStore;
 class TLabelItem;
+class TLabelPic;
+class TLabelPicBase;
 class TLabelPrint;
 class TVecRuler;
 class TVecScrollBox;
+
+// Clears the busy state 200 ms after a dialog of the designer has closed, so that the click which
+// closed it does not reach the label below; it frees itself when it ends.
+class TThreadBusy : public QThread {
+  Q_OBJECT
+public:
+  explicit TThreadBusy(QObject* owner);
+
+protected:
+  void run() override;
+};
 
 // The design surface: shows one label cell of the main document. The document draws the label at one
 // pixel per printer dot into an off-screen picture; the surface scales that picture by the zoom and
@@ -72,6 +87,17 @@ public:
   // The horizontal and vertical extent of a turned text box, in units of 0.0001 mm.
   static QPair<int64_t, int64_t> TextRulerSpan(int escapement, double w, double h, bool rightAlign);
 
+  // Runs a picture or file dialog while the mouse is ignored, until 200 ms after it closed (also when
+  // the dialog fails).
+  void WhileBusy(const std::function<void()>& dialog);
+  // The built-in picture store, made on first use and kept, so it opens at the category chosen last.
+  TFmImageStore* ImageStore();
+  // A picture of the store, or of a file when the user asks for one, into the element while the mouse
+  // is ignored; false when nothing was chosen.
+  bool ChoosePicture(TLabelPic& pic);
+  // False when the file dialog was cancelled; a file that cannot be shown is refused with a message.
+  bool LoadChosenFile(TLabelPicBase& item, const QString& filter);
+
   // The content editor of the data workflows, which the designer does not know: true when its OK
   // changed the element.
   std::function<bool(TLabelItem*)> OnEditContent;
@@ -115,7 +141,7 @@ signals:
   void EditorUpdated();
 
 protected:
-  // A text or barcode anchor opens the content editor.
+  // Opens the editor of the anchor's class, or the paper setup without an anchor.
   void mouseDoubleClickEvent(QMouseEvent* e) override;
   bool event(QEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
@@ -140,6 +166,8 @@ private:
   bool CtrlKey(int key);
   bool AltKey(int key);
   bool PlainKey(int key);
+  void EditContent(TLabelItem* anchor);
+  void EditPaper();
   void RenderBitmap(const QRect& visible);
   QString CaptionOf(const QString& className) const;
   TVecScrollBox* ScrollBox() const;
@@ -152,6 +180,7 @@ private:
   TVecRuler* ruY{nullptr};
   QLabel* Panel_CheckResult{nullptr};
   QDockWidget* holder{nullptr};
+  QPointer<TFmImageStore> FImageStore;
   // Guarded: the panels belong to the dock, which may go first.
   std::map<QString, QPointer<QWidget>> FPanels;
 };

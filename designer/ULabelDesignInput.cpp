@@ -8,7 +8,9 @@
 
 #include "designer/ULabelDesign.h"
 #include "designer/UMainDesign.h"
+#include "designer/UPaperProperty.h"
 #include "designer/UVecScrollBox.h"
+#include "elements/ULabelPic.h"
 #include "model/ULabelPrint.h"
 
 namespace {
@@ -306,6 +308,50 @@ void TLabelDesign::mouseReleaseEvent(QMouseEvent* e)
     break;
   }
   OPeratingType = TLabelMouseState::SELECTING;
+}
+
+// The first click of the pair already selected; the second must not run the press again.
+void TLabelDesign::mouseDoubleClickEvent(QMouseEvent* e)
+{
+  if (!FLabelPrint || (e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)))
+    return;
+  TLabelItem* anchor = FLabelPrint->CurPrintItem;
+  if (!anchor) {
+    EditPaper();
+    return;
+  }
+  const QString cls = anchor->ClassName();
+  if (cls == QLatin1String("TLabelText") || cls == QLatin1String("TLabelBar1D") || cls == QLatin1String("TLabelBar2D")) {
+    EditContent(anchor);
+  } else if (cls == QLatin1String("TLabelPic")) {
+    OPeratingType = TLabelMouseState::SELECTING;
+    auto* pic = dynamic_cast<TLabelPic*>(anchor);
+    if (pic && ChoosePicture(*pic)) {
+      pic->GenDesignBits(FLabelPrint->DotsPerMM());
+      update();
+    }
+  }
+}
+
+void TLabelDesign::EditContent(TLabelItem* anchor)
+{
+  if (!OnEditContent || !OnEditContent(anchor))
+    return;
+  if (anchor->ClassName() == QLatin1String("TLabelText"))
+    anchor->ChangeSizeByFontSize();
+  update();
+  UpdateRuler();
+  UpdateEditor();
+}
+
+// The new label size reaches the surface through the main window's zoom, once the dialog has gone.
+void TLabelDesign::EditPaper()
+{
+  if (!ShowPaperProperty(window(), *FLabelPrint))
+    return;
+  UpdateEditor();
+  update();
+  QApplication::postEvent(window(), new QEvent(static_cast<QEvent::Type>(WM_APPLY_ZOOM)));
 }
 
 bool TLabelDesign::CtrlKey(int key)

@@ -21,11 +21,12 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
+#include <QWheelEvent>
 #include <cmath>
 
-#include "designer/UFmImageStore.h"
 #include "designer/ULabelDesign.h"
 #include "designer/UPropPanels.h"
 #include "designer/UVecRuler.h"
@@ -226,7 +227,19 @@ const TLanguageAction KLanguageActions[] = {
   {"ActionPortugal", "PORTUGAL"}, {"ActionKorean", "KOREAN"},       {"ActionGerman", "GERMAN"},
 };
 
-const int KZoomPresets[] = {500, 400, 300, 200, 150, 120, 100, 80, 60, 50, 40, 30, 20, 15, 10};
+struct TZoomPreset {
+  const char* Name;
+  int Percent;
+};
+
+const TZoomPreset KZoomPresets[] = {
+  {"NN500", 500}, {"NN400", 400}, {"NN300", 300}, {"NN200", 200}, {"NN150", 150},
+  {"NN120", 120}, {"NN100", 100}, {"NN80", 80},   {"NN60", 60},   {"NN50", 50},
+  {"N401", 40},   {"N301", 30},   {"N201", 20},   {"N151", 15},   {"N101", 10},
+};
+
+// The angle of one notch of a mouse wheel, in eighths of a degree.
+constexpr int KWheelNotch = 120;
 
 QString Utf8(const char* text)
 {
@@ -281,6 +294,7 @@ TFmMainDesign::TFmMainDesign(const QStringList& args, QWidget* parent) : QMainWi
     move(screen->availableGeometry().center() - rect().center());
   if (gDmBar)
     gDmBar->OnRefreshValues = [this] { Perform(WM_REFRESH_VALUES); };
+  QApplication::instance()->installEventFilter(this);
 }
 
 TFmMainDesign::~TFmMainDesign()
@@ -538,8 +552,13 @@ void TFmMainDesign::BuildStatusBar()
   Label1->setContextMenuPolicy(Qt::CustomContextMenu);
   statusBar()->addPermanentWidget(Label1);
   PopupMenu1 = new QMenu(this);
-  for (int percent : KZoomPresets)
-    PopupMenu1->addAction(QStringLiteral("%1%").arg(percent), this, [this, percent] { ApplyZoomPercent(percent); });
+  // The percentage lives in the item's data, so a caption may read as a language wants it.
+  for (const TZoomPreset& preset : KZoomPresets) {
+    QAction* item = PopupMenu1->addAction(QStringLiteral("%1%").arg(preset.Percent));
+    item->setObjectName(preset.Name);
+    item->setData(preset.Percent);
+    connect(item, &QAction::triggered, this, [this, item] { NN500Click(item); });
+  }
   connect(Label1, &QLabel::customContextMenuRequested, this,
           [this](const QPoint& at) { PopupMenu1->popup(Label1->mapToGlobal(at)); });
 }
@@ -888,18 +907,9 @@ void TFmMainDesign::ActionAddPicExecute()
 {
   if (!aLabelPrint || aLabelPrint->FIsLock)
     return;
-  if (!FImageStore)
-    FImageStore = new TFmImageStore(this);
-  const int result = FImageStore->exec();
   auto pic = std::make_unique<TLabelPic>(aLabelPrint.get());
-  if (result == TFmImageStore::KResultOK) {
-    if (!pic->SetSvgText(FImageStore->sSvgText))
-      return;
-  } else if (result != TFmImageStore::KResultSelectFile || !LoadChosenFile(*pic, aDesigner->sMsgPictureFile +
-                                                                                  " (*.png *.jpg *.jpeg *.bmp *.gif *.svg)")) {
-    return;
-  }
-  AddLoadedElement(std::move(pic));
+  if (aDesigner->ChoosePicture(*pic))
+    AddLoadedElement(std::move(pic));
 }
 
 void TFmMainDesign::ActionAddPdfExecute()
@@ -907,19 +917,10 @@ void TFmMainDesign::ActionAddPdfExecute()
   if (!aLabelPrint || aLabelPrint->FIsLock)
     return;
   auto pdf = std::make_unique<TLabelPdf>(aLabelPrint.get());
-  if (LoadChosenFile(*pdf, QStringLiteral("PDF (*.pdf)")))
+  bool loaded = false;
+  aDesigner->WhileBusy([&] { loaded = aDesigner->LoadChosenFile(*pdf, QStringLiteral("PDF (*.pdf)")); });
+  if (loaded)
     AddLoadedElement(std::move(pdf));
-}
-
-// False when the dialog was cancelled; a file that cannot be shown is refused with a message.
-bool TFmMainDesign::LoadChosenFile(TLabelPicBase& item, const QString& filter)
-{
-  const QString name = QFileDialog::getOpenFileName(this, QString(), QString(), filter);
-  if (name.isEmpty())
-    return false;
-  if (!item.LoadImageFromFile(name))
-    throw EVantrelError(gLang ? gLang->sMsgPictureFileError : QString());
-  return true;
 }
 
 void TFmMainDesign::AddLoadedElement(std::unique_ptr<TLabelPicBase> item)
@@ -1044,8 +1045,11 @@ void TFmMainDesign::CacuZoomByLabel()
 {
   if (!aLabelPrint)
     return;
-  const double z = FitZoom(pnl3->maximumViewportSize(), aLabelPrint->FWidth.Raw(), aLabelPrint->FHeight.Raw(),
-                           aLabelPrint->FDPI);
+  const QSize box = pnl3->maximumViewportSize();
+  // An empty view fits nothing: the zoom stays as it was.
+  if (box.isEmpty())
+    return;
+  const double z = FitZoom(box, aLabelPrint->FWidth.Raw(), aLabelPrint->FHeight.Raw(), aLabelPrint->FDPI);
   SetZoom(z);
   aLabelPrint->FzoomRate = static_cast<int>(RoundHalfEven(z * 100));
 }
@@ -1073,6 +1077,11 @@ void TFmMainDesign::ApplyZoomPercent(int percent)
     aLabelPrint->FzoomRate = percent;
   SetZoom(percent / 100.0);
   CenterView();
+}
+
+void TFmMainDesign::NN500Click(QAction* item)
+{
+  ApplyZoomPercent(item->data().toInt());
 }
 
 void TFmMainDesign::CenterView()
@@ -1108,6 +1117,61 @@ void TFmMainDesign::UpdateZoomText()
     Label1->setText(QStringLiteral("%1: %2%").arg(sMsgMagnification).arg(RoundHalfEven(aDesigner->Zoom() * 100)));
 }
 
+bool TFmMainDesign::FormMouseWheel(const QWheelEvent& event)
+{
+  const int angle = event.angleDelta().y();
+  if (!aDesigner || angle == 0)
+    return false;
+  const QPoint global = event.globalPosition().toPoint();
+  if (pnl3->rect().contains(pnl3->mapFromGlobal(global))) {
+    const int notches = WheelNotches(angle);
+    if (aDesigner->wheelMode == 0) {
+      ZoomStepAt(global, notches);
+      return true;
+    }
+    const Qt::Orientation o = event.modifiers() == Qt::ShiftModifier ? Qt::Horizontal : Qt::Vertical;
+    for (int i = 0; i < std::abs(notches); ++i)
+      pnl3->ScrollLine(o, notches < 0 ? 1 : -1);
+    return true;
+  }
+  auto* stack = qobject_cast<QStackedWidget*>(panelHoder->widget());
+  auto* panel = stack ? qobject_cast<QAbstractScrollArea*>(stack->currentWidget()) : nullptr;
+  if (!aLabelPrint || !panel || !panelHoder->rect().contains(panelHoder->mapFromGlobal(global)))
+    return false;
+  const int notches = WheelNotches(angle);
+  for (int i = 0; i < std::abs(notches); ++i)
+    panel->verticalScrollBar()->triggerAction(notches < 0 ? QAbstractSlider::SliderSingleStepAdd
+                                                          : QAbstractSlider::SliderSingleStepSub);
+  return true;
+}
+
+int TFmMainDesign::WheelNotches(int angle)
+{
+  if ((FWheelRest < 0) != (angle < 0))
+    FWheelRest = 0;
+  FWheelRest += angle;
+  const int notches = FWheelRest / KWheelNotch;
+  FWheelRest -= notches * KWheelNotch;
+  return notches;
+}
+
+void TFmMainDesign::ZoomStepAt(QPoint global, int notches)
+{
+  const QPointF at = aDesigner->mapFromGlobal(QPointF(global));
+  const double x = aDesigner->PixelToX(at.x()).ToMM();
+  const double y = aDesigner->PixelToY(at.y()).ToMM();
+  for (int i = 0; i < std::abs(notches); ++i) {
+    if (notches > 0)
+      ActionLargerExecute();
+    else
+      ActionSmallExecute();
+  }
+  const QPoint inView = pnl3->viewport()->mapFromGlobal(global);
+  const double p = aDesigner->PixelsPerMM();
+  pnl3->SetHorzPosition(static_cast<int>(RoundHalfEven((x + aDesigner->MarginX().ToMM()) * p)) - inView.x());
+  pnl3->SetVertPosition(static_cast<int>(RoundHalfEven((y + aDesigner->MarginY().ToMM()) * p)) - inView.y());
+}
+
 void TFmMainDesign::ZoomFit()
 {
   CacuZoomByLabel();
@@ -1116,6 +1180,12 @@ void TFmMainDesign::ZoomFit()
 
 void TFmMainDesign::Perform(TMainMessage message)
 {
+  // Another thread hands the message to the window's own thread and waits for it, so the windows are
+  // only touched there.
+  if (QThread::currentThread() != thread()) {
+    QMetaObject::invokeMethod(this, [this, message] { Perform(message); }, Qt::BlockingQueuedConnection);
+    return;
+  }
   QEvent event(static_cast<QEvent::Type>(message));
   QApplication::sendEvent(this, &event);
 }
@@ -1212,6 +1282,14 @@ void TFmMainDesign::customEvent(QEvent* event)
 
 bool TFmMainDesign::eventFilter(QObject* watched, QEvent* event)
 {
+  // The window sees the wheel before the control under the pointer does.
+  if (event->type() == QEvent::Wheel) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && widget->window() == this && FormMouseWheel(*static_cast<QWheelEvent*>(event))) {
+      event->accept();
+      return true;
+    }
+  }
   // Every resize of the view refits the label and pauses the mouse.
   if (watched == pnl3 && event->type() == QEvent::Resize && aDesigner) {
     aDesigner->UpdateSize();

@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QMainWindow>
 #include <QPointF>
-#include <QPointer>
 #include <QStringList>
 #include <map>
 #include <functional>
@@ -14,7 +13,7 @@ class QDockWidget;
 class QLabel;
 class QMenu;
 class QSystemTrayIcon;
-class TFmImageStore;
+class QWheelEvent;
 class TLabelDesign;
 class TLabelPicBase;
 class TLabelPrint;
@@ -93,6 +92,11 @@ public:
   void ActionLargerExecute();
   void ActionSmallExecute();
   void ApplyZoomPercent(int percent);
+  // The zoom menu's items: the percentage of the item clicked.
+  void NN500Click(QAction* item);
+  // The wheel over the design area scrolls or zooms as the surface's wheel mode says; over the property
+  // panels it scrolls the panel shown. True when the wheel was used here.
+  bool FormMouseWheel(const QWheelEvent& event);
   void CenterView();
   void pnl3HScroll();
   void pnl3VScroll();
@@ -185,17 +189,19 @@ private:
   // False, after the message, when there is no label to edit.
   bool HasLabel();
   void ZoomFit();
+  // Whole notches turned so far; the rest of a finer wheel waits for the next turn.
+  int WheelNotches(int angle);
+  // Steps the zoom keeping the label point under the pointer where it is in the view.
+  void ZoomStepAt(QPoint global, int notches);
   void UpdateZoomText();
   // Yes saves (a cancelled save dialog keeps the window), No discards, Cancel keeps the window.
   bool FormCloseQuery();
   void FormClose();
   void N_ShowClick();
   void N_ExitClick();
-  // The picture and PDF commands: a chosen file into a new element, then the element onto the label.
-  bool LoadChosenFile(TLabelPicBase& item, const QString& filter);
+  // The picture and PDF commands: the chosen element onto the label.
   void AddLoadedElement(std::unique_ptr<TLabelPicBase> item);
 
   std::map<QString, std::function<void()>> FWindowHooks;
-  // Made on first use and kept, so it opens at the category chosen last.
-  QPointer<TFmImageStore> FImageStore;
+  int FWheelRest{0};
 };

@@ -1,8 +1,13 @@
 #include "TestSupport.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFile>
 #include <QImage>
@@ -110,4 +115,50 @@ bool AwaitCupsOutput(const QString& queue, const QString& output)
     QThread::msleep(50);
   }
   return false;
+}
+
+TModalAnswers::TModalAnswers()
+{
+  FTimer.setInterval(5);
+  QObject::connect(&FTimer, &QTimer::timeout, [this] { AnswerOne(); });
+  FTimer.start();
+}
+
+TModalAnswers::TAnswer TModalAnswers::Click(QMessageBox::StandardButton button)
+{
+  return [button](QWidget* w) { qobject_cast<QMessageBox*>(w)->button(button)->click(); };
+}
+
+TModalAnswers::TAnswer TModalAnswers::Reject()
+{
+  return [](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); };
+}
+
+TModalAnswers::TAnswer TModalAnswers::ChooseFile(const QString& path)
+{
+  return [path](QWidget* w) {
+    auto* dialog = qobject_cast<QFileDialog*>(w);
+    dialog->selectFile(path);
+    QMetaObject::invokeMethod(dialog, "accept");
+  };
+}
+
+void TModalAnswers::Wait()
+{
+  QElapsedTimer t;
+  t.start();
+  while (!FAnswers.empty() && t.elapsed() < 20000)
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+void TModalAnswers::AnswerOne()
+{
+  QWidget* w = QApplication::activeModalWidget();
+  if (!w || FAnswers.empty())
+    return;
+  if (auto* box = qobject_cast<QMessageBox*>(w))
+    Texts << box->text();
+  TAnswer answer = FAnswers.front();
+  FAnswers.erase(FAnswers.begin());
+  answer(w);
 }

@@ -3,9 +3,14 @@
 #include <QByteArray>
 #include <QImage>
 #include <QLockFile>
-#include <memory>
+#include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <vector>
 #include <gtest/gtest.h>
 
 // Gives each test a program folder of its own and restores the default afterwards.
@@ -39,3 +44,25 @@ int PdfPages(const QString& pdf);
 // Waits until a CUPS queue holds no active job and its output file has been written; false when that
 // does not happen within half a minute.
 bool AwaitCupsOutput(const QString& queue, const QString& output);
+
+// Answers the modal windows that open, in order, and keeps the texts of the message boxes.
+class TModalAnswers {
+public:
+  using TAnswer = std::function<void(QWidget*)>;
+
+  TModalAnswers();
+  void Add(TAnswer answer) { FAnswers.push_back(std::move(answer)); }
+  static TAnswer Click(QMessageBox::StandardButton button);
+  static TAnswer Reject();
+  static TAnswer ChooseFile(const QString& path);
+  // Lets the event loop run until every answer is given (or a generous bound passes).
+  void Wait();
+
+  QStringList Texts;
+
+private:
+  void AnswerOne();
+
+  QTimer FTimer;
+  std::vector<TAnswer> FAnswers;
+};

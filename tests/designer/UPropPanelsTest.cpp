@@ -21,6 +21,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "MainWindowTest.h"
 #include "TestSupport.h"
 #include "barcode/UCodePage.h"
 #include "designer/UFmBar1DProp.h"
@@ -50,35 +51,8 @@
 
 namespace {
 
-// A main window over a temporary program folder with the shipped language files.
-class TPanelsTest : public TProgramDirTest {
+class TPanelsTest : public TMainWindowTest {
 protected:
-  void SetUp() override
-  {
-    TProgramDirTest::SetUp();
-    QDir().mkpath(Path("Language"));
-    for (const char* name : {"chinese.txt", "english.txt"})
-      ASSERT_TRUE(QFile::copy(BinDir() + "/Language/" + name, Path(QString("Language/") + name)));
-    RegisterElementClasses();
-    gSet = new TGSET(Path("Setting.ini"), Path("LastFiles.ini"));
-    gLang = new TGLang;
-    FWindow = std::make_unique<TFmMainDesign>(QStringList());
-    FWindow->setAttribute(Qt::WA_DeleteOnClose, false);
-    FWindow->show();
-    QApplication::processEvents();
-  }
-  void TearDown() override
-  {
-    FWindow.reset();
-    delete gLang;
-    gLang = nullptr;
-    delete gSet;
-    gSet = nullptr;
-    TProgramDirTest::TearDown();
-  }
-
-  TLabelPrint& Doc() { return *FWindow->aLabelPrint; }
-
   TLabelItem* Add(const QString& className)
   {
     return Doc().AddItem(CreateLabelItem(className, &Doc()));
@@ -126,8 +100,6 @@ protected:
     l->setCurrentIndex(index);
     emit l->activated(index);
   }
-
-  std::unique_ptr<TFmMainDesign> FWindow;
 };
 
 // Every element panel: two selected elements of its class, the anchor unlocked, the other locked.

@@ -19,8 +19,11 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 #include "PrintServerClient.h"
 #include "TestSupport.h"
@@ -51,63 +54,6 @@
 #include "workflows/UPrintCountData.h"
 
 namespace {
-
-// Answers the modal windows that open, in order, and keeps the texts of the message boxes.
-class TModalAnswers {
-public:
-  using TAnswer = std::function<void(QWidget*)>;
-
-  TModalAnswers()
-  {
-    FTimer.setInterval(5);
-    QObject::connect(&FTimer, &QTimer::timeout, [this] { AnswerOne(); });
-    FTimer.start();
-  }
-
-  void Add(TAnswer answer) { FAnswers.push_back(std::move(answer)); }
-  static TAnswer Click(QMessageBox::StandardButton button)
-  {
-    return [button](QWidget* w) { qobject_cast<QMessageBox*>(w)->button(button)->click(); };
-  }
-  static TAnswer Reject()
-  {
-    return [](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); };
-  }
-  static TAnswer ChooseFile(const QString& path)
-  {
-    return [path](QWidget* w) {
-      auto* dialog = qobject_cast<QFileDialog*>(w);
-      dialog->selectFile(path);
-      QMetaObject::invokeMethod(dialog, "accept");
-    };
-  }
-  // Lets the event loop run until every answer is given (or a generous bound passes).
-  void Wait()
-  {
-    QElapsedTimer t;
-    t.start();
-    while (!FAnswers.empty() && t.elapsed() < 20000)
-      QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-
-  QStringList Texts;
-
-private:
-  void AnswerOne()
-  {
-    QWidget* w = QApplication::activeModalWidget();
-    if (!w || FAnswers.empty())
-      return;
-    if (auto* box = qobject_cast<QMessageBox*>(w))
-      Texts << box->text();
-    TAnswer answer = FAnswers.front();
-    FAnswers.erase(FAnswers.begin());
-    answer(w);
-  }
-
-  QTimer FTimer;
-  std::vector<TAnswer> FAnswers;
-};
 
 class TFmMainDesignTest : public TProgramDirTest {
 protected:
@@ -960,4 +906,46 @@ TEST_F(TFmMainDesignTest, TestMenuShowsPrinterCommandsInTheLogWindow)
   const QString one = log->Memo()->toPlainText();
   EXPECT_FALSE(one.isEmpty());
   EXPECT_FALSE(one.contains("PRINT")) << "the anchor alone, without the label's frame";
+}
+
+namespace {
+
+// Notes the thread on which each refresh message reaches a window.
+class TRefreshSpy : public QObject {
+public:
+  bool eventFilter(QObject*, QEvent* event) override
+  {
+    if (event->type() == static_cast<QEvent::Type>(WM_REFRESH_VALUES))
+      Threads << QThread::currentThread();
+    return false;
+  }
+  QList<QThread*> Threads;
+};
+
+} // namespace
+
+// A record move made on another thread, and a message performed from there, refresh the label on the
+// window's own thread while the other thread waits for it.
+TEST_F(TFmMainDesignTest, RefreshRequestsOfOtherThreadsRunOnTheWindowsThread)
+{
+  TFmMainDesign* w = Start({SaveDataLabel("rows.mpt", {"a", "b", "c"})});
+  w->aLabelPrint->DataSet().First();
+  ASSERT_EQ(w->aLabelPrint->Item(0)->TextValue(), "a");
+  TRefreshSpy spy;
+  w->installEventFilter(&spy);
+  std::atomic<bool> done{false};
+  QString seenAfterMove;
+  std::thread worker([&] {
+    w->aLabelPrint->DataSet().Next();
+    seenAfterMove = w->aLabelPrint->Item(0)->TextValue();
+    w->Perform(WM_REFRESH_VALUES);
+    done = true;
+  });
+  QElapsedTimer waited;
+  waited.start();
+  while (!done && waited.elapsed() < 20000)
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  worker.join();
+  EXPECT_EQ(seenAfterMove, "b") << "the moving thread waited for the refresh";
+  EXPECT_EQ(spy.Threads, QList<QThread*>({w->thread(), w->thread()}));
 }
