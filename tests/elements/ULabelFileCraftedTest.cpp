@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -63,10 +64,20 @@ struct TResave {
 TResave Resave(const QString& in, const QString& out)
 {
   QProcess p;
+#ifdef VANTREL_SANITIZE
+  // The sanitizer maps terabytes of shadow at start, so there the cap is on each allocation and on
+  // resident memory.
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  const QString cap = QString::number(KAddressSpace >> 20);
+  env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":allocator_may_return_null=1:max_allocation_size_mb=" +
+                               cap + ":hard_rss_limit_mb=" + cap);
+  p.setProcessEnvironment(env);
+#else
   p.setChildProcessModifier([] {
     const rlimit limit{KAddressSpace, KAddressSpace};
     setrlimit(RLIMIT_AS, &limit);
   });
+#endif
   p.start(BinDir() + "/label-resave", {in, out});
   if (!p.waitForFinished(KHangMs)) {
     p.kill();
