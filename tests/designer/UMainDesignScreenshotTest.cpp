@@ -63,6 +63,8 @@ TEST(TFmMainDesignScreenshotTest, ShowsTheLabelNamedOnTheCommandLine)
   const QString display = qEnvironmentVariable("VANTREL_TEST_DISPLAY");
   if (display.isEmpty())
     GTEST_SKIP() << "no X server (VANTREL_TEST_DISPLAY)";
+  // The screen is shared by every suite that runs against these services.
+  const auto turn = TakeServiceTurn("display");
   QTemporaryDir dir;
   const QString label = dir.filePath("screenshot label.mpt");
   {
