@@ -5,6 +5,7 @@
 
 #include "FuzzSupport.h"
 #include "model/UDataTable.h"
+#include "model/UHelperPub.h"
 #include "workflows/UDataImport.h"
 #include "workflows/UWorkbookReader.h"
 
