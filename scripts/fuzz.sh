@@ -4,6 +4,8 @@
 #                               then fuzzes each for SECONDS (default 30), targets in parallel over
 #                               the cores; exits non-zero on any finding (crash, sanitizer report,
 #                               time-out, memory beyond the limit).
+#   fuzz.sh replay BIN_DIR      runs every target of BIN_DIR once over its seed and regression
+#                               corpora (the test suite does, in every build).
 #   fuzz.sh run TARGET [ARG...] fuzzes one target (fuzz_tags, ...) from its corpora with libFuzzer's
 #                               ARGs, e.g. -runs=1000000; new inputs and findings go to a kept folder.
 # The corpora are written afresh by fuzz-seeds: seeds made by our own writers, and the reproducers
@@ -24,7 +26,7 @@ fuzz_env() {
 }
 
 usage() {
-  sed -n '2,10p' "$0" >&2
+  sed -n '2,12p' "$0" >&2
   exit 2
 }
 
@@ -93,8 +95,29 @@ run_one() {
     "$work/new" "$corpus/seed" "$corpus/regress"
 }
 
+replay() {
+  local bin=${1:-}
+  [ -d "$bin" ] || usage
+  fuzz_env
+  work=$(mktemp -d /tmp/vantrel-replay.XXXXXX)
+  trap 'rm -rf "$work"' EXIT
+  "$bin/fuzz-seeds" "$work"
+  local t name
+  for t in "$bin"/fuzz_*; do
+    name=$(basename "$t")
+    if "$t" "$work/${name#fuzz_}"/*/* >"$work/$name.log" 2>&1; then
+      echo "fuzz: $name: $(ls "$work/${name#fuzz_}"/*/* | wc -l) seeds and reproducers passed"
+    else
+      echo "fuzz: $name FAILED"
+      tail -n 80 "$work/$name.log"
+      return 1
+    fi
+  done
+}
+
 case ${1:-} in
   ci) shift; ci "$@" ;;
+  replay) shift; replay "$@" ;;
   run) shift; run_one "$@" ;;
   *) usage ;;
 esac

@@ -27,7 +27,10 @@ void FuzzInit()
   static int argc = 1;
   static char name[] = "fuzz";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
+  // Kept to the end of the process: destroyed among the static objects, it would run Qt's clean-up
+  // after Qt's own statics are gone.
+  static auto* app = new QApplication(argc, argv);
+  Q_UNUSED(app);
   RegisterElementClasses();
 }
 
