@@ -160,10 +160,13 @@ private:
   {
     const qsizetype at = entry * KEntrySize;
     const quint8 type = quint8(FEntries.at(at + 66));
+    const quint16 nameBytes = U16(FEntries, at + 64);
+    // The library reads the name of every entry, unused ones too.
+    if (nameBytes > 64)
+      throw TBad{QStringLiteral("a damaged directory entry")};
     if (type == 0)
       return;
-    const quint16 nameBytes = U16(FEntries, at + 64);
-    if (type > 5 || nameBytes > 64 || nameBytes % 2 != 0)
+    if (type > 5 || nameBytes % 2 != 0)
       throw TBad{QStringLiteral("a damaged directory entry")};
     const quint32 entries = quint32(FEntries.size() / KEntrySize);
     for (int link : {68, 72, 76}) {

@@ -107,6 +107,15 @@ inline QByteArray XlsLongEntryName()
   return file;
 }
 
+// An unused directory entry (the third) that claims a name of 11,520 bytes.
+inline QByteArray XlsUnusedEntryLongName()
+{
+  QByteArray file = TCompoundFile::Build(QStringLiteral("Workbook"), BiffStream());
+  const qsizetype directory = (qFromLittleEndian<quint32>(file.constData() + 48) + 1) * 512;
+  qToLittleEndian<quint16>(0x2D00, file.data() + directory + 2 * 128 + 64);
+  return file;
+}
+
 // The allocation table sends the workbook stream's first sector back to itself.
 inline QByteArray XlsLoopingChain()
 {

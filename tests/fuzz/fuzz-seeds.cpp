@@ -164,6 +164,7 @@ void Regressions(const QDir& out)
   Write(books, "regress-bad-dates.xlsx", hostile::XlsxBadDates());
   Write(books, "regress-truncated.xls", hostile::XlsTruncated());
   Write(books, "regress-long-entry-name.xls", hostile::XlsLongEntryName());
+  Write(books, "regress-unused-entry-long-name.xls", hostile::XlsUnusedEntryLongName());
   Write(books, "regress-looping-chain.xls", hostile::XlsLoopingChain());
   Write(books, "regress-long-record.xls", hostile::XlsLongRecord());
 }

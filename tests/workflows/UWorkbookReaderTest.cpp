@@ -74,6 +74,7 @@ TEST_F(THostileWorkbookTest, BrokenCompoundFilesNeverReachTheLibrary)
   } cases[] = {
     {"truncated", hostile::XlsTruncated()},
     {"long entry name", hostile::XlsLongEntryName()},
+    {"long name of an unused entry", hostile::XlsUnusedEntryLongName()},
     {"looping chain", hostile::XlsLoopingChain()},
     {"long record", hostile::XlsLongRecord()},
   };
