@@ -210,14 +210,58 @@ private:
     return data;
   }
 
+  // The library reads records of these kinds at fixed places, whatever length they declare.
+  static int ShortestRecord(quint16 type, bool biff8)
+  {
+    switch (type) {
+    case 0x0006: return 20;             // formula
+    case 0x0022: case 0x0042: return 2; // date system, code page
+    case 0x0085: return 7;              // sheet
+    case 0x00BD: return 12;             // several RK numbers
+    case 0x00BE: return 8;              // several blanks
+    case 0x00E0: return 16;             // cell format
+    case 0x00FC: return 8;              // shared strings
+    case 0x00FD: return 10;             // shared string cell
+    case 0x0200: return biff8 ? 14 : 10; // used range
+    case 0x0201: return 6;              // blank
+    case 0x0203: return 14;             // number
+    case 0x0204: return 8;              // text
+    case 0x0205: return 8;              // boolean or error
+    case 0x027E: return 10;             // RK number
+    case 0x041E: return 4;              // number format
+    case 0x0809: return 4;              // beginning of a part
+    default: return 0;
+    }
+  }
+
   static void CheckRecords(const QByteArray& stream)
   {
+    bool biff8 = true;
     for (qsizetype pos = 0; pos + 4 <= stream.size();) {
+      const quint16 type = qFromLittleEndian<quint16>(stream.constData() + pos);
       const quint16 length = qFromLittleEndian<quint16>(stream.constData() + pos + 2);
       if (length > KMaxRecordLength)
         throw TBad{QStringLiteral("a workbook record longer than any")};
+      if (length < ShortestRecord(type, biff8) || pos + 4 + length > stream.size())
+        throw TBad{QStringLiteral("a workbook record shorter than its kind")};
+      const char* data = stream.constData() + pos + 4;
+      if (pos == 0 && type == 0x0809)
+        biff8 = qFromLittleEndian<quint16>(data) == 0x0600;
+      if (type == 0x0200 && !UsedRangeFits(data, biff8))
+        throw TBad{QStringLiteral("a used range larger than any sheet")};
       pos += 4 + length;
     }
+  }
+
+  // At most 65,536 rows and 256 columns, the last after the first.
+  static bool UsedRangeFits(const char* data, bool biff8)
+  {
+    const quint32 firstRow = biff8 ? qFromLittleEndian<quint32>(data) : qFromLittleEndian<quint16>(data);
+    const quint32 lastRow = biff8 ? qFromLittleEndian<quint32>(data + 4) : qFromLittleEndian<quint16>(data + 2);
+    const int cols = biff8 ? 8 : 4;
+    const quint16 firstCol = qFromLittleEndian<quint16>(data + cols);
+    const quint16 lastCol = qFromLittleEndian<quint16>(data + cols + 2);
+    return firstRow <= lastRow && lastRow <= 65536 && firstCol <= lastCol && lastCol <= 256;
   }
 
   const QByteArray& FFile;

@@ -116,6 +116,14 @@ inline QByteArray XlsUnusedEntryLongName()
   return file;
 }
 
+// A used-range record cut to 6 bytes, which the library reads as 14.
+inline QByteArray XlsShortUsedRange()
+{
+  QByteArray stream = BiffStream();
+  stream.insert(stream.size() - 4, QByteArray::fromHex("00020600" "000001001000"));
+  return TCompoundFile::Build(QStringLiteral("Workbook"), stream);
+}
+
 // The allocation table sends the workbook stream's first sector back to itself.
 inline QByteArray XlsLoopingChain()
 {

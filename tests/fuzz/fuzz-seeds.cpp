@@ -165,6 +165,7 @@ void Regressions(const QDir& out)
   Write(books, "regress-truncated.xls", hostile::XlsTruncated());
   Write(books, "regress-long-entry-name.xls", hostile::XlsLongEntryName());
   Write(books, "regress-unused-entry-long-name.xls", hostile::XlsUnusedEntryLongName());
+  Write(books, "regress-short-used-range.xls", hostile::XlsShortUsedRange());
   Write(books, "regress-looping-chain.xls", hostile::XlsLoopingChain());
   Write(books, "regress-long-record.xls", hostile::XlsLongRecord());
 }

@@ -75,6 +75,7 @@ TEST_F(THostileWorkbookTest, BrokenCompoundFilesNeverReachTheLibrary)
     {"truncated", hostile::XlsTruncated()},
     {"long entry name", hostile::XlsLongEntryName()},
     {"long name of an unused entry", hostile::XlsUnusedEntryLongName()},
+    {"short used range", hostile::XlsShortUsedRange()},
     {"looping chain", hostile::XlsLoopingChain()},
     {"long record", hostile::XlsLongRecord()},
   };
