@@ -1,15 +1,61 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, starts the services the tests need, runs every test and stops
-# the services again. Exits non-zero when anything fails.
+# Installs what is missing, builds, runs every test in the normal build and again in the sanitizer
+# build (AddressSanitizer and UndefinedBehaviorSanitizer, halting on the first error), then every
+# fuzz target over its corpora and a short fuzzing run. Exits non-zero when anything fails.
+# Both builds compile at once, and both suites share one start of the services. Each phase says how
+# long it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+start=$SECONDS
+took() { echo "test: $1 took $((SECONDS - $2)) s"; }
+
+t=$SECONDS
 bash scripts/install-deps.sh
+took "installing dependencies" "$t"
+
+logs=$(mktemp -d /tmp/vantrel-test.XXXXXX)
+t=$SECONDS
+bash scripts/build-sanitize.sh >"$logs/build-sanitize.log" 2>&1 &
+sanitize_build=$!
 bash scripts/build.sh
+took "normal build" "$t"
+if ! wait "$sanitize_build"; then
+  tail -n 200 "$logs/build-sanitize.log"
+  echo "test: sanitizer build FAILED"
+  exit 1
+fi
+grep -E 'warning:|error:' "$logs/build-sanitize.log" || true
+took "both builds" "$t"
 
 source scripts/test-services.sh
-trap stop_services EXIT
+source scripts/sanitize-env.sh
+trap 'stop_services; rm -rf "$logs"' EXIT
+t=$SECONDS
 start_services
+took "starting services" "$t"
 
+# The sanitized suite runs slower; it starts first and the normal suite fills the cores beside it.
 export QT_QPA_PLATFORM=offscreen
-cd build
-ctest --output-on-failure -j "$(nproc)" --timeout 600
+t=$SECONDS
+(sanitize_env && cd build-asan && ctest --output-on-failure -j "$(nproc)" --timeout 900) >"$logs/ctest-sanitize.log" 2>&1 &
+sanitize_suite=$!
+status=0
+(cd build && ctest --output-on-failure -j "$(nproc)" --timeout 600) || status=1
+took "normal suite" "$t"
+wait "$sanitize_suite" || status=1
+# The first sanitizer finding ends its test with the report; leaks are suppressed only inside
+# third-party libraries (tests/sanitize/lsan.supp).
+echo "test: sanitized suite:"
+if grep -q '100% tests passed' "$logs/ctest-sanitize.log"; then
+  sed -n '/tests passed/,$p' "$logs/ctest-sanitize.log"
+else
+  cat "$logs/ctest-sanitize.log"
+fi
+took "both suites" "$t"
+stop_services
+[ "$status" -eq 0 ] || { echo "test: tests FAILED"; exit 1; }
+
+t=$SECONDS
+bash scripts/fuzz.sh ci
+took "fuzzing" "$t"
+took "everything" "$start"
