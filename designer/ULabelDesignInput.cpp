@@ -326,8 +326,12 @@ void TLabelDesign::mouseDoubleClickEvent(QMouseEvent* e)
   } else if (cls == QLatin1String("TLabelPic")) {
     OPeratingType = TLabelMouseState::SELECTING;
     auto* pic = dynamic_cast<TLabelPic*>(anchor);
-    if (pic && ChoosePicture(*pic)) {
+    if (!pic || FLabelPrint->FIsLock || pic->IsLock())
+      return;
+    if (ChoosePicture(*pic)) {
       pic->GenDesignBits(FLabelPrint->DotsPerMM());
+      // The new picture is kept in the label: closing asks before dropping it.
+      FLabelPrint->IsModified = true;
       update();
     }
   }

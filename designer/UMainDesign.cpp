@@ -1233,6 +1233,8 @@ void TFmMainDesign::ActionExpExecute()
   if (!HasLabel() || !OnShowExp)
     return;
   OnShowExp(aLabelPrint.get());
+  // The list dialogs write into the label as they close: closing the program asks before dropping it.
+  aLabelPrint->IsModified = true;
   Perform(WM_REFRESH_VALUES);
 }
 
@@ -1241,6 +1243,8 @@ void TFmMainDesign::ActionCheckExecute()
   if (!HasLabel() || !OnShowCheck)
     return;
   OnShowCheck(aLabelPrint.get());
+  // The list dialogs write into the label as they close: closing the program asks before dropping it.
+  aLabelPrint->IsModified = true;
   Perform(WM_REFRESH_VALUES);
 }
 

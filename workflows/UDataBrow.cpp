@@ -19,6 +19,7 @@
 #include "model/ULabelSaveItem.h"
 #include "model/UdmMaster.h"
 #include "workflows/UDataImport.h"
+#include "workflows/UListEditor.h"
 
 namespace {
 
@@ -167,6 +168,11 @@ void TFmDataBrow::FillGrid()
 
 void TFmDataBrow::ActionExportExecute()
 {
+  // A label that never printed has no record table, so nothing has columns to write.
+  if (qrData.FieldNames().isEmpty()) {
+    FShowMessage(GLangMsg(&TGLang::sMsgNoData, QStringLiteral("数据为空")), LangText("sMsgExport", "数据导出"));
+    return;
+  }
   const QString file = FChooseFile();
   if (file.isEmpty())
     return;

@@ -197,6 +197,8 @@ void TProgramBlock::ConnectWindows()
       return;
     }
     TFmSaveItems::Execute(main->aLabelPrint.get(), main);
+    // Written into the label as it closes: closing the program asks before dropping it.
+    main->aLabelPrint->IsModified = true;
     main->Perform(WM_REFRESH_VALUES);
   });
   FMainWindow->HookWindow("ActionSearchWork", [main] {

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 #include "model/UDataTable.h"
 #include "model/UError.h"
@@ -67,9 +68,13 @@ void TFmSearchWork::Search(const QString& text, bool bySerial)
 
 bool TFmSearchWork::LocateInDataTable(const QString& text)
 {
-  QString field = aSet->FieldName;
-  field.replace(QStringLiteral("字段"), QStringLiteral("Field"));
   TRecordCursor& data = aLabel->DataSet();
+  QString field = aSet->FieldName;
+  // The picker stores the field's caption in the language it was chosen in ("字段3", "Feld3"): its
+  // number names the data field.
+  static const QRegularExpression fieldNumber(QStringLiteral("^\\D+(\\d+)$"));
+  if (const QRegularExpressionMatch m = fieldNumber.match(field); !data.HasField(field) && m.hasMatch())
+    field = QStringLiteral("Field") + m.captured(1);
   if (!data.HasField(field))
     throw EVantrelError(QStringLiteral("%1: %2").arg(LangText("msgNoField", "没有这个字段"), aSet->FieldName));
   const int before = data.RecNo();

@@ -346,13 +346,21 @@ TEST_F(TMainInputTest, DoubleClickOnAPictureTakesAStoredPictureOrAFile)
     store->sSvgText = KSvg;
     store->done(TFmImageStore::KResultOK);
   });
+  Doc().IsModified = false;
   Mouse(QEvent::MouseButtonDblClick, Pixel(1, 1), Qt::LeftButton);
   answers.Wait();
   EXPECT_TRUE(busyWhileShown);
   EXPECT_EQ(pic->FileType(), "svg");
   EXPECT_EQ(pic->GetSvgText(), KSvg);
   EXPECT_EQ(Design()->OPeratingType, TLabelMouseState::SELECTING);
+  EXPECT_TRUE(Doc().IsModified);
   ASSERT_TRUE(BusyEnds());
+
+  // A locked picture keeps its drawing: no store opens.
+  pic->SetIsLock(true);
+  Mouse(QEvent::MouseButtonDblClick, Pixel(1, 1), Qt::LeftButton);
+  EXPECT_EQ(pic->GetSvgText(), KSvg);
+  pic->SetIsLock(false);
 
   // The store's file action: the chosen picture file replaces the drawing.
   answers.Add([](QWidget* w) { qobject_cast<QDialog*>(w)->done(TFmImageStore::KResultSelectFile); });

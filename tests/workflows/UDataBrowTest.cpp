@@ -141,6 +141,14 @@ TEST_F(TDataBrowTest, ATableNameIsCheckedAndANeverPrintedLabelShowsNothing)
   browser.SetList("NeverPrinted", SaveItems());
   EXPECT_EQ(browser.viewS->rowCount(), 0);
   EXPECT_FALSE(FMaster->IsTableExist("NeverPrinted")) << "browsing creates nothing";
+
+  QStringList messages;
+  bool asked = false;
+  browser.FShowMessage = [&](const QString& text, const QString&) { messages << text; };
+  browser.FChooseFile = [&] { asked = true; return Path("never.xlsx"); };
+  browser.ActionExportExecute();
+  EXPECT_EQ(messages, QStringList{"数据为空"}) << "nothing to export is said, not a missing field";
+  EXPECT_FALSE(asked);
 }
 
 TEST_F(TDataBrowTest, ScreenshotWithTheShippedTexts)

@@ -427,6 +427,7 @@ TEST_F(TFmMainDesignTest, SaveStrategyCommandEditsTheMainLabelAndReevaluatesIt)
   EXPECT_EQ(w->aLabelPrint->FSaveTableName, "Shipped");
   ASSERT_EQ(w->aLabelPrint->SaveItems().size(), 1u);
   EXPECT_EQ(w->aLabelPrint->SaveItems()[0]->Value, "L-A7");
+  EXPECT_TRUE(w->aLabelPrint->IsModified) << "closing the program asks before dropping the change";
 }
 
 TEST_F(TFmMainDesignTest, DoubleClickOnATextOpensTheContentEditor)

@@ -97,6 +97,17 @@ TEST_F(TSearchWorkTest, FindsTheRecordIgnoringCaseAndPrintsItAlsoWhenJobsStartAt
   EXPECT_EQ(Printed(), "cd34");
 }
 
+TEST_F(TSearchWorkTest, AFieldChosenInAnyLanguageFindsItsDataField)
+{
+  for (const char* caption : {"Field2", "Feld2", "필드2", "欄位2", "Campo2"}) {
+    FSet.FieldName = QString::fromUtf8(caption);
+    Type("cd34");
+    EXPECT_EQ(Printed(), "cd34") << caption;
+  }
+  EXPECT_EQ(FPrinter.Begun, 5);
+  EXPECT_TRUE(FMessages.isEmpty());
+}
+
 TEST_F(TSearchWorkTest, AMissPrintsNothingAndSaysSo)
 {
   gLang = new TGLang;
