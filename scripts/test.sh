@@ -34,24 +34,17 @@ t=$SECONDS
 start_services
 took "starting services" "$t"
 
-# The sanitized suite runs slower; it starts first and the normal suite fills the cores beside it.
+# One suite after the other: timing tests of either would suffer from the other's load.
 export QT_QPA_PLATFORM=offscreen
-t=$SECONDS
-(sanitize_env && cd build-asan && ctest --output-on-failure -j "$(nproc)" --timeout 900) >"$logs/ctest-sanitize.log" 2>&1 &
-sanitize_suite=$!
 status=0
+t=$SECONDS
 (cd build && ctest --output-on-failure -j "$(nproc)" --timeout 600) || status=1
 took "normal suite" "$t"
-wait "$sanitize_suite" || status=1
 # The first sanitizer finding ends its test with the report; leaks are suppressed only inside
 # third-party libraries (tests/sanitize/lsan.supp).
-echo "test: sanitized suite:"
-if grep -q '100% tests passed' "$logs/ctest-sanitize.log"; then
-  sed -n '/tests passed/,$p' "$logs/ctest-sanitize.log"
-else
-  cat "$logs/ctest-sanitize.log"
-fi
-took "both suites" "$t"
+t=$SECONDS
+(sanitize_env && cd build-asan && ctest --output-on-failure -j "$(nproc)" --timeout 900) || status=1
+took "sanitized suite" "$t"
 stop_services
 [ "$status" -eq 0 ] || { echo "test: tests FAILED"; exit 1; }
 

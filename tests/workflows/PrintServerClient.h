@@ -20,9 +20,9 @@ inline quint16 FreePort()
   return probe.serverPort();
 }
 
-// A plain TCP client on a thread of its own, as other programs talk to the print service: it sends
-// its pieces with a pause between them and reads until the server closes the connection.
-inline QByteArray AskService(quint16 port, const std::vector<QByteArray>& pieces, int pauseMs = 0)
+// A plain TCP client, as other programs talk to the print service: connected here, it sends its
+// pieces with a pause between them and reads until the server closes the connection.
+inline int ConnectService(quint16 port)
 {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
@@ -31,8 +31,15 @@ inline QByteArray AskService(quint16 port, const std::vector<QByteArray>& pieces
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
     ::close(fd);
-    return "connect failed";
+    return -1;
   }
+  return fd;
+}
+
+inline QByteArray Converse(int fd, const std::vector<QByteArray>& pieces, int pauseMs)
+{
+  if (fd < 0)
+    return "connect failed";
   for (const QByteArray& piece : pieces) {
     for (qsizetype sent = 0; sent < piece.size();) {
       const ssize_t n = ::send(fd, piece.constData() + sent, static_cast<size_t>(piece.size() - sent), MSG_NOSIGNAL);
@@ -51,8 +58,20 @@ inline QByteArray AskService(quint16 port, const std::vector<QByteArray>& pieces
   return reply;
 }
 
-inline std::future<QByteArray> AskServiceAsync(quint16 port, std::vector<QByteArray> pieces, int pauseMs = 0)
+inline QByteArray AskService(quint16 port, const std::vector<QByteArray>& pieces, int pauseMs = 0)
 {
+  return Converse(ConnectService(port), pieces, pauseMs);
+}
+
+// On a thread of its own; with connectNow the client is connected before this returns, so what the
+// test does next meets it however late that thread starts.
+inline std::future<QByteArray> AskServiceAsync(quint16 port, std::vector<QByteArray> pieces, int pauseMs = 0,
+                                               bool connectNow = false)
+{
+  if (connectNow) {
+    const int fd = ConnectService(port);
+    return std::async(std::launch::async, [=] { return Converse(fd, pieces, pauseMs); });
+  }
   return std::async(std::launch::async, [=] { return AskService(port, pieces, pauseMs); });
 }
 

@@ -261,7 +261,7 @@ TEST_F(TPrintServerTest, SilentClientTimesOutWithoutBlockingOthers)
   EXPECT_EQ(QString::fromUtf8(AskAndWait(FPort, R"({"FILE_NAME")")), "NG,数据格式不正确");
   // A client that says nothing for long holds no lock: a later request is served meanwhile.
   FWindow->idServer()->SetReadTimeLimit(60000);
-  auto silent = AskServiceAsync(FPort, {"{\"FILE"}, 0);
+  auto silent = AskServiceAsync(FPort, {"{\"FILE"}, 0, true);
   EXPECT_EQ(Ask(R"({"FILE_NAME":""})"), "OK,打印完成");
   EXPECT_NE(silent.wait_for(std::chrono::milliseconds(0)), std::future_status::ready);
   FWindow->ActStopExecute();
