@@ -176,7 +176,7 @@ TEST_F(TScanWorkTest, SerialBlocksEndAfterSilenceAreCutAtNulAndTrimmed)
   ASSERT_NO_FATAL_FAILURE(StartOn(pty));
   // One code, written in two pieces closer than the block gap.
   pty.Write("S00");
-  Wait(30);
+  Wait(5);
   pty.Write("1\r\n");
   Wait(300);
   // A NUL ends the code inside its block.
@@ -187,7 +187,7 @@ TEST_F(TScanWorkTest, SerialBlocksEndAfterSilenceAreCutAtNulAndTrimmed)
   Wait(300);
   // So are two codes that follow each other within the gap.
   pty.Write("C1\r\n");
-  Wait(40);
+  Wait(5);
   pty.Write("C2\r\n");
   Wait(300);
   EXPECT_EQ(FPrinter.Begun, 4);

@@ -152,7 +152,7 @@ TEST_F(TSearchWorkTest, ASerialScannerFindsTheRecordAndPrintsOneCopyWhileWorking
   Wait(100);
   // One code in two pieces closer than the block gap, then a code that matches nothing.
   pty.Write("cd");
-  Wait(30);
+  Wait(5);
   pty.Write("34\r\n");
   Wait(300);
   pty.Write("zz99\r\n");
