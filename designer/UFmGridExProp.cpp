@@ -61,10 +61,8 @@ QLineEdit* TFmGridExProp::AddShown(QGridLayout* grid, int row, const char* label
                                    const char* name, QLabel*& label)
 {
   label = AddLabel(grid, row, labelName, caption);
-  auto* edit = new QLineEdit(grid->parentWidget());
-  edit->setObjectName(name);
+  QLineEdit* edit = AddTextEdit(grid, row, name, 2);
   edit->setReadOnly(true);
-  grid->addWidget(edit, row, 1, 1, 2);
   return edit;
 }
 
@@ -92,27 +90,14 @@ void TFmGridExProp::BuildInfoGroup()
   txtColumnWidth = AddShown(grid, 7, "cxLabel8", "当前列宽", "txtColumnWidth", cxLabel8);
   txtColumnWidth->setReadOnly(false);
   ApplySizeOn(txtColumnWidth, &TLabelPrint::SetSelectedItemColumnWidth);
-  const struct {
-    QCheckBox** Box;
-    const char* Name;
-    const char* Caption;
-    int Row;
-    int Column;
-    void (TLabelPrint::*Set)(bool);
-  } lines[] = {
-    {&ckHasTop, "ckHasTop", "上边框", 8, 0, &TLabelPrint::SetSelectedItemHasTopLine},
-    {&ckHasBottom, "ckHasBottom", "下边框", 8, 1, &TLabelPrint::SetSelectedItemHasBottomLine},
-    {&ckHasLeft, "ckHasLeft", "左边框", 9, 0, &TLabelPrint::SetSelectedItemHasLeftLine},
-    {&ckHasRight, "ckHasRight", "右边框", 9, 1, &TLabelPrint::SetSelectedItemHasRightLine},
-    {&ckHasLineLT2RB, "ckHasLineLT2RB", "左上斜线", 10, 0, &TLabelPrint::SetSelectedItemHasLineLT2RB},
-    {&ckHasLineLB2RT, "ckHasLineLB2RT", "右上斜线", 10, 1, &TLabelPrint::SetSelectedItemHasLineLB2RT},
-  };
-  for (const auto& l : lines) {
-    *l.Box = new QCheckBox(QString::fromUtf8(l.Caption), grp2);
-    (*l.Box)->setObjectName(l.Name);
-    grid->addWidget(*l.Box, l.Row, l.Column == 0 ? 0 : 1, 1, l.Column == 0 ? 1 : 2);
-    ApplyOnClick(*l.Box, [set = l.Set](TLabelPrint& d, bool on) { (d.*set)(on); }, KRepaintRulers);
-  }
+  AddCheckPairs(grid, 8, 2,
+                {{&ckHasTop, "ckHasTop", "上边框", &TLabelPrint::SetSelectedItemHasTopLine},
+                 {&ckHasBottom, "ckHasBottom", "下边框", &TLabelPrint::SetSelectedItemHasBottomLine},
+                 {&ckHasLeft, "ckHasLeft", "左边框", &TLabelPrint::SetSelectedItemHasLeftLine},
+                 {&ckHasRight, "ckHasRight", "右边框", &TLabelPrint::SetSelectedItemHasRightLine},
+                 {&ckHasLineLT2RB, "ckHasLineLT2RB", "左上斜线", &TLabelPrint::SetSelectedItemHasLineLT2RB},
+                 {&ckHasLineLB2RT, "ckHasLineLB2RT", "右上斜线", &TLabelPrint::SetSelectedItemHasLineLB2RT}},
+                KRepaintRulers);
 }
 
 void TFmGridExProp::BuildButtons()
@@ -249,18 +234,7 @@ TFmSplitPara* TFmGridExProp::SplitDialog()
 
 void TFmGridExProp::ApplySizeOn(QLineEdit* edit, void (TLabelPrint::*set)(TLength))
 {
-  connect(edit, &QLineEdit::editingFinished, this, [this, edit, set] {
-    if (!edit->isModified() || !Doc())
-      return;
-    edit->setModified(false);
-    TLength size;
-    if (!ParseMM(edit->text(), size)) {
-      UpdateShow();
-      return;
-    }
-    (Doc()->*set)(Max(size, KMinSize));
-    Refresh(KShowFirst);
-  });
+  ApplyMMOn(edit, [set](TLabelPrint& d, TLength size) { (d.*set)(Max(size, KMinSize)); }, KShowFirst);
 }
 
 void TFmGridExProp::ShowValues()

@@ -44,34 +44,17 @@ TFmGridProp::TFmGridProp(QWidget* parent) : TFmPropFrame(parent)
   txtColumnCnt = AddCountRow(grid, 3, "txtColumnCnt", "btColInc", "btColDec", btColInc, btColDec,
                              &TLabelPrint::SetSelectedItemColumnCnt, &TLabelGrid::ColumnCnt);
   cxLabel4 = AddLabel(grid, 4, "cxLabel4", "行高");
-  txtRowHeights = new QLineEdit(grp2);
-  txtRowHeights->setObjectName("txtRowHeights");
-  grid->addWidget(txtRowHeights, 4, 1, 1, 3);
+  txtRowHeights = AddTextEdit(grid, 4, "txtRowHeights", 3);
   ApplyListOn(txtRowHeights, &TLabelPrint::SetSelectedItemRowHeights, KShowFirst);
   cxLabel5 = AddLabel(grid, 5, "cxLabel5", "列宽");
-  txtColumnWidths = new QLineEdit(grp2);
-  txtColumnWidths->setObjectName("txtColumnWidths");
-  grid->addWidget(txtColumnWidths, 5, 1, 1, 3);
+  txtColumnWidths = AddTextEdit(grid, 5, "txtColumnWidths", 3);
   ApplyListOn(txtColumnWidths, &TLabelPrint::SetSelectedItemColumnWidths, KAll);
-  const struct {
-    QCheckBox** Box;
-    const char* Name;
-    const char* Caption;
-    int Row;
-    int Column;
-    void (TLabelPrint::*Set)(bool);
-  } borders[] = {
-    {&ckHasTop, "ckHasTop", "上边框", 6, 0, &TLabelPrint::SetSelectedItemHasTopLine},
-    {&ckHasBottom, "ckHasBottom", "下边框", 6, 1, &TLabelPrint::SetSelectedItemHasBottomLine},
-    {&ckHasLeft, "ckHasLeft", "左边框", 7, 0, &TLabelPrint::SetSelectedItemHasLeftLine},
-    {&ckHasRight, "ckHasRight", "右边框", 7, 1, &TLabelPrint::SetSelectedItemHasRightLine},
-  };
-  for (const auto& b : borders) {
-    *b.Box = new QCheckBox(QString::fromUtf8(b.Caption), grp2);
-    (*b.Box)->setObjectName(b.Name);
-    grid->addWidget(*b.Box, b.Row, b.Column == 0 ? 0 : 1, 1, b.Column == 0 ? 1 : 3);
-    ApplyOnClick(*b.Box, [set = b.Set](TLabelPrint& d, bool on) { (d.*set)(on); }, KRepaintRulers);
-  }
+  AddCheckPairs(grid, 6, 3,
+                {{&ckHasTop, "ckHasTop", "上边框", &TLabelPrint::SetSelectedItemHasTopLine},
+                 {&ckHasBottom, "ckHasBottom", "下边框", &TLabelPrint::SetSelectedItemHasBottomLine},
+                 {&ckHasLeft, "ckHasLeft", "左边框", &TLabelPrint::SetSelectedItemHasLeftLine},
+                 {&ckHasRight, "ckHasRight", "右边框", &TLabelPrint::SetSelectedItemHasRightLine}},
+                KRepaintRulers);
   btRowEqual = AddWideButton("btRowEqual", "平均分布各行", &TLabelPrint::SetSelectedItemEqualRows);
   btColumnEqual = AddWideButton("btColumnEqual", "平均分布各列", &TLabelPrint::SetSelectedItemEqualCols);
 }

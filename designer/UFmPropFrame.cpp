@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -196,6 +197,28 @@ QCheckBox* TFmPropFrame::AddCheck(QGridLayout* grid, int row, const char* name, 
   check->setObjectName(name);
   grid->addWidget(check, row, 0, 1, 3);
   return check;
+}
+
+QLineEdit* TFmPropFrame::AddTextEdit(QGridLayout* grid, int row, const char* name, int span)
+{
+  auto* edit = new QLineEdit(grid->parentWidget());
+  edit->setObjectName(name);
+  grid->addWidget(edit, row, 1, 1, span);
+  return edit;
+}
+
+void TFmPropFrame::AddCheckPairs(QGridLayout* grid, int firstRow, int rightSpan,
+                                 std::initializer_list<TCheckSetter> boxes, const TPropRefreshes& steps)
+{
+  int i = 0;
+  for (const TCheckSetter& b : boxes) {
+    *b.Box = new QCheckBox(QString::fromUtf8(b.Caption), grid->parentWidget());
+    (*b.Box)->setObjectName(b.Name);
+    const bool right = i % 2 == 1;
+    grid->addWidget(*b.Box, firstRow + i / 2, right ? 1 : 0, 1, right ? rightSpan : 1);
+    ApplyOnClick(*b.Box, [set = b.Set](TLabelPrint& d, bool on) { (d.*set)(on); }, steps);
+    ++i;
+  }
 }
 
 QComboBox* TFmPropFrame::AddList(QGridLayout* grid, int row, const char* name, const QStringList& items)

@@ -86,6 +86,18 @@ protected:
   QLabel* AddLabel(QGridLayout* grid, int row, const char* name, const char* caption);
   TVecCurrenceEdit* AddEdit(QGridLayout* grid, int row, int column, const char* name);
   QCheckBox* AddCheck(QGridLayout* grid, int row, const char* name, const char* caption);
+  // A plain text edit from the first edit column on, spanning the given columns.
+  QLineEdit* AddTextEdit(QGridLayout* grid, int row, const char* name, int span);
+  // Check boxes two a row from a grid row on, the right one of a pair spanning the given columns; each
+  // applies its own setter of the selection.
+  struct TCheckSetter {
+    QCheckBox** Box;
+    const char* Name;
+    const char* Caption;
+    void (TLabelPrint::*Set)(bool);
+  };
+  void AddCheckPairs(QGridLayout* grid, int firstRow, int rightSpan, std::initializer_list<TCheckSetter> boxes,
+                     const TPropRefreshes& steps);
   QComboBox* AddList(QGridLayout* grid, int row, const char* name, const QStringList& items);
   QAbstractButton* AddGlyphButton(QWidget* parent, const char* name, const QString& icon, const QString& tip);
   // A row of glyph buttons spanning the edit columns.

@@ -651,6 +651,41 @@ TEST_F(TPanelsTest, CellTablePanelChangesTheStructure)
   EXPECT_FALSE(Control<QAbstractButton>("btInsertColLeft")->isEnabled());
 }
 
+// Each line box of the cell table turns its own line of the selected cells, and only that one.
+TEST_F(TPanelsTest, CellTableLineBoxesTurnTheirOwnLineOfTheSelectedCells)
+{
+  auto* table = static_cast<TLabelGridEx*>(Add("TLabelGridEx"));
+  Select({table});
+  table->Grid(4)->IsSelected = true;
+  FWindow->aDesigner->UpdateEditor();
+  const struct {
+    const char* Box;
+    TLabelRectLine TLabelGridRect::*Line;
+  } boxes[] = {
+    {"ckHasTop", &TLabelGridRect::LineTop},         {"ckHasBottom", &TLabelGridRect::LineBottom},
+    {"ckHasLeft", &TLabelGridRect::LineLeft},       {"ckHasRight", &TLabelGridRect::LineRight},
+    {"ckHasLineLT2RB", &TLabelGridRect::LineLT2RB}, {"ckHasLineLB2RT", &TLabelGridRect::LineLB2RT},
+  };
+  const TLabelGridRect& cell = *table->Grid(4);
+  const TLabelGridRect& other = *table->Grid(0);
+  auto lines = [&boxes](const TLabelGridRect& c) {
+    std::vector<bool> on;
+    for (const auto& l : boxes)
+      on.push_back((c.*l.Line).Enabled);
+    return on;
+  };
+  for (const auto& b : boxes) {
+    std::vector<bool> expected = lines(cell);
+    const std::vector<bool> otherBefore = lines(other);
+    const bool was = (cell.*b.Line).Enabled;
+    expected[&b - boxes] = !was;
+    EXPECT_EQ(Control<QCheckBox>(b.Box)->isChecked(), was) << b.Box;
+    Control<QAbstractButton>(b.Box)->click();
+    EXPECT_EQ(lines(cell), expected) << b.Box;
+    EXPECT_EQ(lines(other), otherBefore) << b.Box;
+  }
+}
+
 // The main window with each kind of line, shape, block and table selected, kept as pictures.
 TEST_F(TPanelsTest, ScreenshotsOfTheShapeAndTablePanels)
 {
