@@ -55,27 +55,14 @@ run_target() {
       "reproducers passed; $(grep -o 'number_of_executed_units: *[0-9]*' "$out/fuzz.log" | grep -o '[0-9]*$')" \
       "inputs fuzzed in ${seconds} s, no finding"
   else
-    local fatal=1
-    if [ -s "$out/fuzz.log" ] && in_xls_library "$out/fuzz.log"; then
-      # New inputs that break the XLS library itself (not ours) are shown, not fatal: a run would
-      # fail by chance. Every reproducer, once its check exists, is fatal above.
-      echo "fuzz: $name: a new input breaks inside libfreexl (third-party); its report follows"
-      fatal=0
-    else
-      echo "fuzz: $name FAILED"
-    fi
+    echo "fuzz: $name FAILED"
     tail -n 80 "$out/corpus.log" "$out/fuzz.log" 2>/dev/null
     local f
     for f in "$out"/finding/*; do
       [ -e "$f" ] && echo "finding $(basename "$f") (base64): $(base64 -w0 "$f" | head -c 100000)"
     done
-    return $fatal
+    return 1
   fi
-}
-
-# The sanitizer report's innermost frames lie in the XLS library.
-in_xls_library() {
-  sed -n '/ERROR: AddressSanitizer/,/SUMMARY/p' "$1" | grep -E '^ +#[0-2] ' | grep -q 'libfreexl'
 }
 
 ci() {
@@ -87,7 +74,7 @@ ci() {
   work=$(mktemp -d /tmp/vantrel-fuzz.XXXXXX)
   trap 'rm -rf "$work"' EXIT
   "$BUILD_DIR/bin/fuzz-seeds" "$work/corpus"
-  export -f run_target in_xls_library
+  export -f run_target
   echo "$list" | xargs -P "$(nproc)" -I{} bash -c 'run_target "$@"' _ {} "$seconds" "$work"
 }
 

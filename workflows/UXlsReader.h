@@ -1,26 +1,29 @@
 #pragma once
 
+#include <QHash>
+
 #include "workflows/UWorkbookReader.h"
 
-// Binary Excel 97-2003 workbooks, read through freexl.
+// Binary Excel 97-2003 workbooks. freexl reads them in the helper program "vantrel-xls" beside the
+// executable: the library trusts sizes inside the file, so a crafted workbook that breaks it ends
+// that process only and is refused here.
 class TXlsReader : public TWorkbookReader {
 public:
   // Throws EVantrelError when the file is no readable workbook.
   explicit TXlsReader(const QString& fileName);
-  ~TXlsReader() override;
-  TXlsReader(const TXlsReader&) = delete;
-  TXlsReader& operator=(const TXlsReader&) = delete;
 
-  QStringList SheetNames() const override;
+  QStringList SheetNames() const override { return FSheetNames; }
   void SelectSheet(int index) override;
   TSheetRange UsedRange() const override { return FRange; }
   QStringList RowTexts(int row) const override;
 
 private:
-  QString CellText(int row, int col) const;
-  void FindUsedRange(unsigned rows, unsigned short cols);
+  // The helper's complete answer; throws with failure as the message when there is none.
+  QByteArray Ask(const QStringList& arguments, const QString& failure) const;
 
-  const void* FHandle{nullptr};
   QString FFileName;
+  QStringList FSheetNames;
   TSheetRange FRange;
+  // Cell texts by row and column within the used range; absent cells are empty.
+  QHash<qint64, QString> FCells;
 };

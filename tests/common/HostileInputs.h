@@ -141,6 +141,15 @@ inline QByteArray XlsLongRecord()
   return TCompoundFile::Build(QStringLiteral("Workbook"), stream);
 }
 
+// A shared string whose header (63,493 UTF-16 characters, rich text and phonetic runs) ends the record:
+// the library computes the bytes left as negative and copies 127 KB past its workbook buffer.
+inline QByteArray XlsSharedStringPastRecord()
+{
+  QByteArray stream = BiffStream();
+  stream.insert(stream.size() - 4, QByteArray::fromHex("FC000B00" "01000000" "01000000" "05F8" "0D"));
+  return TCompoundFile::Build(QStringLiteral("Workbook"), stream);
+}
+
 // Data-table streams that cannot end or are implausible: records of no fields over bytes that remain,
 // more fields than bytes, and a million and one records.
 inline std::vector<std::pair<const char*, QByteArray>> ImplausibleDataTableStreams()

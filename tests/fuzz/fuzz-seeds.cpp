@@ -168,6 +168,7 @@ void Regressions(const QDir& out)
   Write(books, "regress-short-used-range.xls", hostile::XlsShortUsedRange());
   Write(books, "regress-looping-chain.xls", hostile::XlsLoopingChain());
   Write(books, "regress-long-record.xls", hostile::XlsLongRecord());
+  Write(books, "regress-shared-string-past-record.xls", hostile::XlsSharedStringPastRecord());
 }
 
 } // namespace

@@ -85,6 +85,15 @@ TEST_F(THostileWorkbookTest, BrokenCompoundFilesNeverReachTheLibrary)
   }
 }
 
+// The container holds together, but the library copies 127 KB past its buffer on it: the library
+// reads in a process of its own, so the program only sees a workbook it cannot read.
+TEST_F(THostileWorkbookTest, AWorkbookThatBreaksTheLibraryIsRefused)
+{
+  const QByteArray bytes = hostile::XlsSharedStringPastRecord();
+  EXPECT_EQ(TCompoundFileCheck::Problem(bytes), "");
+  EXPECT_TRUE(Refusal(bytes, "sst.xls").contains("not a readable Excel workbook"));
+}
+
 TEST_F(THostileWorkbookTest, SoundCompoundFilesPassTheCheck)
 {
   EXPECT_EQ(TCompoundFileCheck::Problem(TCompoundFile::Build("Workbook", hostile::BiffStream())), "");

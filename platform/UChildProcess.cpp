@@ -1,0 +1,123 @@
+#include "platform/UChildProcess.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// Closes a descriptor when it goes out of scope.
+class TFd {
+public:
+  explicit TFd(int fd = -1) : FFd(fd) {}
+  ~TFd() { Close(); }
+  TFd(const TFd&) = delete;
+  TFd& operator=(const TFd&) = delete;
+
+  int Get() const { return FFd; }
+  void Close()
+  {
+    if (FFd >= 0) ::close(FFd);
+    FFd = -1;
+  }
+
+private:
+  int FFd;
+};
+
+pid_t Spawn(const QString& program, const QStringList& arguments, int outFd)
+{
+  const QByteArray path = QFile::encodeName(program);
+  std::vector<QByteArray> args{path};
+  for (const QString& argument : arguments)
+    args.push_back(QFile::encodeName(argument));
+  std::vector<char*> argv;
+  for (QByteArray& arg : args)
+    argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, path.constData(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// Reads until the program closes its output, the limit is passed or time runs out.
+TChildEnd Collect(int fd, qsizetype maxOutput, const QDeadlineTimer& deadline, QByteArray& output)
+{
+  char buffer[65536];
+  for (;;) {
+    pollfd poller{fd, POLLIN, 0};
+    const int ready = ::poll(&poller, 1, int(std::max<qint64>(deadline.remainingTime(), 0)));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return TChildEnd::TimedOut;
+    const ssize_t count = ::read(fd, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return TChildEnd::Exited;
+    if (output.size() + count > maxOutput) return TChildEnd::TooMuchOutput;
+    output.append(buffer, count);
+  }
+}
+
+// A program that closed its output but does not end in time is killed.
+bool Reap(pid_t pid, const QDeadlineTimer& deadline, int& status)
+{
+  for (;;) {
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) return true;
+    if (done < 0 && errno != EINTR) return false;
+    if (deadline.hasExpired()) break;
+    ::usleep(1000);
+  }
+  ::kill(pid, SIGKILL);
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return false;
+}
+
+} // namespace
+
+TChildResult RunChildProcess(const QString& program, const QStringList& arguments, qsizetype maxOutput,
+                             int timeoutMs)
+{
+  TChildResult result;
+  const QDeadlineTimer deadline(timeoutMs);
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return result;
+  TFd readEnd(ends[0]), writeEnd(ends[1]);
+  const pid_t pid = Spawn(program, arguments, writeEnd.Get());
+  writeEnd.Close();
+  if (pid < 0) return result;
+  result.End = Collect(readEnd.Get(), maxOutput, deadline, result.Output);
+  if (result.End != TChildEnd::Exited) ::kill(pid, SIGKILL);
+  readEnd.Close();
+  int status = 0;
+  if (!Reap(pid, deadline, status) && result.End == TChildEnd::Exited) result.End = TChildEnd::TimedOut;
+  if (result.End != TChildEnd::Exited) return result;
+  if (WIFEXITED(status))
+    result.ExitCode = WEXITSTATUS(status);
+  else
+    result.End = TChildEnd::Crashed;
+  return result;
+}
+
+QString ExecutableDir()
+{
+  return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// How a helper program run by RunChildProcess ended.
+enum class TChildEnd { Exited, Crashed, TimedOut, TooMuchOutput, NotStarted };
+
+struct TChildResult {
+  TChildEnd End{TChildEnd::NotStarted};
+  int ExitCode{-1};
+  QByteArray Output;
+};
+
+// Runs a helper program on input nobody vouches for: standard input and error on /dev/null, standard
+// output collected up to maxOutput bytes within timeoutMs; beyond either the program is killed.
+// Works from any thread and without an event loop.
+TChildResult RunChildProcess(const QString& program, const QStringList& arguments, qsizetype maxOutput,
+                             int timeoutMs);
+
+// The folder of the running executable, where the program's helper programs lie.
+QString ExecutableDir();

@@ -1,0 +1,44 @@
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+#include "platform/UChildProcess.h"
+
+TEST(ChildProcess, EndsAreToldApart)
+{
+  const struct {
+    const char* Name;
+    QString Program;
+    QStringList Arguments;
+    TChildEnd End;
+    int ExitCode;
+    QByteArray Output;
+  } cases[] = {
+    {"answer", "/bin/sh", {"-c", "printf 'a\\0b'; exit 0"}, TChildEnd::Exited, 0, QByteArray("a\0b", 3)},
+    {"failure", "/bin/sh", {"-c", "echo partial; exit 3"}, TChildEnd::Exited, 3, "partial\n"},
+    {"crash", "/bin/sh", {"-c", "echo partial; kill -SEGV $$"}, TChildEnd::Crashed, -1, "partial\n"},
+    {"no input", "/bin/sh", {"-c", "read line && echo read || echo none"}, TChildEnd::Exited, 0, "none\n"},
+    {"errors unseen", "/bin/sh", {"-c", "echo noise >&2"}, TChildEnd::Exited, 0, ""},
+    {"too much output", "/bin/sh", {"-c", "head -c 100000 /dev/zero"}, TChildEnd::TooMuchOutput, -1, ""},
+    {"missing program", "/nonexistent/helper", {}, TChildEnd::NotStarted, -1, ""},
+  };
+  for (const auto& c : cases) {
+    const TChildResult result = RunChildProcess(c.Program, c.Arguments, 1000, 10000);
+    EXPECT_EQ(result.End, c.End) << c.Name;
+    EXPECT_EQ(result.ExitCode, c.ExitCode) << c.Name;
+    if (c.End != TChildEnd::TooMuchOutput) {
+      EXPECT_EQ(result.Output, c.Output) << c.Name;
+    }
+  }
+}
+
+// A program that hangs, with its output open or closed, is killed when its time is up.
+TEST(ChildProcess, HangingProgramsAreKilledInTime)
+{
+  for (const char* script : {"sleep 30", "exec >&-; sleep 30", "while :; do echo x; sleep 0.01; done"}) {
+    QElapsedTimer clock;
+    clock.start();
+    const TChildResult result = RunChildProcess("/bin/sh", {"-c", script}, 1 << 20, 300);
+    EXPECT_EQ(result.End, TChildEnd::TimedOut) << script;
+    EXPECT_LT(clock.elapsed(), 10000) << script;
+  }
+}
