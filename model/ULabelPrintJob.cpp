@@ -83,10 +83,10 @@ bool NeedsLandscape(const TPrinterDevice& device)
   return KLandscapePrinters.contains(device.DeviceName()) || KLandscapePrinters.contains(device.Description());
 }
 
-// Printer choice and paper of the print job and the test page.
+// Printer choice and paper of the print job and the test page. The device reads the installed
+// printers afresh at each choice, so no list is refreshed first (a round trip to CUPS per job).
 void SelectJobPrinter(const TLabelPrint& doc, TPrinterDevice& device)
 {
-  device.PrinterNames();
   device.SelectDefault();
   if (!doc.FIsDefPrinter && !doc.FPrinterName.isEmpty() && !device.SelectPrinter(doc.FPrinterName))
     Fail(&TGLang::sMsgPrinterNotExist);

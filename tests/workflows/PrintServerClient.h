@@ -1,14 +1,17 @@
 #pragma once
 
+#include <QAbstractEventDispatcher>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QTcpServer>
 #include <QThread>
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -83,8 +86,21 @@ template <class T> T AwaitWithEvents(std::future<T>& future)
   return future.get();
 }
 
+// One request from a client thread. This thread sleeps in its event loop, as the application's does,
+// until the server's events or the reply wake it, so that no polling interval adds to a request's time.
+// The wake-up follows the flag and is kept until the loop next waits, so none is lost.
 inline QByteArray AskAndWait(quint16 port, const QByteArray& request)
 {
-  auto future = AskServiceAsync(port, {request});
-  return AwaitWithEvents(future);
+  QByteArray reply;
+  std::atomic<bool> answered{false};
+  QAbstractEventDispatcher* const dispatcher = QAbstractEventDispatcher::instance();
+  std::thread client([&] {
+    reply = AskService(port, {request});
+    answered = true;
+    dispatcher->wakeUp();
+  });
+  while (!answered)
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  client.join();
+  return reply;
 }
