@@ -56,19 +56,22 @@ void BM_WrapLongText(benchmark::State& state)
 }
 BENCHMARK(BM_WrapLongText)->Arg(400)->Arg(1 << 30)->Unit(benchmark::kMillisecond);
 
-// A text element of a 1 MiB value in a 30 x 12 mm box, wrapped and printed at 300 dpi: with its block
-// at the top (0), centred (1) and at the end (2), and shrunk until it fits (3).
+// A text element of a 1 MiB value in a 30 x 12 mm box, printed at 300 dpi: with its block at the top
+// (0), centred (1) and at the end (2), and the same shrunk until it fits (3, 4, 5); as words wrapped to
+// the box (second argument 1), or as 200,000 lines of one word each, not wrapped (0).
 void BM_PrintLongTextInBox(benchmark::State& state)
 {
   RegisterElementClasses();
   TLabelPrint doc;
   TLabelText text(&doc);
-  text.SetText(QString("The quick brown fox. ").repeated((1 << 20) / 21));
+  const bool wrapped = state.range(1) != 0;
+  const QString piece = wrapped ? QStringLiteral("The quick brown fox. ") : QStringLiteral("fox\r\n");
+  text.SetText(piece.repeated((1 << 20) / piece.size()));
   text.SetAutoWidth(false);
   text.SetAutoHeight(false);
-  text.SetWordWrap(true);
+  text.SetWordWrap(wrapped);
   text.SetVAlign(state.range(0) % 3);
-  text.SetAutoSmall(state.range(0) == 3);
+  text.SetAutoSmall(state.range(0) >= 3);
   text.SetWidth(30_mm);
   text.SetHeight(12_mm);
   const double d = 300 / 25.4;
@@ -78,6 +81,6 @@ void BM_PrintLongTextInBox(benchmark::State& state)
     text.PrintSelf(&painter, TLength(), TLength(), d, d);
   }
 }
-BENCHMARK(BM_PrintLongTextInBox)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintLongTextInBox)->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1, 0}})->Unit(benchmark::kMillisecond);
 
 } // namespace

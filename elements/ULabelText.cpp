@@ -195,16 +195,17 @@ void TLabelText::DrawInBox(QPainter* Canvas, const TDotRect& box, double d, int 
 // Shrinking takes 5 % off every metric per step until the text fits; it stops at the smallest height
 // that still draws rather than reach a height of no dots. Lines that cannot show in the box are not
 // measured: past the first that do not fit while shrinking, and below the box when the block starts
-// at its top; a block centred or at the end needs them all to place the ones that show.
+// at its top; a block centred or at the end is measured as far as its placing is kept exact.
 TRotatedTextLayout TLabelText::LayoutInBox(const TDotRect& box, TRotatedTextFont& font) const
 {
   const QStringList lines = SplitLines(FTextValue);
   const bool shrinking = FAutoSmall && !FAutoWidth && !FAutoHeight;
   const bool fromTop = FVAlign != 1 && FVAlign != 2;
-  const auto layOut = [&](bool shownOnly) {
-    return LayoutRotatedText(lines, box, font, FAutoWidth, FAutoHeight, FWordWrap, shownOnly);
+  const TLinesLaidOut placed = fromTop ? TLinesLaidOut::Shown : TLinesLaidOut::Placed;
+  const auto layOut = [&](TLinesLaidOut laidOut) {
+    return LayoutRotatedText(lines, box, font, FAutoWidth, FAutoHeight, FWordWrap, laidOut);
   };
-  TRotatedTextLayout layout = layOut(shrinking || fromTop);
+  TRotatedTextLayout layout = layOut(shrinking ? TLinesLaidOut::Shown : placed);
   while (shrinking && (box.Width() < layout.NeedWidth || box.Height() < layout.NeedHeight)) {
     const int height = Shrunk(font.FontHeight);
     if (height < 1)
@@ -213,9 +214,9 @@ TRotatedTextLayout TLabelText::LayoutInBox(const TDotRect& box, TRotatedTextFont
     font.FontWidth = Shrunk(font.FontWidth);
     font.CharSpace = Shrunk(font.CharSpace);
     font.LineSpace = Shrunk(font.LineSpace);
-    layout = layOut(true);
+    layout = layOut(TLinesLaidOut::Shown);
   }
-  return layout.Truncated && !fromTop ? layOut(false) : layout;
+  return shrinking && layout.Truncated && !fromTop ? layOut(placed) : layout;
 }
 
 // A centred or end-aligned line whose punctuation overhangs moves back by half or all of the excess.

@@ -56,12 +56,23 @@ struct TLineStack {
   }
 };
 
+// A block placed past what shows keeps this many times the lines its box shows.
+constexpr qsizetype KPlacedPerShown = 16;
+
 // How many lines a box of fixed size across them can show from the start of the block, and one more
 // that tells lines were left out; every line when the lines do not advance.
 qsizetype LinesThatShow(int across, const TLineStack& stack)
 {
   const int pitch = stack.CellHeight + stack.LineSpace;
   return pitch > 0 ? std::max(across, 0) / pitch + 2 : KAllLines;
+}
+
+qsizetype LinesLaidOut(TLinesLaidOut LaidOut, int across, const TLineStack& stack)
+{
+  const qsizetype shown = LaidOut == TLinesLaidOut::All ? KAllLines : LinesThatShow(across, stack);
+  if (LaidOut != TLinesLaidOut::Placed || shown == KAllLines)
+    return shown;
+  return shown * KPlacedPerShown;
 }
 
 // Whether a line's cell, one cell's margin around it, reaches the rectangle across the lines; the
@@ -174,7 +185,7 @@ QFont TRotatedTextFont::ToQFont() const
 }
 
 TRotatedTextLayout LayoutRotatedText(const QStringList& lines, const TDotRect& box, const TRotatedTextFont& font,
-                                     bool AutoWidth, bool AutoHeight, bool WordWrap, bool ShownOnly)
+                                     bool AutoWidth, bool AutoHeight, bool WordWrap, TLinesLaidOut LaidOut)
 {
   TRotatedTextLayout out;
   const QFontMetricsF metrics(font.ToQFont());
@@ -182,17 +193,19 @@ TRotatedTextLayout LayoutRotatedText(const QStringList& lines, const TDotRect& b
   const int lineMax = direction % 2 == 0 ? box.Width() : box.Height();
   const int across = direction % 2 == 0 ? box.Height() : box.Width();
   const qsizetype limit =
-    ShownOnly && !AutoHeight ? LinesThatShow(across, {0, CellHeight(metrics), font.LineSpace}) : KAllLines;
-  int longest = 0;
-  if (AutoWidth || !WordWrap)
-    out.Lines = lines.mid(0, std::min(limit, lines.size()));
+    AutoHeight ? KAllLines : LinesLaidOut(LaidOut, across, {0, CellHeight(metrics), font.LineSpace});
+  const bool broken = !AutoWidth && WordWrap;
+  // Unbroken lines are placed by their number alone: a placed block keeps them all.
+  const qsizetype kept = broken || LaidOut != TLinesLaidOut::Placed ? limit : KAllLines;
+  if (broken)
+    WrapLinesToWidth(lines, lineMax, metrics, out.Overhang, font.CharSpace, out.Lines, kept);
   else
-    WrapLinesToWidth(lines, lineMax, metrics, out.Overhang, font.CharSpace, out.Lines, limit);
-  if (!AutoWidth)
-    longest = lineMax;
-  out.Truncated = out.Lines.size() >= limit;
-  for (const QString& line : out.Lines)
-    longest = std::max(longest, TextExtentWithExtra(line, metrics, font.CharSpace));
+    out.Lines = lines.mid(0, std::min(kept, lines.size()));
+  out.Truncated = out.Lines.size() >= kept;
+  int longest = AutoWidth ? 0 : lineMax;
+  const qsizetype measured = std::min(limit, out.Lines.size());
+  for (qsizetype i = 0; i < measured; ++i)
+    longest = std::max(longest, TextExtentWithExtra(out.Lines.at(i), metrics, font.CharSpace));
   const TLineStack stack{static_cast<int>(out.Lines.size()), CellHeight(metrics), font.LineSpace};
   const int block = stack.Block();
   out.NeedWidth = direction % 2 == 0 ? longest : block;

@@ -40,13 +40,21 @@ struct TRotatedTextLayout {
   bool Truncated{false};
 };
 
+// How much of a block in a box of fixed size across its lines is broken and measured: all of it, the
+// lines the box shows from the start of the block, or the lines that a block centred or at the end
+// places exactly. A placed block is held to as many lines as the box shows 16 times over, so that the
+// text's size bounds neither time nor memory: text broken past them is left out as if it ended there;
+// unbroken lines, which their number alone places, are all kept but only that many are measured.
+enum class TLinesLaidOut { All, Shown, Placed };
+
 // Measures a block of lines in a box: with AutoWidth the lines stay as they are and the box's length
 // along the lines is ignored; otherwise WordWrap breaks them at any character to that length. With
-// AutoHeight the rectangle across the lines is the block's, otherwise the box's. With ShownOnly and
-// without AutoHeight, lines past those that the box shows from the start of the block are neither
-// broken nor measured, and Truncated tells that some may be missing. Nothing is drawn.
+// AutoHeight the rectangle across the lines is the block's and every line is laid out; otherwise it is
+// the box's, LaidOut bounds the lines broken and measured, and Truncated tells that some may be
+// missing. Nothing is drawn.
 TRotatedTextLayout LayoutRotatedText(const QStringList& lines, const TDotRect& box, const TRotatedTextFont& font,
-                                     bool AutoWidth, bool AutoHeight, bool WordWrap, bool ShownOnly = false);
+                                     bool AutoWidth, bool AutoHeight, bool WordWrap,
+                                     TLinesLaidOut LaidOut = TLinesLaidOut::All);
 
 // Draws laid-out lines in a rectangle, each line's cell opaque white under black glyphs, clipped to the
 // rectangle (widened by half a font height past the line ends for italic); lines that lie wholly

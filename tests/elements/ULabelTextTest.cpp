@@ -456,6 +456,55 @@ TEST_F(ULabelTextTest, TextFarPastItsBoxDrawsAsTheLinesThatShow)
   EXPECT_EQ(draw(words, 0, true), draw(words.left(2000), 0, true));
 }
 
+// A centred or end-aligned block that wraps draws its lines where the whole text broken at once puts
+// them, whether it fits its box or runs far past it; past 16 times what the box shows it draws as
+// though the text ended there.
+TEST_F(ULabelTextTest, WrappedBlockCentredOrAtTheEndDrawsAsTheWholeTextBroken)
+{
+  const auto newBox = [&](const QString& text, int vAlign, bool wrap) {
+    auto item = NewText(text, 1_mm, 1_mm);
+    item->SetAutoWidth(false);
+    item->SetAutoHeight(false);
+    item->SetWordWrap(wrap);
+    item->SetVAlign(vAlign);
+    item->SetWidth(30_mm);
+    item->SetHeight(12_mm);
+    return item;
+  };
+  const auto draw = [&](const QString& text, int vAlign, bool wrap) {
+    QImage image(Round(K300 * 32), Round(K300 * 14), QImage::Format_RGB32);
+    image.fill(KWhite);
+    QPainter painter(&image);
+    newBox(text, vAlign, wrap)->PrintSelf(&painter, TLength(), TLength(), K300, K300);
+    return image;
+  };
+  const QString words = "The quick brown fox jumps over the lazy dog ";
+  // One line that fits, a few past the box, many more, and more than are placed.
+  const struct {
+    QString text;
+    bool fits;
+    bool cut;
+  } cases[] = {{words.left(9), true, false},
+               {words, false, false},
+               {words.repeated(10), false, false},
+               {words.repeated(2000), false, true}};
+  for (const int vAlign : {1, 2}) {
+    for (const auto& c : cases) {
+      const auto item = newBox(c.text, vAlign, true);
+      TRotatedTextFont font = item->FontInDots(K300, false, 0);
+      const TDotRect box = Box(*item, K300);
+      const auto whole = LayoutRotatedText(TLabelText::SplitLines(c.text), box, font, false, false, true);
+      EXPECT_EQ(whole.NeedHeight <= box.Height(), c.fits) << vAlign << " " << c.text.size();
+      const QStringList kept = item->LayoutInBox(box, font).Lines;
+      EXPECT_EQ(kept, whole.Lines.mid(0, kept.size())) << vAlign << " " << c.text.size();
+      EXPECT_EQ(kept.size() < whole.Lines.size(), c.cut) << vAlign << " " << c.text.size();
+      const QImage image = draw(c.text, vAlign, true);
+      EXPECT_FALSE(InkBox(image).isEmpty()) << vAlign << " " << c.text.size();
+      EXPECT_EQ(image, draw(kept.join("\r\n"), vAlign, false)) << vAlign << " " << c.text.size();
+    }
+  }
+}
+
 TEST_F(ULabelTextTest, ShrinkingNeedsBothAutomaticSizesOff)
 {
   auto item = NewText("1234567890");

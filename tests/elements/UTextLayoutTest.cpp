@@ -145,21 +145,30 @@ TEST(UTextLayout, AutoWidthIgnoresWordWrapAndTheBoxLength)
   EXPECT_EQ(LayoutRotatedText({"AB"}, {0, 0, 1000, 200}, font, false, false, false).NeedWidth, 1000);
 }
 
-TEST(UTextLayout, ShownOnlyBreaksNoMoreLinesThanTheBoxShows)
+TEST(UTextLayout, LinesBrokenStopAtWhatTheBoxShowsOrPlaces)
 {
   const TRotatedTextFont font = TestFont(20);
   const QString text(100000, u'W');
   const TDotRect box{0, 0, 200, 5 * CellHeight(font)};
-  const auto shown = LayoutRotatedText({text}, box, font, false, false, true, true);
+  const auto shown = LayoutRotatedText({text}, box, font, false, false, true, TLinesLaidOut::Shown);
   EXPECT_TRUE(shown.Truncated);
   ASSERT_EQ(shown.Lines.size(), 7);  // five whole lines, a part of one, one that tells more follow
-  const auto all = LayoutRotatedText({text}, box, font, false, false, true, false);
+  const auto all = LayoutRotatedText({text}, box, font, false, false, true, TLinesLaidOut::All);
   EXPECT_FALSE(all.Truncated);
   EXPECT_GT(all.Lines.size(), 1000);
   EXPECT_EQ(all.Lines.mid(0, 7), shown.Lines);
   // Unbroken lines are cut alike; a box that grows with its text shows them all.
-  EXPECT_EQ(LayoutRotatedText(QStringList(50, "W"), box, font, true, false, false, true).Lines.size(), 7);
-  EXPECT_FALSE(LayoutRotatedText({text}, box, font, false, true, true, true).Truncated);
+  const QStringList fifty(50, "W");
+  EXPECT_EQ(LayoutRotatedText(fifty, box, font, true, false, false, TLinesLaidOut::Shown).Lines.size(), 7);
+  EXPECT_FALSE(LayoutRotatedText({text}, box, font, false, true, true, TLinesLaidOut::Shown).Truncated);
+  // A block placed past what shows breaks 16 times as many; unbroken lines are all kept.
+  const auto placed = LayoutRotatedText({text}, box, font, false, false, true, TLinesLaidOut::Placed);
+  EXPECT_TRUE(placed.Truncated);
+  EXPECT_EQ(placed.Lines, all.Lines.mid(0, 7 * 16));
+  const QStringList thousand(1000, "W");
+  const auto unbroken = LayoutRotatedText(thousand, box, font, true, false, false, TLinesLaidOut::Placed);
+  EXPECT_FALSE(unbroken.Truncated);
+  EXPECT_EQ(unbroken.Lines, thousand);
 }
 
 TEST(UTextLayout, CharacterSpaceCountsAfterEveryCharacter)
