@@ -1,13 +1,15 @@
 // Reads an Excel 97-2003 workbook with freexl on behalf of the program, in a process of its own:
 // the library trusts sizes inside the file, and a crafted workbook that breaks it ends only this
 // process, never the designer. The program reads what it writes on standard output:
-//   vantrel-xls names FILE               "VXL1", sheet count, then each name; "END1"
-//   vantrel-xls sheet FILE INDEX MAXCOLS "VXL1", the used range (first row, first column, row and
-//                                        column count, at most MAXCOLS columns), then each cell
-//                                        with a value in it; "END1"
-// Numbers are little-endian 32-bit unless said otherwise. A cell: tag 'I' (32-bit integer), 'D'
-// (64-bit float) or 'T' (32-bit length and UTF-8 bytes), then its row and column within the range,
-// then the value. Exit status 0 only after the whole answer is written.
+//   vantrel-xls book FILE MAXCOLS        "VXL1", sheet count, each name, then '1' and the first
+//                                        sheet (most workbooks have one), or '0' when it cannot
+//                                        be read; "END1"
+//   vantrel-xls sheet FILE INDEX MAXCOLS "VXL1", a sheet; "END1"
+// A sheet: its used range (first row, first column, row and column count, at most MAXCOLS
+// columns), then each cell with a value in it, then 'E'. A cell: tag 'I' (32-bit integer), 'D'
+// (64-bit float) or 'T' (32-bit length and UTF-8 bytes), its row and column within the range, the
+// value. Numbers are little-endian 32-bit unless said otherwise. Exit status 0 only after the
+// whole answer is written.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -83,17 +85,17 @@ bool HasValue(const void* book, unsigned row, unsigned short col, FreeXL_CellVal
   return freexl_get_cell_value(book, row, col, &cell) == FREEXL_OK && cell.type != FREEXL_CELL_NULL;
 }
 
-void WriteNames(const void* book)
+unsigned WriteNames(const void* book)
 {
   unsigned count = 0;
   if (freexl_get_info(book, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK) Finish(KExitUnreadable);
-  std::fwrite("VXL1", 1, 4, stdout);
   PutU32(count);
   for (unsigned i = 0; i < count; ++i) {
     const char* name = nullptr;
     freexl_get_worksheet_name(book, static_cast<unsigned short>(i), &name);
     PutText(name);
   }
+  return count;
 }
 
 struct TRange {
@@ -147,15 +149,15 @@ void PutCell(const FreeXL_CellValue& cell, unsigned row, unsigned col)
     PutText(cell.value.text_value);
 }
 
-void WriteSheet(const void* book, unsigned short index, unsigned maxCols)
+bool SelectSheet(const void* book, unsigned short index, unsigned& rows, unsigned short& cols)
 {
-  unsigned rows = 0;
-  unsigned short cols = 0;
-  if (freexl_select_active_worksheet(book, index) != FREEXL_OK
-      || freexl_worksheet_dimensions(book, &rows, &cols) != FREEXL_OK)
-    Finish(KExitUnreadable);
+  return freexl_select_active_worksheet(book, index) == FREEXL_OK
+         && freexl_worksheet_dimensions(book, &rows, &cols) == FREEXL_OK;
+}
+
+void WriteSheet(const void* book, unsigned rows, unsigned short cols, unsigned maxCols)
+{
   const TRange range = UsedRange(book, rows, cols, maxCols);
-  std::fwrite("VXL1", 1, 4, stdout);
   for (unsigned value : {range.FirstRow, range.FirstCol, range.RowCount, range.ColCount})
     PutU32(value);
   FreeXL_CellValue cell;
@@ -163,6 +165,24 @@ void WriteSheet(const void* book, unsigned short index, unsigned maxCols)
     for (unsigned c = 0; c < range.ColCount; ++c)
       if (HasValue(book, range.FirstRow + r, static_cast<unsigned short>(range.FirstCol + c), cell))
         PutCell(cell, r, c);
+  std::fputc('E', stdout);
+}
+
+void WriteBook(const void* book, unsigned maxCols)
+{
+  unsigned rows = 0;
+  unsigned short cols = 0;
+  const bool first = WriteNames(book) > 0 && SelectSheet(book, 0, rows, cols);
+  std::fputc(first ? '1' : '0', stdout);
+  if (first) WriteSheet(book, rows, cols, maxCols);
+}
+
+void WriteOneSheet(const void* book, unsigned short index, unsigned maxCols)
+{
+  unsigned rows = 0;
+  unsigned short cols = 0;
+  if (!SelectSheet(book, index, rows, cols)) Finish(KExitUnreadable);
+  WriteSheet(book, rows, cols, maxCols);
 }
 
 bool ParseNumber(const char* text, unsigned long limit, unsigned long& value)
@@ -179,19 +199,20 @@ int main(int argc, char** argv)
   LimitResources();
   const std::string mode = argc > 2 ? argv[1] : "";
   unsigned long index = 0, maxCols = 0;
-  const bool names = mode == "names" && argc == 3;
+  const bool whole = mode == "book" && argc == 4 && ParseNumber(argv[3], 256, maxCols);
   const bool sheet = mode == "sheet" && argc == 5 && ParseNumber(argv[3], 0xFFFF, index)
                      && ParseNumber(argv[4], 256, maxCols);
-  if (!names && !sheet) {
-    std::fprintf(stderr, "usage: vantrel-xls names FILE | vantrel-xls sheet FILE INDEX MAXCOLS\n");
+  if (!whole && !sheet) {
+    std::fprintf(stderr, "usage: vantrel-xls book FILE MAXCOLS | vantrel-xls sheet FILE INDEX MAXCOLS\n");
     return KExitUsage;
   }
   const void* book = nullptr;
   if (freexl_open(argv[2], &book) != FREEXL_OK) Finish(KExitUnreadable);
-  if (names)
-    WriteNames(book);
+  std::fwrite("VXL1", 1, 4, stdout);
+  if (whole)
+    WriteBook(book, unsigned(maxCols));
   else
-    WriteSheet(book, static_cast<unsigned short>(index), unsigned(maxCols));
+    WriteOneSheet(book, static_cast<unsigned short>(index), unsigned(maxCols));
   std::fwrite("END1", 1, 4, stdout);
   Finish(KExitWritten);
 }

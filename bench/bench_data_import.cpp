@@ -1,5 +1,5 @@
 // Importing and exporting a 100,000-row data table: CSV and XLSX in, text, XLSX and (at the format's
-// 65,536-row limit) XLS out.
+// 65,536-row limit) XLS in and out.
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -99,5 +99,21 @@ void BM_ExportXls(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * KXlsRows);
 }
 BENCHMARK(BM_ExportXls)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The library reads in a helper process; this includes starting it twice (sheet names, then the sheet).
+void BM_ImportXls(benchmark::State& state)
+{
+  const QString xls = Fixture().Dir.filePath("in.xls");
+  TDataTable table;
+  FillTable(table, KXlsRows);
+  ExportDataSetToExcel(xls, QString(), table, Fields(10));
+  const TExcelImportUi ui{[](const QStringList&) { return 1; }, [](const QString&) {}};
+  for (auto _ : state) {
+    table.Reopen();
+    ImportExcelToDataSet(xls, table, Fields(10), 1, 0, false, true, ui);
+  }
+  state.SetItemsProcessed(state.iterations() * KXlsRows);
+}
+BENCHMARK(BM_ImportXls)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -70,11 +70,6 @@ QString HelperPath()
   return QDir(ExecutableDir()).filePath(QStringLiteral("vantrel-xls"));
 }
 
-qint64 CellKey(quint32 row, quint32 col)
-{
-  return qint64(row) << 16 | col;
-}
-
 std::optional<QString> CellText(TAnswer& answer, char kind)
 {
   switch (kind) {
@@ -91,17 +86,16 @@ std::optional<QString> CellText(TAnswer& answer, char kind)
   }
 }
 
-bool ReadNames(const QByteArray& bytes, QStringList& names)
+bool ReadNames(TAnswer& answer, QStringList& names)
 {
-  TAnswer answer(bytes);
-  const auto count = answer.Tag("VXL1") ? answer.U32() : std::nullopt;
+  const auto count = answer.U32();
   if (!count) return false;
   for (quint32 i = 0; i < *count; ++i) {
     const auto name = answer.Text();
     if (!name) return false;
     names << *name;
   }
-  return answer.AtEnd("END1");
+  return true;
 }
 
 bool ReadRange(TAnswer& answer, TSheetRange& range)
@@ -115,16 +109,20 @@ bool ReadRange(TAnswer& answer, TSheetRange& range)
   return range.FirstRow + range.RowCount <= KMaxSheetRows && range.ColCount <= KWorkbookMaxColumns;
 }
 
-bool ReadCells(TAnswer& answer, const TSheetRange& range, QHash<qint64, QString>& cells)
+// Absent cells stay empty.
+bool ReadSheet(TAnswer& answer, TXlsReader::TSheet& sheet)
 {
+  if (!ReadRange(answer, sheet.Range)) return false;
+  const quint32 rows = quint32(sheet.Range.RowCount), cols = quint32(sheet.Range.ColCount);
+  sheet.Cells.resize(qsizetype(rows) * cols);
   for (;;) {
-    if (answer.AtEnd("END1")) return true;
     const auto kind = answer.Byte();
+    if (kind == 'E') return true;
     const auto row = answer.U32(), col = answer.U32();
-    if (!kind || !row || !col || *row >= quint32(range.RowCount) || *col >= quint32(range.ColCount)) return false;
+    if (!kind || !row || !col || *row >= rows || *col >= cols) return false;
     const auto text = CellText(answer, *kind);
     if (!text) return false;
-    cells.insert(CellKey(*row, *col), *text);
+    sheet.Cells[qsizetype(*row) * cols + *col] = *text;
   }
 }
 
@@ -141,32 +139,40 @@ TXlsReader::TXlsReader(const QString& fileName) : FFileName(fileName)
     throw EVantrelError(QStringLiteral("\"%1\" is not a readable Excel workbook: %2").arg(fileName, problem));
   file.close();
   const QString unreadable = QStringLiteral("\"%1\" is not a readable Excel workbook").arg(fileName);
-  if (!ReadNames(Ask({QStringLiteral("names"), QFileInfo(fileName).absoluteFilePath()}, unreadable), FSheetNames))
-    throw EVantrelError(unreadable);
+  const QByteArray bytes = Ask({QStringLiteral("book"), QFileInfo(fileName).absoluteFilePath(),
+                                QString::number(KWorkbookMaxColumns)},
+                               unreadable);
+  TAnswer answer(bytes);
+  const auto first = answer.Tag("VXL1") && ReadNames(answer, FSheetNames) ? answer.Byte() : std::nullopt;
+  if (first == '1') {
+    FFirstSheet.emplace();
+    if (!ReadSheet(answer, *FFirstSheet)) throw EVantrelError(unreadable);
+  }
+  if ((first != '0' && first != '1') || !answer.AtEnd("END1")) throw EVantrelError(unreadable);
 }
 
 void TXlsReader::SelectSheet(int index)
 {
   const QString failure = QStringLiteral("Sheet %1 of \"%2\" cannot be read").arg(index + 1).arg(FFileName);
-  if (index < 0 || index >= FSheetNames.size()) throw EVantrelError(failure);
+  if (index < 0 || index >= FSheetNames.size() || (index == 0 && !FFirstSheet)) throw EVantrelError(failure);
+  if (index == 0) {
+    FSheet = *FFirstSheet;
+    return;
+  }
   const QByteArray bytes = Ask({QStringLiteral("sheet"), QFileInfo(FFileName).absoluteFilePath(),
                                 QString::number(index), QString::number(KWorkbookMaxColumns)},
                                failure);
   TAnswer answer(bytes);
-  TSheetRange range;
-  QHash<qint64, QString> cells;
-  if (!answer.Tag("VXL1") || !ReadRange(answer, range) || !ReadCells(answer, range, cells))
-    throw EVantrelError(failure);
-  FRange = range;
-  FCells = std::move(cells);
+  TSheet sheet;
+  if (!answer.Tag("VXL1") || !ReadSheet(answer, sheet) || !answer.AtEnd("END1")) throw EVantrelError(failure);
+  FSheet = std::move(sheet);
 }
 
 QStringList TXlsReader::RowTexts(int row) const
 {
-  QStringList texts;
-  for (int c = 0; c < FRange.ColCount; ++c)
-    texts << FCells.value(CellKey(quint32(row - FRange.FirstRow), quint32(c)));
-  return texts;
+  const qsizetype cols = FSheet.Range.ColCount, index = row - FSheet.Range.FirstRow;
+  if (index < 0 || index >= FSheet.Range.RowCount) return QStringList(cols);
+  return FSheet.Cells.mid(index * cols, cols);
 }
 
 QByteArray TXlsReader::Ask(const QStringList& arguments, const QString& failure) const

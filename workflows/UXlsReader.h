@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QHash>
+#include <optional>
 
 #include "workflows/UWorkbookReader.h"
 
@@ -14,8 +14,14 @@ public:
 
   QStringList SheetNames() const override { return FSheetNames; }
   void SelectSheet(int index) override;
-  TSheetRange UsedRange() const override { return FRange; }
+  TSheetRange UsedRange() const override { return FSheet.Range; }
   QStringList RowTexts(int row) const override;
+
+  // A sheet as the helper sends it: the texts of the used range, row by row.
+  struct TSheet {
+    TSheetRange Range;
+    QList<QString> Cells;
+  };
 
 private:
   // The helper's complete answer; throws with failure as the message when there is none.
@@ -23,7 +29,7 @@ private:
 
   QString FFileName;
   QStringList FSheetNames;
-  TSheetRange FRange;
-  // Cell texts by row and column within the used range; absent cells are empty.
-  QHash<qint64, QString> FCells;
+  // Comes with the names: most workbooks have one sheet, and the library reads the file once.
+  std::optional<TSheet> FFirstSheet;
+  TSheet FSheet;
 };

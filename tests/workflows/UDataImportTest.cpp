@@ -256,16 +256,20 @@ void WriteTwoSheetBook(const QString& path)
   ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
 }
 
+// The same two sheets written by LibreOffice as Excel 97-2003.
 TEST_F(TDataImportTest, SheetPickerChoosesTheSheet)
 {
   WriteTwoSheetBook(Path("two.xlsx"));
-  TScriptedUi ui;
-  ui.Choice = 2;
-  ImportExcelToDataSet(Path("two.xlsx"), FTable, Fields(2), 0, 0, true, false, ui.Ui());
-  EXPECT_EQ(ui.Offered, QStringList({"一", "two"}));
-  EXPECT_EQ(Rows(FTable, 2), QList<QStringList>({{"second", "<null>"}, {"<null>", "1.5"}}));
-  ImportExcelToDataSet(Path("two.xlsx"), FTable, Fields(2), 0, 0, false, false, ui.Ui());
-  EXPECT_EQ(Rows(FTable, 2).last(), QStringList({"first", "<null>"}));
+  for (const QString& book : {Path("two.xlsx"), FixturePath("two.xls")}) {
+    FTable.Reopen();
+    TScriptedUi ui;
+    ui.Choice = 2;
+    ImportExcelToDataSet(book, FTable, Fields(2), 0, 0, true, false, ui.Ui());
+    EXPECT_EQ(ui.Offered, QStringList({"一", "two"})) << book.toStdString();
+    EXPECT_EQ(Rows(FTable, 2), QList<QStringList>({{"second", "<null>"}, {"<null>", "1.5"}})) << book.toStdString();
+    ImportExcelToDataSet(book, FTable, Fields(2), 0, 0, false, false, ui.Ui());
+    EXPECT_EQ(Rows(FTable, 2).last(), QStringList({"first", "<null>"})) << book.toStdString();
+  }
 }
 
 TEST_F(TDataImportTest, CancelledSheetPickerImportsNothing)
