@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
+
 #include "Barcode2DDecode.h"
 #include "TestSupport.h"
 #include "barcode/UBarcodeDataMatrix.h"
@@ -28,6 +30,39 @@ TSymbolCase ReadCase(const QStringList& args, const QByteArray& bytes, const QBy
   TSymbolCase c(args, bytes, identifier);
   c.Zbar = false;
   return c;
+}
+
+// A symbol as its size and a digest of its modules, so that a table pins the exact matrix.
+std::string SymbolOf(const TfrxBarcodeDataMatrix& dm)
+{
+  const QByteArray digest = QCryptographicHash::hash(dm.Image().Bytes(), QCryptographicHash::Sha256);
+  return std::to_string(dm.ModuleHeight()) + "x" + std::to_string(dm.ModuleWidth()) + ":" + digest.toHex().left(16).toStdString();
+}
+
+struct TSymbolPin {
+  QString Text;
+  DatamatrixEncoding Encoding;
+  DatamatrixSymbolSize Size;
+  int CodePage;
+  std::string Expected; // rows x columns and the leading digest of the module bytes
+};
+
+// Reproducible texts of every kind of byte, weighted towards the runs that the encodations pack.
+QByteArray SweepText(uint32_t& seed, int length)
+{
+  static const QByteArray pools[] = {"0123456789", "ABCDEFGHIJKLMNOPQRSTUVWXYZ ", "abcdefghijklmnopqrstuvwxyz ",
+                                     "ABC*>\r 0123", "!\"#$%&'()*+,-./:;<=>?@[\\]^", "\x1d\xe4\xf6\xfc\xc4\x80\xff\x01"};
+  QByteArray text;
+  while (text.size() < length) {
+    seed = seed * 1103515245u + 12345u;
+    const QByteArray& pool = pools[(seed >> 16) % 6];
+    const int run = 1 + static_cast<int>((seed >> 8) % 9);
+    for (int i = 0; i < run && text.size() < length; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      text += pool.at(static_cast<qsizetype>((seed >> 16) % static_cast<uint32_t>(pool.size())));
+    }
+  }
+  return text;
 }
 
 struct TCodewordCase {
@@ -238,4 +273,70 @@ TEST(TfrxBarcodeDataMatrix, ToolReportsTheErrorText)
   RunSideBySide(runs);
   EXPECT_EQ(runs[0].Exit, 1);
   EXPECT_TRUE(runs[0].Err.contains("The text is too big.")) << runs[0].Err.toStdString();
+}
+
+TEST(TfrxBarcodeDataMatrix, SymbolsStayExactlyAsEncoded)
+{
+  using E = DatamatrixEncoding;
+  using S = DatamatrixSymbolSize;
+  const QString gs = QString(QChar(29));
+  const QString mixed = "Label 2024-06/A*B>C lower case 0123456789 #%&";
+  const std::vector<TSymbolPin> pins{
+    {"123456", E::Auto, S::AutoSize, 1251, "10x10:f35faa6d2ce920e2"},
+    {Digits(40), E::Auto, S::AutoSize, 1251, "20x20:3044b21cd39c4339"},
+    {"Vantrel label 012345", E::Auto, S::AutoSize, 1251, "12x26:1ab23acff0ecf7c1"},
+    {"Vantrel label 0123456789 abcdefghijklmno", E::Auto, S::AutoSize, 1251, "22x22:06083d8d7f1b72f2"},
+    {"AIMAIMAIM", E::Auto, S::AutoSize, 1251, "14x14:e103ef7249d08ae3"},
+    {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", E::Auto, S::AutoSize, 1251, "20x20:3d5ad259b13b032d"},
+    {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", E::C40, S::AutoSize, 1251, "20x20:3d5ad259b13b032d"},
+    {"hello world text encodation", E::Auto, S::AutoSize, 1251, "20x20:a39cda5729b93747"},
+    {"hello world text encodation", E::Txt, S::AutoSize, 1251, "20x20:a39cda5729b93747"},
+    {"ABC*>123 XYZ\r99", E::Auto, S::AutoSize, 1251, "16x16:51645bcfd80dac94"},
+    {"ABC*>123 XYZ\r99", E::X12, S::AutoSize, 1251, "16x16:51645bcfd80dac94"},
+    {"EDIFACT: ABC/123+456?", E::Edifact, S::AutoSize, 1251, "18x18:ea48698a0fe1d80e"},
+    {"ABCD", E::Edifact, S::AutoSize, 1251, "12x12:9678bda54c3eb4c2"},
+    {"binary \x01\x02\x7f", E::Base256, S::AutoSize, 28591, "16x16:4743679c83e6d7dd"},
+    {QString::fromUtf8("Grüße, Ärger"), E::Auto, S::AutoSize, 1252, "12x26:819aaf92297bbbc9"},
+    {QString::fromUtf8("Grüße, Ärger"), E::Ascii, S::AutoSize, 1252, "12x26:49b960bade459992"},
+    {QString::fromUtf8("Привет, мир"), E::Auto, S::AutoSize, 1251, "12x26:827bc47fbb08af9b"},
+    {QString::fromUtf8("中文标签"), E::Auto, S::AutoSize, 936, "8x32:bc1d48c6b5aeebd9"},
+    {"&1;0112345678901231&1;10ABC123", E::Auto, S::AutoSize, 1251, "12x26:9f31a0a7c18646fc"},
+    {gs + "0112345678901231", E::Auto, S::AutoSize, 1251, "8x32:be2028cb3959d3d8"},
+    {"RECT", E::Auto, S::Size8x18, 1251, "8x18:0f1d596787e5ba16"},
+    {"RECT 8x32", E::Auto, S::Size8x32, 1251, "8x32:954168fc91284366"},
+    {"RECT 12x26", E::Auto, S::Size12x26, 1251, "12x26:87fc7dd9cd6b6ade"},
+    {"RECT 12x36", E::Auto, S::Size12x36, 1251, "12x36:2a8aeb82086f54e3"},
+    {"RECT 16x36", E::Auto, S::Size16x36, 1251, "16x36:0385f99b4dae31f8"},
+    {"RECT 16x48", E::Auto, S::Size16x48, 1251, "16x48:50df6a52dd6d57e7"},
+    {mixed, E::Auto, S::Size32x32, 1251, "32x32:d38393afc3f7f121"},
+    {mixed, E::Auto, S::Size52x52, 1251, "52x52:f2ff3e4ae94d85c2"},
+    {mixed, E::Txt, S::Size64x64, 1251, "64x64:960763ee372b51c9"},
+    {mixed.repeated(12), E::Auto, S::AutoSize, 1251, "80x80:4b63f442c3f4ef8c"},
+    {mixed.repeated(30), E::Auto, S::AutoSize, 1251, "132x132:d1a5c3e0a7184528"},
+    {mixed, E::Auto, S::Size144x144, 1251, "144x144:9337fe44ad33437e"},
+    {Digits(3116), E::Auto, S::AutoSize, 1251, "144x144:b55e9c362c52a3db"},
+  };
+  for (const TSymbolPin& p : pins) {
+    SCOPED_TRACE(p.Text.left(40).toStdString());
+    TfrxBarcodeDataMatrix dm;
+    dm.SetCodePage(p.CodePage);
+    dm.SetEncoding(p.Encoding);
+    dm.SetSymbolSize(p.Size);
+    dm.SetText(p.Text);
+    EXPECT_TRUE(dm.ErrorText().isEmpty()) << dm.ErrorText().toStdString();
+    EXPECT_EQ(SymbolOf(dm), p.Expected);
+  }
+  // Every encodation over texts of every length up to the largest symbol, as one digest.
+  QCryptographicHash all(QCryptographicHash::Sha256);
+  uint32_t seed = 7;
+  for (int length = 1; length < 1700; length += 1 + length / 8)
+    for (E e : {E::Auto, E::Ascii, E::C40, E::Txt, E::Base256, E::X12, E::Edifact}) {
+      TfrxBarcodeDataMatrix dm;
+      dm.SetCodePage(28591);
+      dm.SetEncoding(e);
+      dm.SetText(QString::fromLatin1(SweepText(seed, length)));
+      all.addData(dm.ErrorText().toUtf8());
+      all.addData(QByteArray::fromStdString(SymbolOf(dm)));
+    }
+  EXPECT_EQ(all.result().toHex().left(16).toStdString(), "2242d8de401c80d3");
 }
