@@ -1,6 +1,7 @@
 #include "UBarcodeDataMatrix.h"
 
-#include <map>
+#include <array>
+#include <cstring>
 #include <mutex>
 
 #include "barcode/UCodePage.h"
@@ -130,12 +131,17 @@ const TDataMatrixSymbolInfo& TfrxBarcodeDataMatrix::ChooseSize(const QByteArray&
                                                                std::vector<uint8_t>& cw) const
 {
   const auto sizes = TDataMatrixSymbolInfo::All();
-  const int count = TDataMatrixEncodation::Encode(FEncoding, data, fnc1, sizes.back().DataCodewords, cw);
+  TDataMatrixEncodation::TCounts largest;
+  const int count =
+    TDataMatrixEncodation::Encode(FEncoding, data, fnc1, sizes.back().DataCodewords, cw, nullptr, &largest);
   if (count < 0)
     throw EVantrelError(QStringLiteral("The text is too big."));
+  const auto again = [&](const TDataMatrixSymbolInfo& s) {
+    return TDataMatrixEncodation::Encode(FEncoding, data, fnc1, s.DataCodewords, cw, &largest) >= 0;
+  };
   if (FSymbolSize != DatamatrixSymbolSize::AutoSize) {
     const TDataMatrixSymbolInfo& fixed = sizes[static_cast<size_t>(FSymbolSize) - 1];
-    if (TDataMatrixEncodation::Encode(FEncoding, data, fnc1, fixed.DataCodewords, cw) < 0)
+    if (!again(fixed))
       throw EVantrelError(QStringLiteral(" The text is too big."));
     return fixed;
   }
@@ -143,8 +149,7 @@ const TDataMatrixSymbolInfo& TfrxBarcodeDataMatrix::ChooseSize(const QByteArray&
   // again for the chosen size, unless three codewords stay free: no encodation then meets the end of
   // the room, and none that does could be shorter, so the codewords for the largest size stand.
   for (const TDataMatrixSymbolInfo& s : sizes)
-    if (s.DataCodewords >= count
-        && (s.DataCodewords >= count + 3 || TDataMatrixEncodation::Encode(FEncoding, data, fnc1, s.DataCodewords, cw) >= 0))
+    if (s.DataCodewords >= count && (s.DataCodewords >= count + 3 || again(s)))
       return s;
   throw EVantrelError(QStringLiteral("The text is too big."));
 }
@@ -184,56 +189,75 @@ void TfrxBarcodeDataMatrix::AddErrorCorrection(std::vector<uint8_t>& cw, const T
 
 void TfrxBarcodeDataMatrix::PlaceModules(const TDataMatrixSymbolInfo& size)
 {
-  const std::vector<TModuleSource>& sources = ModuleSources(size);
+  const std::vector<uint16_t>& sources = ModuleSources(size);
+  // One byte per codeword bit, most significant first, then the ones and the zeros.
+  static const auto spread = [] {
+    std::array<std::array<unsigned char, 8>, 256> t{};
+    for (size_t v = 0; v < 256; ++v)
+      for (size_t k = 0; k < 8; ++k)
+        t[v][k] = static_cast<unsigned char>(v >> (7 - k) & 1);
+    return t;
+  }();
+  thread_local std::vector<unsigned char> bits;
+  bits.resize(8 * (FCodewords.size() + 2));
+  unsigned char* b = bits.data();
+  for (const uint8_t cw : FCodewords) {
+    std::memcpy(b, spread[cw].data(), 8);
+    b += 8;
+  }
+  std::memcpy(b, spread[0xFF].data(), 8);
+  std::memcpy(b + 8, spread[0].data(), 8);
   FImage.Reset(size.Columns, size.Rows);
   uchar* image = FImage.Data();
-  // The patterns read the last codeword, which is all ones for the moment.
-  FCodewords.push_back(0xFF);
-  const uint8_t* cw = FCodewords.data();
-  for (const TModuleSource& m : sources)
-    image[m.Byte] |= static_cast<uchar>(m.Mask & -static_cast<int>((cw[m.Codeword] & m.Bit) != 0));
-  FCodewords.pop_back();
+  const uint16_t* source = sources.data();
+  const unsigned char* bit = bits.data();
+  for (size_t i = 0; i < sources.size(); i += 8, source += 8) {
+    unsigned byte = 0;
+    for (size_t k = 0; k < 8; ++k)
+      byte = byte << 1 | bit[source[k]];
+    image[i / 8] = static_cast<uchar>(byte);
+  }
 }
 
-const std::vector<TfrxBarcodeDataMatrix::TModuleSource>& TfrxBarcodeDataMatrix::ModuleSources(
-  const TDataMatrixSymbolInfo& size)
+const std::vector<uint16_t>& TfrxBarcodeDataMatrix::ModuleSources(const TDataMatrixSymbolInfo& size)
 {
-  static std::mutex lock;
-  static std::map<std::pair<int, int>, std::vector<TModuleSource>> made;
-  const std::lock_guard<std::mutex> guard(lock);
-  auto found = made.find({size.Rows, size.Columns});
-  if (found != made.end())
-    return found->second;
-  std::vector<TModuleSource>& sources = made[{size.Rows, size.Columns}];
-  const int rh = size.RegionRows;
-  const int rw = size.RegionColumns;
-  const int rowBytes = (size.Columns + 7) / 8;
-  const auto put = [&](int row, int column, int codeword, int bit) {
-    sources.push_back({static_cast<uint32_t>(row * rowBytes + column / 8), static_cast<uint8_t>(0x80 >> (column % 8)),
-                       static_cast<uint16_t>(codeword), static_cast<uint8_t>(bit)});
-  };
-  const int patterns = size.TotalCodewords();
-  // Finder and timing patterns of each region: solid left and bottom edges, alternating top and right.
-  for (int r = 0; r < size.Rows; ++r)
-    for (int c = 0; c < size.Columns; ++c) {
-      const int y = r % (rh + 2);
-      const int x = c % (rw + 2);
-      if (x == 0 || y == rh + 1 || (y == 0 && x % 2 == 0) || (x == rw + 1 && y % 2 == 1))
-        put(r, c, patterns, 0xFF);
-    }
-  // Data modules: a codeword bit, or dark for the fixed corner modules; the mapping matrix skips the two
-  // pattern modules between regions.
-  const std::vector<int> place = TDataMatrixPlacement::Build(size.MappingRows(), size.MappingColumns());
-  const int mappingColumns = size.MappingColumns();
-  for (int r = 0; r < size.MappingRows(); ++r)
-    for (int c = 0; c < mappingColumns; ++c) {
-      const int v = place[static_cast<size_t>(r * mappingColumns + c)];
-      const int row = r / rh * (rh + 2) + 1 + r % rh;
-      const int column = c / rw * (rw + 2) + 1 + c % rw;
-      if (v == 1)
-        put(row, column, patterns, 0xFF);
-      else if (v >= 8)
-        put(row, column, v / 8 - 1, 0x80 >> (v % 8));
-    }
-  return sources;
+  static constexpr size_t Sizes = 30;
+  static std::array<std::once_flag, Sizes> built;
+  static std::array<std::vector<uint16_t>, Sizes> made;
+  const auto index = static_cast<size_t>(&size - TDataMatrixSymbolInfo::All().data());
+  std::call_once(built[index], [&] {
+    std::vector<uint16_t>& sources = made[index];
+    const int rowBytes = (size.Columns + 7) / 8;
+    const auto ones = static_cast<uint16_t>(8 * size.TotalCodewords());
+    const auto zeros = static_cast<uint16_t>(ones + 8);
+    sources.assign(static_cast<size_t>(8 * rowBytes * size.Rows), zeros);
+    const auto put = [&](int row, int column, int source) {
+      sources[static_cast<size_t>(8 * rowBytes * row + column)] = static_cast<uint16_t>(source);
+    };
+    const int rh = size.RegionRows;
+    const int rw = size.RegionColumns;
+    // Finder and timing patterns of each region: solid left and bottom edges, alternating top and right.
+    for (int r = 0; r < size.Rows; ++r)
+      for (int c = 0; c < size.Columns; ++c) {
+        const int y = r % (rh + 2);
+        const int x = c % (rw + 2);
+        if (x == 0 || y == rh + 1 || (y == 0 && x % 2 == 0) || (x == rw + 1 && y % 2 == 1))
+          put(r, c, ones);
+      }
+    // Data modules: a codeword bit, or dark for the fixed corner modules; the mapping matrix skips the two
+    // pattern modules between regions.
+    const std::vector<int> place = TDataMatrixPlacement::Build(size.MappingRows(), size.MappingColumns());
+    const int mappingColumns = size.MappingColumns();
+    for (int r = 0; r < size.MappingRows(); ++r)
+      for (int c = 0; c < mappingColumns; ++c) {
+        const int v = place[static_cast<size_t>(r * mappingColumns + c)];
+        const int row = r / rh * (rh + 2) + 1 + r % rh;
+        const int column = c / rw * (rw + 2) + 1 + c % rw;
+        if (v == 1)
+          put(row, column, ones);
+        else if (v >= 8)
+          put(row, column, v - 8);
+      }
+  });
+  return made[index];
 }

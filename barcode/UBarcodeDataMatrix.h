@@ -48,15 +48,9 @@ private:
   const TDataMatrixSymbolInfo& ChooseSize(const QByteArray& data, bool fnc1, std::vector<uint8_t>& cw) const;
   static void Pad(std::vector<uint8_t>& cw, int capacity);
   static void AddErrorCorrection(std::vector<uint8_t>& cw, const TDataMatrixSymbolInfo& size);
-  // Where each module that can be dark takes its colour from: a codeword bit, or the codeword after the
-  // last one (all ones) for the patterns and fixed corners.
-  struct TModuleSource {
-    uint32_t Byte;    // in the module bitmap
-    uint8_t Mask;     // of the module in that byte
-    uint16_t Codeword;
-    uint8_t Bit;      // mask of the bit in the codeword
-  };
-  static const std::vector<TModuleSource>& ModuleSources(const TDataMatrixSymbolInfo& size);
+  // The source of every module, row by row, each row filled up to whole bytes: the number of a bit of the
+  // codewords followed by a codeword of ones (the patterns and fixed corners) and one of zeros (light).
+  static const std::vector<uint16_t>& ModuleSources(const TDataMatrixSymbolInfo& size);
   void PlaceModules(const TDataMatrixSymbolInfo& size);
 
   DatamatrixSymbolSize FSymbolSize{DatamatrixSymbolSize::AutoSize};

@@ -1,6 +1,8 @@
 #include "UDataMatrixEncodation.h"
 
+#include <algorithm>
 #include <array>
+#include <span>
 
 namespace {
 
@@ -19,34 +21,64 @@ bool IsDigit(unsigned char b)
 }
 
 // C40 (or Text) values of one byte, with the shift that selects a set before the value.
-void TripleValues(unsigned char b, bool text, std::vector<int>& v)
+struct TTripleValues {
+  uint8_t Count{0};
+  std::array<uint8_t, 4> Values{};
+
+  void Add(int value) { Values[Count++] = static_cast<uint8_t>(value); }
+  void Add(int shift, int value)
+  {
+    Add(shift);
+    Add(value);
+  }
+};
+
+TTripleValues TripleValues(unsigned char b, bool text)
 {
+  TTripleValues v;
   if (b >= 128) {
-    v.insert(v.end(), {1, 30});
+    v.Add(1, 30);
     b = static_cast<unsigned char>(b - 128);
   }
   const bool upper = b >= 'A' && b <= 'Z';
   const bool lower = b >= 'a' && b <= 'z';
   if (b == ' ')
-    v.push_back(3);
+    v.Add(3);
   else if (IsDigit(b))
-    v.push_back(b - '0' + 4);
+    v.Add(b - '0' + 4);
   else if ((upper && !text) || (lower && text))
-    v.push_back(b - (text ? 'a' : 'A') + 14);
+    v.Add(b - (text ? 'a' : 'A') + 14);
   else if (b < 32)
-    v.insert(v.end(), {0, b});
+    v.Add(0, b);
   else if (b <= 47)
-    v.insert(v.end(), {1, b - 33});
+    v.Add(1, b - 33);
   else if (b <= 64)
-    v.insert(v.end(), {1, b - 58 + 15});
+    v.Add(1, b - 58 + 15);
   else if (b >= 91 && b <= 95)
-    v.insert(v.end(), {1, b - 91 + 22});
+    v.Add(1, b - 91 + 22);
   else if (upper)
-    v.insert(v.end(), {2, b - 'A' + 1});
+    v.Add(2, b - 'A' + 1);
   else if (text)
-    v.insert(v.end(), {2, b == 96 ? 0 : b - 123 + 27});
+    v.Add(2, b == 96 ? 0 : b - 123 + 27);
   else
-    v.insert(v.end(), {2, b - 96});
+    v.Add(2, b - 96);
+  return v;
+}
+
+using TTripleTable = std::array<TTripleValues, 256>;
+
+// The values of every byte, worked out once per set.
+const TTripleTable& TripleTable(bool text)
+{
+  static const std::array<TTripleTable, 2> tables = [] {
+    std::array<TTripleTable, 2> t;
+    for (int b = 0; b < 256; ++b) {
+      t[0][static_cast<size_t>(b)] = TripleValues(static_cast<unsigned char>(b), false);
+      t[1][static_cast<size_t>(b)] = TripleValues(static_cast<unsigned char>(b), true);
+    }
+    return t;
+  }();
+  return tables[text ? 1 : 0];
 }
 
 int X12Value(unsigned char b)
@@ -65,6 +97,18 @@ int X12Value(unsigned char b)
   return -1;
 }
 
+// X12 values of every byte, -1 where X12 has none.
+const std::array<int8_t, 256>& X12Table()
+{
+  static const std::array<int8_t, 256> table = [] {
+    std::array<int8_t, 256> t;
+    for (int b = 0; b < 256; ++b)
+      t[static_cast<size_t>(b)] = static_cast<int8_t>(X12Value(static_cast<unsigned char>(b)));
+    return t;
+  }();
+  return table;
+}
+
 bool IsEdifact(unsigned char b)
 {
   return b >= 32 && b <= 94;
@@ -80,35 +124,58 @@ int Randomise255(int value, int position)
 } // namespace
 
 int TDataMatrixEncodation::Encode(DatamatrixEncoding encoding, const QByteArray& data, bool fnc1, int capacity,
-                                  std::vector<uint8_t>& out)
+                                  std::vector<uint8_t>& out, const TCounts* larger, TCounts* counts)
 {
-  out.clear();
-  if (encoding != DatamatrixEncoding::Auto) {
-    TDataMatrixEncodation enc(data, capacity);
-    const int count = enc.Run(encoding, fnc1);
-    if (count >= 0)
-      out = std::move(enc.FOut);
-    return count;
-  }
   static constexpr std::array<DatamatrixEncoding, 6> order{
     DatamatrixEncoding::Ascii, DatamatrixEncoding::Txt, DatamatrixEncoding::C40,
     DatamatrixEncoding::Base256, DatamatrixEncoding::X12, DatamatrixEncoding::Edifact};
+  const std::span<const DatamatrixEncoding> tried =
+    encoding == DatamatrixEncoding::Auto ? std::span<const DatamatrixEncoding>(order)
+                                          : std::span<const DatamatrixEncoding>(&encoding, 1);
+  if (counts)
+    counts->Capacity = capacity;
   // The trial runs write into one spare buffer, which changes places with out when a run wins.
   thread_local std::vector<uint8_t> spare;
+  out.clear();
   int best = -1;
-  for (DatamatrixEncoding e : order) {
-    TDataMatrixEncodation enc(data, capacity, std::move(spare));
-    const int count = enc.Run(e, fnc1);
-    // The shortest wins, the earlier on a tie; its codewords are kept.
-    if (count >= 0 && (best < 0 || count < best)) {
-      best = count;
-      std::swap(out, enc.FOut);
+  for (size_t k = 0; k < tried.size(); ++k) {
+    int count = -1;
+    if (!larger || MayFit(tried[k], larger->Count[k], larger->Capacity, capacity)) {
+      TDataMatrixEncodation enc(data, capacity, spare);
+      count = enc.Run(tried[k], fnc1);
+      // The shortest wins, the earlier on a tie; its codewords are kept.
+      if (count >= 0 && (best < 0 || count < best)) {
+        best = count;
+        std::swap(out, spare);
+      }
     }
-    spare = std::move(enc.FOut);
+    if (counts)
+      counts->Count[k] = count;
   }
   if (best < 0)
     out.clear();
   return best;
+}
+
+bool TDataMatrixEncodation::MayFit(DatamatrixEncoding encoding, int count, int larger, int capacity)
+{
+  // A run for less room takes the same steps until at most two codewords stay free; from there it may
+  // leave out an unlatch, or finish an EDIFACT run in ASCII, so that it ends that many codewords shorter.
+  const int saving = encoding == DatamatrixEncoding::Edifact                               ? 16
+                     : encoding == DatamatrixEncoding::Ascii || encoding == DatamatrixEncoding::Base256 ? 0
+                                                                                           : 1;
+  if (count < 0)
+    return larger != capacity && larger < capacity + saving;
+  return count <= capacity + saving;
+}
+
+TDataMatrixEncodation::TDataMatrixEncodation(const QByteArray& data, int capacity, std::vector<uint8_t>& out)
+  : FData(reinterpret_cast<const unsigned char*>(data.constData())), FSize(static_cast<int>(data.size())),
+    FCapacity(capacity), FOut(out)
+{
+  FOut.clear();
+  // Room for the codewords that a step puts before the next check.
+  FOut.reserve(static_cast<size_t>(std::min(capacity, 4 * FSize + 8) + 8));
 }
 
 int TDataMatrixEncodation::Run(DatamatrixEncoding encoding, bool fnc1)
@@ -121,7 +188,7 @@ int TDataMatrixEncodation::Run(DatamatrixEncoding encoding, bool fnc1)
   case DatamatrixEncoding::Base256: EncodeBase256(); break;
   case DatamatrixEncoding::X12: EncodeX12(); break;
   case DatamatrixEncoding::Edifact: EncodeEdifact(); break;
-  default: AsciiRange(0, static_cast<int>(FData.size())); break;
+  default: AsciiRange(0, FSize); break;
   }
   return Fits() ? static_cast<int>(FOut.size()) : -1;
 }
@@ -129,9 +196,9 @@ int TDataMatrixEncodation::Run(DatamatrixEncoding encoding, bool fnc1)
 void TDataMatrixEncodation::AsciiRange(int from, int to)
 {
   for (int i = from; i < to && Fits(); ++i) {
-    const auto b = static_cast<unsigned char>(FData.at(i));
-    if (IsDigit(b) && i + 1 < to && IsDigit(static_cast<unsigned char>(FData.at(i + 1)))) {
-      Put(130 + (b - '0') * 10 + (FData.at(i + 1) - '0'));
+    const unsigned char b = FData[i];
+    if (IsDigit(b) && i + 1 < to && IsDigit(FData[i + 1])) {
+      Put(130 + (b - '0') * 10 + (FData[i + 1] - '0'));
       ++i;
     } else if (b >= 128) {
       Put(UpperShift);
@@ -147,58 +214,69 @@ void TDataMatrixEncodation::CloseTriples(int asciiFrom)
   // With one codeword left the reader falls back to ASCII by itself; an unlatch would not fit.
   if (Room() >= 2)
     Put(Unlatch);
-  AsciiRange(asciiFrom, static_cast<int>(FData.size()));
+  AsciiRange(asciiFrom, FSize);
 }
 
 void TDataMatrixEncodation::EncodeTriples(bool text)
 {
-  // Scratch that keeps its room from one encoding to the next.
-  thread_local std::vector<int> values;
-  thread_local std::vector<size_t> ends;
-  values.clear();
-  ends.clear();
-  for (char c : FData) {
-    TripleValues(static_cast<unsigned char>(c), text, values);
-    ends.push_back(values.size());
-  }
+  const TTripleTable& table = TripleTable(text);
+  size_t values = 0;
+  for (int i = 0; i < FSize; ++i)
+    values += table[FData[i]].Count;
   // A single value left over cannot be packed: the characters that cause it go to ASCII.
-  int chars = static_cast<int>(FData.size());
-  while (chars > 0 && ends[static_cast<size_t>(chars - 1)] % 3 == 1)
-    --chars;
+  int chars = FSize;
+  while (chars > 0 && values % 3 == 1)
+    values -= table[FData[--chars]].Count;
   if (chars == 0) {
-    AsciiRange(0, static_cast<int>(FData.size()));
+    AsciiRange(0, FSize);
     return;
   }
-  values.resize(ends[static_cast<size_t>(chars - 1)]);
-  // Two values left over are completed with a shift 1 pad.
-  while (values.size() % 3 != 0)
-    values.push_back(0);
   Put(text ? LatchText : LatchC40);
-  for (size_t i = 0; i < values.size() && Fits(); i += 3) {
-    const int v = 1600 * values[i] + 40 * values[i + 1] + values[i + 2] + 1;
+  // Values packed three to a pair of codewords; two left over are completed with a shift 1 pad.
+  std::array<int, 3> triple{};
+  size_t used = 0;
+  const auto pack = [&] {
+    const int v = 1600 * triple[0] + 40 * triple[1] + triple[2] + 1;
     Put(v / 256);
     Put(v % 256);
+    used = 0;
+  };
+  for (int i = 0; i < chars; ++i) {
+    const TTripleValues& v = table[FData[i]];
+    for (size_t k = 0; k < v.Count; ++k) {
+      if (used == 0 && !Fits()) {
+        CloseTriples(chars);
+        return;
+      }
+      triple[used++] = v.Values[k];
+      if (used == 3)
+        pack();
+    }
+  }
+  if (used > 0 && Fits()) {
+    while (used < 3)
+      triple[used++] = 0;
+    pack();
   }
   CloseTriples(chars);
 }
 
 void TDataMatrixEncodation::EncodeX12()
 {
-  const int n = static_cast<int>(FData.size());
+  const std::array<int8_t, 256>& x12 = X12Table();
+  const int n = FSize;
   bool latched = false;
   int i = 0;
   while (i < n && Fits()) {
     int run = 0;
-    while (i + run < n && X12Value(static_cast<unsigned char>(FData.at(i + run))) >= 0)
+    while (i + run < n && x12[FData[i + run]] >= 0)
       ++run;
     if (run >= 3) {
       if (!latched)
         Put(LatchX12);
       latched = true;
       for (const int end = i + run / 3 * 3; i < end; i += 3) {
-        const int v = 1600 * X12Value(static_cast<unsigned char>(FData.at(i)))
-                      + 40 * X12Value(static_cast<unsigned char>(FData.at(i + 1)))
-                      + X12Value(static_cast<unsigned char>(FData.at(i + 2))) + 1;
+        const int v = 1600 * x12[FData[i]] + 40 * x12[FData[i + 1]] + x12[FData[i + 2]] + 1;
         Put(v / 256);
         Put(v % 256);
       }
@@ -208,8 +286,7 @@ void TDataMatrixEncodation::EncodeX12()
       Put(Unlatch);
     latched = false;
     // One character, or a digit pair, in ASCII; then look for the next run of full groups.
-    const bool pair = i + 1 < n && IsDigit(static_cast<unsigned char>(FData.at(i)))
-                      && IsDigit(static_cast<unsigned char>(FData.at(i + 1)));
+    const bool pair = i + 1 < n && IsDigit(FData[i]) && IsDigit(FData[i + 1]);
     AsciiRange(i, i + (pair ? 2 : 1));
     i += pair ? 2 : 1;
   }
@@ -219,7 +296,7 @@ void TDataMatrixEncodation::EncodeX12()
 
 void TDataMatrixEncodation::EncodeBase256()
 {
-  const int n = static_cast<int>(FData.size());
+  const int n = FSize;
   Put(LatchBase256);
   // The length, then the bytes, each randomised by its position.
   const auto put = [&](int v) {
@@ -230,18 +307,18 @@ void TDataMatrixEncodation::EncodeBase256()
   };
   if (n < 250 ? !put(n) : !put(n / 250 + 249) || !put(n % 250))
     return;
-  for (char c : FData)
-    if (!put(static_cast<unsigned char>(c)))
+  for (int i = 0; i < n; ++i)
+    if (!put(FData[i]))
       return;
 }
 
 void TDataMatrixEncodation::EncodeEdifact()
 {
-  const int n = static_cast<int>(FData.size());
+  const int n = FSize;
   int i = 0;
   while (i < n && Fits()) {
     int run = 0;
-    while (i + run < n && IsEdifact(static_cast<unsigned char>(FData.at(i + run))))
+    while (i + run < n && IsEdifact(FData[i + run]))
       ++run;
     if (run == 0) {
       AsciiRange(i, i + 1);
@@ -266,7 +343,7 @@ void TDataMatrixEncodation::EdifactRun(int from, int to)
     std::array<int, 4> group{};
     size_t used = 0;
     for (; i < to && used < 4; ++i)
-      group[used++] = FData.at(i) & 0x3F;
+      group[used++] = FData[i] & 0x3F;
     const bool last = used < 4;
     if (last)
       group[used++] = EdifactUnlatch;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -12,17 +13,25 @@ class TDataMatrixEncodation {
 public:
   static constexpr int FNC1 = 232;
 
+  // The codeword counts of the encodations one call tried (-1 where they did not fit), in the order tried.
+  struct TCounts {
+    int Capacity{0};
+    std::array<int, 6> Count{};
+  };
+
   // Codewords of the data after an optional leading FNC1, or -1 (and no codewords) when they exceed the
-  // capacity. Auto keeps the shortest encodation, the earlier on a tie.
+  // capacity. Auto keeps the shortest encodation, the earlier on a tie. counts, when given, receives the
+  // counts of this call; larger, the counts of the same data at a larger capacity, spares the runs that
+  // cannot fit.
   static int Encode(DatamatrixEncoding encoding, const QByteArray& data, bool fnc1, int capacity,
-                    std::vector<uint8_t>& out);
+                    std::vector<uint8_t>& out, const TCounts* larger = nullptr, TCounts* counts = nullptr);
 
 private:
-  TDataMatrixEncodation(const QByteArray& data, int capacity, std::vector<uint8_t> buffer = {})
-    : FData(data), FCapacity(capacity), FOut(std::move(buffer))
-  {
-    FOut.clear();
-  }
+  TDataMatrixEncodation(const QByteArray& data, int capacity, std::vector<uint8_t>& out);
+
+  // Whether an encodation that took count codewords (-1: more than fit) at the larger capacity may fit
+  // into capacity.
+  static bool MayFit(DatamatrixEncoding encoding, int count, int larger, int capacity);
 
   int Run(DatamatrixEncoding encoding, bool fnc1);
   void Put(int codeword) { FOut.push_back(static_cast<uint8_t>(codeword)); }
@@ -41,7 +50,8 @@ private:
   // EDIFACT values of one run, ending with the unlatch value unless the symbol ends first.
   void EdifactRun(int from, int to);
 
-  const QByteArray& FData;
+  const unsigned char* FData{nullptr};
+  int FSize{0};
   int FCapacity{0};
-  std::vector<uint8_t> FOut;
+  std::vector<uint8_t>& FOut;
 };

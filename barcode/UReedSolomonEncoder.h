@@ -1,8 +1,8 @@
 #pragma once
 
-#include <map>
-#include <mutex>
+#include <array>
 #include <cstddef>
+#include <mutex>
 #include <vector>
 
 class TGenericGF;
@@ -13,17 +13,15 @@ public:
   explicit TReedSolomonEncoder(const TGenericGF& field);
 
   std::vector<unsigned char> Encode(const std::vector<unsigned char>& data, int ecBytes) const;
-  // The same into ec, which holds ecBytes bytes.
+  // The same into ec, which holds ecBytes bytes (at most 255).
   void Encode(const unsigned char* data, size_t count, unsigned char* ec, int ecBytes) const;
 
 private:
-  // Logarithms of the generator polynomial's coefficients of a degree, highest power first (leading 1
-  // left out).
-  const std::vector<int>& BuildGenerator(int degree) const;
+  // The generator polynomial of a degree times every field element: row f holds f x g(x)'s coefficients,
+  // highest power first (leading 1 left out), so one step of the shift register is one row's XOR.
+  const std::vector<unsigned char>& Products(int degree) const;
 
   const TGenericGF& FField;
-  // alpha^i for i below twice the field's order, zeros above.
-  std::vector<unsigned char> FExp;
-  mutable std::mutex FLock;
-  mutable std::map<int, std::vector<int>> FGenerators;
+  mutable std::array<std::once_flag, 256> FBuilt;
+  mutable std::array<std::vector<unsigned char>, 256> FProducts;
 };
