@@ -116,11 +116,12 @@ void TfrxBarcodeDataMatrix::Encode()
     bool fnc1 = false;
     const QByteArray data = TCodePage::FromUnicode(MarkDataMatrixFNC1(FText, fnc1), FCodePage);
     SetErrorText(QString());
-    std::vector<uint8_t> cw;
+    // The codewords are made in a buffer that changes places with the symbol's on success.
+    thread_local std::vector<uint8_t> cw;
     const TDataMatrixSymbolInfo& size = ChooseSize(data, fnc1, cw);
     Pad(cw, size.DataCodewords);
     AddErrorCorrection(cw, size);
-    FCodewords = std::move(cw);
+    std::swap(FCodewords, cw);
     PlaceModules(size);
   } catch (const std::exception& e) {
     SetErrorText(MessageOf(e));
@@ -172,17 +173,18 @@ void TfrxBarcodeDataMatrix::AddErrorCorrection(std::vector<uint8_t>& cw, const T
   const size_t blocks = static_cast<size_t>(size.Blocks);
   const size_t dataCount = cw.size();
   cw.resize(static_cast<size_t>(size.TotalCodewords()), 0);
-  std::vector<unsigned char> blockData;
-  std::vector<unsigned char> ec(static_cast<size_t>(size.ErrorCodewords));
+  // A block holds at most 255 codewords.
+  std::array<unsigned char, 256> blockData;
+  std::array<unsigned char, 256> ec;
   // Codeword i belongs to block i mod blocks, for the data and the error correction alike.
   for (size_t b = 0; b < blocks; ++b) {
-    blockData.clear();
+    size_t count = 0;
     for (size_t i = b; i < dataCount; i += blocks)
-      blockData.push_back(cw[i]);
-    DataMatrixReedSolomon().Encode(blockData.data(), blockData.size(), ec.data(), size.ErrorCodewords);
+      blockData[count++] = cw[i];
+    DataMatrixReedSolomon().Encode(blockData.data(), count, ec.data(), size.ErrorCodewords);
     // 144x144 has 1558 data codewords, so its error correction starts with block 8.
     const size_t first = dataCount + (b + blocks - dataCount % blocks) % blocks;
-    for (size_t j = 0; j < ec.size(); ++j)
+    for (size_t j = 0; j < static_cast<size_t>(size.ErrorCodewords); ++j)
       cw[first + j * blocks] = ec[j];
   }
 }

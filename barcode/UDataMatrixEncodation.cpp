@@ -134,19 +134,19 @@ int TDataMatrixEncodation::Encode(DatamatrixEncoding encoding, const QByteArray&
                                           : std::span<const DatamatrixEncoding>(&encoding, 1);
   if (counts)
     counts->Capacity = capacity;
-  // The trial runs write into one spare buffer, which changes places with out when a run wins.
-  thread_local std::vector<uint8_t> spare;
-  out.clear();
+  // The trial runs write into one buffer, which changes places with the best run's.
+  thread_local std::vector<uint8_t> trial;
+  thread_local std::vector<uint8_t> kept;
   int best = -1;
   for (size_t k = 0; k < tried.size(); ++k) {
     int count = -1;
     if (!larger || MayFit(tried[k], larger->Count[k], larger->Capacity, capacity)) {
-      TDataMatrixEncodation enc(data, capacity, spare);
+      TDataMatrixEncodation enc(data, capacity, trial);
       count = enc.Run(tried[k], fnc1);
       // The shortest wins, the earlier on a tie; its codewords are kept.
       if (count >= 0 && (best < 0 || count < best)) {
         best = count;
-        std::swap(out, spare);
+        std::swap(trial, kept);
       }
     }
     if (counts)
@@ -154,6 +154,8 @@ int TDataMatrixEncodation::Encode(DatamatrixEncoding encoding, const QByteArray&
   }
   if (best < 0)
     out.clear();
+  else
+    out.assign(kept.begin(), kept.begin() + best);
   return best;
 }
 
@@ -171,11 +173,14 @@ bool TDataMatrixEncodation::MayFit(DatamatrixEncoding encoding, int count, int l
 
 TDataMatrixEncodation::TDataMatrixEncodation(const QByteArray& data, int capacity, std::vector<uint8_t>& out)
   : FData(reinterpret_cast<const unsigned char*>(data.constData())), FSize(static_cast<int>(data.size())),
-    FCapacity(capacity), FOut(out)
+    FCapacity(capacity)
 {
-  FOut.clear();
-  // Room for the codewords that a step puts before the next check.
-  FOut.reserve(static_cast<size_t>(std::min(capacity, 4 * FSize + 8) + 8));
+  // No encodation takes more than four codewords a byte, nor more than a few extra for its latches and
+  // the FNC1, whether or not it stops at the capacity.
+  const auto longest = static_cast<size_t>(4 * FSize + 16);
+  if (out.size() < longest)
+    out.resize(longest);
+  FOut = out.data();
 }
 
 int TDataMatrixEncodation::Run(DatamatrixEncoding encoding, bool fnc1)
@@ -190,7 +195,7 @@ int TDataMatrixEncodation::Run(DatamatrixEncoding encoding, bool fnc1)
   case DatamatrixEncoding::Edifact: EncodeEdifact(); break;
   default: AsciiRange(0, FSize); break;
   }
-  return Fits() ? static_cast<int>(FOut.size()) : -1;
+  return Fits() ? FCount : -1;
 }
 
 void TDataMatrixEncodation::AsciiRange(int from, int to)
@@ -302,7 +307,7 @@ void TDataMatrixEncodation::EncodeBase256()
   const auto put = [&](int v) {
     if (!Fits())
       return false;
-    Put(Randomise255(v, static_cast<int>(FOut.size()) + 1));
+    Put(Randomise255(v, FCount + 1));
     return true;
   };
   if (n < 250 ? !put(n) : !put(n / 250 + 249) || !put(n % 250))

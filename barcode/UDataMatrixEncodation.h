@@ -27,6 +27,7 @@ public:
                     std::vector<uint8_t>& out, const TCounts* larger = nullptr, TCounts* counts = nullptr);
 
 private:
+  // Writes into out, which it sizes for the longest run of any encodation.
   TDataMatrixEncodation(const QByteArray& data, int capacity, std::vector<uint8_t>& out);
 
   // Whether an encodation that took count codewords (-1: more than fit) at the larger capacity may fit
@@ -34,8 +35,8 @@ private:
   static bool MayFit(DatamatrixEncoding encoding, int count, int larger, int capacity);
 
   int Run(DatamatrixEncoding encoding, bool fnc1);
-  void Put(int codeword) { FOut.push_back(static_cast<uint8_t>(codeword)); }
-  int Room() const { return FCapacity - static_cast<int>(FOut.size()); }
+  void Put(int codeword) { FOut[FCount++] = static_cast<uint8_t>(codeword); }
+  int Room() const { return FCapacity - FCount; }
   bool Fits() const { return Room() >= 0; }
 
   // ASCII from a position to an end: digit pairs, upper shift for bytes of 128 and more.
@@ -53,5 +54,6 @@ private:
   const unsigned char* FData{nullptr};
   int FSize{0};
   int FCapacity{0};
-  std::vector<uint8_t>& FOut;
+  uint8_t* FOut{nullptr};
+  int FCount{0};
 };
