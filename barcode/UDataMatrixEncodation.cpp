@@ -134,19 +134,19 @@ int TDataMatrixEncodation::Encode(DatamatrixEncoding encoding, const QByteArray&
                                           : std::span<const DatamatrixEncoding>(&encoding, 1);
   if (counts)
     counts->Capacity = capacity;
-  // The trial runs write into one buffer, which changes places with the best run's.
-  thread_local std::vector<uint8_t> trial;
-  thread_local std::vector<uint8_t> kept;
+  // The trial runs write into one buffer, the best run so far stays in the other.
+  thread_local std::array<std::vector<uint8_t>, 2> buffers;
+  size_t trial = 0;
   int best = -1;
   for (size_t k = 0; k < tried.size(); ++k) {
     int count = -1;
     if (!larger || MayFit(tried[k], larger->Count[k], larger->Capacity, capacity)) {
-      TDataMatrixEncodation enc(data, capacity, trial);
+      TDataMatrixEncodation enc(data, capacity, buffers[trial]);
       count = enc.Run(tried[k], fnc1);
       // The shortest wins, the earlier on a tie; its codewords are kept.
       if (count >= 0 && (best < 0 || count < best)) {
         best = count;
-        std::swap(trial, kept);
+        trial ^= 1;
       }
     }
     if (counts)
@@ -155,7 +155,7 @@ int TDataMatrixEncodation::Encode(DatamatrixEncoding encoding, const QByteArray&
   if (best < 0)
     out.clear();
   else
-    out.assign(kept.begin(), kept.begin() + best);
+    out.assign(buffers[trial ^ 1].begin(), buffers[trial ^ 1].begin() + best);
   return best;
 }
 
