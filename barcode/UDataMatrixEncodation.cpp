@@ -1,6 +1,5 @@
 #include "UDataMatrixEncodation.h"
 
-#include <algorithm>
 #include <array>
 #include <span>
 

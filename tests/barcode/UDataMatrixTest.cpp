@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "barcode/UBarcodeDataMatrix.h"
 #include "barcode/UCodePage.h"
+#include "barcode/UDataMatrixEncodation.h"
 #include "barcode/UDataMatrixSymbol.h"
 
 namespace {
@@ -339,4 +340,28 @@ TEST(TfrxBarcodeDataMatrix, SymbolsStayExactlyAsEncoded)
       all.addData(QByteArray::fromStdString(SymbolOf(dm)));
     }
   EXPECT_EQ(all.result().toHex().left(16).toStdString(), "2242d8de401c80d3");
+}
+
+TEST(TDataMatrixEncodation, EncodingAgainForLessRoomMatchesAFreshEncoding)
+{
+  using E = DatamatrixEncoding;
+  uint32_t seed = 11;
+  for (int length = 1; length < 120; ++length) {
+    const QByteArray data = SweepText(seed, length);
+    for (E e : {E::Auto, E::Ascii, E::C40, E::Txt, E::Base256, E::X12, E::Edifact})
+      for (const bool fnc1 : {false, true}) {
+        TDataMatrixEncodation::TCounts largest;
+        std::vector<uint8_t> first;
+        const int count = TDataMatrixEncodation::Encode(e, data, fnc1, 1558, first, nullptr, &largest);
+        // Every capacity where the end of a run meets the room, and well below.
+        for (int capacity = 1; capacity <= count + 20; ++capacity) {
+          SCOPED_TRACE(data.toStdString() + " " + std::to_string(static_cast<int>(e)) + " " + std::to_string(capacity));
+          std::vector<uint8_t> fresh;
+          std::vector<uint8_t> again;
+          EXPECT_EQ(TDataMatrixEncodation::Encode(e, data, fnc1, capacity, again, &largest),
+                    TDataMatrixEncodation::Encode(e, data, fnc1, capacity, fresh));
+          EXPECT_EQ(again, fresh);
+        }
+      }
+  }
 }
