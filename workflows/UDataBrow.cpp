@@ -1,5 +1,6 @@
 #include "workflows/UDataBrow.h"
 
+#include <QAbstractTableModel>
 #include <QDateEdit>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -7,10 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include "model/UError.h"
@@ -49,6 +47,79 @@ QDateEdit* DateBox(QWidget* parent)
 
 } // namespace
 
+// The grid's rows: the row number, then the record's value in each grid column. Which record column
+// feeds a grid column is looked up once per search; values are read from the rows as they are shown.
+class TRecordGridModel : public QAbstractTableModel {
+public:
+  TRecordGridModel(const TQueryRows& rows, QObject* parent)
+    : QAbstractTableModel(parent), FRows(rows), FColumns(GridColumns())
+  {
+    FCaptions = QStringList(FColumns.size() + 1, QString());
+  }
+
+  // Runs a change of the rows and takes their new columns.
+  void Reload(const std::function<void()>& change)
+  {
+    beginResetModel();
+    try {
+      change();
+    } catch (...) {
+      Resolve();
+      endResetModel();
+      throw;
+    }
+    Resolve();
+    endResetModel();
+  }
+
+  void SetCaption(int column, const QString& caption)
+  {
+    FCaptions[column] = caption;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+  }
+
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : FRows.RecordCount(); }
+  int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(FCaptions.size()); }
+
+  QVariant data(const QModelIndex& index, int role) const override
+  {
+    if (role != Qt::DisplayRole || !index.isValid())
+      return {};
+    if (index.column() == 0)
+      return QString::number(index.row() + 1);
+    const int source = FSource[size_t(index.column() - 1)];
+    if (source < 0)
+      return {};
+    // A store that became unreadable after the search shows empty cells; a new search or the export
+    // reports the failure once instead of every painted cell.
+    try {
+      return FRows.Value(index.row(), source).toString();
+    } catch (const std::exception&) {
+      return {};
+    }
+  }
+
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+  {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= FCaptions.size())
+      return QAbstractTableModel::headerData(section, orientation, role);
+    return FCaptions[section];
+  }
+
+private:
+  void Resolve()
+  {
+    FSource.clear();
+    for (const QString& column : FColumns)
+      FSource.push_back(FRows.ColumnIndex(column));
+  }
+
+  const TQueryRows& FRows;
+  const QStringList FColumns;
+  QStringList FCaptions;
+  std::vector<int> FSource;
+};
+
 TFmDataBrow::TFmDataBrow(QWidget* parent, TdmMaster* master)
   : TKoloForm(parent), FMaster(master ? *master : ProcessMaster())
 {
@@ -58,14 +129,16 @@ TFmDataBrow::TFmDataBrow(QWidget* parent, TdmMaster* master)
   dateEnd = DateBox(this);
   btSearch = new QPushButton(this);
   btExport = new QPushButton(this);
-  viewS = new QTableWidget(this);
+  FGrid = new TRecordGridModel(qrData, this);
+  viewS = new QTableView(this);
+  viewS->setModel(FGrid);
   viewS->setEditTriggers(QAbstractItemView::NoEditTriggers);
   viewS->verticalHeader()->hide();
+  viewS->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   viewS->setWordWrap(false);
   const QStringList columns = GridColumns();
-  viewS->setColumnCount(1 + static_cast<int>(columns.size()));
   for (int c = 0; c < columns.size(); ++c) {
-    viewS->setHorizontalHeaderItem(c + 1, new QTableWidgetItem(columns[c]));
+    FGrid->SetCaption(c + 1, columns[c]);
     viewS->setColumnHidden(c + 1, c < TdmMaster::TextColumns().size());
   }
   lblCount = new QLabel(this);
@@ -104,7 +177,7 @@ void TFmDataBrow::SetList(const QString& aTableName, const std::vector<std::uniq
     const int column = static_cast<int>(columns.indexOf(item->FieldName.toUpper()));
     if (column < 0 || column >= TdmMaster::TextColumns().size())
       continue;
-    viewS->horizontalHeaderItem(column + 1)->setText(item->Caption);
+    FGrid->SetCaption(column + 1, item->Caption);
     viewS->setColumnHidden(column + 1, false);
   }
   FExportFields << QStringLiteral("USER_NAME") << QStringLiteral("PRINT_TIME");
@@ -118,10 +191,10 @@ void TFmDataBrow::UpdateMsg()
   FLabelEnd->setText(LangText("Label_DateEnd", "结束日期"));
   btSearch->setText(LangText("ActionSearch", "查找"));
   btExport->setText(LangText("ActionExport", "导出"));
-  const int last = viewS->columnCount() - 1;
-  viewS->setHorizontalHeaderItem(0, new QTableWidgetItem(LangText("ID", "序号")));
-  viewS->horizontalHeaderItem(last - 1)->setText(LangText("LABEL_DATE", "标签日期"));
-  viewS->horizontalHeaderItem(last)->setText(LangText("PRINT_TIME", "打印日期"));
+  const int last = FGrid->columnCount() - 1;
+  FGrid->SetCaption(0, LangText("ID", "序号"));
+  FGrid->SetCaption(last - 1, LangText("LABEL_DATE", "标签日期"));
+  FGrid->SetCaption(last, LangText("PRINT_TIME", "打印日期"));
 }
 
 void TFmDataBrow::ActionSearchExecute()
@@ -131,38 +204,18 @@ void TFmDataBrow::ActionSearchExecute()
     dateEnd->setDate(start.addMonths(KLongestRangeMonths));
   if (start > dateEnd->date())
     dateEnd->setDate(start);
-  qrData.Clear();
   // The name comes from the label file: it is checked and quoted, never spliced as it stands.
   const QString table = TdmMaster::QuotedTableName(FTableName);
-  if (FMaster.IsTableExist(FTableName)) {
-    QSqlQuery query(QSqlDatabase::database(FMaster.ConnectionName()));
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral("select * from %1 where Date(PRINT_TIME) >= Date(:date_start) and "
-                                 "Date(PRINT_TIME) <= Date(:date_end) order by ID ASC")
-                    .arg(table));
-    query.bindValue(QStringLiteral(":date_start"), start.toString(KDateFormat));
-    query.bindValue(QStringLiteral(":date_end"), dateEnd->date().toString(KDateFormat));
-    if (!query.exec())
-      throw EVantrelError(query.lastError().text());
-    qrData.Load(query);
-  }
-  FillGrid();
-}
-
-void TFmDataBrow::FillGrid()
-{
-  const QStringList columns = GridColumns();
-  viewS->clearContents();
-  viewS->setRowCount(qrData.RecordCount());
-  for (int r = 0; r < qrData.RecordCount(); ++r) {
-    qrData.SetRecNo(r + 1);
-    viewS->setItem(r, 0, new QTableWidgetItem(QString::number(r + 1)));
-    for (int c = 0; c < columns.size(); ++c)
-      if (qrData.HasField(columns[c]))
-        viewS->setItem(r, c + 1, new QTableWidgetItem(qrData.FieldText(columns[c])));
-  }
+  FGrid->Reload([&] {
+    qrData.Clear();
+    if (FMaster.IsTableExist(FTableName))
+      qrData.Open(FMaster.ConnectionName(), table,
+                  QStringLiteral("Date(PRINT_TIME) >= Date(:date_start) and Date(PRINT_TIME) <= Date(:date_end)"),
+                  {{QStringLiteral("date_start"), start.toString(KDateFormat)},
+                   {QStringLiteral("date_end"), dateEnd->date().toString(KDateFormat)}},
+                  QStringLiteral("ID"), FExportFields + QStringList{QStringLiteral("LABEL_DATE")});
+  });
   viewS->resizeColumnsToContents();
-  qrData.First();
   lblCount->setText(QString::number(qrData.RecordCount()));
 }
 

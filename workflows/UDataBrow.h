@@ -11,9 +11,10 @@
 class QDateEdit;
 class QLabel;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 class TLabelSaveItem;
 class TdmMaster;
+class TRecordGridModel;
 
 // Shows the print records a label's save strategy stored in a range of print dates and exports them
 // to a workbook.
@@ -29,12 +30,14 @@ public:
   // A range longer than six months ends six months after its start; a start after the end leaves
   // one day. A label that never stored a record shows none.
   void ActionSearchExecute();
-  // The save items' columns, then "USER_NAME" and "PRINT_TIME", of every row found.
+  // The save items' columns, then "USER_NAME" and "PRINT_TIME", of every row found, read from the
+  // store as they are written.
   void ActionExportExecute();
 
   QDateEdit* dateStart{nullptr};
   QDateEdit* dateEnd{nullptr};
-  QTableWidget* viewS{nullptr};
+  // Shows the rows of the last search, read a page at a time as it scrolls.
+  QTableView* viewS{nullptr};
   // The footer under the row numbers: how many rows were found.
   QLabel* lblCount{nullptr};
   // The rows of the last search.
@@ -45,11 +48,11 @@ public:
   std::function<void(const QString& text, const QString& caption)> FShowMessage;
 
 private:
-  void FillGrid();
 
   TdmMaster& FMaster;
   QString FTableName;
   QStringList FExportFields;
+  TRecordGridModel* FGrid{nullptr};
   QLabel* FLabelStart{nullptr};
   QLabel* FLabelEnd{nullptr};
   QPushButton* btSearch{nullptr};

@@ -13,6 +13,7 @@
 #include "model/UError.h"
 #include "model/UHelperPub.h"
 #include "model/UdmBar.h"
+#include "workflows/UQueryRows.h"
 #include "workflows/USelectSheet.h"
 #include "workflows/UWorkbookReader.h"
 #include "workflows/UWorkbookWriter.h"
@@ -88,22 +89,25 @@ QString ExportValue(const QString& value)
   return '"' + QString(value).replace('"', QLatin1String("\"\"")) + '"';
 }
 
-// The data set's own records in record order. The data table is read in place, so that exporting
-// does not move its current record (each move re-evaluates the label); other data sets are walked.
+// The data set's own records in record order. The data table and query rows are read in place by
+// column, so that exporting does not move the current record (each move of the data table
+// re-evaluates the label); other data sets are walked.
 class TRecordReader {
 public:
   TRecordReader(TRecordCursor& dataSet, const QStringList& fieldNames)
-      : FDataSet(dataSet), FTable(dynamic_cast<TDataTable*>(&dataSet)), FNames(fieldNames)
+      : FDataSet(dataSet), FTable(dynamic_cast<TDataTable*>(&dataSet)), FRows(dynamic_cast<TQueryRows*>(&dataSet)),
+        FNames(fieldNames)
   {
     for (const QString& name : fieldNames) {
       if (!dataSet.HasField(name)) throw EVantrelError(QStringLiteral("Field '%1' not found").arg(name));
-      FIndexes.push_back(TDataTable::FieldIndex(name));
+      FIndexes.push_back(FRows ? FRows->ColumnIndex(name) : TDataTable::FieldIndex(name));
     }
   }
   int Count() const { return FDataSet.RecordCount(); }
   QVariant Value(int recIndex, int field)
   {
     if (FTable) return FTable->Value(recIndex, FIndexes[size_t(field)]);
+    if (FRows) return FRows->Value(recIndex, FIndexes[size_t(field)]);
     if (FDataSet.RecNo() != recIndex + 1) FDataSet.SetRecNo(recIndex + 1);
     return FDataSet.FieldValue(FNames[field]);
   }
@@ -111,6 +115,7 @@ public:
 private:
   TRecordCursor& FDataSet;
   TDataTable* FTable;
+  TQueryRows* FRows;
   QStringList FNames;
   std::vector<int> FIndexes;
 };

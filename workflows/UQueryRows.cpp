@@ -1,40 +1,137 @@
 #include "workflows/UQueryRows.h"
 
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
 
 #include "model/UError.h"
 
-void TQueryRows::Load(QSqlQuery& query)
+namespace {
+
+QSqlQuery Run(const QString& connectionName, const QString& sql, const QVariantMap& params)
+{
+  QSqlQuery query(QSqlDatabase::database(connectionName));
+  query.setForwardOnly(true);
+  if (!query.prepare(sql))
+    throw EVantrelError(query.lastError().text());
+  for (auto it = params.begin(); it != params.end(); ++it)
+    query.bindValue(u':' + it.key(), it.value());
+  if (!query.exec())
+    throw EVantrelError(query.lastError().text());
+  return query;
+}
+
+} // namespace
+
+void TQueryRows::Open(const QString& connectionName, const QString& table, const QString& condition,
+                      const QVariantMap& params, const QString& key, const QStringList& columns)
 {
   Clear();
-  const QSqlRecord columns = query.record();
-  for (int i = 0; i < columns.count(); ++i)
-    FNames << columns.fieldName(i);
-  while (query.next()) {
-    QList<QVariant> row;
-    row.reserve(columns.count());
-    for (int i = 0; i < columns.count(); ++i)
-      row << query.value(i);
-    FRows.push_back(std::move(row));
+  const QSqlRecord tableColumns = Run(connectionName, QStringLiteral("select * from %1 limit 0").arg(table), {}).record();
+  QStringList selected;
+  for (int i = 0; i < tableColumns.count(); ++i)
+    if (columns.contains(tableColumns.fieldName(i), Qt::CaseInsensitive))
+      selected << QLatin1Char('"') + QString(tableColumns.fieldName(i)).replace('"', QLatin1String("\"\"")) + QLatin1Char('"');
+  // A table without any of them still shows how many rows it has.
+  if (selected.isEmpty())
+    selected << key;
+  QSqlQuery keys = Run(connectionName,
+                       QStringLiteral("select %1 from %2 where %3 order by %1").arg(key, table, condition), params);
+  int count = 0;
+  while (keys.next()) {
+    if (count % KPageRows == 0)
+      FPageKeys.push_back(keys.value(0));
+    FLastKey = keys.value(0);
+    ++count;
   }
+  FConnectionName = connectionName;
+  FParams = params;
+  // Each page starts at its noted key and ends where the count ended.
+  FPageSql = QStringLiteral("select %5 from %2 where (%3) and %1 >= :page_first and %1 <= :page_last order by %1 limit %4")
+               .arg(key, table, condition)
+               .arg(KPageRows)
+               .arg(selected.join(QStringLiteral(", ")));
+  QSqlQuery first = QueryPage(0);
+  const QSqlRecord names = first.record();
+  for (int i = 0; i < names.count(); ++i) {
+    FNames << names.fieldName(i);
+    FMissingRow << QVariant();
+  }
+  FPages.push_front({0, ReadRows(first)});
+  FCount = count;
   First();
 }
 
 void TQueryRows::Clear()
 {
+  FConnectionName.clear();
+  FPageSql.clear();
+  FParams.clear();
   FNames.clear();
-  FRows.clear();
+  FCount = 0;
+  FPageKeys.clear();
+  FLastKey.clear();
+  FMissingRow.clear();
+  FPages.clear();
   FCurrent = -1;
   FEof = true;
   DoAfterScroll();
 }
 
+QSqlQuery TQueryRows::QueryPage(int index) const
+{
+  QVariantMap params = FParams;
+  params.insert(QStringLiteral("page_first"), index < int(FPageKeys.size()) ? FPageKeys[size_t(index)] : QVariant());
+  params.insert(QStringLiteral("page_last"), FLastKey);
+  return Run(FConnectionName, FPageSql, params);
+}
+
+std::vector<QList<QVariant>> TQueryRows::ReadRows(QSqlQuery& query)
+{
+  const int columns = query.record().count();
+  std::vector<QList<QVariant>> rows;
+  while (query.next()) {
+    QList<QVariant> row;
+    row.reserve(columns);
+    for (int i = 0; i < columns; ++i)
+      row << query.value(i);
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+const QList<QVariant>& TQueryRows::Row(int recIndex) const
+{
+  const int index = recIndex / KPageRows;
+  auto page = std::find_if(FPages.begin(), FPages.end(), [index](const TPage& p) { return p.Index == index; });
+  if (page == FPages.end()) {
+    QSqlQuery query = QueryPage(index);
+    FPages.push_front({index, ReadRows(query)});
+    if (FPages.size() > KKeptPages)
+      FPages.pop_back();
+    page = FPages.begin();
+  } else if (page != FPages.begin()) {
+    std::rotate(FPages.begin(), page, std::next(page));
+    page = FPages.begin();
+  }
+  // A row deleted since the count reads as empty.
+  const size_t row = size_t(recIndex % KPageRows);
+  return row < page->Rows.size() ? page->Rows[row] : FMissingRow;
+}
+
+QVariant TQueryRows::Value(int recIndex, int column) const
+{
+  if (recIndex < 0 || recIndex >= FCount || column < 0 || column >= FNames.size())
+    return {};
+  return Row(recIndex)[column];
+}
+
 void TQueryRows::First()
 {
-  FCurrent = FRows.empty() ? -1 : 0;
-  FEof = FRows.empty();
+  FCurrent = FCount == 0 ? -1 : 0;
+  FEof = FCount == 0;
   DoAfterScroll();
 }
 
@@ -49,8 +146,8 @@ void TQueryRows::Next()
 
 void TQueryRows::SetRecNo(int recNo)
 {
-  FCurrent = FRows.empty() ? -1 : std::clamp(recNo, 1, RecordCount()) - 1;
-  FEof = FRows.empty();
+  FCurrent = FCount == 0 ? -1 : std::clamp(recNo, 1, RecordCount()) - 1;
+  FEof = FCount == 0;
   DoAfterScroll();
 }
 
@@ -59,7 +156,7 @@ QVariant TQueryRows::FieldValue(const QString& name) const
   const int column = ColumnIndex(name);
   if (column < 0)
     throw EVantrelError(QStringLiteral("Field '%1' not found").arg(name));
-  return FCurrent < 0 ? QVariant() : FRows[size_t(FCurrent)][column];
+  return Value(FCurrent, column);
 }
 
 void TQueryRows::Append()

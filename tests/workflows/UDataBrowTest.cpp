@@ -11,7 +11,7 @@
 #include <QSpinBox>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -27,6 +27,7 @@
 #include "workflows/UDataBrow.h"
 #include "workflows/UPrintCountData.h"
 #include "workflows/UProgramBlock.h"
+#include "workflows/UQueryRows.h"
 #include "workflows/UWorkbookReader.h"
 
 namespace {
@@ -41,15 +42,25 @@ TSaveItems SaveItems()
   return items;
 }
 
+QString Cell(const QTableView& grid, int row, int column)
+{
+  return grid.model()->index(row, column).data().toString();
+}
+
+QString Header(const QTableView& grid, int column)
+{
+  return grid.model()->headerData(column, Qt::Horizontal).toString();
+}
+
 // Every cell of the grid's visible columns, row by row, joined by "|".
-QStringList VisibleRows(const QTableWidget& grid)
+QStringList VisibleRows(const QTableView& grid)
 {
   QStringList rows;
-  for (int r = 0; r < grid.rowCount(); ++r) {
+  for (int r = 0; r < grid.model()->rowCount(); ++r) {
     QStringList cells;
-    for (int c = 0; c < grid.columnCount(); ++c)
+    for (int c = 0; c < grid.model()->columnCount(); ++c)
       if (!grid.isColumnHidden(c))
-        cells << (grid.item(r, c) ? grid.item(r, c)->text() : QString());
+        cells << Cell(grid, r, c);
     rows << cells.join('|');
   }
   return rows;
@@ -92,8 +103,8 @@ protected:
     browser.dateEnd->setDate(end);
     browser.ActionSearchExecute();
     QStringList codes;
-    for (int r = 0; r < browser.viewS->rowCount(); ++r)
-      codes << browser.viewS->item(r, 1)->text();
+    for (int r = 0; r < browser.viewS->model()->rowCount(); ++r)
+      codes << Cell(*browser.viewS, r, 1);
     return codes;
   }
 
@@ -131,6 +142,50 @@ TEST_F(TDataBrowTest, TheDateRangeIsClampedBeforeItSearches)
   }
 }
 
+// More records than the browser keeps in memory at once, with records of another day between them:
+// every one in range is shown in order wherever the grid scrolls, and exported whole. Records
+// printed after the search join at the next search.
+TEST_F(TDataBrowTest, ManyRecordsAreShownAndExportedWhole)
+{
+  QSqlDatabase db = QSqlDatabase::database(FMaster->ConnectionName());
+  QStringList expected;
+  db.transaction();
+  for (int i = 0; i < 3 * int(TQueryRows::KPageRows * TQueryRows::KKeptPages / 2) + 10; ++i) {
+    const bool inRange = i % 3 != 1;
+    AddRow(QString("C%1").arg(i, 5, 10, QChar('0')), inRange ? "2024-03-02 10:00:00" : "2024-02-01 10:00:00");
+    if (inRange)
+      expected << QString("C%1").arg(i, 5, 10, QChar('0'));
+  }
+  db.commit();
+  ASSERT_GT(expected.size(), int(TQueryRows::KPageRows * TQueryRows::KKeptPages));
+  TFmDataBrow browser(nullptr, FMaster.get());
+  browser.SetList("LabelLog", SaveItems());
+  browser.resize(900, 560);
+  browser.show();
+
+  EXPECT_EQ(Search(browser, {2024, 3, 1}, {2024, 3, 2}), expected);
+  EXPECT_EQ(browser.lblCount->text(), QString::number(expected.size()));
+  const int last = int(expected.size()) - 1;
+  for (int row : {last, 0, last / 2, 1})
+    EXPECT_EQ(Cell(*browser.viewS, row, 1), expected[row]) << row;
+  EXPECT_EQ(Cell(*browser.viewS, last, 0), QString::number(last + 1));
+  browser.viewS->scrollToBottom();
+  QApplication::processEvents();
+
+  AddRow("LATE", "2024-03-02 11:00:00");
+  EXPECT_EQ(browser.viewS->model()->rowCount(), int(expected.size()));
+  browser.FShowMessage = [](const QString&, const QString&) {};
+  browser.FChooseFile = [this] { return Path("many.xlsx"); };
+  browser.ActionExportExecute();
+  const QStringList rows = WorkbookRows(Path("many.xlsx"));
+  ASSERT_EQ(rows.size(), expected.size() + 1);
+  for (int row : {0, last / 2, last})
+    EXPECT_TRUE(rows[row + 1].startsWith(expected[row] + "|b||2024-03-02 10:00:00")) << rows[row + 1].toStdString();
+
+  browser.ActionSearchExecute();
+  EXPECT_EQ(Cell(*browser.viewS, last + 1, 1), "LATE");
+}
+
 TEST_F(TDataBrowTest, ATableNameIsCheckedAndANeverPrintedLabelShowsNothing)
 {
   TFmDataBrow browser(nullptr, FMaster.get());
@@ -139,7 +194,7 @@ TEST_F(TDataBrowTest, ATableNameIsCheckedAndANeverPrintedLabelShowsNothing)
   EXPECT_TRUE(FMaster->IsTableExist("LabelLog"));
 
   browser.SetList("NeverPrinted", SaveItems());
-  EXPECT_EQ(browser.viewS->rowCount(), 0);
+  EXPECT_EQ(browser.viewS->model()->rowCount(), 0);
   EXPECT_FALSE(FMaster->IsTableExist("NeverPrinted")) << "browsing creates nothing";
 
   QStringList messages;
@@ -164,7 +219,7 @@ TEST_F(TDataBrowTest, ScreenshotWithTheShippedTexts)
     EXPECT_FALSE(browser.windowTitle().isEmpty()) << code;
     if (QString(code) == "CHINESE") {
       EXPECT_EQ(browser.windowTitle(), QString::fromUtf8("数据浏览"));
-      EXPECT_EQ(browser.viewS->horizontalHeaderItem(1)->text(), QString::fromUtf8("条码"));
+      EXPECT_EQ(Header(*browser.viewS, 1), QString::fromUtf8("条码"));
       Shoot(browser, "vantrel-data-brow");
     }
     delete gLang;
@@ -247,9 +302,9 @@ TEST_F(TDataBrowProgramTest, TheBrowserShowsAndExportsTheRecordsAPrintJobStored)
     auto* browser = qobject_cast<TFmDataBrow*>(w);
     ASSERT_TRUE(browser);
     QStringList headers;
-    for (int c = 0; c < browser->viewS->columnCount(); ++c)
+    for (int c = 0; c < browser->viewS->model()->columnCount(); ++c)
       if (!browser->viewS->isColumnHidden(c))
-        headers << browser->viewS->horizontalHeaderItem(c)->text();
+        headers << Header(*browser->viewS, c);
     shown = QStringList{headers.join('|')} + VisibleRows(*browser->viewS);
     browser->FShowMessage = [&](const QString& text, const QString& caption) { messages << caption + ":" + text; };
     for (const char* name : {"export.xlsx", "export.xls"}) {
