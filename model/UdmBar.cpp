@@ -97,11 +97,20 @@ void TdmBar::cmdShowDef(const QString& gridName) const
 
 void TdmBar::cmdGenData(const QString& tableName, const QString& fieldName, const QString& value) const
 {
+  QSqlQuery q = cmdGenDataQuery(tableName, fieldName);
+  q.bindValue(QStringLiteral(":v1"), value);
+  if (!q.exec()) throw EDatabaseError(q.lastError());
+}
+
+QSqlQuery TdmBar::cmdGenDataQuery(const QString& tableName, const QString& fieldName) const
+{
   // Names come from label files: only the data table's own are spliced, and then quoted.
   if (tableName.compare("tb1", Qt::CaseInsensitive) != 0 || TDataTable::FieldIndex(fieldName) < 0)
     throw EVantrelError(QStringLiteral("Unknown table or field: %1.%2").arg(tableName, fieldName));
   const QString field = TDataTable::FieldDefs()[size_t(TDataTable::FieldIndex(fieldName))].Name;
-  Exec(connLite(), QStringLiteral("insert into \"tb1\"(\"%1\") values(:v1)").arg(field), {{"v1", value}});
+  QSqlQuery q(connLite());
+  if (!q.prepare(QStringLiteral("insert into \"tb1\"(\"%1\") values(:v1)").arg(field))) throw EDatabaseError(q.lastError());
+  return q;
 }
 
 void TdmBar::UpdateMsg()

@@ -27,6 +27,8 @@ public:
   void cmdShowDef(const QString& gridName) const;
   // Appends one row holding a value in one field; only the data table's own names are accepted.
   void cmdGenData(const QString& tableName, const QString& fieldName, const QString& value) const;
+  // The same insert prepared once for a run of values, each bound to ":v1".
+  QSqlQuery cmdGenDataQuery(const QString& tableName, const QString& fieldName) const;
   // The display labels of the data table's fields and of the layout columns from section "DmBar".
   void UpdateMsg();
 

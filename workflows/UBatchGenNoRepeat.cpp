@@ -9,15 +9,19 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSqlError>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include "model/UDateFormat.h"
 #include "model/UError.h"
 #include "model/UGLang.h"
 #include "model/UGSet.h"
 #include "model/UHelperPub.h"
+#include "model/UKnownErrors.h"
 #include "model/ULabelBatchGenNoRepeat.h"
 #include "model/ULabelSN.h"
 #include "model/URecordCursor.h"
@@ -46,6 +50,72 @@ QSpinBox* SpinBox(QWidget* parent, int minimum)
   spin->setRange(minimum, std::numeric_limits<int>::max());
   return spin;
 }
+
+// Shared codes go in KCodesPerCommit to a transaction, which spares the engine a disk sync per row.
+// Whatever a commit per row kept is kept: the rows before a failing one are committed before the
+// failure is reported, and rows that the engine took back with its transaction are stored again one
+// by one.
+class TSharedCodeWriter {
+public:
+  static constexpr int KCodesPerCommit = 1000;
+
+  TSharedCodeWriter(const TdmBar& shared, const QString& field)
+    : FDb(shared.connLite()), FInsert(shared.cmdGenDataQuery(QStringLiteral("tb1"), field))
+  {
+  }
+  // Unwinding from elsewhere still stores what went in; that failure is the one reported.
+  ~TSharedCodeWriter()
+  {
+    try {
+      Commit();
+    } catch (const std::exception&) {
+    }
+  }
+  TSharedCodeWriter(const TSharedCodeWriter&) = delete;
+  TSharedCodeWriter& operator=(const TSharedCodeWriter&) = delete;
+
+  void Append(const QString& code)
+  {
+    if (!FOpen) {
+      if (!FDb.transaction())
+        throw EDatabaseError(FDb.lastError());
+      FOpen = true;
+    }
+    if (!Insert(code)) {
+      const QSqlError error = FInsert.lastError();
+      Commit();
+      throw EDatabaseError(error);
+    }
+    FPending << code;
+    if (FPending.size() >= KCodesPerCommit)
+      Commit();
+  }
+
+  void Commit()
+  {
+    if (!std::exchange(FOpen, false))
+      return;
+    const QStringList pending = std::exchange(FPending, {});
+    if (FDb.commit())
+      return;
+    FDb.rollback();
+    for (const QString& code : pending)
+      if (!Insert(code))
+        throw EDatabaseError(FInsert.lastError());
+  }
+
+private:
+  bool Insert(const QString& code)
+  {
+    FInsert.bindValue(QStringLiteral(":v1"), code);
+    return FInsert.exec();
+  }
+
+  QSqlDatabase FDb;
+  QSqlQuery FInsert;
+  QStringList FPending;
+  bool FOpen{false};
+};
 
 } // namespace
 
@@ -243,6 +313,9 @@ void TFmBatchGenNoRepeat::ActionOKExecute()
   QString value = start;
   const QString field = QStringLiteral("field%1").arg(aSet->FieldIndex + 1);
   try {
+    std::optional<TSharedCodeWriter> shared;
+    if (FShared)
+      shared.emplace(*FShared, field);
     for (int i = 0; i < aSet->Count && (FTarget || FShared); ++i) {
       const QString code = aSet->Prefix1 + aSet->Prefix2 + aSet->Prefix3 +
                            value.rightJustified(aSet->SNLen, sn.PadChar()) + aSet->Suffix1 + aSet->Suffix2 + aSet->Suffix3;
@@ -250,10 +323,15 @@ void TFmBatchGenNoRepeat::ActionOKExecute()
       // A counter that would fall below zero or outgrow 64 bits ends the run; a refused code still
       // moves the start on.
       value = next.value_or(value);
-      AppendCode(field, code);
+      if (shared)
+        shared->Append(code);
+      else
+        AppendRecord(field, code);
       if (!next)
         break;
     }
+    if (shared)
+      shared->Commit();
   } catch (const std::exception& e) {
     if (!FShared)
       FTarget->Cancel();
@@ -270,12 +348,8 @@ void TFmBatchGenNoRepeat::ActionOKExecute()
   accept();
 }
 
-void TFmBatchGenNoRepeat::AppendCode(const QString& field, const QString& code)
+void TFmBatchGenNoRepeat::AppendRecord(const QString& field, const QString& code)
 {
-  if (FShared) {
-    FShared->cmdGenData(QStringLiteral("tb1"), field, code);
-    return;
-  }
   FTarget->Append();
   FTarget->SetFieldValue(field, code);
   FTarget->Post();

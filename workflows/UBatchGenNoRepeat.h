@@ -51,7 +51,7 @@ public:
 private:
   TLabelBatchGenNoRepeat* aSet{nullptr};
   TLabelPrint* aLabel{nullptr};
-  void AppendCode(const QString& field, const QString& code);
+  void AppendRecord(const QString& field, const QString& code);
 
   TRecordCursor* FTarget{nullptr};
   TdmBar* FShared{nullptr};

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <gtest/gtest.h>
 
@@ -140,6 +141,29 @@ protected:
     TProgramDirTest::SetUp();
     ASSERT_TRUE(QFile::copy(BinDir() + "/kolo.db3", Path("kolo.db3")));
   }
+
+  // A dialog writing into the shared rows; the messages it shows collect as "caption:text".
+  std::unique_ptr<TFmBatchGenNoRepeat> SharedDialog(TdmBar& dm, TLabelBatchGenNoRepeat& set)
+  {
+    auto dialog = std::make_unique<TFmBatchGenNoRepeat>();
+    dialog->FShowMessage = [this](const QString& text, const QString& caption) { FMessages << caption + ":" + text; };
+    dialog->SetData(&set, nullptr);
+    dialog->SetTarget(dm.qrS);
+    dialog->SetSharedRows(&dm);
+    return dialog;
+  }
+
+  static QStringList StoredCodes(const TdmBar& dm)
+  {
+    QSqlQuery stored(dm.connLite());
+    EXPECT_TRUE(stored.exec("select field1 from tb1 order by id"));
+    QStringList codes;
+    while (stored.next())
+      codes << stored.value(0).toString();
+    return codes;
+  }
+
+  QStringList FMessages;
 };
 
 TEST_F(TBatchGenSharedTest, ADuplicateIsRefusedByTheSharedTablesUniqueIndex)
@@ -149,24 +173,14 @@ TEST_F(TBatchGenSharedTest, ADuplicateIsRefusedByTheSharedTablesUniqueIndex)
   dm.cmdGenData("tb1", "field1", "00003");
   TLabelBatchGenNoRepeat set;
   set.Count = 5;
-  TFmBatchGenNoRepeat dialog;
-  QStringList messages;
-  dialog.FShowMessage = [&messages](const QString& text, const QString& caption) { messages << caption + ":" + text; };
-  dialog.SetData(&set, nullptr);
-  dialog.SetTarget(dm.qrS);
-  dialog.SetSharedRows(&dm);
-  dialog.ActionOKExecute();
+  const auto dialog = SharedDialog(dm, set);
+  dialog->ActionOKExecute();
 
-  EXPECT_EQ(messages, QStringList{QString::fromUtf8("错误:字段1不允许有重复数据")});
-  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(FMessages, QStringList{QString::fromUtf8("错误:字段1不允许有重复数据")});
+  EXPECT_EQ(dialog->result(), QDialog::Accepted);
   // The codes before the refused one stay, and the next run starts after it.
   EXPECT_EQ(set.ValueFirst, "4");
-  QSqlQuery stored(dm.connLite());
-  ASSERT_TRUE(stored.exec("select field1 from tb1 order by id"));
-  QStringList codes;
-  while (stored.next())
-    codes << stored.value(0).toString();
-  EXPECT_EQ(codes, QStringList({"00003", "00001", "00002"}));
+  EXPECT_EQ(StoredCodes(dm), QStringList({"00003", "00001", "00002"}));
   // The grid's shared rows show what the table holds.
   ASSERT_EQ(dm.qrData_A.RecordCount(), 3);
   dm.qrData_A.SetRecNo(3);
@@ -174,12 +188,65 @@ TEST_F(TBatchGenSharedTest, ADuplicateIsRefusedByTheSharedTablesUniqueIndex)
 
   // Without the index the same run stores every code.
   QSqlQuery(dm.connLite()).exec("drop index tb1_field1");
-  messages.clear();
-  dialog.SetData(&set, nullptr);
-  dialog.ActionOKExecute();
-  EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+  FMessages.clear();
+  dialog->SetData(&set, nullptr);
+  dialog->ActionOKExecute();
+  EXPECT_TRUE(FMessages.isEmpty()) << FMessages.join("\n").toStdString();
   EXPECT_EQ(dm.qrData_A.RecordCount(), 8);
   EXPECT_EQ(set.ValueFirst, "9");
+}
+
+// A run longer than one commit stops in its second one: every code before the refused one stays,
+// whether the engine refused only that row (the unique index) or took back its whole transaction (a
+// trigger of the site), and the next run starts after the refused code.
+TEST_F(TBatchGenSharedTest, ARunStoppedMidwayKeepsEveryCodeBeforeTheStop)
+{
+  struct TCase {
+    const char* Setup;
+    const char* Refused;
+    const char* Message;
+  };
+  const TCase cases[] = {
+    {"create unique index tb1_field1 on tb1(field1)", "01501", "错误:字段1不允许有重复数据"},
+    {"create trigger tb1_refuse before insert on tb1 when new.field1 = '01501' "
+     "begin select raise(ROLLBACK, 'refused by the site'); end",
+     nullptr, ":refused by the site"},
+  };
+  for (const TCase& c : cases) {
+    QFile::remove(Path("kolo.db3"));
+    ASSERT_TRUE(QFile::copy(BinDir() + "/kolo.db3", Path("kolo.db3")));
+    TdmBar dm(true);
+    ASSERT_TRUE(QSqlQuery(dm.connLite()).exec(c.Setup));
+    if (c.Refused)
+      dm.cmdGenData("tb1", "field1", c.Refused);
+    TLabelBatchGenNoRepeat set;
+    set.Count = 2500;
+    FMessages.clear();
+    SharedDialog(dm, set)->ActionOKExecute();
+
+    ASSERT_EQ(FMessages.size(), 1) << c.Setup;
+    EXPECT_TRUE(FMessages[0].startsWith(QString::fromUtf8(c.Message))) << FMessages[0].toStdString();
+    EXPECT_EQ(set.ValueFirst, "1502") << c.Setup;
+    QStringList codes = StoredCodes(dm);
+    codes.removeAll("01501");
+    ASSERT_EQ(codes.size(), 1500) << c.Setup;
+    EXPECT_EQ(codes.first(), "00001");
+    EXPECT_EQ(codes.last(), "01500");
+    EXPECT_EQ(dm.qrData_A.RecordCount(), c.Refused ? 1501 : 1500) << c.Setup;
+  }
+}
+
+TEST_F(TBatchGenSharedTest, CancelStoresNothingAndKeepsTheStart)
+{
+  TdmBar dm(true);
+  TLabelBatchGenNoRepeat set;
+  const auto dialog = SharedDialog(dm, set);
+  dialog->findChild<QPushButton*>("ActionCancel")->click();
+
+  EXPECT_EQ(dialog->result(), QDialog::Rejected);
+  EXPECT_EQ(set.ValueFirst, "1");
+  EXPECT_TRUE(StoredCodes(dm).isEmpty());
+  EXPECT_TRUE(FMessages.isEmpty());
 }
 
 } // namespace
