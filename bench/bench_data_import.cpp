@@ -1,9 +1,14 @@
 // Importing and exporting a 100,000-row data table: CSV and XLSX in, text, XLSX and (at the format's
-// 65,536-row limit) XLS in and out.
+// 65,536-row limit) XLS in and out; CSV into the shared rows of the settings database.
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include "model/UDataTable.h"
+#include "model/UdmBar.h"
+#include "platform/UProgramDir.h"
 #include "workflows/UDataImport.h"
 
 namespace {
@@ -61,6 +66,35 @@ void BM_ImportCsv(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * KRows);
 }
 BENCHMARK(BM_ImportCsv)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The data window's import with shared data on: every row written into "tb1" of a copy of the
+// shipped settings database, all in one transaction.
+void BM_ImportCsvIntoSharedRows(benchmark::State& state)
+{
+  const QString csv = Fixture().Csv;
+  QTemporaryDir dir;
+  QFile::copy(ProgramFile("kolo.db3"), dir.filePath("kolo.db3"));
+  SetProgramDir(dir.path());
+  {
+    TdmBar dm(true);
+    for (auto _ : state) {
+      state.PauseTiming();
+      QSqlQuery(dm.connLite()).exec("delete from tb1");
+      dm.OpenSharedRows();
+      state.ResumeTiming();
+      dm.qrData_A.Bulk([&] { ImportTextFileToDataSet(csv, dm.qrData_A, Fields(10), QStringLiteral("\t"), 0); });
+    }
+    if (dm.qrData_A.RecordCount() != KRows) state.SkipWithError("rows missing");
+    // What a print job's end and every import or clear cost on top: reading the rows back.
+    QElapsedTimer reread;
+    reread.start();
+    dm.OpenSharedRows();
+    state.counters["reread_ms"] = double(reread.elapsed());
+  }
+  SetProgramDir(QString());
+  state.SetItemsProcessed(state.iterations() * KRows);
+}
+BENCHMARK(BM_ImportCsvIntoSharedRows)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_ImportXlsx(benchmark::State& state)
 {

@@ -433,7 +433,11 @@ TDataTable::TRecord& TDataTable::EditRecord()
 
 void TDataTable::SetFieldValue(const QString& name, const QVariant& value)
 {
-  const int f = CheckedFieldIndex(name);
+  SetFieldValueAt(CheckedFieldIndex(name), value);
+}
+
+void TDataTable::SetFieldValueAt(int f, const QVariant& value)
+{
   const TFieldDef& def = FieldDefs()[size_t(f)];
   QVariant stored;
   if (!value.isNull() && def.Type == TFieldType::Integer) {

@@ -69,10 +69,17 @@ public:
   QVariant FieldValue(const QString& name) const override;
   void Append() override;
   void SetFieldValue(const QString& name, const QVariant& value) override;
+  // The same by 0-based field index, for readers that map their columns once.
+  void SetFieldValueAt(int fieldIndex, const QVariant& value);
   void Post() override;
   void Cancel() override;
   void Delete() override;
   void Refresh() override {}
+
+protected:
+  // The edits not yet posted (null when none), and whether they are a new record.
+  const TRecord* PendingRecord() const { return FEditBuffer ? &*FEditBuffer : nullptr; }
+  bool PendingAppend() const { return FAppending; }
 
 private:
   int CheckedFieldIndex(const QString& name) const;

@@ -46,6 +46,9 @@ public:
   virtual void Delete() = 0;
   // Re-reads the records where they come from elsewhere (a database); the record number is kept.
   virtual void Refresh() = 0;
+  // Runs many edits as one unit of storage: where the records are stored elsewhere, they are written
+  // together, not one by one.
+  virtual void Bulk(const std::function<void()>& edits) { edits(); }
 
   // Runs after every change of the current record, also when the data set is (re)opened.
   void SetOnAfterScroll(std::function<void()> handler) { FOnAfterScroll = std::move(handler); }

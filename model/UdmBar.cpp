@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlError>
-#include <QSqlRecord>
 #include <QThread>
 
 #include "model/UGLang.h"
@@ -37,7 +36,7 @@ QString ConnectionName(const QString& what, const void* owner)
 } // namespace
 
 TdmBar::TdmBar(bool shareData)
-  : qrData(ProcessDataTable()), FLiteName(ConnectionName("kolo", this))
+  : qrData(ProcessDataTable()), qrData_A(ConnectionName("kolo", this)), FLiteName(ConnectionName("kolo", this))
 {
   const QString file = ProgramFile("kolo.db3");
   QSqlDatabase lite = QSqlDatabase::addDatabase("QSQLITE", FLiteName);
@@ -67,18 +66,7 @@ QSqlDatabase TdmBar::connLite() const
 
 void TdmBar::OpenSharedRows()
 {
-  QSqlQuery q = Exec(connLite(), "select * from tb1");
-  TDataTable rows;
-  while (q.next()) {
-    rows.Append();
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
-      if (TDataTable::FieldIndex(rec.fieldName(i)) >= 0) rows.SetFieldValue(rec.fieldName(i), rec.value(i));
-    rows.Post();
-  }
-  const int recNo = qrData_A.RecNo();
-  qrData_A.Assign(rows);
-  qrData_A.SetRecNo(recNo);
+  qrData_A.Refresh();
 }
 
 QSqlQuery TdmBar::qrShow(const QString& gridName) const

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "model/UDataTable.h"
+#include "model/USharedRows.h"
 
 // The process's data components: the settings database "kolo.db3" beside the program (shared data rows
 // "tb1", grid column layouts "ShowSetting", the batch-insert command), the data table that labels print
@@ -43,7 +44,7 @@ public:
   std::function<void()> OnRefreshValues;
 
   TDataTable& qrData;
-  TDataTable qrData_A;
+  TSharedRows qrData_A;
   TRecordCursor* qrS{nullptr};
   QStringList FieldLabels;
   QStringList LayoutLabels;

@@ -460,7 +460,7 @@ void TFmData::ImportFile(TImportKind kind, const QString& fileName)
   if (&dataSet == &MemTable()) MemTable().Reopen();
   else dataSet.Refresh();
   try {
-    ImportInto(kind, fileName, dataSet);
+    dataSet.Bulk([&] { ImportInto(kind, fileName, dataSet); });
   } catch (...) {
     RefreshGrid();
     throw;
@@ -528,13 +528,15 @@ void TFmData::ClearRecords(TClearKind kind)
   TRecordCursor& dataSet = DataSet();
   try {
     dataSet.Refresh();
-    for (int rec = 1; rec <= dataSet.RecordCount();) {
-      dataSet.SetRecNo(rec);
-      const int count = VarToIntDef(dataSet.FieldValue(QStringLiteral("print_cnt")), 0);
-      const bool remove = kind == TClearKind::All || (kind == TClearKind::NoPrint ? count == 0 : count >= 1);
-      if (remove) dataSet.Delete();
-      else ++rec;
-    }
+    dataSet.Bulk([&] {
+      for (int rec = 1; rec <= dataSet.RecordCount();) {
+        dataSet.SetRecNo(rec);
+        const int count = VarToIntDef(dataSet.FieldValue(QStringLiteral("print_cnt")), 0);
+        const bool remove = kind == TClearKind::All || (kind == TClearKind::NoPrint ? count == 0 : count >= 1);
+        if (remove) dataSet.Delete();
+        else ++rec;
+      }
+    });
   } catch (...) {
     RefreshGrid();
     throw;

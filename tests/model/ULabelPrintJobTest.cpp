@@ -20,6 +20,7 @@
 #include "model/UGLang.h"
 #include "model/ULabelTxtData.h"
 #include "model/USqlSource.h"
+#include "model/UdmBar.h"
 #include "model/UdmMaster.h"
 
 namespace {
@@ -202,6 +203,31 @@ TEST_F(PrintJob, RowsAndColumnsFillPagesAndTheLastPageStopsEarly)
   const double d = 300 / 25.4;
   EXPECT_EQ(FDevice.Pages[1].pixel(int((1 + 5) * d), int((1 + 23 + 4) * d)), qRgb(0, 0, 0));
   EXPECT_EQ(FDevice.Pages[1].pixel(int((1 + 42 + 5) * d), int((1 + 23 + 4) * d)), qRgb(255, 255, 255));
+}
+
+// With shared data the print counts go into the settings database and are there after a restart.
+TEST_F(PrintJob, PrintCountsOfSharedRowsSurviveARestart)
+{
+  ASSERT_TRUE(QFile::copy(BinDir() + "/kolo.db3", Path("kolo.db3")));
+  AddItem("[#(field1)#]");
+  auto dm = std::make_unique<TdmBar>(true);
+  FDoc.SetDataTable(&dm->qrData_A);
+  for (const char* code : {"a", "b", "c"}) {
+    dm->qrData_A.Append();
+    dm->qrData_A.SetFieldText("field1", code);
+    dm->qrData_A.Post();
+  }
+  dm->qrData_A.First();
+  Print(1, 2);
+  EXPECT_EQ(Values(), QStringList({"a", "b"}));
+  FDoc.SetDataTable(&FTable);
+  dm.reset();
+  dm = std::make_unique<TdmBar>(true);
+  QStringList counts;
+  for (int r = 0; r < dm->qrData_A.RecordCount(); ++r)
+    counts << dm->qrData_A.Value(r, TDataTable::FieldIndex("print_cnt")).toString();
+  EXPECT_EQ(counts, QStringList({"1", "1", ""}));
+  EXPECT_FALSE(dm->qrData_A.Value(0, TDataTable::FieldIndex("print_time")).toString().isEmpty());
 }
 
 TEST_F(PrintJob, CopiesRunThroughRepeatIndexesOrGoToTheDriver)

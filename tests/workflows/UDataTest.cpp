@@ -2,9 +2,11 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QHeaderView>
 #include <QTableView>
 #include <QTimer>
@@ -13,7 +15,9 @@
 #include "TestSupport.h"
 #include "model/UDataTable.h"
 #include "model/UHelperPub.h"
+#include "model/UKnownErrors.h"
 #include "model/ULabelPrint.h"
+#include "model/UdmBar.h"
 #include "workflows/UData.h"
 #include "workflows/UDataGridModel.h"
 
@@ -275,6 +279,94 @@ TEST_F(TDataWindowTest, LargeTableFitsOnlyRowsInView)
   EXPECT_GT(grid->rowHeight(99999), standard);
   EXPECT_EQ(grid->rowHeight(50000), standard);
   FWindow.hide();
+}
+
+// The data window on the shared rows of a real settings database: the document reads the process's
+// current data set, as the main document does.
+class TSharedDataWindowTest : public TProgramDirTest {
+protected:
+  void SetUp() override
+  {
+    TProgramDirTest::SetUp();
+    ASSERT_TRUE(QFile::copy(BinDir() + "/kolo.db3", Path("kolo.db3")));
+    Open(true);
+  }
+  void TearDown() override
+  {
+    FWindow.reset();
+    FDm.reset();
+    ProcessDataTable().Reopen();
+    TProgramDirTest::TearDown();
+  }
+  void Open(bool shareData)
+  {
+    FWindow.reset();
+    FDm.reset();
+    FDm = std::make_unique<TdmBar>(shareData);
+    FWindow = std::make_unique<TFmData>();
+    FWindow->SetLabelPrint(&FDoc);
+    FWindow->FAskYesNo = [](const QString&, const QString&) { return IDYES; };
+  }
+  QStringList Shown() const
+  {
+    QStringList values;
+    for (int r = 0; r < FDm->qrData_A.RecordCount(); ++r)
+      values << FDm->qrData_A.Value(r, TDataTable::FieldIndex("field1")).toString();
+    return values;
+  }
+  QStringList Stored() const
+  {
+    QSqlQuery q(FDm->connLite());
+    EXPECT_TRUE(q.exec("select field1 from tb1"));
+    QStringList values;
+    while (q.next())
+      values << q.value(0).toString();
+    return values;
+  }
+
+  TLabelPrint FDoc;
+  std::unique_ptr<TdmBar> FDm;
+  std::unique_ptr<TFmData> FWindow;
+};
+
+TEST_F(TSharedDataWindowTest, ImportAddsToTheSharedRowsAndClearingDeletesThemForGood)
+{
+  FDm->cmdGenData("tb1", "field1", "old");
+  WriteFileBytes(Path("in.csv"), "a,1\r\nb,2\r\n");
+  FWindow->ImportFile(TFmData::TImportKind::Csv, Path("in.csv"));
+  EXPECT_EQ(Shown(), QStringList({"old", "a", "b"}));
+  EXPECT_EQ(FWindow->Model()->rowCount(), 3);
+  FDm->qrData_A.SetRecNo(2);
+  FDm->qrData_A.SetFieldValue("print_cnt", 1);
+  FDm->qrData_A.Post();
+
+  Open(true);
+  EXPECT_EQ(Shown(), QStringList({"old", "a", "b"}));
+  FWindow->ClearRecords(TFmData::TClearKind::NoPrint);
+  EXPECT_EQ(Shown(), QStringList({"a"}));
+  Open(true);
+  EXPECT_EQ(Shown(), QStringList({"a"}));
+}
+
+TEST_F(TSharedDataWindowTest, AnImportRefusedByTheUniqueIndexKeepsTheRowsBeforeOnBothSides)
+{
+  ASSERT_TRUE(QSqlQuery(FDm->connLite()).exec("create unique index tb1_field1 on tb1(field1)"));
+  WriteFileBytes(Path("in.txt"), "a\r\nb\r\na\r\nc\r\n");
+  EXPECT_THROW(FWindow->ImportFile(TFmData::TImportKind::Text, Path("in.txt")), EDatabaseError);
+  EXPECT_EQ(Stored(), QStringList({"a", "b"}));
+  EXPECT_EQ(Shown(), Stored());
+  EXPECT_EQ(FWindow->Model()->rowCount(), 2);
+}
+
+TEST_F(TSharedDataWindowTest, WithSharedDataOffNothingReachesTheSettingsDatabase)
+{
+  Open(false);
+  WriteFileBytes(Path("in.csv"), "a\r\nb\r\n");
+  FWindow->ImportFile(TFmData::TImportKind::Csv, Path("in.csv"));
+  FWindow->ClearRecords(TFmData::TClearKind::Print);
+  EXPECT_EQ(ProcessDataTable().RecordCount(), 2);
+  EXPECT_TRUE(Stored().isEmpty());
+  EXPECT_TRUE(Shown().isEmpty());
 }
 
 } // namespace
