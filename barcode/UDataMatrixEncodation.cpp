@@ -199,18 +199,24 @@ int TDataMatrixEncodation::Run(DatamatrixEncoding encoding, bool fnc1)
 
 void TDataMatrixEncodation::AsciiRange(int from, int to)
 {
-  for (int i = from; i < to && Fits(); ++i) {
-    const unsigned char b = FData[i];
-    if (IsDigit(b) && i + 1 < to && IsDigit(FData[i + 1])) {
-      Put(130 + (b - '0') * 10 + (FData[i + 1] - '0'));
+  // Locals: a codeword written through a byte pointer could otherwise be the count or the capacity.
+  const unsigned char* data = FData;
+  uint8_t* out = FOut;
+  const int capacity = FCapacity;
+  int count = FCount;
+  for (int i = from; i < to && count <= capacity; ++i) {
+    const unsigned char b = data[i];
+    if (IsDigit(b) && i + 1 < to && IsDigit(data[i + 1])) {
+      out[count++] = static_cast<uint8_t>(130 + (b - '0') * 10 + (data[i + 1] - '0'));
       ++i;
     } else if (b >= 128) {
-      Put(UpperShift);
-      Put(b - 127);
+      out[count++] = UpperShift;
+      out[count++] = static_cast<uint8_t>(b - 127);
     } else {
-      Put(b + 1);
+      out[count++] = static_cast<uint8_t>(b + 1);
     }
   }
+  FCount = count;
 }
 
 void TDataMatrixEncodation::CloseTriples(int asciiFrom)
@@ -237,31 +243,36 @@ void TDataMatrixEncodation::EncodeTriples(bool text)
   }
   Put(text ? LatchText : LatchC40);
   // Values packed three to a pair of codewords; two left over are completed with a shift 1 pad.
-  std::array<int, 3> triple{};
-  size_t used = 0;
+  const unsigned char* data = FData;
+  uint8_t* out = FOut;
+  const int capacity = FCapacity;
+  int count = FCount;
+  int triple = 0;
+  int used = 0;
   const auto pack = [&] {
-    const int v = 1600 * triple[0] + 40 * triple[1] + triple[2] + 1;
-    Put(v / 256);
-    Put(v % 256);
+    out[count++] = static_cast<uint8_t>((triple + 1) / 256);
+    out[count++] = static_cast<uint8_t>((triple + 1) % 256);
+    triple = 0;
     used = 0;
   };
-  for (int i = 0; i < chars; ++i) {
-    const TTripleValues& v = table[FData[i]];
+  for (int i = 0; i < chars && (used > 0 || count <= capacity); ++i) {
+    const TTripleValues& v = table[data[i]];
     for (size_t k = 0; k < v.Count; ++k) {
-      if (used == 0 && !Fits()) {
-        CloseTriples(chars);
-        return;
-      }
-      triple[used++] = v.Values[k];
-      if (used == 3)
+      if (used == 0 && count > capacity)
+        break;
+      triple = triple * 40 + v.Values[k];
+      if (++used == 3)
         pack();
     }
   }
-  if (used > 0 && Fits()) {
-    while (used < 3)
-      triple[used++] = 0;
+  if (used > 0 && count <= capacity) {
+    while (used < 3) {
+      triple *= 40;
+      ++used;
+    }
     pack();
   }
+  FCount = count;
   CloseTriples(chars);
 }
 
@@ -311,9 +322,13 @@ void TDataMatrixEncodation::EncodeBase256()
   };
   if (n < 250 ? !put(n) : !put(n / 250 + 249) || !put(n % 250))
     return;
-  for (int i = 0; i < n; ++i)
-    if (!put(FData[i]))
-      return;
+  const unsigned char* data = FData;
+  uint8_t* out = FOut;
+  const int capacity = FCapacity;
+  int count = FCount;
+  for (int i = 0; i < n && count <= capacity; ++i, ++count)
+    out[count] = static_cast<uint8_t>(Randomise255(data[i], count + 1));
+  FCount = count;
 }
 
 void TDataMatrixEncodation::EncodeEdifact()
@@ -324,40 +339,50 @@ void TDataMatrixEncodation::EncodeEdifact()
     int run = 0;
     while (i + run < n && IsEdifact(FData[i + run]))
       ++run;
-    if (run == 0) {
-      AsciiRange(i, i + 1);
-      ++i;
+    if (run > 0) {
+      EdifactRun(i, i + run);
+      i += run;
       continue;
     }
-    EdifactRun(i, i + run);
-    i += run;
+    // Characters outside EDIFACT hold no digit, so they go to ASCII one by one, all in one call.
+    int end = i + 1;
+    while (end < n && !IsEdifact(FData[end]))
+      ++end;
+    AsciiRange(i, end);
+    i = end;
   }
 }
 
 void TDataMatrixEncodation::EdifactRun(int from, int to)
 {
   Put(LatchEdifact);
+  const unsigned char* data = FData;
+  uint8_t* out = FOut;
+  const int capacity = FCapacity;
+  int count = FCount;
   int i = from;
-  while (Fits()) {
+  while (count <= capacity) {
     // At a group boundary with two codewords or fewer left the reader returns to ASCII by itself.
-    if (Room() <= 2) {
+    if (capacity - count <= 2) {
+      FCount = count;
       AsciiRange(i, to);
       return;
     }
-    std::array<int, 4> group{};
-    size_t used = 0;
-    for (; i < to && used < 4; ++i)
-      group[used++] = FData[i] & 0x3F;
-    const bool last = used < 4;
-    if (last)
-      group[used++] = EdifactUnlatch;
+    // Four six-bit values to three codewords; a short last group ends with the unlatch value.
     unsigned bits = 0;
-    for (size_t k = 0; k < 4; ++k)
-      bits = bits << 6 | (k < used ? static_cast<unsigned>(group[k]) : 0u);
-    const size_t bytes = (used * 6 + 7) / 8;
-    for (size_t k = 0; k < bytes; ++k)
-      Put(static_cast<int>(bits >> (16 - 8 * k) & 0xFF));
+    int used = 0;
+    for (; i < to && used < 4; ++i, ++used)
+      bits = bits << 6 | (data[i] & 0x3Fu);
+    const bool last = used < 4;
+    if (last) {
+      bits = bits << 6 | EdifactUnlatch;
+      ++used;
+    }
+    bits <<= 6 * (4 - used);
+    for (int k = 0; k < (used * 6 + 7) / 8; ++k)
+      out[count++] = static_cast<uint8_t>(bits >> (16 - 8 * k) & 0xFF);
     if (last)
-      return;
+      break;
   }
+  FCount = count;
 }
