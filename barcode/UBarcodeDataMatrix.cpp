@@ -213,12 +213,11 @@ void TfrxBarcodeDataMatrix::PlaceModules(const TDataMatrixSymbolInfo& size)
   uchar* image = FImage.Data();
   const uint16_t* source = sources.data();
   const unsigned char* bit = bits.data();
-  for (size_t i = 0; i < sources.size(); i += 8, source += 8) {
-    unsigned byte = 0;
-    for (size_t k = 0; k < 8; ++k)
-      byte = byte << 1 | bit[source[k]];
-    image[i / 8] = static_cast<uchar>(byte);
-  }
+  // The eight modules of a byte as independent terms, so that their loads overlap.
+  for (size_t i = 0; i < sources.size(); i += 8, source += 8)
+    image[i / 8] = static_cast<uchar>(bit[source[0]] << 7 | bit[source[1]] << 6 | bit[source[2]] << 5
+                                      | bit[source[3]] << 4 | bit[source[4]] << 3 | bit[source[5]] << 2
+                                      | bit[source[6]] << 1 | bit[source[7]]);
 }
 
 const std::vector<uint16_t>& TfrxBarcodeDataMatrix::ModuleSources(const TDataMatrixSymbolInfo& size)

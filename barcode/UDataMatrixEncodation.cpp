@@ -160,11 +160,15 @@ int TDataMatrixEncodation::Encode(DatamatrixEncoding encoding, const QByteArray&
 
 bool TDataMatrixEncodation::MayFit(DatamatrixEncoding encoding, int count, int larger, int capacity)
 {
-  // A run for less room takes the same steps until at most two codewords stay free; from there it may
-  // leave out an unlatch, or finish an EDIFACT run in ASCII, so that it ends that many codewords shorter.
-  const int saving = encoding == DatamatrixEncoding::Edifact                               ? 16
-                     : encoding == DatamatrixEncoding::Ascii || encoding == DatamatrixEncoding::Base256 ? 0
-                                                                                           : 1;
+  // A run for less room takes the same steps until at most two codewords stay free. From there ASCII and
+  // Base 256 fit or fail alike; C40, Text and X12 may leave out their one unlatch; EDIFACT may finish its
+  // run in ASCII, at most two codewords shorter (four digits: two pairs against a group and an unlatch),
+  // which is allowed for twice over.
+  int saving = 1;
+  if (encoding == DatamatrixEncoding::Ascii || encoding == DatamatrixEncoding::Base256)
+    saving = 0;
+  else if (encoding == DatamatrixEncoding::Edifact)
+    saving = 4;
   if (count < 0)
     return larger != capacity && larger < capacity + saving;
   return count <= capacity + saving;
