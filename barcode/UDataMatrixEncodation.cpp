@@ -304,10 +304,16 @@ void TDataMatrixEncodation::EncodeX12()
     if (latched && Room() >= 2)
       Put(Unlatch);
     latched = false;
-    // One character, or a digit pair, in ASCII; then look for the next run of full groups.
-    const bool pair = i + 1 < n && IsDigit(FData[i]) && IsDigit(FData[i + 1]);
-    AsciiRange(i, i + (pair ? 2 : 1));
-    i += pair ? 2 : 1;
+    // One character, or a digit pair, in ASCII; then look for the next run of full groups. Characters
+    // outside X12 hold no digit, so a stretch of them goes in one call.
+    int end = i + 1;
+    if (run == 0)
+      while (end < n && x12[FData[end]] < 0)
+        ++end;
+    else if (i + 1 < n && IsDigit(FData[i]) && IsDigit(FData[i + 1]))
+      end = i + 2;
+    AsciiRange(i, end);
+    i = end;
   }
   if (latched && Room() >= 2)
     Put(Unlatch);
@@ -330,8 +336,13 @@ void TDataMatrixEncodation::EncodeBase256()
   uint8_t* out = FOut;
   const int capacity = FCapacity;
   int count = FCount;
-  for (int i = 0; i < n && count <= capacity; ++i, ++count)
-    out[count] = static_cast<uint8_t>(Randomise255(data[i], count + 1));
+  // The randomising step 149 x position mod 255, carried from one position to the next.
+  int step = 149 * (count + 1) % 255;
+  for (int i = 0; i < n && count <= capacity; ++i, ++count) {
+    const int r = data[i] + step + 1;
+    out[count] = static_cast<uint8_t>(r <= 255 ? r : r - 256);
+    step = step + 149 < 255 ? step + 149 : step + 149 - 255;
+  }
   FCount = count;
 }
 
