@@ -141,11 +141,16 @@ int TDataMatrixEncodation::Encode(DatamatrixEncoding encoding, const QByteArray&
     int count = -1;
     if (!larger || MayFit(tried[k], larger->Count[k], larger->Capacity, capacity)) {
       TDataMatrixEncodation enc(data, capacity, buffers[trial]);
-      count = enc.Run(tried[k], fnc1);
-      // The shortest wins, the earlier on a tie; its codewords are kept.
-      if (count >= 0 && (best < 0 || count < best)) {
-        best = count;
-        trial ^= 1;
+      // The shortest wins, the earlier on a tie, so a later run that cannot be shorter is spared.
+      const int least = best < 0 ? 0 : enc.LowerBound(tried[k], fnc1);
+      if (best >= 0 && least >= best) {
+        count = least;
+      } else {
+        count = enc.Run(tried[k], fnc1);
+        if (count >= 0 && (best < 0 || count < best)) {
+          best = count;
+          trial ^= 1;
+        }
       }
     }
     if (counts)
@@ -184,6 +189,52 @@ TDataMatrixEncodation::TDataMatrixEncodation(const QByteArray& data, int capacit
   if (out.size() < longest)
     out.resize(longest);
   FOut = out.data();
+}
+
+int TDataMatrixEncodation::LowerBound(DatamatrixEncoding encoding, bool fnc1) const
+{
+  // Bytes of 128 and more take two ASCII codewords, digits pair up in ASCII; X12 packs three bytes into
+  // two codewords, EDIFACT four into three. Counted in twelfths of a codeword.
+  int twelfths = 0;
+  switch (encoding) {
+  case DatamatrixEncoding::C40:
+  case DatamatrixEncoding::Txt: {
+    int chars = 0;
+    const size_t values = PackedValues(encoding == DatamatrixEncoding::Txt, chars);
+    twelfths = chars == 0 ? 6 * FSize : 12 + 24 * static_cast<int>((values + 2) / 3);
+    break;
+  }
+  case DatamatrixEncoding::Base256: twelfths = 12 * (FSize + (FSize < 250 ? 2 : 3)); break;
+  case DatamatrixEncoding::X12: {
+    const std::array<int8_t, 256>& x12 = X12Table();
+    for (int i = 0; i < FSize; ++i) {
+      const unsigned char b = FData[i];
+      twelfths += x12[b] < 0 ? (b >= 128 ? 24 : 12) : IsDigit(b) ? 6 : 8;
+    }
+    break;
+  }
+  case DatamatrixEncoding::Edifact:
+    for (int i = 0; i < FSize; ++i) {
+      const unsigned char b = FData[i];
+      twelfths += !IsEdifact(b) ? (b >= 128 ? 24 : 12) : IsDigit(b) ? 6 : 9;
+    }
+    break;
+  default: break;
+  }
+  return (fnc1 ? 1 : 0) + (twelfths + 11) / 12;
+}
+
+size_t TDataMatrixEncodation::PackedValues(bool text, int& chars) const
+{
+  const TTripleTable& table = TripleTable(text);
+  size_t values = 0;
+  for (int i = 0; i < FSize; ++i)
+    values += table[FData[i]].Count;
+  // A single value left over cannot be packed: the characters that cause it go to ASCII.
+  chars = FSize;
+  while (chars > 0 && values % 3 == 1)
+    values -= table[FData[--chars]].Count;
+  return values;
 }
 
 int TDataMatrixEncodation::Run(DatamatrixEncoding encoding, bool fnc1)
@@ -234,13 +285,8 @@ void TDataMatrixEncodation::CloseTriples(int asciiFrom)
 void TDataMatrixEncodation::EncodeTriples(bool text)
 {
   const TTripleTable& table = TripleTable(text);
-  size_t values = 0;
-  for (int i = 0; i < FSize; ++i)
-    values += table[FData[i]].Count;
-  // A single value left over cannot be packed: the characters that cause it go to ASCII.
-  int chars = FSize;
-  while (chars > 0 && values % 3 == 1)
-    values -= table[FData[--chars]].Count;
+  int chars = 0;
+  PackedValues(text, chars);
   if (chars == 0) {
     AsciiRange(0, FSize);
     return;

@@ -13,7 +13,8 @@ class TDataMatrixEncodation {
 public:
   static constexpr int FNC1 = 232;
 
-  // The codeword counts of the encodations one call tried (-1 where they did not fit), in the order tried.
+  // Per encodation one call tried, in the order tried: its codeword count, at least that many where its
+  // run was spared, or -1 where it did not fit.
   struct TCounts {
     int Capacity{0};
     std::array<int, 6> Count{};
@@ -30,10 +31,15 @@ private:
   // Writes into out, which it sizes for the longest run of any encodation.
   TDataMatrixEncodation(const QByteArray& data, int capacity, std::vector<uint8_t>& out);
 
-  // Whether an encodation that took count codewords (-1: more than fit) at the larger capacity may fit
-  // into capacity.
+  // Whether an encodation that took count codewords, or at least that many (-1: more than fit), at the
+  // larger capacity may fit into capacity.
   static bool MayFit(DatamatrixEncoding encoding, int count, int larger, int capacity);
 
+  // Codewords that a run which fits takes at least, without running it.
+  int LowerBound(DatamatrixEncoding encoding, bool fnc1) const;
+  // The C40 or Text values of the bytes that those values take, and the number of those bytes; the
+  // rest goes to ASCII.
+  size_t PackedValues(bool text, int& chars) const;
   int Run(DatamatrixEncoding encoding, bool fnc1);
   void Put(int codeword) { FOut[FCount++] = static_cast<uint8_t>(codeword); }
   int Room() const { return FCapacity - FCount; }

@@ -365,3 +365,29 @@ TEST(TDataMatrixEncodation, EncodingAgainForLessRoomMatchesAFreshEncoding)
       }
   }
 }
+
+TEST(TDataMatrixEncodation, AutoKeepsTheShortestEncodationAndTheEarlierOnATie)
+{
+  using E = DatamatrixEncoding;
+  uint32_t seed = 5;
+  for (int length = 1; length < 400; length += 1 + length / 16) {
+    const QByteArray data = SweepText(seed, length);
+    for (const int capacity : {3, 8, 12, 30, 62, 174, 1558})
+      for (const bool fnc1 : {false, true}) {
+        SCOPED_TRACE(data.toStdString() + " " + std::to_string(capacity));
+        std::vector<uint8_t> expected;
+        int shortest = -1;
+        for (E e : {E::Ascii, E::Txt, E::C40, E::Base256, E::X12, E::Edifact}) {
+          std::vector<uint8_t> cw;
+          const int count = TDataMatrixEncodation::Encode(e, data, fnc1, capacity, cw);
+          if (count >= 0 && (shortest < 0 || count < shortest)) {
+            shortest = count;
+            expected = cw;
+          }
+        }
+        std::vector<uint8_t> automatic;
+        EXPECT_EQ(TDataMatrixEncodation::Encode(E::Auto, data, fnc1, capacity, automatic), shortest);
+        EXPECT_EQ(automatic, expected);
+      }
+  }
+}
