@@ -32,7 +32,8 @@ QString MarkDataMatrixFNC1(const QString& text, bool& fnc1)
   fnc1 = t.startsWith(FNC1Mark) || t.startsWith(GroupSeparator);
   if (fnc1)
     t.remove(0, t.startsWith(FNC1Mark) ? FNC1Mark.size() : 1);
-  if (t.contains(FNC1Mark))
+  // Most texts hold no '&' at all, which is found faster than the mark.
+  if (t.contains(FNC1Mark.front()) && t.contains(FNC1Mark))
     t.replace(FNC1Mark, QString(GroupSeparator));
   return t;
 }

@@ -205,20 +205,23 @@ int TDataMatrixEncodation::LowerBound(DatamatrixEncoding encoding, bool fnc1) co
     break;
   }
   case DatamatrixEncoding::Base256: twelfths = 12 * (FSize + (FSize < 250 ? 2 : 3)); break;
-  case DatamatrixEncoding::X12: {
-    const std::array<int8_t, 256>& x12 = X12Table();
-    for (int i = 0; i < FSize; ++i) {
-      const unsigned char b = FData[i];
-      twelfths += x12[b] < 0 ? (b >= 128 ? 24 : 12) : IsDigit(b) ? 6 : 8;
-    }
+  case DatamatrixEncoding::X12:
+  case DatamatrixEncoding::Edifact: {
+    static const std::array<std::array<uint8_t, 256>, 2> least = [] {
+      std::array<std::array<uint8_t, 256>, 2> t{};
+      for (size_t i = 0; i < 256; ++i) {
+        const auto b = static_cast<unsigned char>(i);
+        const int ascii = b >= 128 ? 24 : 12;
+        t[0][i] = static_cast<uint8_t>(X12Value(b) < 0 ? ascii : IsDigit(b) ? 6 : 8);
+        t[1][i] = static_cast<uint8_t>(!IsEdifact(b) ? ascii : IsDigit(b) ? 6 : 9);
+      }
+      return t;
+    }();
+    const std::array<uint8_t, 256>& perByte = least[encoding == DatamatrixEncoding::X12 ? 0 : 1];
+    for (int i = 0; i < FSize; ++i)
+      twelfths += perByte[FData[i]];
     break;
   }
-  case DatamatrixEncoding::Edifact:
-    for (int i = 0; i < FSize; ++i) {
-      const unsigned char b = FData[i];
-      twelfths += !IsEdifact(b) ? (b >= 128 ? 24 : 12) : IsDigit(b) ? 6 : 9;
-    }
-    break;
   default: break;
   }
   return (fnc1 ? 1 : 0) + (twelfths + 11) / 12;
