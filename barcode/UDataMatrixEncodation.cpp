@@ -1,5 +1,6 @@
 #include "UDataMatrixEncodation.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -183,9 +184,9 @@ TDataMatrixEncodation::TDataMatrixEncodation(const QByteArray& data, int capacit
   : FData(reinterpret_cast<const unsigned char*>(data.constData())), FSize(static_cast<int>(data.size())),
     FCapacity(capacity)
 {
-  // No encodation takes more than four codewords a byte, nor more than a few extra for its latches and
-  // the FNC1, whether or not it stops at the capacity.
-  const auto longest = static_cast<size_t>(4 * FSize + 16);
+  // No encodation takes more than four codewords a byte, and each step checks the room before it puts
+  // at most three more, so a long text needs no more than the capacity and a few.
+  const auto longest = static_cast<size_t>(std::min(4 * FSize, capacity) + 16);
   if (out.size() < longest)
     out.resize(longest);
   FOut = out.data();
@@ -343,7 +344,8 @@ void TDataMatrixEncodation::EncodeX12()
       if (!latched)
         Put(LatchX12);
       latched = true;
-      for (const int end = i + run / 3 * 3; i < end; i += 3) {
+      // A group that starts beyond the capacity changes nothing but the waste: the run does not fit.
+      for (const int end = i + run / 3 * 3; i < end && Fits(); i += 3) {
         const int v = 1600 * x12[FData[i]] + 40 * x12[FData[i + 1]] + x12[FData[i + 2]] + 1;
         Put(v / 256);
         Put(v % 256);
