@@ -9,6 +9,29 @@ cd "$(dirname "$0")/.."
 start=$SECONDS
 took() { echo "test: $1 took $((SECONDS - $2)) s"; }
 
+# LeakSanitizer's own tracer now and then crashes while it stops a test's threads at exit on a
+# loaded machine, after the test passed ("LeakSanitizer has encountered a fatal error", no finding).
+# When every failed test of the suite in build folder $1 is such a case, each runs once more; any
+# other failure stands.
+rerun_tracer_crashes() {
+  local dir=$1 n
+  local failed=$dir/Testing/Temporary/LastTestsFailed.log log=$dir/Testing/Temporary/LastTest.log
+  [ -s "$failed" ] || return 1
+  local numbers
+  numbers=$(cut -d: -f1 "$failed")
+  for n in $numbers; do
+    awk -v n="$n" '$0 ~ "^" n "/[0-9]+ Testing: " {on = 1} on {print} on && /time elapsed/ {exit}' \
+      "$log" >"$dir/rerun-section.log"
+    grep -q 'LeakSanitizer has encountered a fatal error' "$dir/rerun-section.log" || return 1
+    grep -q '^\[  PASSED  \]' "$dir/rerun-section.log" || return 1
+    ! grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer: detected)|runtime error:' "$dir/rerun-section.log" || return 1
+  done
+  for n in $numbers; do
+    echo "test: test #$n passed, then LeakSanitizer's tracer crashed at exit; running it once more"
+    (cd "$dir" && ctest --output-on-failure -I "$n,$n" --timeout 900) || return 1
+  done
+}
+
 t=$SECONDS
 bash scripts/install-deps.sh
 took "installing dependencies" "$t"
@@ -43,7 +66,8 @@ took "normal suite" "$t"
 # The first sanitizer finding ends its test with the report; leaks are suppressed only inside
 # third-party libraries (tests/sanitize/lsan.supp).
 t=$SECONDS
-(sanitize_env && cd build-asan && ctest --output-on-failure -j "$(nproc)" --timeout 900) || status=1
+(sanitize_env && cd build-asan && ctest --output-on-failure -j "$(nproc)" --timeout 900) ||
+  (sanitize_env && rerun_tracer_crashes build-asan) || status=1
 took "sanitized suite" "$t"
 stop_services
 [ "$status" -eq 0 ] || { echo "test: tests FAILED"; exit 1; }
