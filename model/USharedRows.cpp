@@ -85,6 +85,7 @@ void TSharedRows::Post()
       Update(*pending, StoredRecord());
   } catch (...) {
     Cancel();
+    RecoverOutsideBulk();
     throw;
   }
   TDataTable::Post();
@@ -139,7 +140,16 @@ void TSharedRows::Delete()
   }
   const QVariant id = Value(RecNo() - 1, KIdField);
   if (id.isNull()) throw EVantrelError(QStringLiteral("A shared data row is deleted only by its id"));
-  Execute(KDeleteKey, QStringLiteral("delete from tb1 where id = ?"), {id});
+  try {
+    // A row already gone from the file, or held under another id, is not reported as deleted.
+    if (Execute(KDeleteKey, QStringLiteral("delete from tb1 where id = ?"), {id}).Rows != 1) {
+      const QString text = QStringLiteral("Shared data row %1 is no longer in \"tb1\"").arg(id.toString());
+      throw EDatabaseError(QSqlError(QString(), text, QSqlError::StatementError));
+    }
+  } catch (...) {
+    RecoverOutsideBulk();
+    throw;
+  }
   TDataTable::Delete();
 }
 
@@ -176,9 +186,17 @@ void TSharedRows::Bulk(const std::function<void()>& edits)
 // it may not hold.
 void TSharedRows::RecoverFromFile()
 {
+  // A pending edit or new row would otherwise be posted by the re-read, outside any transaction.
+  Cancel();
   try {
     Refresh();
   } catch (...) {
     Reopen();
   }
+}
+
+// A failed bulk run re-reads once, when it ends.
+void TSharedRows::RecoverOutsideBulk()
+{
+  if (!FInBulk) RecoverFromFile();
 }

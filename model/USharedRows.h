@@ -9,7 +9,8 @@
 
 // The shared data rows: the table "tb1" of the settings database, held in memory for the grid and
 // the print job. Every posted record and every delete is written into "tb1" first and kept in memory
-// only once the file holds it; a refused write drops the pending edit and throws EDatabaseError.
+// only once the file holds it; a refused write drops the pending edit, re-reads the rows from the file
+// (a failed bulk run does so once, when it ends) and throws EDatabaseError.
 // Rows are addressed by "id", the table's integer key.
 class TSharedRows : public TDataTable {
 public:
@@ -36,6 +37,7 @@ private:
   // Runs a statement with values bound by position; within a bulk run it is prepared once per key.
   TWritten Execute(quint32 key, const QString& sql, const QVariantList& values);
   void RecoverFromFile();
+  void RecoverOutsideBulk();
 
   QString FConnectionName;
   bool FInBulk{false};

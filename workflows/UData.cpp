@@ -445,9 +445,13 @@ void TFmData::ImportInto(TImportKind kind, const QString& fileName, TRecordCurso
 {
   const int firstLine = Check_IgnoreFirstLine1->isChecked() ? 1 : 0;
   const QStringList fields = FieldNames(QStringLiteral("field"));
+  const auto text = [&](const QString& separators) {
+    dataSet.Bulk([&] { ImportTextFileToDataSet(fileName, dataSet, fields, separators, firstLine); });
+  };
   switch (kind) {
-  case TImportKind::Text: ImportTextFileToDataSet(fileName, dataSet, fields, QStringLiteral("\t"), firstLine); break;
-  case TImportKind::Csv: ImportTextFileToDataSet(fileName, dataSet, fields, QStringLiteral(","), firstLine); break;
+  case TImportKind::Text: text(QStringLiteral("\t")); break;
+  case TImportKind::Csv: text(QStringLiteral(",")); break;
+  // The Excel import runs its own bulk run, outside its dialogs.
   case TImportKind::Excel: ImportExcelToDataSet(fileName, dataSet, fields, firstLine, 0, true, true, FExcelUi); break;
   }
 }
@@ -460,7 +464,7 @@ void TFmData::ImportFile(TImportKind kind, const QString& fileName)
   if (&dataSet == &MemTable()) MemTable().Reopen();
   else dataSet.Refresh();
   try {
-    dataSet.Bulk([&] { ImportInto(kind, fileName, dataSet); });
+    ImportInto(kind, fileName, dataSet);
   } catch (...) {
     RefreshGrid();
     throw;

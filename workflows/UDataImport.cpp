@@ -225,22 +225,28 @@ void ImportExcelToDataSet(const QString& fileName, TRecordCursor& dataSet, const
   }
   book->SelectSheet(sheet - 1);
   const TSheetRange range = book->UsedRange();
-  for (int r = 1; r <= range.RowCount; ++r) {
-    if (r <= topRows) continue;
-    if (r > range.RowCount - bottomRows) break;
-    const QStringList cells = book->RowTexts(range.FirstRow + r - 1);
-    if (skipBlankRows && cells.value(0).trimmed().isEmpty()) continue;
-    try {
-      ImportSheetRow(cells, dataSet, fieldNames);
-    } catch (const std::exception& e) {
-      dataSet.Cancel();
-      const QString message = QString::fromUtf8(e.what());
-      ui.ShowRowError(message.contains(QLatin1String("PRIMARY"))
-                          ? QStringLiteral("第 %1 行数据重复，无法导入!").arg(r)
-                          : QStringLiteral("第 %1 行数据无法导入, %2").arg(r).arg(message));
-      return;
+  // The message box waits until the bulk run has ended, so that no other program is locked out
+  // meanwhile and nothing written from its event loop joins the import's transaction.
+  QString rowError;
+  dataSet.Bulk([&] {
+    for (int r = 1; r <= range.RowCount; ++r) {
+      if (r <= topRows) continue;
+      if (r > range.RowCount - bottomRows) break;
+      const QStringList cells = book->RowTexts(range.FirstRow + r - 1);
+      if (skipBlankRows && cells.value(0).trimmed().isEmpty()) continue;
+      try {
+        ImportSheetRow(cells, dataSet, fieldNames);
+      } catch (const std::exception& e) {
+        dataSet.Cancel();
+        const QString message = QString::fromUtf8(e.what());
+        rowError = message.contains(QLatin1String("PRIMARY"))
+                       ? QStringLiteral("第 %1 行数据重复，无法导入!").arg(r)
+                       : QStringLiteral("第 %1 行数据无法导入, %2").arg(r).arg(message);
+        return;
+      }
     }
-  }
+  });
+  if (!rowError.isEmpty()) ui.ShowRowError(rowError);
 }
 
 void ExportDataSetToText(const QString& fileName, TRecordCursor& dataSet, const QStringList& fieldNames,

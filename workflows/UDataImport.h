@@ -30,7 +30,8 @@ void ImportTextFileToDataSet(const QString& fileName, TRecordCursor& dataSet, co
 QStringList TextFileLines(const QString& text, const QString& separators);
 
 // Appends one record per row of the sheet's used range, topRows and bottomRows skipped; row
-// errors are reported through the ui and end the import, keeping the rows stored before.
+// errors are reported through the ui and end the import, keeping the rows stored before. The rows
+// go in one bulk run; the sheet is chosen before it and the row error is shown after it.
 void ImportExcelToDataSet(const QString& fileName, TRecordCursor& dataSet, const QStringList& fieldNames, int topRows,
                           int bottomRows, bool askSheet, bool skipBlankRows,
                           const TExcelImportUi& ui = DefaultExcelImportUi());

@@ -121,4 +121,49 @@ TEST_F(TSharedRowsTest, AFullDiskEndsABulkRunWithTheRowsTheFileHolds)
   EXPECT_EQ(Shown().value(0), "kept");
 }
 
+// Outside a bulk run a write that finds the file changed under it fails, and memory then shows the file.
+TEST_F(TSharedRowsTest, AWriteToARowGoneFromTheFileFailsAndShowsTheFile)
+{
+  Add("a");
+  Add("b");
+  Add("c");
+  QSqlQuery q(FDm->connLite());
+  ASSERT_TRUE(q.exec("delete from tb1 where id = 2"));
+  Rows().SetRecNo(2);
+  Rows().SetFieldText("field1", "b2");
+  EXPECT_THROW(Rows().Post(), EVantrelError);
+  EXPECT_EQ(Shown(), QStringList({"a", "c"}));
+
+  ASSERT_TRUE(q.exec("delete from tb1 where id = 3"));
+  Rows().SetRecNo(2);
+  EXPECT_THROW(Rows().Delete(), EDatabaseError);
+  EXPECT_EQ(Shown(), QStringList({"a"}));
+
+  // The row is there, under another id than memory holds.
+  Add("d");
+  ASSERT_TRUE(q.exec("update tb1 set id = id + 10 where field1 = 'd'"));
+  Rows().SetRecNo(2);
+  EXPECT_THROW(Rows().Delete(), EDatabaseError);
+  EXPECT_EQ(Shown("id"), Stored("id"));
+  Rows().SetRecNo(2);
+  Rows().Delete();
+  EXPECT_EQ(Stored(), QStringList({"a"}));
+  EXPECT_EQ(Shown(), Stored());
+}
+
+// A failed bulk run re-reads the file; a half-filled new row must not be stored on the way.
+TEST_F(TSharedRowsTest, AFailedBulkRunDropsAPendingNewRow)
+{
+  Add("a");
+  EXPECT_THROW(Rows().Bulk([this] {
+    Add("b");
+    Rows().Append();
+    Rows().SetFieldText("field1", "half");
+    throw EVantrelError(QStringLiteral("stopped"));
+  }),
+               EVantrelError);
+  EXPECT_EQ(Stored(), QStringList({"a", "b"}));
+  EXPECT_EQ(Shown(), Stored());
+}
+
 } // namespace

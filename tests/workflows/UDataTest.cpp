@@ -358,6 +358,50 @@ TEST_F(TSharedDataWindowTest, AnImportRefusedByTheUniqueIndexKeepsTheRowsBeforeO
   EXPECT_EQ(FWindow->Model()->rowCount(), 2);
 }
 
+// The sheet picker and the row error run their own event loops, where the print service may write
+// print counts: the import's transaction must not be open while they are shown.
+TEST_F(TSharedDataWindowTest, AnExcelImportShowsItsDialogsOutsideItsTransaction)
+{
+  ASSERT_TRUE(QSqlQuery(FDm->connLite()).exec("create unique index tb1_field1 on tb1(field1)"));
+  TDataTable book;
+  for (const char* v : {"a", "b", "a", "c"}) {
+    book.Append();
+    book.SetFieldText("field1", v);
+    book.Post();
+  }
+  ExportDataSetToExcel(Path("in.xlsx"), QString(), book, {"field1"});
+  FWindow->Check_IgnoreFirstLine1->setChecked(true);
+  // A connection inside a transaction cannot begin another.
+  const auto printCountWritten = [this] {
+    QSqlDatabase db = FDm->connLite();
+    const bool free = db.transaction();
+    if (free) {
+      EXPECT_TRUE(QSqlQuery(db).exec("update tb1 set print_cnt = 7 where field1 = 'a'"));
+      EXPECT_TRUE(db.commit());
+    }
+    return free;
+  };
+  bool freeAtPicker = false;
+  bool freeAtError = false;
+  QString rowError;
+  FWindow->FExcelUi.SelectSheet = [&](const QStringList&) {
+    freeAtPicker = printCountWritten();
+    return 1;
+  };
+  FWindow->FExcelUi.ShowRowError = [&](const QString& message) {
+    rowError = message;
+    freeAtError = printCountWritten();
+  };
+  FWindow->ImportFile(TFmData::TImportKind::Excel, Path("in.xlsx"));
+  EXPECT_TRUE(freeAtPicker);
+  EXPECT_TRUE(freeAtError);
+  EXPECT_TRUE(rowError.startsWith(QStringLiteral("第 4 行数据无法导入, "))) << rowError.toStdString();
+  EXPECT_EQ(Stored(), QStringList({"a", "b"}));
+  EXPECT_EQ(Shown(), Stored());
+  Open(true);
+  EXPECT_EQ(FDm->qrData_A.Value(0, TDataTable::FieldIndex("print_cnt")).toInt(), 7);
+}
+
 TEST_F(TSharedDataWindowTest, WithSharedDataOffNothingReachesTheSettingsDatabase)
 {
   Open(false);
