@@ -26,16 +26,17 @@ constexpr int KExitWritten = 0;
 constexpr int KExitUsage = 2;
 constexpr int KExitUnreadable = 3;
 
-// Without a sanitizer the process also gets an address-space and CPU ceiling; a sanitizer maps
-// terabytes of shadow memory and keeps its own.
+// Without a sanitizer the process gets an address-space and CPU ceiling. A sanitizer maps terabytes
+// of shadow memory, so there the CPU ceiling stays and the sanitizer's own limits hold the memory.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool KSanitized = true;
+#define VANTREL_XLS_SANITIZED 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr bool KSanitized = true;
-#else
-constexpr bool KSanitized = false;
+#define VANTREL_XLS_SANITIZED 1
 #endif
+#endif
+#ifdef VANTREL_XLS_SANITIZED
+constexpr bool KSanitized = true;
 #else
 constexpr bool KSanitized = false;
 #endif
@@ -193,6 +194,13 @@ bool ParseNumber(const char* text, unsigned long limit, unsigned long& value)
 }
 
 } // namespace
+
+#ifdef VANTREL_XLS_SANITIZED
+extern "C" const char* __asan_default_options()
+{
+  return "max_allocation_size_mb=1024:hard_rss_limit_mb=2048";
+}
+#endif
 
 int main(int argc, char** argv)
 {

@@ -134,7 +134,7 @@ void BM_ExportXls(benchmark::State& state)
 }
 BENCHMARK(BM_ExportXls)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The library reads in a helper process; this includes starting it twice (sheet names, then the sheet).
+// The library reads in a helper process; this includes starting it (once for a one-sheet workbook).
 void BM_ImportXls(benchmark::State& state)
 {
   const QString xls = Fixture().Dir.filePath("in.xls");

@@ -1,5 +1,6 @@
 #include "platform/UChildProcess.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -52,6 +53,8 @@ pid_t Spawn(const QString& program, const QStringList& arguments, int outFd)
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  // The helper gets no other descriptor of ours, whether or not it was opened close-on-exec.
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
   pid_t pid = -1;
   if (posix_spawn(&pid, path.constData(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
@@ -119,5 +122,7 @@ TChildResult RunChildProcess(const QString& program, const QStringList& argument
 
 QString ExecutableDir()
 {
-  return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+  const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+  if (!exe.isEmpty()) return QFileInfo(exe).absolutePath();
+  return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
 }

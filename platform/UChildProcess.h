@@ -19,5 +19,5 @@ struct TChildResult {
 TChildResult RunChildProcess(const QString& program, const QStringList& arguments, qsizetype maxOutput,
                              int timeoutMs);
 
-// The folder of the running executable, where the program's helper programs lie.
+// The folder of the running executable, where the program's helper programs lie; empty when unknown.
 QString ExecutableDir();

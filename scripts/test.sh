@@ -24,6 +24,7 @@ rerun_tracer_crashes() {
       "$log" >"$dir/rerun-section.log"
     grep -q 'LeakSanitizer has encountered a fatal error' "$dir/rerun-section.log" || return 1
     grep -q '^\[  PASSED  \]' "$dir/rerun-section.log" || return 1
+    ! grep -q '^\[  FAILED  \]' "$dir/rerun-section.log" || return 1
     ! grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer: detected)|runtime error:' "$dir/rerun-section.log" || return 1
   done
   for n in $numbers; do

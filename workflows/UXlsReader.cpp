@@ -178,7 +178,8 @@ QStringList TXlsReader::RowTexts(int row) const
 QByteArray TXlsReader::Ask(const QStringList& arguments, const QString& failure) const
 {
   const QString helper = HelperPath();
-  if (!QFileInfo(helper).isExecutable())
+  // Never a helper found relative to the current folder.
+  if (!QFileInfo(helper).isAbsolute() || !QFileInfo(helper).isExecutable())
     throw EVantrelError(QStringLiteral("The Excel 97-2003 reader \"%1\" is missing").arg(helper));
   TChildResult result = RunChildProcess(helper, arguments, KMaxAnswer, KTimeoutSeconds * 1000);
   switch (result.End) {

@@ -1,5 +1,7 @@
 #include <QElapsedTimer>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/UChildProcess.h"
 
@@ -41,4 +43,15 @@ TEST(ChildProcess, HangingProgramsAreKilledInTime)
     EXPECT_EQ(result.End, TChildEnd::TimedOut) << script;
     EXPECT_LT(clock.elapsed(), 10000) << script;
   }
+}
+
+// A descriptor the caller opened without close-on-exec does not reach the helper.
+TEST(ChildProcess, HelpersGetNoOtherDescriptor)
+{
+  const int fd = ::open("/dev/null", O_RDONLY);
+  ASSERT_GT(fd, 2);
+  const QString probe = QStringLiteral("test -e /proc/$$/fd/%1 && echo open || echo closed").arg(fd);
+  const TChildResult result = RunChildProcess("/bin/sh", {"-c", probe}, 1000, 10000);
+  ::close(fd);
+  EXPECT_EQ(result.Output, "closed\n");
 }
