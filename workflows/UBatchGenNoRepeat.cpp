@@ -54,7 +54,7 @@ QSpinBox* SpinBox(QWidget* parent, int minimum)
 // Shared codes go in KCodesPerCommit to a transaction, which spares the engine a disk sync per row.
 // Whatever a commit per row kept is kept: the rows before a failing one are committed before the
 // failure is reported, and rows that the engine took back with its transaction are stored again one
-// by one.
+// by one. Done() counts the codes stored plus the one that failed, which the next run steps over.
 class TSharedCodeWriter {
 public:
   static constexpr int KCodesPerCommit = 1000;
@@ -84,6 +84,7 @@ public:
     if (!Insert(code)) {
       const QSqlError error = FInsert.lastError();
       Commit();
+      ++FDone;
       throw EDatabaseError(error);
     }
     FPending << code;
@@ -96,15 +97,30 @@ public:
     if (!std::exchange(FOpen, false))
       return;
     const QStringList pending = std::exchange(FPending, {});
-    if (FDb.commit())
-      return;
-    FDb.rollback();
-    for (const QString& code : pending)
-      if (!Insert(code))
-        throw EDatabaseError(FInsert.lastError());
+    const qsizetype stored = CommitPending(pending);
+    FDone += stored;
+    if (stored < pending.size()) {
+      ++FDone;
+      throw EDatabaseError(FInsert.lastError());
+    }
   }
 
+  qsizetype Done() const { return FDone; }
+
 private:
+  // How many of the open transaction's codes are stored: all when it commits, else those before the
+  // first that fails on its own.
+  qsizetype CommitPending(const QStringList& pending)
+  {
+    if (FDb.commit())
+      return pending.size();
+    FDb.rollback();
+    for (qsizetype i = 0; i < pending.size(); ++i)
+      if (!Insert(pending[i]))
+        return i;
+    return pending.size();
+  }
+
   bool Insert(const QString& code)
   {
     FInsert.bindValue(QStringLiteral(":v1"), code);
@@ -114,8 +130,17 @@ private:
   QSqlDatabase FDb;
   QSqlQuery FInsert;
   QStringList FPending;
+  qsizetype FDone{0};
   bool FOpen{false};
 };
+
+// The start after `count` codes from `value`; a counter that cannot go on stays where it stopped.
+QString AdvancedSN(QString value, qsizetype count, int step, const QString& alphabet)
+{
+  for (; count > 0; --count)
+    value = IncSNText(value, step, alphabet).value_or(value);
+  return value;
+}
 
 } // namespace
 
@@ -312,8 +337,8 @@ void TFmBatchGenNoRepeat::ActionOKExecute()
   aSet->ValueFirst = start;
   QString value = start;
   const QString field = QStringLiteral("field%1").arg(aSet->FieldIndex + 1);
+  std::optional<TSharedCodeWriter> shared;
   try {
-    std::optional<TSharedCodeWriter> shared;
     if (FShared)
       shared.emplace(*FShared, field);
     for (int i = 0; i < aSet->Count && (FTarget || FShared); ++i) {
@@ -335,6 +360,15 @@ void TFmBatchGenNoRepeat::ActionOKExecute()
   } catch (const std::exception& e) {
     if (!FShared)
       FTarget->Cancel();
+    if (shared) {
+      // Codes still open are stored (the first failure is the one shown); the next run starts right
+      // after what was stored, even when a failed commit left the rest of its codes out.
+      try {
+        shared->Commit();
+      } catch (const std::exception&) {
+      }
+      value = AdvancedSN(start, shared->Done(), aSet->ValueStep, alphabet);
+    }
     const QString message = QString::fromUtf8(e.what());
     if (message.contains(QLatin1String("UNIQUE constraint")))
       FShowMessage(QString::fromUtf8("字段1不允许有重复数据"), QString::fromUtf8("错误"));

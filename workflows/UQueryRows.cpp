@@ -42,13 +42,14 @@ void TQueryRows::Open(const QString& connectionName, const QString& table, const
   int count = 0;
   while (keys.next()) {
     if (count % KPageRows == 0)
-      FPageKeys.push_back(keys.value(0));
-    FLastKey = keys.value(0);
+      FPageKeys.push_back({keys.value(0), {}});
+    FPageKeys.back().Last = keys.value(0);
     ++count;
   }
   FConnectionName = connectionName;
   FParams = params;
-  // Each page starts at its noted key and ends where the count ended.
+  // Each page holds only the keys it held at the count: a row deleted since then leaves its page
+  // shorter rather than pulling a row of the next page in.
   FPageSql = QStringLiteral("select %5 from %2 where (%3) and %1 >= :page_first and %1 <= :page_last order by %1 limit %4")
                .arg(key, table, condition)
                .arg(KPageRows)
@@ -72,7 +73,6 @@ void TQueryRows::Clear()
   FNames.clear();
   FCount = 0;
   FPageKeys.clear();
-  FLastKey.clear();
   FMissingRow.clear();
   FPages.clear();
   FCurrent = -1;
@@ -83,8 +83,9 @@ void TQueryRows::Clear()
 QSqlQuery TQueryRows::QueryPage(int index) const
 {
   QVariantMap params = FParams;
-  params.insert(QStringLiteral("page_first"), index < int(FPageKeys.size()) ? FPageKeys[size_t(index)] : QVariant());
-  params.insert(QStringLiteral("page_last"), FLastKey);
+  const TPageKeys keys = index < int(FPageKeys.size()) ? FPageKeys[size_t(index)] : TPageKeys{};
+  params.insert(QStringLiteral("page_first"), keys.First);
+  params.insert(QStringLiteral("page_last"), keys.Last);
   return Run(FConnectionName, FPageSql, params);
 }
 
@@ -116,7 +117,7 @@ const QList<QVariant>& TQueryRows::Row(int recIndex) const
     std::rotate(FPages.begin(), page, std::next(page));
     page = FPages.begin();
   }
-  // A row deleted since the count reads as empty.
+  // Rows deleted since the count read as empty at the end of their page.
   const size_t row = size_t(recIndex % KPageRows);
   return row < page->Rows.size() ? page->Rows[row] : FMissingRow;
 }

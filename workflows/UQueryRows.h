@@ -12,14 +12,14 @@
 class QSqlQuery;
 
 // The rows that a condition selects from one table, in the order of its unique integer key, as a
-// read-only data set read a page at a time: only the key that starts each page and a few recent pages
-// stay in memory, and no statement stays open between reads, so that printing can go on storing
-// records while they are shown. Rows stored after Open are not part of it. Editing throws
-// EVantrelError.
+// read-only data set read a page at a time: only the first and last key of each page and a few recent
+// pages stay in memory, and no statement stays open between reads, so that printing can go on storing
+// records while they are shown. Rows stored after Open are not part of it; rows deleted since empty
+// the end of their page, so no row shows twice or on another page. Editing throws EVantrelError.
 class TQueryRows : public TRecordCursor {
 public:
-  // Counts "select * from <table> where <condition> order by <key>" and notes where each page starts;
-  // the first record becomes current. Only the table's columns named in `columns` are read (compared
+  // Counts "select * from <table> where <condition> order by <key>" and notes the keys that bound
+  // each page; the first record becomes current. Only the table's columns named in `columns` are read (compared
   // case-insensitively, in table order), so unused wide columns cost nothing. The table comes quoted;
   // the condition's parameters are bound by name. Engine failures throw EVantrelError with the
   // engine's message.
@@ -70,8 +70,11 @@ private:
   QVariantMap FParams;
   QStringList FNames;
   int FCount{0};
-  std::vector<QVariant> FPageKeys;
-  QVariant FLastKey;
+  struct TPageKeys {
+    QVariant First;
+    QVariant Last;
+  };
+  std::vector<TPageKeys> FPageKeys;
   QList<QVariant> FMissingRow;
   // Most recently read first.
   mutable std::deque<TPage> FPages;

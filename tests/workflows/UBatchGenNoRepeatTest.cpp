@@ -197,26 +197,34 @@ TEST_F(TBatchGenSharedTest, ADuplicateIsRefusedByTheSharedTablesUniqueIndex)
 }
 
 // A run longer than one commit stops in its second one: every code before the refused one stays,
-// whether the engine refused only that row (the unique index) or took back its whole transaction (a
-// trigger of the site), and the next run starts after the refused code.
+// whether the engine refused only that row (the unique index), took back its whole transaction (a
+// trigger of the site) or refused the commit (a deferred check of the site that the refused code
+// breaks, so the codes after it in that commit stay out), and the next run starts after the refused
+// code.
 TEST_F(TBatchGenSharedTest, ARunStoppedMidwayKeepsEveryCodeBeforeTheStop)
 {
   struct TCase {
-    const char* Setup;
+    QStringList Setup;
     const char* Refused;
     const char* Message;
   };
   const TCase cases[] = {
-    {"create unique index tb1_field1 on tb1(field1)", "01501", "错误:字段1不允许有重复数据"},
-    {"create trigger tb1_refuse before insert on tb1 when new.field1 = '01501' "
-     "begin select raise(ROLLBACK, 'refused by the site'); end",
+    {{"create unique index tb1_field1 on tb1(field1)"}, "01501", "错误:字段1不允许有重复数据"},
+    {{"create trigger tb1_refuse before insert on tb1 when new.field1 = '01501' "
+      "begin select raise(ROLLBACK, 'refused by the site'); end"},
      nullptr, ":refused by the site"},
+    {{"pragma foreign_keys = on", "create table site_lot(code text primary key)",
+      "create table site_log(code text references site_lot(code) deferrable initially deferred)",
+      "create trigger tb1_log after insert on tb1 when new.field1 = '01501' "
+      "begin insert into site_log values (new.field1); end"},
+     nullptr, ":FOREIGN KEY constraint failed"},
   };
   for (const TCase& c : cases) {
     QFile::remove(Path("kolo.db3"));
     ASSERT_TRUE(QFile::copy(BinDir() + "/kolo.db3", Path("kolo.db3")));
     TdmBar dm(true);
-    ASSERT_TRUE(QSqlQuery(dm.connLite()).exec(c.Setup));
+    for (const QString& statement : c.Setup)
+      ASSERT_TRUE(QSqlQuery(dm.connLite()).exec(statement)) << statement.toStdString();
     if (c.Refused)
       dm.cmdGenData("tb1", "field1", c.Refused);
     TLabelBatchGenNoRepeat set;
@@ -224,15 +232,15 @@ TEST_F(TBatchGenSharedTest, ARunStoppedMidwayKeepsEveryCodeBeforeTheStop)
     FMessages.clear();
     SharedDialog(dm, set)->ActionOKExecute();
 
-    ASSERT_EQ(FMessages.size(), 1) << c.Setup;
+    ASSERT_EQ(FMessages.size(), 1) << c.Message;
     EXPECT_TRUE(FMessages[0].startsWith(QString::fromUtf8(c.Message))) << FMessages[0].toStdString();
-    EXPECT_EQ(set.ValueFirst, "1502") << c.Setup;
+    EXPECT_EQ(set.ValueFirst, "1502") << c.Message;
     QStringList codes = StoredCodes(dm);
     codes.removeAll("01501");
-    ASSERT_EQ(codes.size(), 1500) << c.Setup;
+    ASSERT_EQ(codes.size(), 1500) << c.Message;
     EXPECT_EQ(codes.first(), "00001");
     EXPECT_EQ(codes.last(), "01500");
-    EXPECT_EQ(dm.qrData_A.RecordCount(), c.Refused ? 1501 : 1500) << c.Setup;
+    EXPECT_EQ(dm.qrData_A.RecordCount(), c.Refused ? 1501 : 1500) << c.Message;
   }
 }
 

@@ -186,6 +186,58 @@ TEST_F(TDataBrowTest, ManyRecordsAreShownAndExportedWhole)
   EXPECT_EQ(Cell(*browser.viewS, last + 1, 1), "LATE");
 }
 
+// Records deleted after the search leave their page shorter: the grid and the export show every
+// remaining record once, on the page where the search found it, and the deleted ones as empty rows at
+// the end of that page; the count stays.
+TEST_F(TDataBrowTest, RecordsDeletedAfterTheSearchShowNoRecordTwice)
+{
+  const int pageRows = TQueryRows::KPageRows;
+  const int pages = 7;
+  QSqlDatabase db = QSqlDatabase::database(FMaster->ConnectionName());
+  QStringList codes;
+  db.transaction();
+  for (int i = 0; i < pages * pageRows; ++i) {
+    codes << QString("C%1").arg(i, 5, 10, QChar('0'));
+    AddRow(codes.last(), "2024-03-02 10:00:00");
+  }
+  db.commit();
+  TFmDataBrow browser(nullptr, FMaster.get());
+  browser.SetList("LabelLog", SaveItems());
+  browser.dateStart->setDate({2024, 3, 1});
+  browser.dateEnd->setDate({2024, 3, 2});
+  browser.ActionSearchExecute();
+
+  // The first record and ten more of a page that sizing the columns has not read yet.
+  QStringList deleted = codes.mid((pages - 2) * pageRows + 5, 10);
+  deleted << codes[(pages - 2) * pageRows];
+  for (const QString& code : deleted)
+    ASSERT_TRUE(QSqlQuery(db).exec(QString("delete from LabelLog where SN_200 = '%1'").arg(code)));
+  QStringList expected;
+  for (int page = 0; page < pages; ++page) {
+    QStringList kept = codes.mid(page * pageRows, pageRows);
+    for (const QString& code : deleted)
+      kept.removeOne(code);
+    while (kept.size() < pageRows)
+      kept << QString();
+    expected << kept;
+  }
+
+  QStringList shown;
+  for (int r = 0; r < browser.viewS->model()->rowCount(); ++r)
+    shown << Cell(*browser.viewS, r, 1);
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(browser.lblCount->text(), QString::number(codes.size()));
+
+  browser.FShowMessage = [](const QString&, const QString&) {};
+  browser.FChooseFile = [this] { return Path("deleted.xlsx"); };
+  browser.ActionExportExecute();
+  const QStringList rows = WorkbookRows(Path("deleted.xlsx"));
+  QStringList exported;
+  for (qsizetype r = 1; r < rows.size(); ++r)
+    exported << rows[r].section('|', 0, 0);
+  EXPECT_EQ(exported, expected);
+}
+
 TEST_F(TDataBrowTest, ATableNameIsCheckedAndANeverPrintedLabelShowsNothing)
 {
   TFmDataBrow browser(nullptr, FMaster.get());
