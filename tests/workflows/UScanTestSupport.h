@@ -42,6 +42,20 @@ inline void Wait(int ms)
   }
 }
 
+// Runs the event loop until the condition holds or ms pass: what a loaded machine delays still
+// arrives, and an idle one does not wait longer than needed.
+template <typename TCondition>
+bool WaitUntil(TCondition condition, int ms = 10000)
+{
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition() && timer.elapsed() < ms) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::msleep(1);
+  }
+  return condition();
+}
+
 // A pseudo-terminal pair made by socat: the window reads one end, the test writes the other.
 class TPtyPair {
 public:

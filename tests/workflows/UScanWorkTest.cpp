@@ -175,20 +175,22 @@ TEST_F(TScanWorkTest, SerialBlocksEndAfterSilenceAreCutAtNulAndTrimmed)
   FSet.ComBaud = 4;
   ASSERT_NO_FATAL_FAILURE(StartOn(pty));
   // One code, written in two pieces closer than the block gap.
+  const auto printed = [&](int count) { return WaitUntil([&] { return FPrinter.Begun >= count; }); };
   pty.Write("S00");
   Wait(5);
   pty.Write("1\r\n");
-  Wait(300);
+  ASSERT_TRUE(printed(1));
   // A NUL ends the code inside its block.
   pty.Write(QByteArray("S002\0junk\r\n", 11));
-  Wait(300);
+  ASSERT_TRUE(printed(2));
   // Two lines close together are one code with its inner line break.
   pty.Write("L1\r\nL2\r\n");
-  Wait(300);
+  ASSERT_TRUE(printed(3));
   // So are two codes that follow each other within the gap.
   pty.Write("C1\r\n");
   Wait(5);
   pty.Write("C2\r\n");
+  ASSERT_TRUE(printed(4));
   Wait(300);
   EXPECT_EQ(FPrinter.Begun, 4);
   EXPECT_EQ(PrintedCodes(), QStringList({"S001", "S002", "L1\r\nL2", "C1\r\nC2"}));
@@ -199,11 +201,10 @@ TEST_F(TScanWorkTest, SerialBatchOfThreeAndStopWithPendingCodes)
   TPtyPair pty(FDir.path());
   FSet.BatchCnt = 3;
   ASSERT_NO_FATAL_FAILURE(StartOn(pty));
-  for (const char* code : {"B1\r\n", "B2\r\n"}) {
-    pty.Write(code);
-    Wait(250);
+  for (const QString count : {"1/3", "2/3"}) {
+    pty.Write("B" + count.left(1).toLatin1() + "\r\n");
+    ASSERT_TRUE(WaitUntil([&] { return FWindow->StatusBar_BatchCnt->text() == count; })) << count.toStdString();
   }
-  EXPECT_EQ(FWindow->StatusBar_BatchCnt->text(), "2/3");
   FWindow->ActionStopExecute();
   // Closed: what the scanner sends now is never read.
   pty.Write("lost\r\n");
@@ -212,8 +213,7 @@ TEST_F(TScanWorkTest, SerialBatchOfThreeAndStopWithPendingCodes)
   ASSERT_TRUE(FWindow->IsWorking());
   Wait(150);
   pty.Write("B3\r\n");
-  Wait(300);
-  EXPECT_EQ(FPrinter.Begun, 1);
+  ASSERT_TRUE(WaitUntil([&] { return FPrinter.Begun == 1; }));
   EXPECT_EQ(PrintedCodes(), QStringList({"B1", "B2", "B3"}));
 }
 

@@ -154,7 +154,7 @@ TEST_F(TSearchWorkTest, ASerialScannerFindsTheRecordAndPrintsOneCopyWhileWorking
   pty.Write("cd");
   Wait(5);
   pty.Write("34\r\n");
-  Wait(300);
+  ASSERT_TRUE(WaitUntil([&] { return FPrinter.Begun == 1; }));
   pty.Write("zz99\r\n");
   Wait(300);
   FWindow.ActionStopExecute();
