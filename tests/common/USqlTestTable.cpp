@@ -10,6 +10,16 @@
 #include "model/ULabelSql.h"
 #include "model/USqlSource.h"
 
+QStringList QueryColumn(const QSqlDatabase& db, const QString& query)
+{
+  QSqlQuery q(db);
+  EXPECT_TRUE(q.exec(query)) << q.lastError().text().toStdString();
+  QStringList values;
+  while (q.next())
+    values << q.value(0).toString();
+  return values;
+}
+
 QString TSqlTestServer::Var(const char* key) const
 {
   return qEnvironmentVariable(QString("VANTREL_TEST_%1_%2").arg(Env, key).toUtf8().constData());

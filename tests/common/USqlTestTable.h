@@ -2,11 +2,16 @@
 
 #include <QLockFile>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <memory>
 #include <ostream>
 
+class QSqlDatabase;
 class TLabelSql;
+
+// The first column of every row a query on the connection returns, as text.
+QStringList QueryColumn(const QSqlDatabase& db, const QString& query);
 
 // A database server that scripts/test.sh started, known by its variables VANTREL_TEST_<Env>_HOST,
 // _PORT, _DATABASE, _USER and _PASSWORD.

@@ -86,6 +86,27 @@ protected:
     return item;
   }
 
+  // A 30 x 12 mm box at 1 mm, its size fixed.
+  std::unique_ptr<TLabelText> NewFixedBox(const QString& text, int vAlign, bool wrap)
+  {
+    auto item = NewText(text, 1_mm, 1_mm);
+    item->SetAutoWidth(false);
+    item->SetAutoHeight(false);
+    item->SetWordWrap(wrap);
+    item->SetVAlign(vAlign);
+    item->SetWidth(30_mm);
+    item->SetHeight(12_mm);
+    return item;
+  }
+  QImage DrawFixedBox(const QString& text, int vAlign, bool wrap)
+  {
+    QImage image(Round(K300 * 32), Round(K300 * 14), QImage::Format_RGB32);
+    image.fill(KWhite);
+    QPainter painter(&image);
+    NewFixedBox(text, vAlign, wrap)->PrintSelf(&painter, TLength(), TLength(), K300, K300);
+    return image;
+  }
+
   static TDotRect Box(const TLabelText& item, double d)
   {
     return {Round(d * item.Left().ToMM()), Round(d * item.Top().ToMM()), Round(d * item.Right().ToMM()),
@@ -427,20 +448,6 @@ TEST_F(ULabelTextTest, TextFarPastItsBoxDrawsAsTheLinesThatShow)
   QStringList many;
   for (int i = 0; i < 20001; ++i)
     many << QString("line %1").arg(i);
-  const auto draw = [&](const QString& text, int vAlign, bool wrap) {
-    auto item = NewText(text, 1_mm, 1_mm);
-    item->SetAutoWidth(false);
-    item->SetAutoHeight(false);
-    item->SetWordWrap(wrap);
-    item->SetVAlign(vAlign);
-    item->SetWidth(30_mm);
-    item->SetHeight(12_mm);
-    QImage image(Round(K300 * 32), Round(K300 * 14), QImage::Format_RGB32);
-    image.fill(KWhite);
-    QPainter painter(&image);
-    item->PrintSelf(&painter, TLength(), TLength(), K300, K300);
-    return image;
-  };
   // Far more lines than a 12 mm box shows, as many more as keeps the centred ones on the same dots.
   const qsizetype shown = 41;
   const struct {
@@ -448,12 +455,12 @@ TEST_F(ULabelTextTest, TextFarPastItsBoxDrawsAsTheLinesThatShow)
     qsizetype First;
   } cases[] = {{0, 0}, {1, (many.size() - shown) / 2}, {2, many.size() - shown}};
   for (const auto& c : cases) {
-    const QImage whole = draw(many.join("\r\n"), c.VAlign, false);
+    const QImage whole = DrawFixedBox(many.join("\r\n"), c.VAlign, false);
     EXPECT_FALSE(InkBox(whole).isEmpty()) << c.VAlign;
-    EXPECT_EQ(whole, draw(many.mid(c.First, shown).join("\r\n"), c.VAlign, false)) << c.VAlign;
+    EXPECT_EQ(whole, DrawFixedBox(many.mid(c.First, shown).join("\r\n"), c.VAlign, false)) << c.VAlign;
   }
   const QString words = QString("The quick brown fox. ").repeated(20000);
-  EXPECT_EQ(draw(words, 0, true), draw(words.left(2000), 0, true));
+  EXPECT_EQ(DrawFixedBox(words, 0, true), DrawFixedBox(words.left(2000), 0, true));
 }
 
 // A centred or end-aligned block that wraps draws its lines where the whole text broken at once puts
@@ -461,23 +468,6 @@ TEST_F(ULabelTextTest, TextFarPastItsBoxDrawsAsTheLinesThatShow)
 // though the text ended there.
 TEST_F(ULabelTextTest, WrappedBlockCentredOrAtTheEndDrawsAsTheWholeTextBroken)
 {
-  const auto newBox = [&](const QString& text, int vAlign, bool wrap) {
-    auto item = NewText(text, 1_mm, 1_mm);
-    item->SetAutoWidth(false);
-    item->SetAutoHeight(false);
-    item->SetWordWrap(wrap);
-    item->SetVAlign(vAlign);
-    item->SetWidth(30_mm);
-    item->SetHeight(12_mm);
-    return item;
-  };
-  const auto draw = [&](const QString& text, int vAlign, bool wrap) {
-    QImage image(Round(K300 * 32), Round(K300 * 14), QImage::Format_RGB32);
-    image.fill(KWhite);
-    QPainter painter(&image);
-    newBox(text, vAlign, wrap)->PrintSelf(&painter, TLength(), TLength(), K300, K300);
-    return image;
-  };
   const QString words = "The quick brown fox jumps over the lazy dog ";
   // One line that fits, a few past the box, many more, and more than are placed.
   const struct {
@@ -490,7 +480,7 @@ TEST_F(ULabelTextTest, WrappedBlockCentredOrAtTheEndDrawsAsTheWholeTextBroken)
                {words.repeated(2000), false, true}};
   for (const int vAlign : {1, 2}) {
     for (const auto& c : cases) {
-      const auto item = newBox(c.text, vAlign, true);
+      const auto item = NewFixedBox(c.text, vAlign, true);
       TRotatedTextFont font = item->FontInDots(K300, false, 0);
       const TDotRect box = Box(*item, K300);
       const auto whole = LayoutRotatedText(TLabelText::SplitLines(c.text), box, font, false, false, true);
@@ -498,9 +488,9 @@ TEST_F(ULabelTextTest, WrappedBlockCentredOrAtTheEndDrawsAsTheWholeTextBroken)
       const QStringList kept = item->LayoutInBox(box, font).Lines;
       EXPECT_EQ(kept, whole.Lines.mid(0, kept.size())) << vAlign << " " << c.text.size();
       EXPECT_EQ(kept.size() < whole.Lines.size(), c.cut) << vAlign << " " << c.text.size();
-      const QImage image = draw(c.text, vAlign, true);
+      const QImage image = DrawFixedBox(c.text, vAlign, true);
       EXPECT_FALSE(InkBox(image).isEmpty()) << vAlign << " " << c.text.size();
-      EXPECT_EQ(image, draw(kept.join("\r\n"), vAlign, false)) << vAlign << " " << c.text.size();
+      EXPECT_EQ(image, DrawFixedBox(kept.join("\r\n"), vAlign, false)) << vAlign << " " << c.text.size();
     }
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "USqlTestTable.h"
 #include "model/UKnownErrors.h"
 #include "model/UdmBar.h"
 
@@ -44,12 +45,7 @@ protected:
   }
   QStringList Stored(const QString& field = "field1")
   {
-    QSqlQuery q(FDm->connLite());
-    EXPECT_TRUE(q.exec(QStringLiteral("select \"%1\" from tb1").arg(field)));
-    QStringList values;
-    while (q.next())
-      values << q.value(0).toString();
-    return values;
+    return QueryColumn(FDm->connLite(), QStringLiteral("select \"%1\" from tb1").arg(field));
   }
 
   std::unique_ptr<TdmBar> FDm;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "USqlTestTable.h"
 #include "model/UDataTable.h"
 #include "model/UError.h"
 #include "model/ULabelBatchGenNoRepeat.h"
@@ -155,12 +156,7 @@ protected:
 
   static QStringList StoredCodes(const TdmBar& dm)
   {
-    QSqlQuery stored(dm.connLite());
-    EXPECT_TRUE(stored.exec("select field1 from tb1 order by id"));
-    QStringList codes;
-    while (stored.next())
-      codes << stored.value(0).toString();
-    return codes;
+    return QueryColumn(dm.connLite(), "select field1 from tb1 order by id");
   }
 
   QStringList FMessages;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "USqlTestTable.h"
 #include "model/UDataTable.h"
 #include "model/UHelperPub.h"
 #include "model/UKnownErrors.h"
@@ -314,15 +315,7 @@ protected:
       values << FDm->qrData_A.Value(r, TDataTable::FieldIndex("field1")).toString();
     return values;
   }
-  QStringList Stored() const
-  {
-    QSqlQuery q(FDm->connLite());
-    EXPECT_TRUE(q.exec("select field1 from tb1"));
-    QStringList values;
-    while (q.next())
-      values << q.value(0).toString();
-    return values;
-  }
+  QStringList Stored() const { return QueryColumn(FDm->connLite(), "select field1 from tb1"); }
 
   TLabelPrint FDoc;
   std::unique_ptr<TdmBar> FDm;
