@@ -20,6 +20,7 @@ class TLabelExp;
 class TLabelCheck;
 class TLabelSaveItem;
 class TLabelSql;
+class TSqlSource;
 class TLabelTxtData;
 class TLabelScanSet;
 class TLabelSearchSet;
@@ -277,6 +278,10 @@ public:
   TDataTable& DataTable() const;
   TRecordCursor& DataSet() const;
   void SetDataTable(TDataTable* aTable) { FDataTable = aTable; }
+  // The SQL source that SQL column tags and printing read: the process's unless a private one is
+  // given, so that a label printed for another program never reads the designer's connection; not owned.
+  TSqlSource& SqlSource() const;
+  void SetSqlSource(TSqlSource* aSource) { FSqlSource = aSource; }
 
   // Undo: a snapshot of the layout per state, at most KMaxUndoStates.
   static constexpr int KMaxUndoStates = 50;
@@ -464,6 +469,7 @@ private:
   std::unique_ptr<TLabelScanStrategy> FLabelScanStrategy;
   std::unique_ptr<TLabelBatchGenNoRepeat> FLabelBatchGenNoRepeat;
   TDataTable* FDataTable{nullptr};
+  TSqlSource* FSqlSource{nullptr};
   // Tags: the kinds run in order, the texts that decide which sources are used, expressions.
   QString ExpandTags(const QString& sTxt, bool IsGS1, const int* GS1Template) const;
   bool AnyTagText(const std::function<bool(const QString&)>& test, bool withBarcodes) const;

@@ -267,7 +267,7 @@ void TPrintRun::GoToStart()
   if (IsData && FDoc.FDataPrintPos1 == 0)
     FDoc.DataSet().First();
   if (IsSqlData && FDoc.LabelSql()->BeginPos == 0)
-    ProcessSqlConnection().First();
+    FDoc.SqlSource().First();
   if (IsTxtData && FDoc.LabelTxtData()->BeginPos == 0)
     FDoc.LabelTxtData()->CurPos = 0;
 }
@@ -386,7 +386,7 @@ void TPrintRun::NextRecord()
   if (IsData && FDoc.FDataMoveStep1 == 1)
     FDoc.DataSet().Next();
   if (IsSqlData && FDoc.LabelSql()->RecStep == 1)
-    ProcessSqlConnection().MoveBy(1);
+    FDoc.SqlSource().MoveBy(1);
   if (IsTxtData && FDoc.LabelTxtData()->RecStep == 1)
     ++FDoc.LabelTxtData()->CurPos;
   FDoc.NextGUID();
@@ -408,7 +408,7 @@ void TPrintRun::FinishSources()
   if (IsData)
     FDoc.DataSet().Refresh();
   if (IsSqlData)
-    ProcessSqlConnection().Refresh();
+    FDoc.SqlSource().Refresh();
 }
 
 void TPrintRun::LogMarkedRecords() const
@@ -422,10 +422,9 @@ void TPrintRun::LogMarkedRecords() const
           (numbers.isEmpty() ? QStringLiteral("none") : numbers.join(QStringLiteral(", "))));
 }
 
-void OpenSqlSource(TLabelSql& sql)
+void OpenSqlSource(TSqlSource& source, TLabelSql& sql)
 {
   sql.FailTime = 0;
-  TSqlSource& source = ProcessSqlConnection();
   try {
     if (source.IsOpen()) {
       source.Refresh();
@@ -462,7 +461,7 @@ void TLabelPrint::LoadAllData(bool& IsData, bool& IsSqlData, bool& IsTxtData)
   IsSqlData = IsUseSqlData();
   IsTxtData = IsUseTxtData();
   if (IsSqlData)
-    OpenSqlSource(*FLabelSql);
+    OpenSqlSource(SqlSource(), *FLabelSql);
   if (IsTxtData) {
     const QString& name = FLabelTxtData->FileName;
     if (name.isEmpty())
@@ -489,7 +488,7 @@ uint64_t TLabelPrint::GetMaxRecordCnt(bool IsData, bool IsSqlData, bool IsTxtDat
   bHasActiveData = false;
   if (IsSqlData && FLabelSql->RecStep == 1) {
     bHasActiveData = true;
-    const TSqlSource& source = ProcessSqlConnection();
+    const TSqlSource& source = SqlSource();
     take(FLabelSql->BeginPos == 1 ? Remaining(source.RecordCount() + 1, source.RecNo())
                                   : static_cast<uint64_t>(source.RecordCount()));
   }
@@ -542,7 +541,7 @@ bool TLabelPrint::CheckPictureErr()
 void TLabelPrint::SaveCurPrintPos(int& posData, int& posDataSql)
 {
   posData = DataSet().RecNo();
-  const TSqlSource& source = ProcessSqlConnection();
+  const TSqlSource& source = SqlSource();
   posDataSql = source.IsOpen() ? source.RecNo() : 0;
   FLabelTxtData->SavePos();
   SaveSNs();
@@ -552,8 +551,8 @@ void TLabelPrint::LoadCurPrintPos(bool IsData, bool IsSqlData, bool IsTxtData, i
 {
   if (IsData)
     DataSet().SetRecNo(posData);
-  if (IsSqlData && ProcessSqlConnection().IsOpen())
-    ProcessSqlConnection().SetRecNo(posDataSql);
+  if (IsSqlData && SqlSource().IsOpen())
+    SqlSource().SetRecNo(posDataSql);
   if (IsTxtData)
     FLabelTxtData->LoadPos();
 }
@@ -568,7 +567,7 @@ void TLabelPrint::WriteDataToDB(bool IsData, bool IsSqlData, const QStringList& 
     data.Post();
   }
   if (IsSqlData && FLabelSql->EnableWrite == 1)
-    ProcessSqlConnection().ExecWrite(WriteParas);
+    SqlSource().ExecWrite(WriteParas);
 }
 
 void TLabelPrint::PrintLabelRectangle(QPainter* Canvas, TLength xOff, TLength yOff, int Angle, double dx,
@@ -605,7 +604,7 @@ void TLabelPrint::Preview(int CntRepeat, int64_t CntRecord, QImage& bit, int idx
   if (IsData && FDataPrintPos1 == 0)
     DataSet().First();
   if (IsSqlData && FLabelSql->BeginPos == 0)
-    ProcessSqlConnection().First();
+    SqlSource().First();
   if (IsTxtData && FLabelTxtData->BeginPos == 0)
     FLabelTxtData->CurPos = 0;
 
@@ -626,7 +625,7 @@ void TLabelPrint::Preview(int CntRepeat, int64_t CntRecord, QImage& bit, int idx
     for (int i = 0; i < skip && IsData && FDataMoveStep1 == 1; ++i)
       DataSet().Next();
     if (IsSqlData && FLabelSql->RecStep == 1)
-      ProcessSqlConnection().MoveBy(skip);
+      SqlSource().MoveBy(skip);
     if (IsTxtData && FLabelTxtData->RecStep == 1)
       FLabelTxtData->CurPos += skip;
   }
@@ -663,7 +662,7 @@ void TLabelPrint::Preview(int CntRepeat, int64_t CntRecord, QImage& bit, int idx
         if (IsData && FDataMoveStep1 == 1)
           DataSet().Next();
         if (IsSqlData && FLabelSql->RecStep == 1)
-          ProcessSqlConnection().MoveBy(1);
+          SqlSource().MoveBy(1);
         if (IsTxtData && FLabelTxtData->RecStep == 1)
           ++FLabelTxtData->CurPos;
         NextGUID();
@@ -694,7 +693,7 @@ void TLabelPrint::GoNext(bool& IsOver)
     IsOver = IsOver || FLabelTxtData->CurPos >= listTxtData.size();
   }
   if (IsUseSqlData()) {
-    TSqlSource& source = ProcessSqlConnection();
+    TSqlSource& source = SqlSource();
     if (FLabelSql->EnableWrite == 1) {
       QStringList paras;
       SetSqlWritePara(paras);

@@ -17,9 +17,14 @@ QString FieldNotExistText(const QString& name)
 
 } // namespace
 
+TSqlSource& TLabelPrint::SqlSource() const
+{
+  return FSqlSource ? *FSqlSource : ProcessSqlConnection();
+}
+
 void TLabelPrint::SetSqlWritePara(QStringList& WriteParas)
 {
-  TSqlSource& source = ProcessSqlConnection();
+  TSqlSource& source = SqlSource();
   const QStringList columns = source.FieldNames();
   source.SetWriteCommand(FLabelSql->SqlWrite);
   // Names match the read query's columns exactly, letter case included.

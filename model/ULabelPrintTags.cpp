@@ -13,6 +13,7 @@
 #include "model/ULabelSaveItem.h"
 #include "model/URecordCursor.h"
 #include "model/USqlFieldSource.h"
+#include "model/USqlSource.h"
 #include "model/UTagEngine.h"
 #include "model/ULabelTxtData.h"
 
@@ -289,7 +290,7 @@ QString TLabelPrint::GetFieldValue(const QString& FieldName) const
 
 QString TLabelPrint::GetSqlFieldValue(const QString& FieldName) const
 {
-  TSqlFieldSource* source = ProcessSqlSource();
+  TSqlFieldSource* source = FSqlSource ? FSqlSource : ProcessSqlSource();
   return source ? source->GetSqlFieldValue(*FLabelSql, FieldName) : QString();
 }
 

@@ -26,6 +26,16 @@ const QString KSection = QStringLiteral("FmPrintServer");
 constexpr int KProbeMs = 1000;
 // The window's log keeps the newest lines of a long-running service.
 constexpr int KMaxLogLines = 10000;
+// The window lays out each line whole, so a huge request must not become one huge line.
+constexpr qsizetype KMaxLogLineChars = 2000;
+
+QString BoundedLine(const QString& line)
+{
+  if (line.size() <= KMaxLogLineChars)
+    return line;
+  const qsizetype keep = line.at(KMaxLogLineChars - 1).isHighSurrogate() ? KMaxLogLineChars - 1 : KMaxLogLineChars;
+  return line.left(keep) + QStringLiteral("... (%1 characters)").arg(line.size());
+}
 
 QString LangText(const QString& key, const QString& builtIn)
 {
@@ -173,11 +183,12 @@ void TFmPrintServer::ActSettingExecute()
 
 void TFmPrintServer::LogMsg_self(const QString& sMsg)
 {
-  FTxtRec->appendPlainText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + " " + sMsg);
+  const QString line = BoundedLine(sMsg);
+  FTxtRec->appendPlainText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + " " + line);
   if (!gLog)
     return;
   try {
-    gLog->WriteString(sMsg);
+    gLog->WriteString(line);
   } catch (const std::exception&) {
     // The window still shows the line when the log file cannot be written.
   }
@@ -212,7 +223,6 @@ void TFmPrintServer::UpdateMsg()
     {"sMsgFileNameEmpty", &TPrintServerTexts::sMsgFileNameEmpty},
     {"sMsgStartPrint", &TPrintServerTexts::sMsgStartPrint},
     {"sMsgPrintCompleted", &TPrintServerTexts::sMsgPrintCompleted},
-    {"sMsgSNNotUsed", &TPrintServerTexts::sMsgSNNotUsed},
     {"sMsgParaGroupNotArray", &TPrintServerTexts::sMsgParaGroupNotArray},
   };
   const TPrintServerTexts builtIn;

@@ -274,6 +274,9 @@ TParaRecords TServiceJsonValue::ToParaRecords() const
     for (const auto& [key, value] : item.Members)
       if (value.Kind == TKind::String || value.Kind == TKind::Number || value.Kind == TKind::Bool)
         record.emplace_back(key, value.ValueText());
+      else if (value.Kind == TKind::Null)
+        // Clears the parameter for its record instead of printing the record before's value.
+        record.emplace_back(key, QString());
   }
   return records;
 }

@@ -1,8 +1,13 @@
 #include "workflows/UPrintServerListener.h"
 
 #include <QDeadlineTimer>
-#include <QTcpSocket>
 #include <QWaitCondition>
+#include <algorithm>
+#include <cerrno>
+#include <poll.h>
+#include <sys/socket.h>
+#include <system_error>
+#include <unistd.h>
 
 #include "model/UGSet.h"
 #include "model/UKnownErrors.h"
@@ -15,6 +20,47 @@ const QString KLineOfDashes = QString(20, u'-');
 // Waits are cut into slices so that a stop is noticed soon.
 constexpr int KSliceMs = 50;
 constexpr int KReplyWriteMs = 5000;
+// After the reply, what the client still sends is read for this long, so closing does not reset the
+// connection before the client has the reply.
+constexpr int KDrainMs = 200;
+
+// Plain socket calls: a client may shut down its sending side after the request and still read the reply.
+bool WaitFor(int fd, short events, int ms)
+{
+  pollfd p{fd, events, 0};
+  const int n = ::poll(&p, 1, ms);
+  return n > 0;
+}
+
+int Remaining(const QDeadlineTimer& deadline, int slice)
+{
+  return static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 0, slice));
+}
+
+QString PeerAddress(int fd)
+{
+  sockaddr_storage addr{};
+  socklen_t size = sizeof addr;
+  if (::getpeername(fd, reinterpret_cast<sockaddr*>(&addr), &size) != 0)
+    return QString();
+  QHostAddress peer(reinterpret_cast<const sockaddr*>(&addr));
+  bool isV4 = false;
+  const quint32 v4 = peer.toIPv4Address(&isV4);
+  return isV4 ? QHostAddress(v4).toString() : peer.toString();
+}
+
+void CloseConnection(int fd)
+{
+  ::shutdown(fd, SHUT_WR);
+  const QDeadlineTimer deadline(KDrainMs);
+  char buffer[4096];
+  while (!deadline.hasExpired() && WaitFor(fd, POLLIN, Remaining(deadline, KDrainMs))) {
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR))
+      break;
+  }
+  ::close(fd);
+}
 
 } // namespace
 
@@ -58,7 +104,7 @@ void TPrintServerListener::Start(const QHostAddress& address, quint16 port)
 
 void TPrintServerListener::Stop()
 {
-  std::vector<std::unique_ptr<QThread>> threads;
+  std::vector<std::unique_ptr<TConnection>> connections;
   {
     QMutexLocker lock(&FMutex);
     FStopping = true;
@@ -70,81 +116,127 @@ void TPrintServerListener::Stop()
         job->Changed.wakeAll();
       }
     }
-    threads.swap(FThreads);
+    connections.swap(FConnections);
+    for (const int fd : FWaiting)
+      ::close(fd);
+    FWaiting.clear();
   }
   close();
-  for (const auto& thread : threads)
-    thread->wait();
+  for (const auto& connection : connections)
+    connection->Thread.join();
 }
 
 void TPrintServerListener::incomingConnection(qintptr socketDescriptor)
 {
-  ReapFinishedThreads();
-  std::unique_ptr<QThread> thread(QThread::create([this, socketDescriptor] {
-    RunGuarded([this, socketDescriptor] { Serve(socketDescriptor); });
-  }));
-  thread->start();
+  const int fd = static_cast<int>(socketDescriptor);
   QMutexLocker lock(&FMutex);
-  FThreads.push_back(std::move(thread));
+  ReapFinished();
+  if (FStopping)
+    ::close(fd);
+  else if (FConnections.size() < KMaxConnections)
+    StartConnection(fd);
+  else if (FWaiting.size() < KMaxWaiting)
+    FWaiting.push_back(fd);
+  else {
+    emit LogLine(QStringLiteral("Too many connections; %1 refused").arg(PeerAddress(fd)));
+    ::close(fd);
+  }
+  // The rest wait in the system's queue of the listening socket until a thread is free.
+  if (FConnections.size() >= KMaxConnections)
+    pauseAccepting();
 }
 
-void TPrintServerListener::ReapFinishedThreads()
+void TPrintServerListener::StartConnection(int fd)
 {
-  QMutexLocker lock(&FMutex);
-  std::erase_if(FThreads, [](const auto& thread) { return thread->isFinished(); });
-}
-
-void TPrintServerListener::Serve(qintptr socketDescriptor)
-{
-  QTcpSocket socket;
-  if (!socket.setSocketDescriptor(socketDescriptor))
+  auto connection = std::make_unique<TConnection>();
+  TConnection* const self = connection.get();
+  try {
+    connection->Thread = std::thread([this, fd, self] {
+      RunGuarded([this, fd] { Serve(fd); });
+      self->Finished = true;
+      QMetaObject::invokeMethod(this, [this] { ConnectionEnded(); }, Qt::QueuedConnection);
+    });
+  } catch (const std::system_error& e) {
+    ::close(fd);
+    emit LogLine(QStringLiteral("No thread for a connection: ") + QString::fromLocal8Bit(e.what()));
     return;
+  }
+  FConnections.push_back(std::move(connection));
+}
+
+void TPrintServerListener::ReapFinished()
+{
+  std::erase_if(FConnections, [](const std::unique_ptr<TConnection>& connection) {
+    if (!connection->Finished)
+      return false;
+    connection->Thread.join();
+    return true;
+  });
+}
+
+void TPrintServerListener::ConnectionEnded()
+{
+  QMutexLocker lock(&FMutex);
+  ReapFinished();
+  if (FStopping)
+    return;
+  while (FConnections.size() < KMaxConnections && !FWaiting.empty()) {
+    const int fd = FWaiting.front();
+    FWaiting.pop_front();
+    StartConnection(fd);
+  }
+  if (FConnections.size() < KMaxConnections && isListening())
+    resumeAccepting();
+}
+
+void TPrintServerListener::Serve(int fd)
+{
   const TPrintServerTexts texts = Texts();
-  const QString peer = socket.peerAddress().toString();
+  const QString peer = PeerAddress(fd);
   emit LogLine(texts.sMsgClient + peer + texts.sMsgConnected);
   emit LogLine(QStringLiteral("idServerExecute start") + KLineOfDashes);
   TPrintRequestReader reader;
-  const TReadOutcome outcome = ReadRequest(socket, reader);
+  const TReadOutcome outcome = ReadRequest(fd, reader);
   if (outcome == TReadOutcome::Complete) {
     if (LockService()) {
       const QString reply = HandOff(reader.Text(), peer);
       if (!reply.isEmpty())
-        Reply(socket, reply);
+        Reply(fd, reply);
       gSet->ServiceLock.unlock();
     }
   } else if (outcome != TReadOutcome::Gone) {
     if (outcome == TReadOutcome::TimedOut)
       emit LogLine(QStringLiteral("****读取超时****"));
-    if (reader.State() != TPrintRequestReader::TState::TooLarge)
-      emit LogLine(texts.sMsgRecv + peer + ":" + reader.Text().trimmed());
-    Reply(socket, QStringLiteral("NG,") + texts.sMsgFormatError);
+    emit LogLine(texts.sMsgRecv + peer + ":" + reader.Text().trimmed());
+    Reply(fd, QStringLiteral("NG,") + texts.sMsgFormatError);
   }
-  socket.disconnectFromHost();
-  if (socket.state() != QAbstractSocket::UnconnectedState)
-    socket.waitForDisconnected(KSliceMs);
+  CloseConnection(fd);
   if (FLogDisconnects)
     emit LogLine(texts.sMsgClient + peer + texts.sMsgDisConnected);
 }
 
-TPrintServerListener::TReadOutcome TPrintServerListener::ReadRequest(QTcpSocket& socket, TPrintRequestReader& reader)
+TPrintServerListener::TReadOutcome TPrintServerListener::ReadRequest(int fd, TPrintRequestReader& reader)
 {
   const QDeadlineTimer deadline(FReadTimeLimit.load());
+  char buffer[16384];
   while (reader.State() == TPrintRequestReader::TState::Incomplete) {
     if (FStopping)
       return TReadOutcome::Gone;
-    if (socket.bytesAvailable() > 0) {
-      reader.Append(socket.readAll());
-      continue;
-    }
-    if (socket.state() != QAbstractSocket::ConnectedState)
-      return TReadOutcome::Gone;
     if (deadline.hasExpired())
       return TReadOutcome::TimedOut;
-    socket.waitForReadyRead(static_cast<int>(std::min<qint64>(KSliceMs, deadline.remainingTime())));
+    if (!WaitFor(fd, POLLIN, Remaining(deadline, KSliceMs)))
+      continue;
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n > 0)
+      reader.Append(QByteArray(buffer, n));
+    else if (n == 0)
+      // The client sent all it will: a part of a request still gets its answer.
+      return reader.Size() > 0 ? TReadOutcome::Invalid : TReadOutcome::Gone;
+    else if (errno != EAGAIN && errno != EINTR)
+      return TReadOutcome::Gone;
   }
   return reader.State() == TPrintRequestReader::TState::Complete ? TReadOutcome::Complete : TReadOutcome::Invalid;
 }
-
 bool TPrintServerListener::LockService()
 {
   while (!FStopping)
@@ -198,11 +290,18 @@ void TPrintServerListener::RunHandOff(const std::shared_ptr<THandOff>& job)
   job->Changed.wakeAll();
 }
 
-void TPrintServerListener::Reply(QTcpSocket& socket, const QString& reply)
+void TPrintServerListener::Reply(int fd, const QString& reply)
 {
-  socket.write(reply.toUtf8());
+  const QByteArray bytes = reply.toUtf8();
   const QDeadlineTimer deadline(KReplyWriteMs);
-  while (socket.bytesToWrite() > 0 && !deadline.hasExpired() && !FStopping &&
-         socket.state() == QAbstractSocket::ConnectedState)
-    socket.waitForBytesWritten(KSliceMs);
+  for (qsizetype sent = 0; sent < bytes.size() && !deadline.hasExpired() && !FStopping;) {
+    const ssize_t n = ::send(fd, bytes.constData() + sent, static_cast<size_t>(bytes.size() - sent),
+                             MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0)
+      sent += n;
+    else if (n < 0 && errno != EAGAIN && errno != EINTR)
+      return;
+    else
+      WaitFor(fd, POLLOUT, Remaining(deadline, KSliceMs));
+  }
 }

@@ -4,25 +4,31 @@
 #include <QMutex>
 #include <QString>
 #include <QTcpServer>
-#include <QThread>
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "workflows/UPrintServerRequest.h"
 
-class QTcpSocket;
 class TPrintRequestReader;
 
-// The TCP server of the print service: one thread per connection reads one request completely,
-// without any lock, then takes the print-service lock and hands the request to the user-interface
-// thread, waits for the reply, writes it and closes the connection.
+// The TCP server of the print service: a bounded set of connection threads each reads one request
+// completely, without any lock, then takes the print-service lock and hands the request to the
+// user-interface thread, waits for the reply, writes it and closes the connection. Connections beyond
+// that set wait, a bounded number of them accepted and the rest in the system's queue, so clients
+// can never use up the program's descriptors or threads.
 class TPrintServerListener : public QTcpServer {
   Q_OBJECT
 public:
   // Runs on the user-interface thread: the request text and the peer's address in, the reply out.
   using THandler = std::function<QString(const QString& text, const QString& peer)>;
+
+  // Connections served at once, and accepted ones waiting for a free thread.
+  static constexpr int KMaxConnections = 32;
+  static constexpr int KMaxWaiting = 64;
 
   explicit TPrintServerListener(QObject* parent = nullptr);
   ~TPrintServerListener() override;
@@ -49,23 +55,31 @@ protected:
 
 private:
   struct THandOff;
+  struct TConnection {
+    std::thread Thread;
+    std::atomic<bool> Finished{false};
+  };
   enum class TReadOutcome { Complete, Invalid, TimedOut, Gone };
 
-  void Serve(qintptr socketDescriptor);
-  TReadOutcome ReadRequest(QTcpSocket& socket, TPrintRequestReader& reader);
+  // Both run with FMutex held.
+  void StartConnection(int fd);
+  void ReapFinished();
+  void ConnectionEnded();
+  void Serve(int fd);
+  TReadOutcome ReadRequest(int fd, TPrintRequestReader& reader);
   bool LockService();
   QString HandOff(const QString& text, const QString& peer);
   void RunHandOff(const std::shared_ptr<THandOff>& job);
-  void Reply(QTcpSocket& socket, const QString& reply);
-  void ReapFinishedThreads();
+  void Reply(int fd, const QString& reply);
   TPrintServerTexts Texts() const;
 
   THandler FHandler;
   std::atomic<int> FReadTimeLimit{15000};
   std::atomic<bool> FLogDisconnects{true};
   std::atomic<bool> FStopping{false};
-  mutable QMutex FMutex;  // guards the threads, the waiting hand-offs and the texts
+  mutable QMutex FMutex;  // guards the connections, the waiting ones, the hand-offs and the texts
   TPrintServerTexts FTexts;
-  std::vector<std::unique_ptr<QThread>> FThreads;
+  std::vector<std::unique_ptr<TConnection>> FConnections;
+  std::deque<int> FWaiting;
   std::vector<std::shared_ptr<THandOff>> FHandOffs;
 };

@@ -17,6 +17,7 @@
 #include "model/ULabelPrint.h"
 #include "model/ULabelSN.h"
 #include "model/UPrinterDevice.h"
+#include "model/USqlSource.h"
 #include "model/UXmlDocument.h"
 #include "workflows/UPrintServerJson.h"
 
@@ -25,17 +26,20 @@ namespace {
 const QString KLabelRoot = QStringLiteral("LablePrint");
 const QString KLabelSuffix = QStringLiteral(".mpt");
 const QString KLineOfDashes = QString(20, u'-');
+constexpr qsizetype KMaxLoggedMembers = 200;
 
-// Only existing label files are read, and so only they are written back.
-QByteArray ReadLabelFile(const QString& path)
+// Only existing label files are read, and so only they are written back; nothing tells an unreadable
+// file from one that is no label.
+std::optional<QByteArray> ReadLabelFile(const QString& path)
 {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
-    throw EVantrelError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
-  const QByteArray bytes = file.readAll();
+    return std::nullopt;
+  QByteArray bytes = file.readAll();
   TXmlDocument xml;
-  if (!xml.LoadFromBytes(bytes) || !xml.Root() || xml.Root().Name() != KLabelRoot)
-    throw EVantrelError(QStringLiteral("The file is not a label file"));
+  if (file.error() != QFileDevice::NoError || !xml.LoadFromBytes(bytes) || !xml.Root() ||
+      xml.Root().Name() != KLabelRoot)
+    return std::nullopt;
   return bytes;
 }
 
@@ -91,7 +95,10 @@ QString TPrintServerRequest::Run(const TServiceJsonValue& request)
   const QString fileNames = request.Member(QStringLiteral("FILE_NAME"))->ValueText();
   for (const QString& name : SplitFileNames(fileNames)) {
     const QString path = ResolveFile(name, fileNames);
-    if (std::optional<QString> early = ProcessFile(path, request))
+    const std::optional<QByteArray> bytes = ReadLabelFile(path);
+    if (!bytes)
+      throw NotExist(fileNames);
+    if (std::optional<QString> early = ProcessFile(path, *bytes, request))
       return *early;
   }
   const QString reply = QStringLiteral("OK,") + FTexts.sMsgPrintCompleted;
@@ -125,21 +132,35 @@ QString TPrintServerRequest::ResolveFile(const QString& name, const QString& fil
   const bool allowed = isShortName || path.endsWith(KLabelSuffix, Qt::CaseInsensitive);
   // The same answer for a missing file and a file that is no label, so a client cannot probe the disk.
   if (path.isEmpty() || !allowed || !info.isFile())
-    throw EVantrelError(QStringLiteral("%1 %2 %3").arg(FTexts.sMsgFile, fileNames, FTexts.sMsgNotExist));
+    throw NotExist(fileNames);
   return info.absoluteFilePath();
 }
 
-std::optional<QString> TPrintServerRequest::ProcessFile(const QString& path, const TServiceJsonValue& request)
+EVantrelError TPrintServerRequest::NotExist(const QString& fileNames) const
+{
+  return EVantrelError(QStringLiteral("%1 %2 %3").arg(FTexts.sMsgFile, fileNames, FTexts.sMsgNotExist));
+}
+
+std::optional<QString> TPrintServerRequest::ProcessFile(const QString& path, const QByteArray& bytes,
+                                                        const TServiceJsonValue& request)
 {
   TDataTable table;
+  TSqlSource sql;
   TLabelPrint doc;
   doc.SetDataTable(&table);
-  doc.LoadFromStream(ReadLabelFile(path));
+  doc.SetSqlSource(&sql);
+  doc.LoadFromStream(bytes);
   FCopies = 1;
   FRecords = 1;
   FParaGroup.reset();
+  qsizetype index = 0;
   for (const auto& [name, value] : request.Members) {
-    FLog(name + ":" + value.ValueText());
+    // A request of very many members logs the first ones and how many more there were.
+    if (index < KMaxLoggedMembers)
+      FLog(name + ":" + value.ValueText());
+    else if (index == KMaxLoggedMembers)
+      FLog(QStringLiteral("... %1 more members").arg(qsizetype(request.Members.size()) - KMaxLoggedMembers));
+    ++index;
     if (std::optional<QString> early = ApplyMember(doc, path, name, value))
       return early;
   }
@@ -161,10 +182,10 @@ std::optional<QString> TPrintServerRequest::ApplyMember(TLabelPrint& doc, const 
   else if (name.startsWith(QStringLiteral("SN_SET_"))) {
     TLabelSN& sn = FindSN(doc, name.mid(7));
     CheckSNValue(FTexts, sn, text);
-    if (!doc.IsUseSNAny())
-      throw EVantrelError(FTexts.sMsgSNNotUsed);
     sn.ValueCur = text;
-    doc.SaveToFile(path);
+    // A serial that no label field shows is not kept in the file; the answer still gives the value.
+    if (doc.IsUseSNAny())
+      doc.SaveToFile(path);
     return SNReply(doc, sn.Name);
   } else if (name == QStringLiteral("PRINTER_NAME")) {
     doc.FIsDefPrinter = false;

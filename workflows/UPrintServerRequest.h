@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "model/UError.h"
 #include "model/ULabelPrint.h"
 
 class TLabelPrint;
@@ -29,14 +30,13 @@ struct TPrintServerTexts {
   QString sMsgFileNameEmpty{QStringLiteral("FILE_NAME为空")};
   QString sMsgStartPrint{QStringLiteral("开始打印")};
   QString sMsgPrintCompleted{QStringLiteral("打印完成")};
-  // A new serial value that no label field shows would not be kept in the file.
-  QString sMsgSNNotUsed{QStringLiteral("标签未使用序列号, 无法保存")};
   QString sMsgParaGroupNotArray{QStringLiteral("PARA_GROUP必须是数组")};
 };
 
 // The work of one print-service request on the user-interface thread: the request text in, the
-// reply ("OK," or "NG," and a text) out. Every label file is loaded into a document and a data
-// table of its own, so the designer's document and data table never change.
+// reply ("OK," or "NG," and a text) out. Every label file is loaded into a document with a data
+// table and an SQL connection of its own, so the designer's document, data table and connection
+// never change.
 class TPrintServerRequest {
 public:
   using TLogger = std::function<void(const QString&)>;
@@ -56,8 +56,9 @@ private:
   QString Fail(const QString& message);
   QString Run(const TServiceJsonValue& request);
   QString ResolveFile(const QString& name, const QString& fileNames) const;
+  EVantrelError NotExist(const QString& fileNames) const;
   // Nothing when the label printed; else the reply of a member that ends the request.
-  std::optional<QString> ProcessFile(const QString& path, const TServiceJsonValue& request);
+  std::optional<QString> ProcessFile(const QString& path, const QByteArray& bytes, const TServiceJsonValue& request);
   std::optional<QString> ApplyMember(TLabelPrint& doc, const QString& path, const QString& name,
                                      const TServiceJsonValue& value);
   QString SNReply(TLabelPrint& doc, const QString& name) const;

@@ -57,7 +57,12 @@ void TSqlTestTable::Open(const TSqlTestServer& server, const QString& prefix, TL
 {
   // Firebird numbers new tables through one system row, so tests creating tables at the same time
   // wait on each other; server tests take turns.
-  FTurn = TakeServiceTurn("sql");
+  static std::weak_ptr<QLockFile> held;
+  FTurn = held.lock();
+  if (!FTurn) {
+    FTurn = TakeServiceTurn("sql");
+    held = FTurn;
+  }
   FName = prefix + QUuid::createUuid().toString(QUuid::Id128).left(12).toUpper();
   sql.DriverID = server.DriverID;
   sql.Server = server.Var("HOST") + server.PortSeparator + server.Var("PORT");

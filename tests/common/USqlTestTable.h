@@ -37,7 +37,7 @@ class TSqlTestTable {
 public:
   ~TSqlTestTable();
 
-  // Takes the servers' turn, opens the test's connection under a fresh table name that starts with
+  // Takes the servers' turn (shared by the tables of one test), opens the test's connection under a fresh table name that starts with
   // prefix and gives the label's SQL settings the same server and login.
   void Open(const TSqlTestServer& server, const QString& prefix, TLabelSql& sql);
   const QString& Name() const { return FName; }
@@ -49,6 +49,6 @@ public:
   QString Value(const QString& column, int id);
 
 private:
-  std::unique_ptr<QLockFile> FTurn;
+  std::shared_ptr<QLockFile> FTurn;
   QString FName;
 };

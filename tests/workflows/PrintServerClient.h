@@ -39,7 +39,8 @@ inline int ConnectService(quint16 port)
   return fd;
 }
 
-inline QByteArray Converse(int fd, const std::vector<QByteArray>& pieces, int pauseMs)
+// With halfClose the client shuts down its sending side after the last piece and then reads.
+inline QByteArray Converse(int fd, const std::vector<QByteArray>& pieces, int pauseMs, bool halfClose = false)
 {
   if (fd < 0)
     return "connect failed";
@@ -53,6 +54,8 @@ inline QByteArray Converse(int fd, const std::vector<QByteArray>& pieces, int pa
     if (pauseMs > 0)
       QThread::msleep(static_cast<unsigned long>(pauseMs));
   }
+  if (halfClose)
+    ::shutdown(fd, SHUT_WR);
   QByteArray reply;
   char buffer[4096];
   for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
@@ -69,14 +72,45 @@ inline QByteArray AskService(quint16 port, const std::vector<QByteArray>& pieces
 // On a thread of its own; with connectNow the client is connected before this returns, so what the
 // test does next meets it however late that thread starts.
 inline std::future<QByteArray> AskServiceAsync(quint16 port, std::vector<QByteArray> pieces, int pauseMs = 0,
-                                               bool connectNow = false)
+                                               bool connectNow = false, bool halfClose = false)
 {
   if (connectNow) {
     const int fd = ConnectService(port);
-    return std::async(std::launch::async, [=] { return Converse(fd, pieces, pauseMs); });
+    return std::async(std::launch::async, [=] { return Converse(fd, pieces, pauseMs, halfClose); });
   }
-  return std::async(std::launch::async, [=] { return AskService(port, pieces, pauseMs); });
+  return std::async(std::launch::async,
+                    [=] { return Converse(ConnectService(port), pieces, pauseMs, halfClose); });
 }
+
+// Connections that are opened and then say nothing; closed when the object goes.
+class TIdleClients {
+public:
+  TIdleClients(quint16 port, int count)
+  {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (int i = 0; i < count; ++i) {
+      const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+      if (fd < 0)
+        break;
+      ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+      FFds.push_back(fd);
+    }
+  }
+  ~TIdleClients()
+  {
+    for (const int fd : FFds)
+      ::close(fd);
+  }
+  TIdleClients(const TIdleClients&) = delete;
+  TIdleClients& operator=(const TIdleClients&) = delete;
+  int Count() const { return static_cast<int>(FFds.size()); }
+
+private:
+  std::vector<int> FFds;
+};
 
 // The server's work runs on this thread, so it keeps delivering events while a client waits.
 template <class T> T AwaitWithEvents(std::future<T>& future)

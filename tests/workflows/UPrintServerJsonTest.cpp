@@ -85,7 +85,7 @@ TEST(TServiceJsonValueTest, RecordArraysKeepWrittenOrderAndNumbersAsTheirDigits)
   ASSERT_TRUE(v);
   const TParaRecords records = v->Member("PARA_GROUP")->ToParaRecords();
   ASSERT_EQ(records.size(), 2u);
-  const TParaRecord expected{{"z", "y"}, {"w", "2.50"}, {"ok", "true"}, {"a", "x"}};
+  const TParaRecord expected{{"z", "y"}, {"w", "2.50"}, {"n", ""}, {"ok", "true"}, {"a", "x"}};
   EXPECT_EQ(records[0], expected);
   EXPECT_TRUE(records[1].empty());
 }

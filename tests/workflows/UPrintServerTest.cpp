@@ -1,20 +1,27 @@
 #include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTcpServer>
 #include <gtest/gtest.h>
 
 #include "PrintServerClient.h"
 #include "TestSupport.h"
+#include "USqlTestTable.h"
 #include "elements/UElementClasses.h"
 #include "elements/ULabelText.h"
 #include "model/UDataTable.h"
 #include "model/UError.h"
 #include "model/UGSet.h"
+#include "model/UHelperPub.h"
 #include "model/ULabelPara.h"
 #include "model/ULabelPrint.h"
 #include "model/ULabelSN.h"
+#include "model/ULabelSql.h"
+#include "model/USqlSource.h"
 #include "tests/model/URecordingPrinterDevice.h"
 #include "workflows/UPrintServer.h"
 #include "workflows/UPrintServerListener.h"
@@ -132,6 +139,17 @@ TEST_F(TPrintServerTest, CopiesRecordsAndRecordArrays)
   EXPECT_EQ(Saved(path)->GetParaValue("code"), "R2");
 }
 
+TEST_F(TPrintServerTest, ANullInARecordClearsItsParameterForThatRecord)
+{
+  const QString path = MakeLabel("a.mpt");
+  EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1","PARA_GROUP":[{"code":"R1","qty":"5"},{"code":null}]})").arg(path)),
+            "OK,打印完成");
+  EXPECT_EQ(FPrinter.Pages.size(), 2u);
+  auto saved = Saved(path);
+  EXPECT_EQ(saved->GetParaValue("code"), "");
+  EXPECT_EQ(saved->GetParaValue("qty"), "5");
+}
+
 TEST_F(TPrintServerTest, ParaGroupThatIsNoArrayFailsAndPrintsNothing)
 {
   const QString path = MakeLabel("a.mpt");
@@ -165,12 +183,14 @@ TEST_F(TPrintServerTest, SerialNumbersAreReadAndSet)
   EXPECT_EQ(FPrinter.Begun, 0);
 }
 
-TEST_F(TPrintServerTest, SettingASerialThatNoLabelFieldShowsIsRefused)
+TEST_F(TPrintServerTest, SettingASerialThatNoLabelFieldShowsAnswersButKeepsTheFile)
 {
   const QString path = MakeLabel("a.mpt", false);
   const QByteArray before = ReadFileBytes(path);
-  EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1","SN_SET_sn":"5"})").arg(path)), "NG,标签未使用序列号, 无法保存");
+  EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1","SN_SET_sn":"5"})").arg(path)), "OK,5,00005");
   EXPECT_EQ(ReadFileBytes(path), before);
+  EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1","SN_SET_sn":"1000"})").arg(path)), "NG,序列号超出范围");
+  EXPECT_EQ(FPrinter.Begun, 0);
 }
 
 TEST_F(TPrintServerTest, PrinterAndSizes)
@@ -207,8 +227,12 @@ TEST_F(TPrintServerTest, SeveralFilesShortNamesAndUnknownFiles)
   EXPECT_EQ(Ask(R"({"FILE_NAME":"b"})"), "NG,文件 b 不存在");
   const QString notLabel = Path("Setting.ini");
   EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1"})").arg(notLabel)), QStringLiteral("NG,文件 %1 不存在").arg(notLabel));
+  // A file that is no label is answered as a missing one.
   WriteFileBytes(Path("fake.mpt"), "<Other/>");
-  EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1"})").arg(Path("fake.mpt"))), "NG,The file is not a label file");
+  WriteFileBytes(Path("text.mpt"), "not xml at all");
+  AddShortName("F", Path("fake.mpt"));
+  for (const QString& name : {Path("fake.mpt"), Path("text.mpt"), QStringLiteral("F")})
+    EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1"})").arg(name)), QStringLiteral("NG,文件 %1 不存在").arg(name));
   EXPECT_EQ(ReadFileBytes(Path("fake.mpt")), "<Other/>");
   EXPECT_EQ(Ask(R"({"FILE_NAME":""})"), "OK,打印完成");
   EXPECT_EQ(FPrinter.Begun, 3);
@@ -351,4 +375,121 @@ TEST_F(TPrintServerTest, PrintsOnTheCupsQueue)
     printed = ReadFileBytes(output);
   }
   EXPECT_TRUE(printed.startsWith("%!PS")) << printed.left(20).toStdString();
+}
+
+namespace {
+
+int OpenDescriptors()
+{
+  return static_cast<int>(QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
+} // namespace
+
+TEST_F(TPrintServerTest, HundredsOfIdleConnectionsNeitherUseUpDescriptorsNorLoseAClient)
+{
+  const QString path = MakeLabel("a.mpt");
+  const int before = OpenDescriptors();
+  std::future<QByteArray> late;
+  {
+    TIdleClients idle(FPort, 600);
+    ASSERT_EQ(idle.Count(), 600);
+    late = AskServiceAsync(FPort, {QStringLiteral(R"({"FILE_NAME":"%1"})").arg(path).toUtf8()});
+    for (const QDeadlineTimer wait(1500); !wait.hasExpired();)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // The server holds a bounded number of connections, whatever the clients do.
+    EXPECT_LE(OpenDescriptors() - before - idle.Count(), 120);
+    EXPECT_NE(late.wait_for(std::chrono::milliseconds(0)), std::future_status::ready);
+  }
+  // The client that came after the idle ones waited and is served once they are gone.
+  EXPECT_EQ(QString::fromUtf8(AwaitWithEvents(late)), "OK,打印完成");
+  EXPECT_EQ(FPrinter.Begun, 1);
+  EXPECT_EQ(Ask(R"({"FILE_NAME":""})"), "OK,打印完成");
+}
+
+TEST_F(TPrintServerTest, ClientThatHalfClosesStillGetsItsReply)
+{
+  const QString path = MakeLabel("a.mpt");
+  auto whole = AskServiceAsync(FPort, {QStringLiteral(R"({"FILE_NAME":"%1"})").arg(path).toUtf8()}, 0, false, true);
+  EXPECT_EQ(QString::fromUtf8(AwaitWithEvents(whole)), "OK,打印完成");
+  // A part of a request and then the end of sending: the client hears why nothing printed.
+  auto part = AskServiceAsync(FPort, {R"({"FILE_NAME":)"}, 0, false, true);
+  EXPECT_EQ(QString::fromUtf8(AwaitWithEvents(part)), "NG,数据格式不正确");
+  EXPECT_EQ(FPrinter.Begun, 1);
+}
+
+TEST_F(TPrintServerTest, HugeRequestsAreLoggedCutInTheWindowAndTheLogFile)
+{
+  gLog = new TLog;
+  const QString path = MakeLabel("a.mpt");
+  const QString big(300000, u'x');
+  EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1","X_big":"%2"})").arg(path, big)), "OK,打印完成");
+  // The reply quotes the request whole; only the log is cut.
+  EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1"})").arg(big)), QStringLiteral("NG,文件 %1 不存在").arg(big));
+  // A request of very many members logs a bounded number of lines too.
+  QString many = QStringLiteral(R"({"FILE_NAME":"%1")").arg(path);
+  for (int i = 0; i < 5000; ++i)
+    many += QStringLiteral(R"(,"X_%1":%1)").arg(i);
+  EXPECT_EQ(Ask(many + "}"), "OK,打印完成");
+  const QStringList window = Log().split('\n');
+  // FILE_NAME is one of the first 200 or not, by the service's member order.
+  EXPECT_GE(window.filter(QRegularExpression(" X_\\d+:")).size(), 199);
+  EXPECT_LE(window.filter(QRegularExpression(" X_\\d+:")).size(), 200);
+  EXPECT_EQ(window.filter("... 4801 more members").size(), 1);
+  const QStringList file = QString::fromUtf8(ReadFileBytes(gLog->LastFileName())).split("\r\n");
+  delete gLog;
+  gLog = nullptr;
+  for (const QStringList& lines : {window, file}) {
+    EXPECT_EQ(lines.filter("X_big:xxxx").size(), 1);
+    EXPECT_GE(lines.filter(QRegularExpression("^.{2000,2020}\\.\\.\\. \\(3000\\d\\d characters\\)$")).size(), 3);
+    for (const QString& line : lines)
+      EXPECT_LE(line.size(), 2100);
+  }
+}
+
+// The designer's label reads one database through the process's connection while the service
+// prints a label of another database: each reads and writes back its own rows.
+TEST_F(TPrintServerTest, EachLabelUsesItsOwnDatabaseConnection)
+{
+  if (!MariaDbServer().Started() || !FirebirdServer().Started())
+    GTEST_SKIP() << "MariaDB or Firebird not started";
+  TLabelSql designer;
+  TSqlTestTable maria;
+  maria.Open(MariaDbServer(), "VS_", designer);
+  ASSERT_TRUE(maria.ExecDdl("create table " + maria.Name() + " (ID int primary key, CODE varchar(20), PRINTED int)"));
+  maria.Exec("insert into " + maria.Name() + " values (1, 'maria', 0)");
+  designer.SqlRead = {"select ID, CODE from " + maria.Name() + " order by ID"};
+  ProcessSqlConnection().Connect(designer);
+  ProcessSqlConnection().OpenRead(designer.SqlRead);
+  SetProcessSqlSource(&ProcessSqlConnection());
+
+  TDataTable table;
+  TLabelPrint doc;
+  doc.SetDataTable(&table);
+  doc.FPrinterName = "Label300";
+  TSqlTestTable firebird;
+  firebird.Open(FirebirdServer(), "VS_", *doc.LabelSql());
+  ASSERT_TRUE(firebird.ExecDdl("create table " + firebird.Name() + " (ID int primary key, CODE varchar(20), PRINTED int)"));
+  firebird.Exec("insert into " + firebird.Name() + " values (1, 'fb1', 0)");
+  firebird.Exec("insert into " + firebird.Name() + " values (2, 'fb2', 0)");
+  doc.LabelSql()->SqlRead = {"select ID, CODE from " + firebird.Name() + " order by ID"};
+  doc.LabelSql()->SqlWrite = {"update " + firebird.Name() + " set PRINTED = PRINTED + 1 where ID = :ID"};
+  doc.LabelSql()->EnableWrite = 1;
+  auto text = std::make_unique<TLabelText>(&doc);
+  text->SetWidth(40_mm);
+  text->SetHeight(10_mm);
+  text->SetText("[#$CODE$#]");
+  doc.AddItem(std::move(text));
+  const QString path = Path("fb.mpt");
+  doc.SaveToFile(path);
+
+  EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1","PRINT_COUNT":"2"})").arg(path)), "OK,打印完成");
+  EXPECT_EQ(FPrinter.Pages.size(), 2u);
+  EXPECT_EQ(firebird.Value("PRINTED", 1), "1");
+  EXPECT_EQ(firebird.Value("PRINTED", 2), "1");
+  EXPECT_EQ(maria.Value("PRINTED", 1), "0");
+  // The designer's connection still reads its own rows.
+  EXPECT_TRUE(ProcessSqlConnection().IsOpen());
+  EXPECT_EQ(ProcessSqlConnection().FieldText("CODE"), "maria");
+  SetProcessSqlSource(nullptr);
 }
