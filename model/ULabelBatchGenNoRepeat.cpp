@@ -37,7 +37,7 @@ void TLabelBatchGenNoRepeat::LoadFromNode(TXmlNode node)
   SNLen = node.GetSonIntIn("SNLen", 5, 0, KMaxSNLen);
   ValueFirst = node.vecGetSonValue("ValueFirst", "1");
   ValueStep = node.GetSonInt("ValueStep", 1);
-  Count = node.GetSonInt("Count", 100);
+  Count = node.GetSonIntIn("Count", 100, 0, KMaxCount);
   Style = node.GetSonInt("Style", 0);
   CharsUsed = node.vecGetSonValue("CharsUsed");
 }

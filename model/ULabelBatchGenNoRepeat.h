@@ -30,6 +30,8 @@ public:
   QString ValueFirst{"1"};
   int ValueStep{1};
   int Count{100};
+  // A run appends this many records at most, whatever a file or the dialog asks for.
+  static constexpr int KMaxCount = 1000000;
   // The counter alphabet as a serial number's style.
   int Style{0};
   QString CharsUsed;

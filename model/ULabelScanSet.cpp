@@ -6,6 +6,9 @@ void TLabelScanSet::SaveToNode(TXmlNode node) const
   node.SetSonInt("EnableCom", EnableCom);
   node.SetSonInt("ComPort", ComPort);
   node.SetSonInt("ComBaud", ComBaud);
+  // Written only when used, so labels without it stay as they were.
+  if (!ComPath.isEmpty())
+    node.vecSetSonValue("ComPath", ComPath);
   node.SetSonInt("RepeatCnt", RepeatCnt);
   node.vecSetSonValue("Prefix", Prefix);
   node.vecSetSonValue("Suffix", Suffix);
@@ -21,6 +24,7 @@ void TLabelScanSet::LoadFromNode(TXmlNode node)
   EnableCom = node.GetSonInt("EnableCom", 0);
   ComPort = node.GetSonInt("ComPort", 0);
   ComBaud = node.GetSonInt("ComBaud", 0);
+  ComPath = node.vecGetSonValue("ComPath");
   RepeatCnt = node.GetSonInt("RepeatCnt", 1);
   Prefix = node.vecGetSonValue("Prefix");
   Suffix = node.vecGetSonValue("Suffix");

@@ -18,6 +18,8 @@ public:
   // Index of the port name "COM1", "COM2", ... and of the rates 115200, 57600, 38400, 19200, 9600.
   int ComPort{0};
   int ComBaud{0};
+  // A device path typed in place of a port of the list (a pseudo-terminal, /dev/rfcomm0); empty: the list.
+  QString ComPath;
   int RepeatCnt{1};
   QString Prefix;
   QString Suffix;

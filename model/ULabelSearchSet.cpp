@@ -7,6 +7,9 @@ void TLabelSearchSet::SaveToNode(TXmlNode node) const
   node.SetSonInt("EnableCom", EnableCom);
   node.SetSonInt("ComPort", ComPort);
   node.SetSonInt("ComBaud", ComBaud);
+  // Written only when used, so labels without it stay as they were.
+  if (!ComPath.isEmpty())
+    node.vecSetSonValue("ComPath", ComPath);
   node.SetSonInt("RepeatCnt", RepeatCnt);
 }
 
@@ -17,5 +20,6 @@ void TLabelSearchSet::LoadFromNode(TXmlNode node)
   EnableCom = node.GetSonInt("EnableCom", 0);
   ComPort = node.GetSonInt("ComPort", 0);
   ComBaud = node.GetSonInt("ComBaud", 0);
+  ComPath = node.vecGetSonValue("ComPath");
   RepeatCnt = node.GetSonInt("RepeatCnt", 1);
 }

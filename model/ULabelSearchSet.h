@@ -19,5 +19,7 @@ public:
   int EnableCom{0};
   int ComPort{0};
   int ComBaud{0};
+  // A device path typed in place of a port of the list (a pseudo-terminal, /dev/rfcomm0); empty: the list.
+  QString ComPath;
   int RepeatCnt{1};
 };

@@ -44,10 +44,10 @@ int IntOr(const QString& text, int fallback)
   return ok ? value : fallback;
 }
 
-QSpinBox* SpinBox(QWidget* parent, int minimum)
+QSpinBox* SpinBox(QWidget* parent, int minimum, int maximum = std::numeric_limits<int>::max())
 {
   auto* spin = new QSpinBox(parent);
-  spin->setRange(minimum, std::numeric_limits<int>::max());
+  spin->setRange(minimum, maximum);
   return spin;
 }
 
@@ -182,7 +182,7 @@ TFmBatchGenNoRepeat::TFmBatchGenNoRepeat(QWidget* parent) : TKoloForm(parent)
   txtLen = new QLineEdit(this);
   txtStart = new QLineEdit(this);
   txtStep = SpinBox(this, std::numeric_limits<int>::min());
-  txtCnt = SpinBox(this, 0);
+  txtCnt = SpinBox(this, 0, TLabelBatchGenNoRepeat::KMaxCount);
   cmbStyle = new QComboBox(this);
   cmbStyle->addItems({QString(), QString(), QString(), QString(), QString()});
   txtCharsUsed = new QLineEdit(this);
@@ -271,7 +271,7 @@ void TFmBatchGenNoRepeat::ReadSetting()
   txtLen->setText(QString::number(aSet->SNLen));
   txtStart->setText(aSet->ValueFirst);
   txtStep->setValue(aSet->ValueStep);
-  txtCnt->setValue(std::max(aSet->Count, 0));
+  txtCnt->setValue(std::clamp(aSet->Count, 0, TLabelBatchGenNoRepeat::KMaxCount));
   cmbStyle->setCurrentIndex(std::clamp(aSet->Style, 0, 4));
   txtCharsUsed->setText(aSet->CharsUsed);
 }
@@ -291,7 +291,7 @@ void TFmBatchGenNoRepeat::SaveSetting()
   aSet->IsDate2 = ckIsDate2->isChecked() ? 1 : 0;
   aSet->DateFmt1 = cmbDateFmt1->currentIndex();
   aSet->DateFmt2 = cmbDateFmt2->currentIndex();
-  aSet->SNLen = IntOr(txtLen->text(), 5);
+  aSet->SNLen = std::clamp(IntOr(txtLen->text(), 5), 0, KMaxSNLen);
   aSet->ValueFirst = txtStart->text();
   aSet->ValueStep = txtStep->value();
   aSet->Count = txtCnt->value();

@@ -1,16 +1,16 @@
 #include "workflows/UScanPort.h"
 
+#include <QFileInfo>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <algorithm>
 #include <array>
+#include <poll.h>
 
 namespace {
 
 const std::array<int, 5> KBaudRates{115200, 57600, 38400, 19200, 9600};
 const int KBlockGapMs = 100;
-// A scanner that never pauses still hands on bounded blocks.
-const qsizetype KMaxBlock = 64 * 1024;
 
 QStringList& PathsOverride()
 {
@@ -59,13 +59,26 @@ void TScanPort::SetPortPathsOverride(const QStringList& paths)
   PathsOverride() = paths;
 }
 
-bool TScanPort::Open(int portIndex, int baudIndex)
+bool TScanPort::IsDevicePath(const QString& path)
+{
+  const QString target = QFileInfo(path).canonicalFilePath();
+  return path.startsWith(u'/') && target.startsWith(QStringLiteral("/dev/"));
+}
+
+bool TScanPort::Open(const QString& typedPath, int portIndex, int baudIndex)
 {
   Close();
-  const QStringList paths = PortPaths();
-  if (portIndex < 0 || portIndex >= paths.size() || baudIndex < 0 || baudIndex >= int(KBaudRates.size()))
+  if (baudIndex < 0 || baudIndex >= int(KBaudRates.size()))
     return false;
-  FPort->setPortName(paths[portIndex]);
+  QString path = typedPath;
+  if (path.isEmpty()) {
+    const QStringList paths = PortPaths();
+    if (portIndex < 0 || portIndex >= paths.size())
+      return false;
+    path = paths[portIndex];
+  } else if (!IsDevicePath(path))
+    return false;
+  FPort->setPortName(path);
   if (!FPort->open(QIODevice::ReadOnly))
     return false;
   const bool set = FPort->setBaudRate(KBaudRates[size_t(baudIndex)]) && FPort->setDataBits(QSerialPort::Data8) &&
@@ -87,6 +100,8 @@ void TScanPort::Close()
 {
   FSilence.stop();
   FBlock.clear();
+  FOverlong = false;
+  FCut = false;
   if (FPort->isOpen())
     FPort->close();
 }
@@ -98,22 +113,37 @@ bool TScanPort::IsOpen() const
 
 void TScanPort::ReadBytes()
 {
-  FBlock += FPort->readAll();
-  if (FBlock.size() >= KMaxBlock) {
-    FSilence.stop();
-    EndBlock();
-    return;
-  }
+  const QByteArray bytes = FPort->readAll();
   FSilence.start();
+  // The code ends at its first NUL; what follows until the pause is dropped.
+  if (FOverlong || FCut)
+    return;
+  const qsizetype nul = bytes.indexOf('\0');
+  FCut = nul >= 0;
+  FBlock += FCut ? bytes.left(nul) : bytes;
+  if (FBlock.size() > KMaxBlock) {
+    FOverlong = true;
+    FBlock.clear();
+    if (OnOverlong)
+      OnOverlong();
+  }
 }
 
 void TScanPort::EndBlock()
 {
+  // Bytes that arrived while this thread was busy continue the block: it ends only on real silence.
+  if (FPort->isOpen()) {
+    pollfd waiting{static_cast<int>(FPort->handle()), POLLIN, 0};
+    if (::poll(&waiting, 1, 0) > 0 && waiting.revents == POLLIN) {
+      FSilence.start();
+      return;
+    }
+  }
+  const bool overlong = FOverlong;
+  FOverlong = false;
+  FCut = false;
   QByteArray block;
   block.swap(FBlock);
-  const qsizetype nul = block.indexOf('\0');
-  if (nul >= 0)
-    block.truncate(nul);
-  if (OnReceiveData)
+  if (!overlong && OnReceiveData)
     OnReceiveData(block);
 }

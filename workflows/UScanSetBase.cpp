@@ -5,6 +5,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -34,6 +35,9 @@ TFmScanSetBase::TFmScanSetBase(const QString& section, const char* caption,
   txtCnt->setRange(1, 9999);
   ckEnableCom = new QCheckBox(this);
   cmbCom = new QComboBox(this);
+  // A scanner on a device the list does not show is used by typing its path.
+  cmbCom->setEditable(true);
+  cmbCom->setInsertPolicy(QComboBox::NoInsert);
   const QStringList paths = TScanPort::PortPaths();
   for (int i = 0; i < KPortChoices; ++i) {
     const QString name = QStringLiteral("COM%1").arg(i + 1);
@@ -97,6 +101,9 @@ void TFmScanSetBase::UpdateMsg()
   for (const TCaption& c : FCaptions)
     c.Label->setText(LangText(c.Key, c.BuiltIn));
   ckEnableCom->setText(LangText("EnableCom", "启用串口扫描"));
+  const QString hint = LangText("PortPathHint", "选择串口, 或输入设备路径(如 /dev/rfcomm0)");
+  cmbCom->lineEdit()->setPlaceholderText(hint);
+  cmbCom->setToolTip(hint);
   btSave->setText(LangText("ActionSave", "保存"));
   btCancel->setText(LangText("ActionCancel", "取消"));
   QStringList lines = FExplainLines;
@@ -125,12 +132,26 @@ int TFmScanSetBase::ChosenIndex(const QComboBox* box, int stored)
   return box->currentIndex() >= 0 ? box->currentIndex() : stored;
 }
 
-void TFmScanSetBase::ShowPort(int repeatCnt, int enableCom, int comPort, int comBaud)
+void TFmScanSetBase::ShowPort(int repeatCnt, int enableCom, int comPort, int comBaud, const QString& comPath)
 {
   txtCnt->setValue(repeatCnt);
   ckEnableCom->setChecked(enableCom == 1);
-  ShowIndex(cmbCom, comPort);
+  ShowIndex(cmbCom, comPath.isEmpty() ? comPort : -1);
+  if (!comPath.isEmpty())
+    cmbCom->setEditText(comPath);
   ShowIndex(cmbBaud, comBaud);
+}
+
+QString TFmScanSetBase::TypedPortPath() const
+{
+  const QString text = cmbCom->currentText().trimmed();
+  return cmbCom->findText(text) >= 0 ? QString() : text;
+}
+
+int TFmScanSetBase::ChosenPort(int stored) const
+{
+  const int named = cmbCom->findText(cmbCom->currentText().trimmed());
+  return named >= 0 ? named : ChosenIndex(cmbCom, stored);
 }
 
 int TFmScanSetBase::Copies() const

@@ -48,13 +48,16 @@ protected:
   // The serial-scanner settings that both records carry under the same names.
   template <class TSet> void ReadPortSetting(const TSet& set)
   {
-    ShowPort(set.RepeatCnt, set.EnableCom, set.ComPort, set.ComBaud);
+    ShowPort(set.RepeatCnt, set.EnableCom, set.ComPort, set.ComBaud, set.ComPath);
   }
+  // A typed device path replaces the port of the list, whose index stays as it was.
   template <class TSet> void SavePortSetting(TSet& set) const
   {
     set.RepeatCnt = Copies();
     set.EnableCom = EnableCom();
-    set.ComPort = ChosenIndex(cmbCom, set.ComPort);
+    set.ComPath = TypedPortPath();
+    if (set.ComPath.isEmpty())
+      set.ComPort = ChosenPort(set.ComPort);
     set.ComBaud = ChosenIndex(cmbBaud, set.ComBaud);
   }
   // A stored index that the list cannot show selects nothing, and stays as it was when saved.
@@ -62,7 +65,10 @@ protected:
   static int ChosenIndex(const QComboBox* box, int stored);
 
 private:
-  void ShowPort(int repeatCnt, int enableCom, int comPort, int comBaud);
+  void ShowPort(int repeatCnt, int enableCom, int comPort, int comBaud, const QString& comPath);
+  // The port box's text when it names no port of the list; else the port it names.
+  QString TypedPortPath() const;
+  int ChosenPort(int stored) const;
   int Copies() const;
   int EnableCom() const;
 

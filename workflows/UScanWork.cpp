@@ -33,9 +33,9 @@ void TFmScanWork::SetData(TLabelScanSet* aLabelScanSet, TLabelPrint* aLabelPrint
   aLabel = aLabelPrint;
 }
 
-bool TFmScanWork::PortSettings(bool& enableCom, int& port, int& baud) const
+bool TFmScanWork::PortSettings(TPortSetting& setting) const
 {
-  return aLabel && ReadPortSettings(aSet, enableCom, port, baud);
+  return aLabel && ReadPortSettings(aSet, setting);
 }
 
 void TFmScanWork::Started()

@@ -21,7 +21,7 @@ public:
   QLabel* StatusBar_BatchCnt{nullptr};
 
 protected:
-  bool PortSettings(bool& enableCom, int& port, int& baud) const override;
+  bool PortSettings(TPortSetting& setting) const override;
   void Started() override;
   void Stopped() override;
   void KeyboardScan(const QString& text) override;

@@ -45,6 +45,10 @@ TFmScanWorkBase::TFmScanWorkBase(const QString& section, const char* caption, QW
     if (FIsWorking)
       SerialScan(block);
   };
+  CommScan->OnOverlong = [this] {
+    if (FIsWorking)
+      logMemo(LangText("msgLengthCheckFail", "长度校验失败"));
+  };
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b : {btStart, btStop, btSetting, btExit})
     buttons->addWidget(b);
@@ -90,12 +94,10 @@ void TFmScanWorkBase::UpdateState()
 
 void TFmScanWorkBase::ActionStartExecute()
 {
-  bool enableCom = false;
-  int port = 0;
-  int baud = 0;
-  if (!PortSettings(enableCom, port, baud))
+  TPortSetting setting;
+  if (!PortSettings(setting))
     return;
-  if (enableCom && !CommScan->Open(port, baud)) {
+  if (setting.EnableCom && !CommScan->Open(setting.Path, setting.Port, setting.Baud)) {
     FShowMessage(LangText("msgErrOpenCom", "打开串口错误"), LangText("msgErr", "错误"));
     return;
   }

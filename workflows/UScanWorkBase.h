@@ -13,6 +13,13 @@ class QPushButton;
 class QVBoxLayout;
 class TScanPort;
 
+struct TPortSetting {
+  bool EnableCom{false};
+  int Port{0};
+  int Baud{0};
+  QString Path;
+};
+
 // The work window that scan and search print share: start, stop, settings and close, the scan box
 // (Enter ends a code), the log and the serial scanner. Closing is refused while working.
 class TFmScanWorkBase : public TKoloForm {
@@ -41,8 +48,8 @@ public:
   std::function<void()> OnEditSettings;
 
 protected:
-  // The window's settings: serial scanner on, port and rate indexes; false before data is set.
-  virtual bool PortSettings(bool& enableCom, int& port, int& baud) const = 0;
+  // The window's settings: serial scanner on, port, typed device path and rate; false before data is set.
+  virtual bool PortSettings(TPortSetting& setting) const = 0;
   virtual void Started() {}
   virtual void Stopped() {}
   // Enter in the scan box, with the text trimmed of white space and control characters.
@@ -68,13 +75,11 @@ private:
 };
 
 // The serial-scanner settings that scan and search settings share; false without settings.
-template <class TSet> bool ReadPortSettings(const TSet* set, bool& enableCom, int& port, int& baud)
+template <class TSet> bool ReadPortSettings(const TSet* set, TPortSetting& setting)
 {
   if (!set)
     return false;
-  enableCom = set->EnableCom == 1;
-  port = set->ComPort;
-  baud = set->ComBaud;
+  setting = {set->EnableCom == 1, set->ComPort, set->ComBaud, set->ComPath};
   return true;
 }
 

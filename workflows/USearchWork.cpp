@@ -21,9 +21,9 @@ void TFmSearchWork::SetData(TLabelSearchSet* aLabelSearchSet, TLabelPrint* aLabe
   aLabel = aLabelPrint;
 }
 
-bool TFmSearchWork::PortSettings(bool& enableCom, int& port, int& baud) const
+bool TFmSearchWork::PortSettings(TPortSetting& setting) const
 {
-  return aLabel && ReadPortSettings(aSet, enableCom, port, baud);
+  return aLabel && ReadPortSettings(aSet, setting);
 }
 
 void TFmSearchWork::KeyboardScan(const QString& text)

@@ -15,7 +15,7 @@ public:
   void SetData(TLabelSearchSet* aLabelSearchSet, TLabelPrint* aLabelPrint);
 
 protected:
-  bool PortSettings(bool& enableCom, int& port, int& baud) const override;
+  bool PortSettings(TPortSetting& setting) const override;
   void KeyboardScan(const QString& text) override;
   void SerialScan(const QByteArray& block) override;
 

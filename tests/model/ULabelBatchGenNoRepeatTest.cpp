@@ -62,3 +62,12 @@ TEST_F(TLabelBatchGenNoRepeatTest, ReaderDefaultsMatchNewValues)
   EXPECT_EQ(b.Style, 0);
   EXPECT_EQ(fresh.Count, 100);
 }
+
+TEST_F(TLabelBatchGenNoRepeatTest, AFileCannotAskForAnEndlessRun)
+{
+  TLabelPrint doc;
+  doc.LoadFromString("<?xml version=\"1.0\"?><LablePrint><LabelBatchGenNoRepeat><Count>2147483647</Count>"
+                     "<SNLen>2000000000</SNLen></LabelBatchGenNoRepeat></LablePrint>");
+  EXPECT_EQ(doc.LabelBatchGenNoRepeat()->Count, TLabelBatchGenNoRepeat::KMaxCount);
+  EXPECT_EQ(doc.LabelBatchGenNoRepeat()->SNLen, KMaxSNLen);
+}

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <gtest/gtest.h>
+#include <limits>
 
 #include "TestSupport.h"
 #include "USqlTestTable.h"
@@ -95,6 +96,23 @@ TEST_F(TBatchGenTest, HundredDecimalCodesWithAffixesLeave101)
   QApplication::processEvents();
   FDialog.show();
   EXPECT_TRUE(FDialog.grab().save(QDir(BinDir()).filePath("../vantrel-batch-gen.png")));
+}
+
+TEST_F(TBatchGenTest, CountAndLengthAreBoundedBeforeARun)
+{
+  FSet.Count = std::numeric_limits<int>::max();
+  FDialog.SetData(&FSet, nullptr);
+  EXPECT_EQ(FDialog.txtCnt->value(), TLabelBatchGenNoRepeat::KMaxCount);
+  FDialog.txtCnt->setValue(std::numeric_limits<int>::max());
+  FDialog.txtLen->setText("2000000000");
+  FDialog.SaveSetting();
+  EXPECT_EQ(FSet.Count, TLabelBatchGenNoRepeat::KMaxCount);
+  EXPECT_EQ(FSet.SNLen, KMaxSNLen);
+  FDialog.txtCnt->setValue(2);
+  FDialog.ActionOKExecute();
+  ASSERT_EQ(FTable.RecordCount(), 2);
+  FTable.SetRecNo(2);
+  EXPECT_EQ(FTable.FieldText("field1"), QString(KMaxSNLen - 1, u'0') + "2");
 }
 
 TEST_F(TBatchGenTest, BadSettingsAreRefusedAndGenerateNothing)

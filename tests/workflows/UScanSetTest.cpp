@@ -95,3 +95,34 @@ TEST_F(TScanSetTest, ShowsInTheLanguageOfTheLoadedFile)
   delete gLang;
   gLang = nullptr;
 }
+
+TEST_F(TScanSetTest, ATypedDevicePathStandsForThePortAndIsShownAgain)
+{
+  gLang = new TGLang;
+  ASSERT_TRUE(gLang->LoadFile(QDir(BinDir()).filePath("Language/english.txt")));
+  {
+    TFmScanSet dialog;
+    dialog.SetData(&FSet, &FDoc);
+    EXPECT_EQ(dialog.cmbCom->lineEdit()->placeholderText(), "Choose a port, or type a device path (such as /dev/rfcomm0)");
+    dialog.cmbCom->setEditText(" /dev/rfcomm0 ");
+    dialog.btSave->click();
+    EXPECT_EQ(FSet.ComPath, "/dev/rfcomm0");
+    EXPECT_EQ(FSet.ComPort, 30) << "the list's index stays as it was";
+  }
+  TLabelPrint doc;
+  *doc.LabelScanSet() = FSet;
+  TLabelPrint loaded;
+  loaded.LoadFromString(doc.SaveToString());
+  EXPECT_EQ(loaded.LabelScanSet()->ComPath, "/dev/rfcomm0");
+  TFmScanSet dialog;
+  dialog.SetData(&FSet, &FDoc);
+  EXPECT_EQ(dialog.cmbCom->currentText(), "/dev/rfcomm0");
+  Shoot(dialog, "vantrel-scan-set-device-path");
+  // Choosing a port of the list again forgets the path.
+  dialog.cmbCom->setCurrentIndex(2);
+  dialog.btSave->click();
+  EXPECT_TRUE(FSet.ComPath.isEmpty());
+  EXPECT_EQ(FSet.ComPort, 2);
+  delete gLang;
+  gLang = nullptr;
+}

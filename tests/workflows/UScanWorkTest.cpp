@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -6,7 +7,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QCoreApplication>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 #include "TestSupport.h"
 #include "UListDialogsSupport.h"
@@ -194,6 +197,50 @@ TEST_F(TScanWorkTest, SerialBlocksEndAfterSilenceAreCutAtNulAndTrimmed)
   Wait(300);
   EXPECT_EQ(FPrinter.Begun, 4);
   EXPECT_EQ(PrintedCodes(), QStringList({"S001", "S002", "L1\r\nL2", "C1\r\nC2"}));
+}
+
+TEST_F(TScanWorkTest, ASerialStreamLongerThanAnyCodeIsRefusedAndLoggedNotPrinted)
+{
+  TPtyPair pty(FDir.path());
+  ASSERT_NO_FATAL_FAILURE(StartOn(pty));
+  // A megabyte without a line end or a pause, written while the window reads.
+  std::atomic<bool> written{false};
+  std::thread writer([&] {
+    pty.Write(QByteArray(1024 * 1024, 'X'));
+    written = true;
+  });
+  const bool done = WaitUntil([&] { return written.load(); }, 60000);
+  writer.join();
+  ASSERT_TRUE(done);
+  Wait(300);
+  EXPECT_EQ(FPrinter.Begun, 0);
+  EXPECT_TRUE(FMessages.isEmpty()) << FMessages.join("\n").toStdString();
+  EXPECT_EQ(FWindow->cxMemo1->toPlainText(), "长度校验失败");
+  // The next code after the pause prints as usual.
+  pty.Write("OK1\r\n");
+  ASSERT_TRUE(WaitUntil([&] { return FPrinter.Begun == 1; }));
+  EXPECT_EQ(PrintedCodes(), QStringList({"OK1"}));
+}
+
+TEST_F(TScanWorkTest, ATypedDevicePathOpensThatDeviceAndOnlyADevice)
+{
+  TPtyPair pty(FDir.path());
+  ASSERT_TRUE(pty.Ready());
+  TScanPort::SetPortPathsOverride({"/nonexistent/ttyNone"});
+  FSet.EnableCom = 1;
+  WriteFileBytes(Path("plain"), "x");
+  FSet.ComPath = Path("plain");
+  FWindow->ActionStartExecute();
+  EXPECT_FALSE(FWindow->IsWorking());
+  EXPECT_EQ(FMessages, QStringList({"打开串口错误"}));
+  // The pseudo-terminal, as its path under /dev is typed.
+  FSet.ComPath = QFileInfo(pty.Reader).canonicalFilePath();
+  ASSERT_TRUE(FSet.ComPath.startsWith("/dev/pts/")) << FSet.ComPath.toStdString();
+  FWindow->ActionStartExecute();
+  ASSERT_TRUE(FWindow->IsWorking());
+  pty.Write("D1\r\n");
+  ASSERT_TRUE(WaitUntil([&] { return FPrinter.Begun == 1; }));
+  EXPECT_EQ(PrintedCodes(), QStringList({"D1"}));
 }
 
 TEST_F(TScanWorkTest, SerialBatchOfThreeAndStopWithPendingCodes)
