@@ -4,9 +4,11 @@
 #include "workflows/UProgramBlock.h"
 #include "model/UGSet.h"
 #include "model/UVantrelApplication.h"
+#include "platform/UProcessHeap.h"
 
 int main(int argc, char** argv)
 {
+  KeepHeapAcrossPages();
   TVantrelApplication app(argc, argv);
   TVantrelApplication::setApplicationName("Vantrel");
   const QStringList args = TVantrelApplication::arguments().mid(1);

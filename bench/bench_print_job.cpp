@@ -5,10 +5,9 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include "bench/BenchLabel.h"
 #include "elements/UElementClasses.h"
-#include "elements/ULabelBar2D.h"
 #include "model/UDataTable.h"
-#include "model/ULabelItemClasses.h"
 #include "model/ULabelPrint.h"
 #include "model/UQPrinterDevice.h"
 
@@ -20,43 +19,6 @@ double PeakRssMB()
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss / 1024.0;
-}
-
-bool AddElement(TLabelPrint& doc, const QString& className, double l, double t, double r, double b,
-                const QString& text = QStringLiteral("[#(field1)#]"))
-{
-  std::unique_ptr<TLabelItem> item = CreateLabelItem(className, &doc);
-  if (!item)
-    return false;
-  TLabelItem* added = doc.AddItem(std::move(item));
-  added->SetLeft(TLength::FromMM(l));
-  added->SetTop(TLength::FromMM(t));
-  added->SetRight(TLength::FromMM(r));
-  added->SetBottom(TLength::FromMM(b));
-  added->SetText(text);
-  return true;
-}
-
-// A 60 x 40 mm label with a Chinese and Latin text, a Code 128 and a QR Code (level M) of the record's
-// field, the records in the document's own data table.
-bool FillLabel(TLabelPrint& doc, TDataTable& table, int64_t records)
-{
-  doc.SetDataTable(&table);
-  doc.FWidth = doc.FPaperWidth = 60_mm;
-  doc.FHeight = doc.FPaperHeight = 40_mm;
-  if (!AddElement(doc, QStringLiteral("TLabelText"), 2, 2, 36, 8, QStringLiteral("标签 [#(field1)#]")) ||
-      !AddElement(doc, QStringLiteral("TLabelBar1D"), 2, 10, 36, 30) ||
-      !AddElement(doc, QStringLiteral("TLabelBar2D"), 38, 10, 58, 30))
-    return false;
-  if (auto* qr = dynamic_cast<TLabelBar2D*>(doc.Items().back().get()))
-    qr->SetQRErrorLevels(1);
-  for (int64_t i = 1; i <= records; ++i) {
-    table.Append();
-    table.SetFieldValue(QStringLiteral("field1"), QStringLiteral("VT%1").arg(i, 8, 10, QLatin1Char('0')));
-    table.Post();
-  }
-  table.First();
-  return true;
 }
 
 // Every record of the data table printed to a PDF file at 300 dpi through the real print path. The peak
@@ -71,7 +33,7 @@ void BM_PrintRecordsToPdf(benchmark::State& state)
     state.PauseTiming();
     TDataTable table;
     TLabelPrint doc;
-    if (!FillLabel(doc, table, records)) {
+    if (!FillBenchLabel(doc, table, records)) {
       state.SkipWithError("text or barcode element class not registered");
       return;
     }

@@ -1,6 +1,6 @@
+#include <QDir>
 #include <QPrinter>
 #include <QSpinBox>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -44,11 +44,36 @@ QString MakeOneTextLabel(const QString& path)
   return path;
 }
 
-// Whole requests over loopback TCP, one after another: connect, send, read the request, load the
-// label, set its parameter, print one label to a PDF file at 300 dpi, save the label, answer.
+// The requests from one client thread each, all at once; this thread runs the service's events, as the
+// program's does, until every reply is in. Returns how many were printed.
+int AskAllAndWait(quint16 port, const std::vector<QByteArray>& requests)
+{
+  std::atomic<int> left{static_cast<int>(requests.size())};
+  std::atomic<int> printed{0};
+  QAbstractEventDispatcher* const dispatcher = QAbstractEventDispatcher::instance();
+  std::vector<std::thread> clients;
+  for (const QByteArray& request : requests)
+    clients.emplace_back([&, request] {
+      if (AskService(port, {request}).startsWith("OK,"))
+        ++printed;
+      if (--left == 0)
+        dispatcher->wakeUp();
+    });
+  while (left > 0)
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  for (std::thread& client : clients)
+    client.join();
+  return printed;
+}
+
+// Whole requests over loopback TCP from one client or several at once: connect, send, read the request,
+// load the label, set its parameter, print one label to a PDF file at 300 dpi, save the label, answer.
+// The folder is on tmpfs where there is one, so the disk's flushes do not set the pace.
 void BM_PrintServiceRequests(benchmark::State& state)
 {
-  QTemporaryDir dir;
+  const int clients = static_cast<int>(state.range(0));
+  QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/vantrel-bench-XXXXXX")
+                                                               : QDir::tempPath() + QStringLiteral("/vantrel-bench-XXXXXX"));
   SetProgramDir(dir.path());
   RegisterElementClasses();
   gSet = new TGSET(dir.filePath(QStringLiteral("Setting.ini")), dir.filePath(QStringLiteral("LastFiles.ini")));
@@ -59,33 +84,34 @@ void BM_PrintServiceRequests(benchmark::State& state)
   TPdfFilePrinter device(printer);
   SetProcessPrinterDevice(&device);
   const QString label = MakeOneTextLabel(dir.filePath(QStringLiteral("one.mpt")));
-  quint16 port = 0;
-  {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    port = probe.serverPort();
-  }
+  const quint16 port = FreePort();
   {
     TFmPrintServer window;
     window.txtPort()->setValue(port);
     window.ActStartExecute();
     int n = 0;
     for (auto _ : state) {
-      const QByteArray request =
-        QStringLiteral(R"({"FILE_NAME":"%1","P_code":"VT%2"})").arg(label).arg(++n, 8, 10, QLatin1Char('0')).toUtf8();
-      if (!AskAndWait(port, request).startsWith("OK,")) {
+      std::vector<QByteArray> requests;
+      for (int i = 0; i < clients; ++i)
+        requests.push_back(QStringLiteral(R"({"FILE_NAME":"%1","P_code":"VT%2"})")
+                             .arg(label)
+                             .arg(++n, 8, 10, QLatin1Char('0'))
+                             .toUtf8());
+      if (AskAllAndWait(port, requests) != clients) {
         state.SkipWithError("request not printed");
         break;
       }
     }
   }
   state.counters["requests_per_s"] =
-    benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    benchmark::Counter(static_cast<double>(state.iterations() * clients), benchmark::Counter::kIsRate);
   SetProcessPrinterDevice(nullptr);
   delete gSet;
   gSet = nullptr;
   SetProgramDir(QString());
 }
-BENCHMARK(BM_PrintServiceRequests)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+// 200 requests in all, from one client and from eight at once.
+BENCHMARK(BM_PrintServiceRequests)->Arg(1)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PrintServiceRequests)->Arg(8)->Iterations(25)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
