@@ -410,12 +410,13 @@ QVariant TDataTable::FieldValue(const QString& name) const
   return FCurrent < 0 ? QVariant() : FRecords[size_t(FCurrent)][size_t(f)];
 }
 
+// A new record is edited in place: imports append one per line, and a copy each would double the
+// allocations of a long import.
 void TDataTable::Append()
 {
   Post();
   FRecords.emplace_back(FieldDefs().size());
   FCurrent = RecordCount() - 1;
-  FEditBuffer = FRecords.back();
   FAppending = true;
   FViewPos.push_back(-1);
   FEof = false;
@@ -424,6 +425,7 @@ void TDataTable::Append()
 
 TDataTable::TRecord& TDataTable::EditRecord()
 {
+  if (FAppending) return FRecords[size_t(FCurrent)];
   if (!FEditBuffer) {
     if (FCurrent < 0) throw EVantrelError("Dataset has no current record");
     FEditBuffer = FRecords[size_t(FCurrent)];
@@ -460,8 +462,8 @@ int TDataTable::FieldSize(int fieldIndex) const
 
 void TDataTable::Post()
 {
-  if (!FEditBuffer) return;
-  FRecords[size_t(FCurrent)] = std::move(*FEditBuffer);
+  if (!FEditBuffer && !FAppending) return;
+  if (FEditBuffer) FRecords[size_t(FCurrent)] = std::move(*FEditBuffer);
   FEditBuffer.reset();
   const bool appended = std::exchange(FAppending, false);
   // Imports post one record at a time: without an order the view only grows at its end, so

@@ -78,7 +78,10 @@ public:
 
 protected:
   // The edits not yet posted (null when none), and whether they are a new record.
-  const TRecord* PendingRecord() const { return FEditBuffer ? &*FEditBuffer : nullptr; }
+  const TRecord* PendingRecord() const
+  {
+    return FAppending ? &FRecords[size_t(FCurrent)] : FEditBuffer ? &*FEditBuffer : nullptr;
+  }
   bool PendingAppend() const { return FAppending; }
 
 private:
@@ -92,8 +95,8 @@ private:
   int FFieldTextSize{0};  // 0: the field definitions' sizes
   std::vector<TRecord> FRecords;
   int FCurrent{-1};
-  std::optional<TRecord> FEditBuffer;
-  bool FAppending{false};
+  std::optional<TRecord> FEditBuffer;  // edits of a stored record
+  bool FAppending{false};              // the current record is new and edited in place
   TFilter FFilter;
   int FOrderField{-1};
   bool FOrderDescending{false};

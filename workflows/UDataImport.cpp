@@ -26,9 +26,9 @@ bool IsIntegerField(const QString& name)
   return index >= 0 && TDataTable::FieldDefs()[size_t(index)].Type == TDataTable::TFieldType::Integer;
 }
 
-QVariant ConvertPart(const QString& fieldName, const QString& part)
+QVariant ConvertPart(bool integerField, const QString& part)
 {
-  if (!IsIntegerField(fieldName)) return part;
+  if (!integerField) return part;
   if (part == QLatin1String("True")) return 1;
   if (part == QLatin1String("False")) return 0;
   bool ok = false;
@@ -38,54 +38,150 @@ QVariant ConvertPart(const QString& fieldName, const QString& part)
 
 bool IsLineBreak(QChar c) { return c == '\r' || c == '\n'; }
 
-// The quote closing a quoted value opened at `open`: followed by a separator, a line break or the
-// end, with doubled quotes inside. -1 when a lone quote comes first; -2 when the text ends first.
-qsizetype ClosingQuote(const QString& text, qsizetype open, const QString& separators)
-{
-  for (qsizetype j = open + 1; j < text.size(); ++j) {
-    if (text[j] != '"') continue;
-    if (j + 1 < text.size() && text[j + 1] == '"') {
-      ++j;
-      continue;
-    }
-    if (j + 1 == text.size() || separators.contains(text[j + 1]) || IsLineBreak(text[j + 1])) return j;
-    return -1;
+// One field of a record: a quoted field's text still holds its doubled quotes.
+struct TPart {
+  QStringView Text;
+  bool Quoted;
+};
+
+// Reads delimited text record by record. A field that begins with a double quote and whose closing
+// quote is followed by a separator, a line break or the end is a quoted field: separators, line
+// breaks and doubled quotes inside belong to it. Every other field runs to the next separator,
+// quotes included, so files written without quoting read as they always did.
+class TDelimitedScanner {
+public:
+  // With breaksEndRecords false the whole text is one record, line breaks included.
+  TDelimitedScanner(QStringView text, const QString& separators, bool breaksEndRecords = true)
+      : FText(text), FSeparators(separators), FBreaksEndRecords(breaksEndRecords)
+  {
   }
-  return -2;
-}
 
-bool QuotedWithBreak(const QString& text, qsizetype open, qsizetype close)
-{
-  return close > open && QStringView(text).mid(open, close - open).toString().contains(QRegularExpression("[\r\n]"));
-}
-
-QStringList SplitParts(const QString& line, const QString& separators)
-{
-  QStringList parts;
-  qsizetype pos = 0;
-  for (;;) {
-    if (pos < line.size() && line[pos] == '"') {
-      const qsizetype close = ClosingQuote(line, pos, separators);
-      if (close >= 0 && QuotedWithBreak(line, pos, close)) {
-        parts << line.mid(pos + 1, close - pos - 1).replace(QLatin1String("\"\""), QLatin1String("\""));
-        if (close + 1 >= line.size()) return parts;
-        pos = close + 2;
+  // Reads the next record; false at the end of the text.
+  bool Next()
+  {
+    if (FPos >= FText.size()) return false;
+    const qsizetype start = FPos;
+    FParts.clear();
+    for (;;) {
+      if (!ReadQuoted()) ReadPlain();
+      if (FPos < FText.size() && IsSeparator(FText[FPos])) {
+        ++FPos;
         continue;
       }
+      FRecord = FText.sliced(start, FPos - start);
+      if (FPos < FText.size()) FPos += FText[FPos] == '\r' && FPos + 1 < FText.size() && FText[FPos + 1] == '\n' ? 2 : 1;
+      return true;
     }
-    qsizetype sep = pos;
-    while (sep < line.size() && !separators.contains(line[sep]))
-      ++sep;
-    parts << line.mid(pos, sep - pos);
-    if (sep >= line.size()) return parts;
-    pos = sep + 1;
   }
+  // The record as it stands in the text, and its fields.
+  QStringView Record() const { return FRecord; }
+  const std::vector<TPart>& Parts() const { return FParts; }
+
+private:
+  bool IsSeparator(QChar c) const { return FSeparators.size() == 1 ? c == FSeparators[0] : FSeparators.contains(c); }
+  bool EndsField(QChar c) const { return IsSeparator(c) || (FBreaksEndRecords && IsLineBreak(c)); }
+
+  // The quote closing a quoted field opened at `open`; -1 when a lone quote is followed by anything
+  // else, -2 when the text ends first.
+  qsizetype ClosingQuote(qsizetype open) const
+  {
+    for (qsizetype j = open + 1; j < FText.size(); ++j) {
+      if (FText[j] != '"') continue;
+      if (j + 1 < FText.size() && FText[j + 1] == '"') {
+        ++j;
+        continue;
+      }
+      if (j + 1 == FText.size() || EndsField(FText[j + 1])) return j;
+      return -1;
+    }
+    return -2;
+  }
+
+  bool ReadQuoted()
+  {
+    if (FNoMoreClosings || FPos >= FText.size() || FText[FPos] != '"') return false;
+    const qsizetype close = ClosingQuote(FPos);
+    // Once a scan has reached the end, no later quote can close either: scanning again would make
+    // a file of lone quotes quadratic.
+    FNoMoreClosings = close == -2;
+    if (close < 0) return false;
+    FParts.push_back({FText.sliced(FPos + 1, close - FPos - 1), true});
+    FPos = close + 1;
+    return true;
+  }
+
+  void ReadPlain()
+  {
+    const qsizetype start = FPos;
+    while (FPos < FText.size() && !EndsField(FText[FPos]))
+      ++FPos;
+    FParts.push_back({FText.sliced(start, FPos - start), false});
+  }
+
+  QStringView FText;
+  QString FSeparators;
+  bool FBreaksEndRecords;
+  qsizetype FPos{0};
+  bool FNoMoreClosings{false};
+  QStringView FRecord;
+  std::vector<TPart> FParts;
+};
+
+// The value a part stores: trimmed, doubled quotes of a quoted field made single.
+QString PartText(const TPart& part)
+{
+  if (!part.Quoted || !part.Text.contains(QLatin1String("\"\""))) return part.Text.trimmed().toString();
+  return part.Text.toString().replace(QLatin1String("\"\""), QLatin1String("\"")).trimmed();
 }
 
-// A value written as text: quoted when it holds a line break, so that it stays one record.
-QString ExportValue(const QString& value)
+// Appends records to a data set by the position of each value in the list of field names. The data
+// table's fields are looked up once, not by name for every value.
+class TFieldWriter {
+public:
+  TFieldWriter(TRecordCursor& dataSet, const QStringList& fieldNames)
+      : FDataSet(dataSet), FTable(dynamic_cast<TDataTable*>(&dataSet)), FNames(fieldNames)
+  {
+    for (const QString& name : fieldNames) {
+      FIndexes.push_back(FTable && !name.isEmpty() ? TDataTable::FieldIndex(name) : -1);
+      FIntegers.push_back(IsIntegerField(name));
+    }
+  }
+  int Count() const { return int(FNames.size()); }
+  // The named field at a position; false for an empty name.
+  bool Named(int n) const { return !FNames[n].isEmpty(); }
+  bool IsInteger(int n) const { return FIntegers[size_t(n)]; }
+  void Append() { FDataSet.Append(); }
+  void Set(int n, const QVariant& value)
+  {
+    if (FIndexes[size_t(n)] >= 0) FTable->SetFieldValueAt(FIndexes[size_t(n)], value);
+    else FDataSet.SetFieldValue(FNames[n], value);
+  }
+  void Post() { FDataSet.Post(); }
+
+private:
+  TRecordCursor& FDataSet;
+  TDataTable* FTable;
+  const QStringList& FNames;
+  std::vector<int> FIndexes;  // -1: set by name
+  std::vector<bool> FIntegers;
+};
+
+void ImportParts(const std::vector<TPart>& parts, TFieldWriter& writer)
 {
-  if (!value.contains('\r') && !value.contains('\n')) return value;
+  writer.Append();
+  for (int n = 0; n < int(parts.size()) && n < writer.Count(); ++n)
+    if (writer.Named(n)) writer.Set(n, ConvertPart(writer.IsInteger(n), PartText(parts[size_t(n)])));
+  writer.Post();
+}
+
+// A value written as text: quoted when it holds the separator, a quote or a line break, so that
+// it reads back as it was.
+QString ExportValue(const QString& value, QChar separator)
+{
+  const bool plain = std::none_of(value.begin(), value.end(), [separator](QChar c) {
+    return c == separator || c == '"' || IsLineBreak(c);
+  });
+  if (plain) return value;
   return '"' + QString(value).replace('"', QLatin1String("\"\"")) + '"';
 }
 
@@ -135,22 +231,21 @@ int FieldDisplayWidth(const QString& fieldName)
   return def.Type == TDataTable::TFieldType::Integer ? 10 : def.Size;
 }
 
-void ImportSheetRow(const QStringList& cells, TRecordCursor& dataSet, const QStringList& fieldNames)
+void ImportSheetRow(const QStringList& cells, TFieldWriter& writer)
 {
-  dataSet.Append();
-  for (int c = 0; c < fieldNames.size() && c < cells.size(); ++c) {
-    const QString& name = fieldNames[c];
+  writer.Append();
+  for (int c = 0; c < writer.Count() && c < cells.size(); ++c) {
     const QString text = cells[c].trimmed();
-    if (name.isEmpty()) continue;
-    if (IsIntegerField(name)) {
+    if (!writer.Named(c)) continue;
+    if (writer.IsInteger(c)) {
       bool ok = false;
       const int value = text.toInt(&ok);
-      dataSet.SetFieldValue(name, ok ? value : 0);
+      writer.Set(c, ok ? value : 0);
     } else if (!text.isEmpty()) {
-      dataSet.SetFieldValue(name, text);
+      writer.Set(c, text);
     }
   }
-  dataSet.Post();
+  writer.Post();
 }
 
 } // namespace
@@ -163,44 +258,30 @@ TExcelImportUi DefaultExcelImportUi()
 void ImportLinesToDataSet(const QStringList& lines, TRecordCursor& dataSet, const QStringList& fieldNames,
                           const QString& separators, int firstLine)
 {
+  TFieldWriter writer(dataSet, fieldNames);
   for (int i = std::max(firstLine, 0); i < lines.size(); ++i) {
     if (lines[i].trimmed().isEmpty()) continue;
-    const QStringList parts = SplitParts(lines[i], separators);
-    dataSet.Append();
-    for (int n = 0; n < parts.size() && n < fieldNames.size(); ++n)
-      if (!fieldNames[n].isEmpty()) dataSet.SetFieldValue(fieldNames[n], ConvertPart(fieldNames[n], parts[n].trimmed()));
-    dataSet.Post();
+    TDelimitedScanner scanner(lines[i], separators, false);
+    scanner.Next();
+    ImportParts(scanner.Parts(), writer);
   }
+}
+
+void ImportTextToDataSet(const QString& text, TRecordCursor& dataSet, const QStringList& fieldNames,
+                         const QString& separators, int firstLine)
+{
+  TFieldWriter writer(dataSet, fieldNames);
+  TDelimitedScanner scanner(text, separators);
+  for (int line = 0; scanner.Next(); ++line)
+    if (line >= firstLine && !scanner.Record().trimmed().isEmpty()) ImportParts(scanner.Parts(), writer);
 }
 
 QStringList TextFileLines(const QString& text, const QString& separators)
 {
   QStringList lines;
-  qsizetype start = 0;
-  bool partStart = true;
-  bool noMoreClosings = false;  // a scan reached the end: later quotes cannot close either
-  for (qsizetype i = 0; i < text.size();) {
-    const QChar c = text[i];
-    if (partStart && c == '"' && !noMoreClosings) {
-      const qsizetype close = ClosingQuote(text, i, separators);
-      noMoreClosings = close == -2;
-      if (close >= 0 && QuotedWithBreak(text, i, close)) {
-        i = close + 1;
-        partStart = false;
-        continue;
-      }
-    }
-    if (IsLineBreak(c)) {
-      lines << text.mid(start, i - start);
-      i += c == '\r' && i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
-      start = i;
-      partStart = true;
-      continue;
-    }
-    partStart = separators.contains(c);
-    ++i;
-  }
-  if (start < text.size()) lines << text.mid(start);
+  TDelimitedScanner scanner(text, separators);
+  while (scanner.Next())
+    lines << scanner.Record().toString();
   return lines;
 }
 
@@ -209,8 +290,8 @@ void ImportTextFileToDataSet(const QString& fileName, TRecordCursor& dataSet, co
 {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) throw EVantrelError(QStringLiteral("Cannot open file \"%1\"").arg(fileName));
-  const QStringList lines = TextFileLines(DecodeTextFile(file.readAll()), separators);
-  ImportLinesToDataSet(lines, dataSet, fieldNames, separators, firstLine);
+  const QString text = DecodeTextFile(file.readAll());
+  ImportTextToDataSet(text, dataSet, fieldNames, separators, firstLine);
 }
 
 void ImportExcelToDataSet(const QString& fileName, TRecordCursor& dataSet, const QStringList& fieldNames, int topRows,
@@ -228,6 +309,7 @@ void ImportExcelToDataSet(const QString& fileName, TRecordCursor& dataSet, const
   // The message box waits until the bulk run has ended, so that no other program is locked out
   // meanwhile and nothing written from its event loop joins the import's transaction.
   QString rowError;
+  TFieldWriter writer(dataSet, fieldNames);
   dataSet.Bulk([&] {
     for (int r = 1; r <= range.RowCount; ++r) {
       if (r <= topRows) continue;
@@ -235,7 +317,7 @@ void ImportExcelToDataSet(const QString& fileName, TRecordCursor& dataSet, const
       const QStringList cells = book->RowTexts(range.FirstRow + r - 1);
       if (skipBlankRows && cells.value(0).trimmed().isEmpty()) continue;
       try {
-        ImportSheetRow(cells, dataSet, fieldNames);
+        ImportSheetRow(cells, writer);
       } catch (const std::exception& e) {
         dataSet.Cancel();
         const QString message = QString::fromUtf8(e.what());
@@ -260,13 +342,13 @@ void ExportDataSetToText(const QString& fileName, TRecordCursor& dataSet, const 
   if (withHeader) {
     QStringList labels;
     for (const QString& name : fieldNames)
-      labels << FieldDisplayLabel(name);
+      labels << ExportValue(FieldDisplayLabel(name), separator);
     text += labels.join(separator) + QLatin1String("\r\n");
   }
   for (int rec = 0; rec < reader.Count(); ++rec) {
     for (int f = 0; f < fieldNames.size(); ++f) {
       if (f > 0) text += '\t';
-      text += ExportValue(VarToString(reader.Value(rec, f)));
+      text += ExportValue(VarToString(reader.Value(rec, f)), '\t');
     }
     text += QLatin1String("\r\n");
   }

@@ -19,14 +19,18 @@ struct TExcelImportUi {
 TExcelImportUi DefaultExcelImportUi();
 
 // Appends one record per non-blank line from firstLine on (0-based, counting every line); an empty
-// field name skips its part. Quotes are ordinary characters, except around a value that holds a
-// line break, as text export writes it.
+// field name skips its part. A field that begins with a double quote is a quoted field (separators,
+// line breaks and doubled quotes inside) when its closing quote ends the field; every other field
+// runs to the next separator, quotes included.
 void ImportLinesToDataSet(const QStringList& lines, TRecordCursor& dataSet, const QStringList& fieldNames,
                           const QString& separators, int firstLine);
+// The same for a whole text, whose lines end at line breaks outside quoted fields.
+void ImportTextToDataSet(const QString& text, TRecordCursor& dataSet, const QStringList& fieldNames,
+                         const QString& separators, int firstLine);
 // Reads the file's text (byte-order mark, else UTF-8, else GB18030) and imports its lines.
 void ImportTextFileToDataSet(const QString& fileName, TRecordCursor& dataSet, const QStringList& fieldNames,
                              const QString& separators, int firstLine);
-// The lines of a file's text; a quoted value that runs over line breaks stays in its line.
+// The lines of a file's text; a quoted field that runs over line breaks stays in its line.
 QStringList TextFileLines(const QString& text, const QString& separators);
 
 // Appends one record per row of the sheet's used range, topRows and bottomRows skipped; row
@@ -36,8 +40,9 @@ void ImportExcelToDataSet(const QString& fileName, TRecordCursor& dataSet, const
                           int bottomRows, bool askSheet, bool skipBlankRows,
                           const TExcelImportUi& ui = DefaultExcelImportUi());
 
-// Writes the data set's records as UTF-8 lines (values joined by TAB, CR LF after each line); an
-// existing file is deleted first and nothing is written for an empty data set.
+// Writes the data set's records as UTF-8 lines (values joined by TAB, CR LF after each line); a value
+// holding the separator, a quote or a line break is quoted. An existing file is deleted first and
+// nothing is written for an empty data set.
 void ExportDataSetToText(const QString& fileName, TRecordCursor& dataSet, const QStringList& fieldNames,
                          bool withHeader, QChar separator);
 // "A" .. "Z", "AA" .. "ZZ" for 0 .. 701; throws EVantrelError outside.

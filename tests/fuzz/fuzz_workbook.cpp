@@ -47,8 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       ReadWorkbook(bytes);
     } else {
       TDataTable table;
-      ImportLinesToDataSet(TextFileLines(DecodeTextFile(bytes), QStringLiteral(",\t")), table, FieldNames(),
-                           QStringLiteral(",\t"), 0);
+      ImportTextToDataSet(DecodeTextFile(bytes), table, FieldNames(), QStringLiteral(",\t"), 0);
     }
   } catch (const std::exception&) {
   }

@@ -81,7 +81,13 @@ TEST_F(TDataImportTest, ImportLinesTable)
       {"first line counts blank lines", {"", "x", "y"}, ",", 2, {{"y", n, n}}},
       {"parts trimmed, line split untrimmed", {" a , b "}, ",", 0, {{"a", "b", n}}},
       {"any separator character", {"a;b,c"}, ",;", 0, {{"a", "b", "c"}}},
-      {"quotes are ordinary", {"\"a,b\",5\" screen"}, ",", 0, {{"\"a", "b\"", "5\" screen"}}},
+      {"quoted field keeps its separator", {"\"Bolt, M6 x 5 mm\",VT-02425-Z"}, ",", 0, {{"Bolt, M6 x 5 mm", "VT-02425-Z", n}}},
+      {"doubled quotes in quoted fields", {"\"5\"\" screen\",\"\"\"a\"\"\",x"}, ",", 0, {{"5\" screen", "\"a\"", "x"}}},
+      {"empty quoted field", {"\"\",x"}, ",", 0, {{"", "x", n}}},
+      {"quotes inside a plain field are ordinary", {"5\" screen,a\"b\""}, ",", 0, {{"5\" screen", "a\"b\"", n}}},
+      {"text after the closing quote leaves the field plain", {"\"a\"b,c"}, ",", 0, {{"\"a\"b", "c", n}}},
+      {"unclosed quote leaves the field plain", {"\"a,b"}, ",", 0, {{"\"a", "b", n}}},
+      {"blank before the quote leaves the field plain", {" \"a,b\""}, ",", 0, {{"\"a", "b\"", n}}},
       {"tab separator", {"一\t二\t三"}, "\t", 0, {{"一", "二", "三"}}},
   };
   for (const TLineCase& c : cases) {
@@ -163,10 +169,31 @@ TEST_F(TDataImportTest, ExportUnknownFieldThrows)
   EXPECT_THROW(ExportDataSetToText(Path("out.txt"), FTable, {"nofield"}, false, '\t'), EVantrelError);
 }
 
-// Values with line breaks are quoted, so the table survives export and re-import.
+// A product list as LibreOffice writes it: only fields with commas, quotes or line breaks quoted.
+TEST_F(TDataImportTest, CsvWithQuotedFieldsFromAnotherProgram)
+{
+  ImportTextFileToDataSet(FixturePath("quoted.csv"), FTable, Fields(3), ",", 0);
+  EXPECT_EQ(Rows(FTable, 3), QList<QStringList>({{"Bolt, M6 x 5 mm", "VT-02425-Z", "5\" screen"},
+                                                 {"\"Quoted\" name", "VT-00001-A", "two\nlines, with \"quotes\""},
+                                                 {"橙子, 甜", "6901234567892", "plain"}}));
+}
+
+TEST_F(TDataImportTest, ExportQuotesSeparatorsQuotesAndBreaks)
+{
+  FTable.Append();
+  const QStringList values = {"a\tb", "x\"y", "plain", "\"q", "a,b", "l\nf"};
+  for (int i = 0; i < values.size(); ++i)
+    FTable.SetFieldText(QStringLiteral("field%1").arg(i + 1), values[i]);
+  FTable.Post();
+  ExportDataSetToText(Path("out.txt"), FTable, Fields(6), false, '\t');
+  EXPECT_EQ(ReadFileBytes(Path("out.txt")), QByteArray("\"a\tb\"\t\"x\"\"y\"\tplain\t\"\"\"q\"\ta,b\t\"l\nf\"\r\n"));
+}
+
+// Values with separators, quotes or line breaks are quoted, so the table survives export and re-import.
 TEST_F(TDataImportTest, TextRoundTripKeepsBreaksQuotesAndChinese)
 {
-  const QStringList values = {"中文 值", "two\r\nlines", "lf\nonly", "say \"hi\"\nthere", "\"quoted\"", "5\" screen"};
+  const QStringList values = {"中文 值", "two\r\nlines", "lf\nonly", "say \"hi\"\nthere", "\"quoted\"", "5\" screen",
+                              "tab\tinside"};
   FTable.Append();
   for (int i = 0; i < values.size(); ++i)
     FTable.SetFieldText(QStringLiteral("field%1").arg(i + 1), values[i]);
@@ -174,12 +201,12 @@ TEST_F(TDataImportTest, TextRoundTripKeepsBreaksQuotesAndChinese)
   FTable.Append();
   FTable.SetFieldText("field1", "second");
   FTable.Post();
-  ExportDataSetToText(Path("rt.txt"), FTable, Fields(6), false, '\t');
+  ExportDataSetToText(Path("rt.txt"), FTable, Fields(7), false, '\t');
   TDataTable back;
-  ImportTextFileToDataSet(Path("rt.txt"), back, Fields(6), "\t", 0);
+  ImportTextFileToDataSet(Path("rt.txt"), back, Fields(7), "\t", 0);
   ASSERT_EQ(back.RecordCount(), 2);
-  EXPECT_EQ(Rows(back, 6)[0], values);
-  EXPECT_EQ(Rows(back, 6)[1][0], "second");
+  EXPECT_EQ(Rows(back, 7)[0], values);
+  EXPECT_EQ(Rows(back, 7)[1][0], "second");
 }
 
 TEST_F(TDataImportTest, LoneQuoteDoesNotSwallowLines)
