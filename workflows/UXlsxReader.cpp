@@ -4,40 +4,41 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
+#include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <minizip/unzip.h>
+#include <utility>
 
 #include "model/UError.h"
 
 namespace {
 
 // Element names may carry a namespace prefix ("x:row"); the parts are matched by local name.
-bool IsNamed(pugi::xml_node node, const char* localName)
+bool Is(const QXmlStreamReader& xml, QStringView localName)
 {
-  const char* name = node.name();
-  const char* colon = std::strrchr(name, ':');
-  return std::strcmp(colon ? colon + 1 : name, localName) == 0;
+  const QStringView name = xml.qualifiedName();
+  const qsizetype colon = name.lastIndexOf(':');
+  return (colon < 0 ? name : name.sliced(colon + 1)) == localName;
 }
 
-pugi::xml_node Child(pugi::xml_node parent, const char* localName)
+// Appends the text of a string item: plain <t> or rich-text runs, without phonetic runs. The reader
+// stands on the item's start element and ends on its end element.
+void AppendItemText(QXmlStreamReader& xml, QString& text)
 {
-  for (pugi::xml_node n : parent.children())
-    if (IsNamed(n, localName)) return n;
-  return {};
-}
-
-// Text of a string item: plain <t> or rich-text runs, without phonetic runs.
-QString ItemText(pugi::xml_node item)
-{
-  QString text;
-  for (pugi::xml_node n : item.children()) {
-    if (IsNamed(n, "t")) text += QString::fromUtf8(n.text().get());
-    else if (IsNamed(n, "r")) text += QString::fromUtf8(Child(n, "t").text().get());
+  while (xml.readNextStartElement()) {
+    if (Is(xml, u"t")) {
+      text += xml.readElementText(QXmlStreamReader::SkipChildElements);
+    } else if (Is(xml, u"r")) {
+      while (xml.readNextStartElement())
+        if (Is(xml, u"t")) text += xml.readElementText(QXmlStreamReader::SkipChildElements);
+        else xml.skipCurrentElement();
+    } else {
+      xml.skipCurrentElement();
+    }
   }
-  return text;
 }
 
 // The largest sheet a workbook can hold; references beyond it are refused, as they would size
@@ -46,20 +47,26 @@ constexpr int KMaxSheetRows = 1048576;
 constexpr int KMaxSheetCols = 16384;
 
 // "C5" -> row 4, column 2; false when the reference is malformed or beyond the largest sheet.
-bool ParseCellRef(const char* ref, int& row, int& col)
+bool ParseCellRef(QStringView ref, int& row, int& col)
 {
   int c = 0, r = 0;
-  const char* p = ref;
-  for (; *p >= 'A' && *p <= 'Z'; ++p)
-    if ((c = c * 26 + (*p - 'A' + 1)) > KMaxSheetCols) return false;
-  if (p == ref || *p == 0) return false;
-  for (; *p >= '0' && *p <= '9'; ++p)
-    if ((r = r * 10 + (*p - '0')) > KMaxSheetRows) return false;
-  if (*p != 0 || r < 1) return false;
+  qsizetype p = 0;
+  for (; p < ref.size() && ref[p] >= 'A' && ref[p] <= 'Z'; ++p)
+    if ((c = c * 26 + (ref[p].unicode() - 'A' + 1)) > KMaxSheetCols) return false;
+  if (p == 0 || p == ref.size()) return false;
+  for (; p < ref.size() && ref[p] >= '0' && ref[p] <= '9'; ++p)
+    if ((r = r * 10 + (ref[p].unicode() - '0')) > KMaxSheetRows) return false;
+  if (p != ref.size() || r < 1) return false;
   row = r - 1;
   col = c - 1;
   return true;
 }
+
+// A part inflates no further than this, and all parts read together no further than the total:
+// far above what a sheet of the data table's width holds, while a few megabytes that inflate to
+// gigabytes are refused within a second instead of taking the machine's memory.
+constexpr qsizetype KMaxPartSize = qsizetype(256) << 20;
+constexpr qsizetype KMaxTotalSize = qsizetype(512) << 20;
 
 struct TUnzClose {
   void operator()(void* zip) const { unzClose(zip); }
@@ -86,69 +93,98 @@ QByteArray TXlsxReader::ReadPart(const QString& part, bool required) const
     return {};
   }
   QByteArray data;
+  unz_file_info64 info{};
+  if (unzGetCurrentFileInfo64(zip.get(), &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK)
+    data.reserve(qsizetype(std::min<ZPOS64_T>(info.uncompressed_size, KMaxPartSize)));
   char chunk[65536];
   int n = 0;
-  while ((n = unzReadCurrentFile(zip.get(), chunk, sizeof chunk)) > 0)
+  while ((n = unzReadCurrentFile(zip.get(), chunk, sizeof chunk)) > 0) {
+    FInflated += n;
+    if (data.size() + n > KMaxPartSize || FInflated > KMaxTotalSize)
+      throw EVantrelError(QStringLiteral("\"%1\" holds more data than can be imported").arg(FFileName));
     data.append(chunk, n);
+  }
   unzCloseCurrentFile(zip.get());
   if (n < 0) throw EVantrelError(QStringLiteral("\"%1\" is damaged").arg(FFileName));
   return data;
 }
 
-void TXlsxReader::LoadDocument(pugi::xml_document& doc, const QString& part, bool required) const
+void TXlsxReader::WalkPart(const QString& part, bool required,
+                           const std::function<void(QXmlStreamReader&)>& onStart) const
 {
   const QByteArray data = ReadPart(part, required);
   if (data.isEmpty()) return;
-  if (!doc.load_buffer(data.constData(), size_t(data.size())))
-    throw EVantrelError(QStringLiteral("\"%1\" is damaged").arg(FFileName));
+  QXmlStreamReader xml(data);
+  xml.setNamespaceProcessing(false);
+  while (!xml.atEnd())
+    if (xml.readNext() == QXmlStreamReader::StartElement) onStart(xml);
+  if (xml.hasError()) RefuseDamaged();
+}
+
+void TXlsxReader::RefuseDamaged() const
+{
+  throw EVantrelError(QStringLiteral("\"%1\" is damaged").arg(FFileName));
 }
 
 void TXlsxReader::ReadSheetList()
 {
-  pugi::xml_document rels;
-  LoadDocument(rels, QStringLiteral("xl/_rels/workbook.xml.rels"), true);
   QHash<QString, QString> targets;
-  for (pugi::xml_node rel : rels.first_child().children()) {
-    QString target = QString::fromUtf8(rel.attribute("Target").value());
+  WalkPart(QStringLiteral("xl/_rels/workbook.xml.rels"), true, [&](QXmlStreamReader& xml) {
+    if (!Is(xml, u"Relationship")) return;
+    const QXmlStreamAttributes attrs = xml.attributes();
+    QString target = attrs.value(QLatin1String("Target")).toString();
     target = target.startsWith('/') ? target.mid(1) : QStringLiteral("xl/") + target;
-    targets.insert(QString::fromUtf8(rel.attribute("Id").value()), target);
-  }
-  pugi::xml_document book;
-  LoadDocument(book, QStringLiteral("xl/workbook.xml"), true);
-  for (pugi::xml_node sheet : Child(book.first_child(), "sheets").children()) {
-    QString relId;
-    for (pugi::xml_attribute a : sheet.attributes())
-      if (QByteArray(a.name()).endsWith(":id")) relId = QString::fromUtf8(a.value());
-    FSheets.push_back({QString::fromUtf8(sheet.attribute("name").value()), targets.value(relId)});
-  }
+    targets.insert(attrs.value(QLatin1String("Id")).toString(), target);
+  });
+  WalkPart(QStringLiteral("xl/workbook.xml"), true, [&](QXmlStreamReader& xml) {
+    if (!Is(xml, u"sheets")) return;
+    while (xml.readNextStartElement()) {
+      QString relId;
+      const QXmlStreamAttributes attrs = xml.attributes();
+      for (const QXmlStreamAttribute& a : attrs)
+        if (a.qualifiedName().endsWith(QLatin1String(":id"))) relId = a.value().toString();
+      FSheets.push_back({attrs.value(QLatin1String("name")).toString(), targets.value(relId)});
+      xml.skipCurrentElement();
+    }
+  });
 }
 
 void TXlsxReader::ReadSharedStrings()
 {
-  pugi::xml_document doc;
-  LoadDocument(doc, QStringLiteral("xl/sharedStrings.xml"), false);
-  for (pugi::xml_node si : doc.first_child().children())
-    if (IsNamed(si, "si")) FSharedStrings << ItemText(si);
+  WalkPart(QStringLiteral("xl/sharedStrings.xml"), false, [&](QXmlStreamReader& xml) {
+    if (!Is(xml, u"si")) return;
+    AppendItemText(xml, FSharedText);
+    FSharedEnds.push_back(quint32(FSharedText.size()));
+  });
 }
 
 // Serial numbers are dates only by their cell format, so each format is classified once here.
 void TXlsxReader::ReadStyles()
 {
-  pugi::xml_document doc;
-  LoadDocument(doc, QStringLiteral("xl/styles.xml"), false);
-  const pugi::xml_node root = doc.first_child();
   QHash<int, TNumberKind> custom;
+  std::vector<int> formats;  // per cell format its number format
+  bool cellFormatsRead = false;
   static const QRegularExpression literals(QStringLiteral("\"[^\"]*\"|\\[[^\\]]*\\]|\\\\."));
-  for (pugi::xml_node fmt : Child(root, "numFmts").children()) {
-    const QString code = QString::fromUtf8(fmt.attribute("formatCode").value()).remove(literals).toLower();
-    const bool date = code.contains('y') || code.contains('d');
-    const bool time = code.contains('h') || code.contains('s');
-    const TNumberKind kind = date && time ? TNumberKind::DateTime : date ? TNumberKind::Date
-                             : time ? TNumberKind::Time : TNumberKind::Number;
-    custom.insert(fmt.attribute("numFmtId").as_int(), kind);
-  }
-  for (pugi::xml_node xf : Child(root, "cellXfs").children()) {
-    const int id = xf.attribute("numFmtId").as_int();
+  WalkPart(QStringLiteral("xl/styles.xml"), false, [&](QXmlStreamReader& xml) {
+    if (Is(xml, u"numFmts")) {
+      while (xml.readNextStartElement()) {
+        const QXmlStreamAttributes attrs = xml.attributes();
+        const QString code = attrs.value(QLatin1String("formatCode")).toString().remove(literals).toLower();
+        const bool date = code.contains('y') || code.contains('d');
+        const bool time = code.contains('h') || code.contains('s');
+        const TNumberKind kind = date && time ? TNumberKind::DateTime : date ? TNumberKind::Date
+                                 : time ? TNumberKind::Time : TNumberKind::Number;
+        custom.insert(attrs.value(QLatin1String("numFmtId")).toInt(), kind);
+        xml.skipCurrentElement();
+      }
+    } else if (Is(xml, u"cellXfs") && !std::exchange(cellFormatsRead, true)) {
+      while (xml.readNextStartElement()) {
+        formats.push_back(xml.attributes().value(QLatin1String("numFmtId")).toInt());
+        xml.skipCurrentElement();
+      }
+    }
+  });
+  for (const int id : formats) {
     TNumberKind kind = custom.value(id, TNumberKind::Number);
     if (IsBuiltInDate(id)) kind = TNumberKind::Date;
     else if (IsBuiltInTime(id)) kind = TNumberKind::Time;
@@ -165,108 +201,142 @@ QStringList TXlsxReader::SheetNames() const
   return names;
 }
 
+// Rows and cells without a reference follow the one before them; rows come in any order. Only the
+// cells within the data table's width from the first used column are kept.
 void TXlsxReader::SelectSheet(int index)
 {
   if (index < 0 || index >= int(FSheets.size()))
     throw EVantrelError(QStringLiteral("Sheet %1 of \"%2\" cannot be read").arg(index + 1).arg(FFileName));
-  FSheetDoc.reset();
-  LoadDocument(FSheetDoc, FSheets[size_t(index)].Part, true);
-  IndexRows(Child(FSheetDoc.first_child(), "sheetData"));
+  FCells.clear();
+  FCellText.clear();
+  FRange = {};
+  int firstRow = INT_MAX, lastRow = -1, firstCol = INT_MAX, lastCol = -1;
+  bool sheetDataRead = false;
+  WalkPart(FSheets[size_t(index)].Part, true, [&](QXmlStreamReader& xml) {
+    if (!Is(xml, u"sheetData") || std::exchange(sheetDataRead, true)) return;
+    int row = -1;
+    while (xml.readNextStartElement()) {
+      if (!Is(xml, u"row")) {
+        xml.skipCurrentElement();
+        continue;
+      }
+      row = RowNumber(xml, row);
+      bool used = false;
+      int col = -1;
+      while (xml.readNextStartElement()) {
+        if (!Is(xml, u"c")) {
+          xml.skipCurrentElement();
+          continue;
+        }
+        col = ColumnNumber(xml, col);
+        TCell cell{row, col, -1, quint32(FCellText.size()), 0};
+        const bool kept = col < std::min(firstCol, col) + KWorkbookMaxColumns;
+        if (!ReadCell(xml, cell)) continue;
+        used = true;
+        firstCol = std::min(firstCol, col);
+        lastCol = std::max(lastCol, col);
+        if (kept) FCells.push_back(cell);
+        else FCellText.truncate(cell.Start);
+      }
+      if (!used) continue;
+      firstRow = std::min(firstRow, row);
+      lastRow = std::max(lastRow, row);
+    }
+  });
+  if (lastRow < 0) {
+    FCells.clear();
+    return;
+  }
+  // Columns beyond the data table's fields are never imported.
+  FRange = {firstRow, firstCol, lastRow - firstRow + 1, std::min(lastCol - firstCol + 1, KWorkbookMaxColumns)};
+  std::erase_if(FCells, [&](const TCell& c) { return c.Col >= firstCol + KWorkbookMaxColumns; });
+  std::stable_sort(FCells.begin(), FCells.end(), [](const TCell& a, const TCell& b) { return a.Row < b.Row; });
 }
 
-void TXlsxReader::RefuseReference(const char* ref) const
+void TXlsxReader::RefuseReference(QStringView ref) const
 {
-  throw EVantrelError(QStringLiteral("\"%1\" has a cell reference out of range: %2")
-                          .arg(FFileName, QString::fromUtf8(ref).left(40)));
+  throw EVantrelError(QStringLiteral("\"%1\" has a cell reference out of range: %2").arg(FFileName, ref.left(40)));
 }
 
 // The row a row element names, or the one after the row before it.
-int TXlsxReader::RowNumber(pugi::xml_node row, int previous) const
+int TXlsxReader::RowNumber(QXmlStreamReader& xml, int previous) const
 {
-  const pugi::xml_attribute r = row.attribute("r");
-  if (!r) return previous + 1;
-  const char* text = r.value();
+  const QXmlStreamAttributes attrs = xml.attributes();
+  if (!attrs.hasAttribute(QLatin1String("r"))) return previous + 1;
+  const QStringView text = attrs.value(QLatin1String("r"));
   int n = 0;
-  for (const char* p = text; *p; ++p)
-    if (*p < '0' || *p > '9' || (n = n * 10 + (*p - '0')) > KMaxSheetRows) RefuseReference(text);
+  for (const QChar c : text)
+    if (c < '0' || c > '9' || (n = n * 10 + (c.unicode() - '0')) > KMaxSheetRows) RefuseReference(text);
   if (n < 1) RefuseReference(text);
   return n - 1;
 }
 
 // The column a cell element names, or the one after the cell before it.
-int TXlsxReader::ColumnNumber(pugi::xml_node cell, int previous) const
+int TXlsxReader::ColumnNumber(QXmlStreamReader& xml, int previous) const
 {
-  const pugi::xml_attribute r = cell.attribute("r");
+  const QXmlStreamAttributes attrs = xml.attributes();
+  const bool named = attrs.hasAttribute(QLatin1String("r"));
+  const QStringView ref = attrs.value(QLatin1String("r"));
   int row = 0, col = previous + 1;
-  if (r && !ParseCellRef(r.value(), row, col)) RefuseReference(r.value());
-  if (col >= KMaxSheetCols) RefuseReference(r.value());
+  if (named && !ParseCellRef(ref, row, col)) RefuseReference(ref);
+  if (col >= KMaxSheetCols) RefuseReference(ref);
   return col;
 }
 
-// Rows and cells without a reference follow the one before them; rows come in any order.
-void TXlsxReader::IndexRows(pugi::xml_node sheetData)
+// The cell's text goes to the end of FCellText, unless it is a shared string.
+bool TXlsxReader::ReadCell(QXmlStreamReader& xml, TCell& cell)
 {
-  struct TRowPos {
-    int Row;
-    pugi::xml_node Node;
-  };
-  std::vector<TRowPos> rows;
-  int firstRow = INT_MAX, lastRow = -1, firstCol = INT_MAX, lastCol = -1, row = -1;
-  for (pugi::xml_node r : sheetData.children()) {
-    if (!IsNamed(r, "row")) continue;
-    row = RowNumber(r, row);
-    int col = -1;
-    bool used = false;
-    for (pugi::xml_node c : r.children()) {
-      col = ColumnNumber(c, col);
-      if (!Child(c, "v") && !Child(c, "is")) continue;
-      used = true;
-      firstCol = std::min(firstCol, col);
-      lastCol = std::max(lastCol, col);
+  const QXmlStreamAttributes attrs = xml.attributes();
+  const QStringView type = attrs.value(QLatin1String("t"));
+  const int style = attrs.value(QLatin1String("s")).toInt();
+  bool hasValue = false, hasInline = false;
+  QString value;
+  while (xml.readNextStartElement()) {
+    if (Is(xml, u"v") && !hasValue) {
+      hasValue = true;
+      value = xml.readElementText(QXmlStreamReader::SkipChildElements);
+    } else if (Is(xml, u"is") && !hasInline) {
+      hasInline = true;
+      if (type == u"inlineStr") AppendItemText(xml, FCellText);
+      else xml.skipCurrentElement();
+    } else {
+      xml.skipCurrentElement();
     }
-    if (!used) continue;
-    firstRow = std::min(firstRow, row);
-    lastRow = std::max(lastRow, row);
-    rows.push_back({row, r});
   }
-  FRows.clear();
-  if (rows.empty()) {
-    FRange = {};
-    return;
+  if (!hasValue && !hasInline) return false;
+  if (hasValue && type != u"inlineStr") {
+    if (type == u"s") {
+      const int shared = value.toInt();
+      if (shared >= 0 && size_t(shared) < FSharedEnds.size()) cell.Shared = shared;
+    } else if (type == u"b") {
+      FCellText += value.toInt() ? QLatin1String("True") : QLatin1String("False");
+    } else if (type == u"str" || type == u"e") {
+      FCellText += value;
+    } else {
+      FCellText += NumberText(value.toDouble(), style);
+    }
   }
-  // Columns beyond the data table's fields are never imported.
-  FRange = {firstRow, firstCol, lastRow - firstRow + 1, std::min(lastCol - firstCol + 1, KWorkbookMaxColumns)};
-  FRows.assign(size_t(FRange.RowCount), pugi::xml_node());
-  for (const TRowPos& p : rows)
-    FRows[size_t(p.Row - firstRow)] = p.Node;
+  cell.Length = quint32(FCellText.size()) - cell.Start;
+  return true;
+}
+
+QStringView TXlsxReader::CellText(const TCell& cell) const
+{
+  if (cell.Shared < 0) return QStringView(FCellText).sliced(cell.Start, cell.Length);
+  const quint32 start = cell.Shared == 0 ? 0 : FSharedEnds[size_t(cell.Shared) - 1];
+  return QStringView(FSharedText).sliced(start, FSharedEnds[size_t(cell.Shared)] - start);
 }
 
 QStringList TXlsxReader::RowTexts(int row) const
 {
-  QStringList texts;
-  for (int i = 0; i < FRange.ColCount; ++i)
-    texts << QString();
-  const int index = row - FRange.FirstRow;
-  if (index < 0 || index >= int(FRows.size()) || !FRows[size_t(index)]) return texts;
-  int col = -1;
-  for (pugi::xml_node c : FRows[size_t(index)].children()) {
-    col = ColumnNumber(c, col);
-    const int pos = col - FRange.FirstCol;
-    if (pos >= 0 && pos < FRange.ColCount) texts[pos] = CellText(c);
+  QStringList texts(FRange.ColCount);
+  const auto [begin, end] = std::equal_range(FCells.begin(), FCells.end(), TCell{row, 0, -1, 0, 0},
+                                             [](const TCell& a, const TCell& b) { return a.Row < b.Row; });
+  for (auto c = begin; c != end; ++c) {
+    const int pos = c->Col - FRange.FirstCol;
+    if (pos >= 0 && pos < FRange.ColCount) texts[pos] = CellText(*c).toString();
   }
   return texts;
-}
-
-QString TXlsxReader::CellText(pugi::xml_node cell) const
-{
-  const QByteArray type = cell.attribute("t").value();
-  const pugi::xml_node v = Child(cell, "v");
-  if (type == "inlineStr") return ItemText(Child(cell, "is"));
-  if (!v) return {};
-  if (type == "s") return FSharedStrings.value(v.text().as_int());
-  if (type == "b") return v.text().as_int() ? QStringLiteral("True") : QStringLiteral("False");
-  if (type == "str" || type == "e") return QString::fromUtf8(v.text().get());
-  return NumberText(v.text().as_double(), cell.attribute("s").as_int());
 }
 
 // Dates and times read as the binary format's reader gives them: "yyyy-MM-dd", "hh:mm:ss" or both.

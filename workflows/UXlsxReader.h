@@ -1,11 +1,16 @@
 #pragma once
 
-#include <pugixml.hpp>
+#include <QString>
+#include <functional>
 #include <vector>
 
 #include "workflows/UWorkbookReader.h"
 
-// Office Open XML workbooks (.xlsx): the zip parts read with minizip, their XML with pugixml.
+class QXmlStreamReader;
+
+// Office Open XML workbooks (.xlsx): the zip parts read with minizip, their XML streamed with
+// QXmlStreamReader. Shared strings and the selected sheet's cells are kept as slices of one text
+// each, so a sheet takes little more memory than its own characters.
 class TXlsxReader : public TWorkbookReader {
 public:
   // Reads the workbook's sheet list, shared strings and styles; throws EVantrelError when the
@@ -23,24 +28,37 @@ private:
     QString Name;
     QString Part;
   };
+  // A cell with a value: a shared string by its index, or its own text in FCellText.
+  struct TCell {
+    int Row;
+    int Col;
+    qint32 Shared;  // -1 for own text
+    quint32 Start;
+    quint32 Length;
+  };
 
   QByteArray ReadPart(const QString& part, bool required) const;
-  void LoadDocument(pugi::xml_document& doc, const QString& part, bool required) const;
+  // Walks a part's elements; onStart sees each start element and may read on through the reader.
+  void WalkPart(const QString& part, bool required, const std::function<void(QXmlStreamReader&)>& onStart) const;
   void ReadSheetList();
   void ReadSharedStrings();
   void ReadStyles();
-  [[noreturn]] void RefuseReference(const char* ref) const;
-  int RowNumber(pugi::xml_node row, int previous) const;
-  int ColumnNumber(pugi::xml_node cell, int previous) const;
-  void IndexRows(pugi::xml_node sheetData);
-  QString CellText(pugi::xml_node cell) const;
+  [[noreturn]] void RefuseReference(QStringView ref) const;
+  [[noreturn]] void RefuseDamaged() const;
+  int RowNumber(QXmlStreamReader& xml, int previous) const;
+  int ColumnNumber(QXmlStreamReader& xml, int previous) const;
+  // Reads the cell element the reader stands on; false when it holds no value.
+  bool ReadCell(QXmlStreamReader& xml, TCell& cell);
   QString NumberText(double value, int styleIndex) const;
+  QStringView CellText(const TCell& cell) const;
 
   QString FFileName;
+  mutable qsizetype FInflated{0};  // bytes of all parts read so far
   std::vector<TSheetEntry> FSheets;
-  QStringList FSharedStrings;
+  QString FSharedText;
+  std::vector<quint32> FSharedEnds;      // where each shared string ends in FSharedText
   std::vector<TNumberKind> FStyleKinds;  // per cell format (the "s" attribute)
-  pugi::xml_document FSheetDoc;
-  std::vector<pugi::xml_node> FRows;  // per used-range row, null when the row has no element
+  QString FCellText;
+  std::vector<TCell> FCells;  // of the used range's columns, ordered by row
   TSheetRange FRange;
 };

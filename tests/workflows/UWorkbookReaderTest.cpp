@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <minizip/zip.h>
+#include <zlib.h>
 
 #include "HostileInputs.h"
 #include "TestSupport.h"
@@ -30,7 +32,91 @@ protected:
   }
 };
 
+// The filling of one workbook part: `unit` repeated to about `bytes` bytes.
+struct TFilling {
+  QByteArray Unit;
+  qint64 Bytes;
+};
+
+// Raw deflate data of a text, ended by a full flush: the same text always gives the same bytes,
+// so a megabyte compressed once can be repeated for hundreds of megabytes.
+QByteArray DeflateFlushed(z_stream& zs, const QByteArray& text, int flush)
+{
+  QByteArray out(qsizetype(deflateBound(&zs, uLong(text.size())) + 64), Qt::Uninitialized);
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.constData()));
+  zs.avail_in = uInt(text.size());
+  zs.next_out = reinterpret_cast<Bytef*>(out.data());
+  zs.avail_out = uInt(out.size());
+  deflate(&zs, flush);
+  out.resize(out.size() - qsizetype(zs.avail_out));
+  return out;
+}
+
+// A workbook whose shared strings and sheet hold the fillings, deflated: a few megabytes on
+// disk that inflate to hundreds. Written straight to the file, as the import finds it.
+void WriteInflatingWorkbook(const QString& path, const TFilling& strings, const TFilling& sheet)
+{
+  zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+  ASSERT_TRUE(zip);
+  const auto part = [&](const char* name, const QByteArray& head, const TFilling& filling, const QByteArray& tail) {
+    z_stream zs{};
+    deflateInit2(&zs, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    zipOpenNewFileInZip2_64(zip, name, nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 1, 1, 1);
+    const QByteArray packedHead = DeflateFlushed(zs, head, Z_FULL_FLUSH);
+    zipWriteInFileInZip(zip, packedHead.constData(), unsigned(packedHead.size()));
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(head.constData()), uInt(head.size()));
+    qint64 size = head.size();
+    if (!filling.Unit.isEmpty()) {
+      const QByteArray chunk = filling.Unit.repeated((1 << 20) / filling.Unit.size());
+      const QByteArray packed = DeflateFlushed(zs, chunk, Z_FULL_FLUSH);
+      const uLong chunkCrc = crc32(0, reinterpret_cast<const Bytef*>(chunk.constData()), uInt(chunk.size()));
+      for (; size < filling.Bytes; size += chunk.size()) {
+        zipWriteInFileInZip(zip, packed.constData(), unsigned(packed.size()));
+        crc = crc32_combine(crc, chunkCrc, chunk.size());
+      }
+    }
+    const QByteArray packedTail = DeflateFlushed(zs, tail, Z_FINISH);
+    zipWriteInFileInZip(zip, packedTail.constData(), unsigned(packedTail.size()));
+    crc = crc32_combine(crc, crc32(0, reinterpret_cast<const Bytef*>(tail.constData()), uInt(tail.size())), tail.size());
+    deflateEnd(&zs);
+    zipCloseFileInZipRaw64(zip, ZPOS64_T(size + tail.size()), crc);
+  };
+  part("xl/_rels/workbook.xml.rels", R"(<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml"/>)", {},
+       "</Relationships>");
+  part("xl/workbook.xml", R"(<workbook xmlns:r="r"><sheets><sheet name="S" r:id="rId1"/></sheets>)", {}, "</workbook>");
+  part("xl/sharedStrings.xml", "<sst><si><t>a</t></si>", strings, "</sst>");
+  part("xl/worksheets/sheet1.xml", R"(<worksheet><sheetData><row><c t="s"><v>0</v></c></row>)", sheet,
+       "</sheetData></worksheet>");
+  zipClose(zip, nullptr);
+}
+
 } // namespace
+
+// Shared strings or a sheet that inflate beyond what any import holds are refused while they
+// inflate.
+TEST_F(THostileWorkbookTest, PartsInflatingBeyondTheCapsAreRefused)
+{
+  const TFilling none{};
+  const struct {
+    const char* Name;
+    TFilling Strings, Sheet;
+  } cases[] = {
+    {"21 million empty shared strings", {"<si><t/></si>", 275'000'000}, none},
+    {"a sheet of 275 MB", none, {R"(<row><c t="s"><v>0</v></c></row>)", 275'000'000}},
+  };
+  for (const auto& c : cases) {
+    const QString path = Path("bomb.xlsx");
+    QFile::remove(path);
+    WriteInflatingWorkbook(path, c.Strings, c.Sheet);
+    EXPECT_LT(QFileInfo(path).size(), 8 << 20) << c.Name;
+    try {
+      TWorkbookReader::Open(path)->SelectSheet(0);
+      ADD_FAILURE() << c.Name << ": read";
+    } catch (const EVantrelError& e) {
+      EXPECT_TRUE(e.Message().contains("more data than can be imported")) << c.Name << ": " << e.Message().toStdString();
+    }
+  }
+}
 
 TEST_F(THostileWorkbookTest, RowsOutOfOrderArePlacedByTheirNumbers)
 {
