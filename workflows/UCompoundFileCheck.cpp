@@ -1,6 +1,7 @@
 #include "workflows/UCompoundFileCheck.h"
 
 #include <QtEndian>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -31,6 +32,7 @@ public:
     for (qsizetype i = 0; i < FEntries.size(); i += KEntrySize)
       CheckEntry(i / KEntrySize);
   }
+  QByteArray& Workbook() { return FWorkbook; }
 
 private:
   quint16 U16(const QByteArray& b, qsizetype pos) const { return qFromLittleEndian<quint16>(b.constData() + pos); }
@@ -186,12 +188,14 @@ private:
     if (size < KMiniCutoff) {
       const std::vector<quint32> chain = MiniChain(start, size);
       if (workbook)
-        CheckRecords(ReadMini(chain).left(qsizetype(size)));
+        FWorkbook = ReadMini(chain).left(qsizetype(size));
     } else {
       const std::vector<quint32> chain = Chain(start, FFat, FUsed, (size + FSectorSize - 1) / FSectorSize);
       if (workbook)
-        CheckRecords(Read(chain).left(qsizetype(size)));
+        FWorkbook = Read(chain).left(qsizetype(size));
     }
+    if (workbook)
+      CheckRecords(FWorkbook);
     FWorkbookSeen = FWorkbookSeen || workbook;
   }
 
@@ -274,16 +278,19 @@ private:
   QByteArray FMiniStream;
   quint64 FMiniStreamSize{0};
   bool FWorkbookSeen{false};
+  QByteArray FWorkbook;  // the checked workbook stream
   std::vector<bool> FUsed;      // sectors already met in a chain
   std::vector<bool> FMiniUsed;  // the same for mini sectors
 };
 
 } // namespace
 
-QString TCompoundFileCheck::Problem(const QByteArray& file)
+QString TCompoundFileCheck::Problem(const QByteArray& file, QByteArray* workbook)
 {
   try {
-    TCompoundReader(file).Check();
+    TCompoundReader reader(file);
+    reader.Check();
+    if (workbook) *workbook = std::move(reader.Workbook());
     return {};
   } catch (const TBad& bad) {
     return bad.What;

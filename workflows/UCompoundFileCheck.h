@@ -9,6 +9,7 @@
 // than any, no shorter than their kind, and used ranges within a sheet's rows and columns.
 class TCompoundFileCheck {
 public:
-  // Empty when the file holds together; else what does not.
-  static QString Problem(const QByteArray& file);
+  // Empty when the file holds together; else what does not. The workbook stream, when asked for,
+  // is the one checked: every record within it and no shorter than its kind.
+  static QString Problem(const QByteArray& file, QByteArray* workbook = nullptr);
 };

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
+#include <climits>
 #include <cstring>
 #include <optional>
 
@@ -126,6 +128,97 @@ bool ReadSheet(TAnswer& answer, TXlsReader::TSheet& sheet)
   }
 }
 
+// A cell whose value is an error: a formula's result or a constant.
+struct TErrorCell {
+  int Row;
+  int Col;
+  QString Text;
+};
+
+// The text a workbook shows for an error code, as the other format stores it.
+QString ErrorText(quint8 code)
+{
+  switch (code) {
+  case 0x00: return QStringLiteral("#NULL!");
+  case 0x07: return QStringLiteral("#DIV/0!");
+  case 0x0F: return QStringLiteral("#VALUE!");
+  case 0x17: return QStringLiteral("#REF!");
+  case 0x1D: return QStringLiteral("#NAME?");
+  case 0x24: return QStringLiteral("#NUM!");
+  default: return QStringLiteral("#N/A");
+  }
+}
+
+// The records of a workbook stream from an offset on: each one's type, length and data, up to the
+// first that does not lie within the stream.
+template <typename F>
+void ForEachRecord(const QByteArray& stream, qsizetype pos, F onRecord)
+{
+  while (pos + 4 <= stream.size()) {
+    const quint16 type = qFromLittleEndian<quint16>(stream.constData() + pos);
+    const quint16 length = qFromLittleEndian<quint16>(stream.constData() + pos + 2);
+    if (pos + 4 + length > stream.size() || !onRecord(type, length, stream.constData() + pos + 4)) return;
+    pos += 4 + length;
+  }
+}
+
+// The error cells of the 0-based worksheet: the library reports no value for them.
+std::vector<TErrorCell> ErrorCells(const QByteArray& stream, int sheet)
+{
+  // The worksheets' offsets, in the order their names are listed up to the end of the globals.
+  std::vector<quint32> sheets;
+  ForEachRecord(stream, 0, [&](quint16 type, quint16 length, const char* data) {
+    if (type == 0x0085 && length >= 7 && data[5] == 0) sheets.push_back(qFromLittleEndian<quint32>(data));
+    return type != 0x000A;
+  });
+  if (sheet < 0 || size_t(sheet) >= sheets.size()) return {};
+  std::vector<TErrorCell> cells;
+  int depth = 0;  // charts embedded in the sheet have parts of their own
+  const auto u16 = [](const char* data) { return int(qFromLittleEndian<quint16>(data)); };
+  ForEachRecord(stream, sheets[size_t(sheet)], [&](quint16 type, quint16 length, const char* data) {
+    if (type == 0x0809) ++depth;
+    else if (type == 0x000A && --depth <= 0) return false;
+    if (depth != 1) return depth > 0;
+    // A formula's result is an error when its last two bytes are 0xFFFF and its first is 2.
+    if (type == 0x0006 && length >= 20 && u16(data + 12) == 0xFFFF && data[6] == 2)
+      cells.push_back({u16(data), u16(data + 2), ErrorText(quint8(data[8]))});
+    else if (type == 0x0205 && length >= 8 && data[7] == 1)
+      cells.push_back({u16(data), u16(data + 2), ErrorText(quint8(data[6]))});
+    return true;
+  });
+  return cells;
+}
+
+// Widens the sheet's used range to its error cells and fills them in where the helper sent nothing.
+void AddErrorCells(TXlsReader::TSheet& sheet, const std::vector<TErrorCell>& errors)
+{
+  if (errors.empty()) return;
+  const TSheetRange old = sheet.Range;
+  const bool used = old.RowCount > 0 && old.ColCount > 0;
+  int firstRow = used ? old.FirstRow : INT_MAX, lastRow = used ? old.FirstRow + old.RowCount - 1 : -1;
+  int firstCol = used ? old.FirstCol : INT_MAX, lastCol = used ? old.FirstCol + old.ColCount - 1 : -1;
+  for (const TErrorCell& e : errors) {
+    firstRow = std::min(firstRow, e.Row);
+    lastRow = std::max(lastRow, e.Row);
+    firstCol = std::min(firstCol, e.Col);
+    lastCol = std::max(lastCol, e.Col);
+  }
+  TXlsReader::TSheet merged;
+  merged.Range = {firstRow, firstCol, lastRow - firstRow + 1, std::min(lastCol - firstCol + 1, KWorkbookMaxColumns)};
+  const qsizetype cols = merged.Range.ColCount;
+  merged.Cells.resize(qsizetype(merged.Range.RowCount) * cols);
+  const auto cell = [&](int row, int col) -> QString* {
+    const int c = col - firstCol;
+    return c < cols ? &merged.Cells[qsizetype(row - firstRow) * cols + c] : nullptr;
+  };
+  for (int r = 0; r < old.RowCount; ++r)
+    for (int c = 0; c < old.ColCount; ++c)
+      if (QString* target = cell(old.FirstRow + r, old.FirstCol + c)) *target = sheet.Cells[qsizetype(r) * old.ColCount + c];
+  for (const TErrorCell& e : errors)
+    if (QString* target = cell(e.Row, e.Col); target && target->isEmpty()) *target = e.Text;
+  sheet = std::move(merged);
+}
+
 } // namespace
 
 TXlsReader::TXlsReader(const QString& fileName) : FFileName(fileName)
@@ -134,7 +227,7 @@ TXlsReader::TXlsReader(const QString& fileName) : FFileName(fileName)
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly))
     throw EVantrelError(QStringLiteral("Cannot open file \"%1\"").arg(fileName));
-  const QString problem = TCompoundFileCheck::Problem(file.readAll());
+  const QString problem = TCompoundFileCheck::Problem(file.readAll(), &FWorkbook);
   if (!problem.isEmpty())
     throw EVantrelError(QStringLiteral("\"%1\" is not a readable Excel workbook: %2").arg(fileName, problem));
   file.close();
@@ -147,6 +240,7 @@ TXlsReader::TXlsReader(const QString& fileName) : FFileName(fileName)
   if (first == '1') {
     FFirstSheet.emplace();
     if (!ReadSheet(answer, *FFirstSheet)) throw EVantrelError(unreadable);
+    AddErrorCells(*FFirstSheet, ErrorCells(FWorkbook, 0));
   }
   if ((first != '0' && first != '1') || !answer.AtEnd("END1")) throw EVantrelError(unreadable);
 }
@@ -165,6 +259,7 @@ void TXlsReader::SelectSheet(int index)
   TAnswer answer(bytes);
   TSheet sheet;
   if (!answer.Tag("VXL1") || !ReadSheet(answer, sheet) || !answer.AtEnd("END1")) throw EVantrelError(failure);
+  AddErrorCells(sheet, ErrorCells(FWorkbook, index));
   FSheet = std::move(sheet);
 }
 

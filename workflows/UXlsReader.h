@@ -28,6 +28,7 @@ private:
   QByteArray Ask(const QStringList& arguments, const QString& failure) const;
 
   QString FFileName;
+  QByteArray FWorkbook;  // the workbook stream, for what the library does not report
   QStringList FSheetNames;
   // Comes with the names: most workbooks have one sheet, and the library reads the file once.
   std::optional<TSheet> FFirstSheet;

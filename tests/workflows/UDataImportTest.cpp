@@ -271,6 +271,17 @@ TEST_P(TExcelFixtureTest, IntegerFieldTakesTheCellNumber)
 
 INSTANTIATE_TEST_SUITE_P(Formats, TExcelFixtureTest, ::testing::Values("sheet.xls", "sheet.xlsx"));
 
+// Formulas that end in errors, saved by LibreOffice in both formats: each reads as the error's text,
+// also where it is the only value of its row.
+TEST_P(TExcelFixtureTest, FormulaErrorsReadAsTheirText)
+{
+  const QString file = QString(GetParam()).replace("sheet.", "errors.");
+  const QString n = QStringLiteral("<null>");
+  TScriptedUi ui;
+  ImportExcelToDataSet(FixturePath(file), FTable, Fields(20), 0, 0, false, true, ui.Ui());
+  EXPECT_EQ(Rows(FTable, 4), QList<QStringList>({{"value", "#VALUE!", "#DIV/0!", "#N/A"}, {"#VALUE!", n, n, n}}));
+}
+
 // A two-sheet workbook made by libxlsxwriter, so the picker has a choice.
 void WriteTwoSheetBook(const QString& path)
 {
