@@ -620,7 +620,10 @@ void TLabelGridEx::PrintSelf270(QPainter* Canvas, TLength xOff, TLength yOff, do
 
 void TLabelGridEx::Save2Node(TXmlNode node) const
 {
+  // The table's own format lists its edges besides the base keys (which write "Selected").
   TLabelItem::Save2Node(node);
+  node.SetSonLength("Right", Right());
+  node.SetSonLength("Bottom", Bottom());
   node.SetSonInt("ColCnt", ColCnt());
   node.SetSonInt("RowCnt", RowCnt());
   node.vecSetSonCurrList("RowHeight", FSizes[KRows]);
@@ -642,6 +645,11 @@ void TLabelGridEx::Save2Node(TXmlNode node) const
 void TLabelGridEx::Load4Node(TXmlNode node)
 {
   TLabelItem::Load4Node(node);
+  // Files without the edges keep those of width and height; either way the grid's sizes decide below.
+  if (node.vecFindNode("Right"))
+    SetRight(node.GetSonLength("Right"));
+  if (node.vecFindNode("Bottom"))
+    SetBottom(node.GetSonLength("Bottom"));
   FSizes[KRows].clear();
   FSizes[KCols].clear();
   FGrids.clear();

@@ -35,6 +35,8 @@ public:
 protected:
   bool LoadContent(const QString& suffix, const QByteArray& bytes) override;
   void PaintContent(QPainter& canvas, const QRect& target) const override;
+  // A page's white paper never hides what lies below it.
+  bool WhiteIsSeeThrough(int) const override { return true; }
 
 private:
   bool LoadPdf(const QByteArray& bytes);

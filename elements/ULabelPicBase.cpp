@@ -50,6 +50,18 @@ QImage TLabelPicBase::RotateBitmapQuarter(const QImage& bitmap, int type)
   }
 }
 
+QImage TLabelPicBase::WhiteToTransparent(const QImage& bitmap)
+{
+  QImage image = bitmap.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if (line[x] == 0xFFFFFFFFu)
+        line[x] = 0;
+  }
+  return image;
+}
+
 QString TLabelPicBase::CurrentPath() const
 {
   return FPathPara.isEmpty() ? QString() : FOwner->GetTextValue(FPathPara, false);
@@ -111,6 +123,8 @@ const QImage& TLabelPicBase::GenBits(int theAngle, TPicBits& theBits, double dx)
   image = RotateBitmapQuarter(image, theAngle);
   if (FIsBlack && !image.isNull())
     image = TLabelRender::ToOneBit(image);
+  if (WhiteIsSeeThrough(theAngle) && !image.isNull())
+    image = WhiteToTransparent(image);
   theBits = TPicBits{image, path, theAngle, size, FContentSerial, FIsBlack, true};
   return theBits.Image;
 }

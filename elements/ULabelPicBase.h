@@ -50,6 +50,8 @@ public:
   // Turns a picture: 1 a quarter anticlockwise, 2 a half, 3 a quarter clockwise, 4 mirrored left to right,
   // 5 top to bottom; anything else leaves it.
   static QImage RotateBitmapQuarter(const QImage& bitmap, int type);
+  // The picture with every pure white pixel made fully transparent.
+  static QImage WhiteToTransparent(const QImage& bitmap);
 
   bool IsJustShow() const { return FIsJustShow; }
   void SetIsJustShow(bool value) { FIsJustShow = value; }
@@ -70,6 +72,8 @@ protected:
   virtual bool LoadContent(const QString& suffix, const QByteArray& bytes) = 0;
   // Paints the content over the whole of target on a white ground, its aspect not kept.
   virtual void PaintContent(QPainter& canvas, const QRect& target) const = 0;
+  // Whether the white of a bitmap at this turn lets the elements below show: a turned picture's does.
+  virtual bool WhiteIsSeeThrough(int turn) const { return turn != 0; }
   // The content changed: every bitmap is rebuilt at its next use.
   void ContentChanged() { ++FContentSerial; }
 

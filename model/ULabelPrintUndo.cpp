@@ -15,7 +15,7 @@ constexpr TLength KPasteShift = 10_mm;
 bool IsPastableClass(const QString& name)
 {
   static const QSet<QString> classes{"TLabelLine", "TLabelRect", "TLabelText", "TLabelBar1D", "TLabelBar2D",
-                                     "TLabelPic",  "TLabelConvert", "TLabelGrid", "TLabelPdf"};
+                                     "TLabelPic",  "TLabelConvert", "TLabelGrid", "TLabelPdf", "TLabelGridEx"};
   return classes.contains(name);
 }
 

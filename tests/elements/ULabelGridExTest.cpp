@@ -306,3 +306,37 @@ TEST_F(ULabelGridExTest, ALabelFileKeepsTheCellTableWhole)
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(SavedNode(*table).toStdString(), SavedNode(*FTable).toStdString());
 }
+
+// The table's node lists its edges and its selection besides the base keys, and reads them back.
+TEST_F(ULabelGridExTest, ItsNodeWritesAndReadsRightBottomAndSelected)
+{
+  FTable->SetSelected(true);
+  TXmlDocument xml("TLabelGridEx");
+  FTable->Save2Node(xml.Root());
+  const TXmlNode node = xml.Root();
+  EXPECT_EQ(node.GetSonLength("Right"), 40_mm);
+  EXPECT_EQ(node.GetSonLength("Bottom"), 40_mm);
+  EXPECT_EQ(node.vecGetSonValue("Selected"), "1");
+  TLabelGridEx back(&FDoc);
+  back.Load4Node(node);
+  EXPECT_EQ(back.Left(), 10_mm);
+  EXPECT_EQ(back.Right(), 40_mm);
+  EXPECT_EQ(back.Bottom(), 40_mm);
+  EXPECT_TRUE(back.Selected());
+  EXPECT_EQ(SavedNode(back), SavedNode(*FTable));
+}
+
+// Copy and paste carry a cell table like any other element: the pasted one is whole and shifted.
+TEST_F(ULabelGridExTest, CopyAndPasteCarryTheTable)
+{
+  RegisterElementClasses();
+  FTable->Split(CellAt(*FTable, 1, 1), 1, 2);
+  FTable->SetSelected(true);
+  const QString clip = FDoc.SaveSelectedItemsToString();
+  ASSERT_EQ(FDoc.LoadItemsFromString(clip), 1);
+  auto* pasted = dynamic_cast<TLabelGridEx*>(FDoc.Item(FDoc.ItemCount() - 1));
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_EQ(pasted->Grids().size(), FTable->Grids().size());
+  EXPECT_EQ(pasted->ColCnt(), 4);
+  EXPECT_GT(pasted->Left(), FTable->Left());
+}

@@ -12,6 +12,7 @@
 #include "elements/UElementClasses.h"
 #include "elements/ULabelPdf.h"
 #include "elements/ULabelPic.h"
+#include "elements/ULabelRect.h"
 #include "model/UDataTable.h"
 #include "model/UDrawHelper.h"
 #include "model/UError.h"
@@ -300,4 +301,35 @@ TEST_F(LabelPic, LabelPngPrintsPictureAndPdf)
   EXPECT_FALSE(dark(18, 7));
   EXPECT_TRUE(dark(34, 15));
   EXPECT_FALSE(dark(46, 15));
+}
+
+// White is see-through on a PDF page and on a turned picture, so a black block below them still shows
+// where they are white, on the design surface and in print; an unturned picture stays opaque.
+TEST_F(LabelPic, WhiteOfPdfPagesAndTurnedPicturesIsSeeThrough)
+{
+  auto* block = static_cast<TLabelRect*>(FDoc.AddItem(std::make_unique<TLabelRect>(&FDoc)));
+  block->SetLeft(0_mm);
+  block->SetTop(0_mm);
+  block->SetRight(60_mm);
+  block->SetBottom(40_mm);
+  block->SetIsFill(true);
+  // Black on its left half only: the right half is white paper.
+  Add<TLabelPdf>(Write("a4.pdf", PdfBytes(1)), 0, 0, 20, 40);
+  // Turned a quarter clockwise to 10 x 40 mm: black above, white below.
+  auto* turned = Add<TLabelPic>(Write("half.png", Encoded(HalfBlack(40, 20), "PNG")), 22, 0, 62, 10);
+  turned->Rotate();
+  auto* flat = Add<TLabelPic>(Write("flat.png", Encoded(HalfBlack(40, 20), "PNG")), 44, 0, 60, 40);
+  ASSERT_EQ(flat->Angle(), 0);
+  const double d = FDoc.DotsPerMM();
+  const auto gray = [d](const QImage& image, double x, double y) {
+    return qGray(image.pixel(Dots(d, x), Dots(d, y)));
+  };
+  const QImage design = TLabelRender(FDoc).RenderDesign(QSize(800, 500), 0, 0, Qt::white);
+  const TFlatCell cell(FDoc, 300, 0);
+  for (const QImage* image : {&design, &cell.Image()}) {
+    EXPECT_EQ(gray(*image, 15, 20), 0) << "the block shows through the page's white half";
+    EXPECT_EQ(gray(*image, 27, 30), 0) << "through the turned picture's white";
+    EXPECT_EQ(gray(*image, 58, 20), 255) << "the unturned picture's white covers the block";
+  }
+  EXPECT_TRUE(design.save(QDir(BinDir()).filePath("../vantrel-see-through.png")));
 }
