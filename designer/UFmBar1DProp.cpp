@@ -80,7 +80,8 @@ void TFmBar1DProp::BuildTextGroup()
                    {TPropRefresh::Show, TPropRefresh::Repaint, TPropRefresh::Rulers});
   lab7 = AddLabel(grid, 3, "lab7", "字体高度(mm) ");
   txtFontHeight = AddEdit(grid, 3, 1, "txtFontHeight");
-  ApplyMMOn(txtFontHeight, [](TLabelPrint& d, TLength v) { d.SetSelectedItemFontHeight(v); }, KRepaintRulers);
+  ApplyMMOn(txtFontHeight, [](TLabelPrint& d, TLength v) { d.SetSelectedItemFontHeight(v); }, KRepaintRulers,
+            true);
   lab8 = AddLabel(grid, 4, "lab8", "字体宽度(mm) ");
   txtFontWidth = AddEdit(grid, 4, 1, "txtFontWidth");
   ApplyMMOn(txtFontWidth, [](TLabelPrint& d, TLength v) { d.SetSelectedItemFontWidth(v); }, KRepaintRulers);
@@ -161,6 +162,7 @@ void TFmBar1DProp::UpdateMsg()
     return;
   UpdatePositionMsg(KSection);
   ApplyTexts(KSection, {{grp2, "GroupBarcode", "条码"},
+                        {GroupBox2, "GroupText", "文本"},
                         {lab5, "Rotate", "旋转角度"},
                         {ckPrintBetter, "PrintBetter", "打印优化"},
                         {ckShowText, "ShowText", "显示文本"},
@@ -170,6 +172,7 @@ void TFmBar1DProp::UpdateMsg()
                         {cxLabel4, "FontGap", "字符间隔"},
                         {cxLabel2, "AlignStyle", "对方方式"},
                         {cxLabel6, "FontStyle", "字体样式"}});
+  UpdateGlyphTips(KSection);
   UpdateGS1TemplateMsg(KSection);
   SetListTexts(ckFontSize, FontSizeNames(!gSet || gSet->Language == QLatin1String("CHINESE")));
 }

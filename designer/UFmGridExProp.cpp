@@ -180,9 +180,10 @@ void TFmGridExProp::BuildButtons()
      }},
   };
   for (const auto& b : buttons) {
-    *b.Button = new QPushButton(QString::fromUtf8(b.Caption), strip);
+    *b.Button = new QPushButton(strip);
     (*b.Button)->setObjectName(b.Name);
-    (*b.Button)->setFixedSize(100, 38);
+    (*b.Button)->setFixedSize(100, 44);
+    WrapCaption(*b.Button, QString::fromUtf8(b.Caption));
     grid->addWidget(*b.Button, b.Row, b.Column);
     connect(*b.Button, &QPushButton::clicked, this, [this, run = b.Run] { Change(run); });
   }
@@ -290,5 +291,23 @@ void TFmGridExProp::UpdateMsg()
                         {ckHasLeft, "FrameLeft", "左边框"},
                         {ckHasRight, "FrameRight", "右边框"},
                         {btRowEqual, "RowEqual", "平均分布各行"},
-                        {btColumnEqual, "ColEqual", "平均分布各列"}});
+                        {btColumnEqual, "ColEqual", "平均分布各列"},
+                        {cxLabel6, "CurRow", "当前行"},
+                        {cxLabel7, "CurCol", "当前列"},
+                        {cxLabel1, "CurRowHeight", "当前行高"},
+                        {cxLabel8, "CurColWidth", "当前列宽"},
+                        {ckHasLineLT2RB, "LineLT2RB", "左上斜线"},
+                        {ckHasLineLB2RT, "LineLB2RT", "右上斜线"},
+                        {btDeleteRow, "btDeleteRow", "删除行"},
+                        {btDeleteColumn, "btDeleteColumn", "删除列"},
+                        {btInsertRowUP, "btInsertRowUP", "上方插入行"},
+                        {btInsertColLeft, "btInsertColLeft", "左侧插入列"},
+                        {btInsertRowDown, "btInsertRowDown", "下方插入行"},
+                        {btInsertColRight, "btInsertColRight", "右侧插入列"},
+                        {btMerge, "btMerge", "合并单元格"},
+                        {btMergeRow, "btMergeRow", "合并行"},
+                        {btSplit, "btSplit", "拆分单元格"},
+                        {cxButton2, "cxButton2", "合并列"}});
+  if (FSplit)
+    FSplit->UpdateMsg();
 }

@@ -126,4 +126,5 @@ void TFmLineProp::UpdateMsg()
   SetListTexts(cmbCapStart, caps);
   SetListTexts(cmbCapEnd, caps);
   SetListTexts(cmbCapDash, ListTexts("CapDashItem", DashCapNames()));
+  SetListTexts(cmbPenStyle, ListMsg(KSection, "PenStyle", {"实线", "段线", "虚线", "段点", "段点点"}));
 }

@@ -116,4 +116,5 @@ void TFmPicProp::UpdateMsg()
                         {Check_KeepRatio, "KeepRatio", "保持纵横比"},
                         {GroupBoxPathPara, "GroupBoxPathPara", "路径参数"},
                         {ButtonSelectPara, "ButtonSelectPara", "选择参数"}});
+  UpdateGlyphTips(KSection);
 }

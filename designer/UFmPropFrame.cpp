@@ -27,6 +27,7 @@ namespace {
 constexpr int KEditWidth = 60;
 constexpr int KEditHeight = 24;
 constexpr int KBodyWidth = 320;
+const char* const KWrappedCaption = "WrappedCaption";
 
 // Dots per millimetre as the panels hold them, in single precision.
 float DotsPerMM(int dpi)
@@ -113,6 +114,7 @@ QString TFmPropFrame::Msg(const QString& section, const QString& key, const char
 
 void TFmPropFrame::Refresh(const TPropRefreshes& steps)
 {
+  MarkModified();
   for (TPropRefresh step : steps) {
     switch (step) {
     case TPropRefresh::Repaint:
@@ -130,9 +132,19 @@ void TFmPropFrame::Refresh(const TPropRefreshes& steps)
   }
 }
 
+void TFmPropFrame::MarkModified()
+{
+  // Panel edits push no undo state, yet closing or a new label must not drop them.
+  if (Doc())
+    Doc()->IsModified = true;
+}
+
 QString TFmPropFrame::MMText(TLength value)
 {
-  return QLocale().toString(value.ToMM(), 'f', 2);
+  // Grouped thousands would read back as a decimal point: "1,500.00" is 1.5 mm.
+  QLocale locale;
+  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  return locale.toString(value.ToMM(), 'f', 2);
 }
 
 QString TFmPropFrame::DotsText(TLength value, int dpi)
@@ -147,7 +159,12 @@ QString TFmPropFrame::ShortMMText(TLength value)
 
 bool TFmPropFrame::ParseMM(const QString& text, TLength& value)
 {
-  return TryStrToLength(text, value);
+  // A length that a label file cannot hold would silently come back shorter.
+  TLength typed;
+  if (!TryStrToLength(text, typed) || typed > KMaxReadLength || typed < -KMaxReadLength)
+    return false;
+  value = typed;
+  return true;
 }
 
 bool TFmPropFrame::ParseDots(const QString& text, int dpi, TLength& value)
@@ -240,12 +257,42 @@ QAbstractButton* TFmPropFrame::AddGlyphButton(QWidget* parent, const char* name,
   button->setObjectName(name);
   button->setIcon(PanelGlyph(icon));
   button->setIconSize(QSize(20, 20));
-  button->setToolTip(tip);
+  // A button that shows a picture only says in words what it does, to the pointer and to screen readers.
+  const QString said = tip.isEmpty() ? QString::fromUtf8(GlyphTip(name)) : tip;
+  button->setToolTip(said);
+  button->setAccessibleName(said);
   button->setFocusPolicy(Qt::NoFocus);
   button->setAutoRaise(true);
   // Checked is the form's "not flat": the button that matches the element.
   button->setCheckable(true);
   return button;
+}
+
+const char* TFmPropFrame::GlyphTip(const char* name)
+{
+  static const std::pair<const char*, const char*> tips[] = {
+    {"btFontD_up", "文字方向 0°"},     {"btFontD_left", "文字方向 90°"},  {"btFontD_down", "文字方向 180°"},
+    {"btFontD_right", "文字方向 270°"}, {"btHAlign_left", "左对齐"},       {"btHAlign_center", "水平居中"},
+    {"btHAlign_right", "右对齐"},       {"btVAlign_top", "顶端对齐"},      {"btVAlign_center", "垂直居中"},
+    {"btVAlign_bottom", "底端对齐"},    {"btBold", "粗体"},                {"btItalic", "斜体"},
+    {"btUnderLine", "下划线"},          {"ButtonFull", "铺满标签"},        {"ButtonResetSize", "恢复页面大小"},
+  };
+  for (const auto& [key, tip] : tips)
+    if (qstrcmp(key, name) == 0)
+      return tip;
+  return "";
+}
+
+void TFmPropFrame::UpdateGlyphTips(const QString& section)
+{
+  for (QToolButton* button : FBody->findChildren<QToolButton*>()) {
+    const QByteArray name = button->objectName().toLatin1();
+    if (!*GlyphTip(name.constData()))
+      continue;
+    const QString tip = Msg(section, button->objectName(), GlyphTip(name.constData()));
+    button->setToolTip(tip);
+    button->setAccessibleName(tip);
+  }
 }
 
 QWidget* TFmPropFrame::AddButtonRow(QGridLayout* grid, int row)
@@ -318,12 +365,41 @@ void TFmPropFrame::ApplyTexts(const QString& section, std::initializer_list<TCap
 
 void TFmPropFrame::SetCaption(QWidget* control, const QString& text)
 {
-  if (auto* label = qobject_cast<QLabel*>(control))
+  if (auto* label = qobject_cast<QLabel*>(control)) {
     label->setText(text);
-  else if (auto* group = qobject_cast<QGroupBox*>(control))
+  } else if (auto* group = qobject_cast<QGroupBox*>(control)) {
     group->setTitle(text);
-  else if (auto* button = qobject_cast<QAbstractButton*>(control))
-    button->setText(text);
+  } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+    if (auto* wrapped = button->findChild<QLabel*>(KWrappedCaption, Qt::FindDirectChildrenOnly)) {
+      wrapped->setText(text);
+      button->setAccessibleName(text);
+    } else {
+      button->setText(text);
+    }
+  }
+}
+
+void TFmPropFrame::WrapCaption(QAbstractButton* button, const QString& text)
+{
+  // A fixed button whose caption would be cut in some languages breaks it into lines instead.
+  auto* caption = new QLabel(text, button);
+  caption->setObjectName(KWrappedCaption);
+  caption->setWordWrap(true);
+  caption->setAlignment(Qt::AlignCenter);
+  caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+  auto* layout = new QHBoxLayout(button);
+  layout->setContentsMargins(3, 1, 3, 1);
+  layout->addWidget(caption);
+  button->setAccessibleName(text);
+}
+
+QStringList TFmPropFrame::ListMsg(const QString& section, const char* key, std::initializer_list<const char*> builtIn)
+{
+  QStringList texts;
+  int i = 0;
+  for (const char* text : builtIn)
+    texts << Msg(section, QString::fromLatin1(key) + QString::number(i++), text);
+  return texts;
 }
 
 void TFmPropFrame::SetListTexts(QComboBox* list, const QStringList& texts)
@@ -351,14 +427,14 @@ void TFmPropFrame::ApplyFontNameOn(QComboBox* box, std::function<void(const QStr
 }
 
 void TFmPropFrame::ApplyEdit(QLineEdit* edit, const std::function<bool(TLength&)>& parse, const TLengthSetter& set,
-                             const TPropRefreshes& steps)
+                             const TPropRefreshes& steps, bool positive)
 {
   // Only a text the user changed applies, once; leaving an untouched edit changes nothing.
   if (!edit->isModified() || !Doc())
     return;
   edit->setModified(false);
   TLength value;
-  if (!parse(value)) {
+  if (!parse(value) || (positive && value <= TLength())) {
     UpdateShow();
     return;
   }
@@ -370,18 +446,18 @@ void TFmPropFrame::ApplyEdit(QLineEdit* edit, const std::function<bool(TLength&)
   }
 }
 
-void TFmPropFrame::ApplyMMOn(QLineEdit* edit, TLengthSetter set, TPropRefreshes steps)
+void TFmPropFrame::ApplyMMOn(QLineEdit* edit, TLengthSetter set, TPropRefreshes steps, bool positive)
 {
-  connect(edit, &QLineEdit::editingFinished, this, [this, edit, set, steps] {
-    ApplyEdit(edit, [edit](TLength& v) { return ParseMM(edit->text(), v); }, set, steps);
+  connect(edit, &QLineEdit::editingFinished, this, [this, edit, set, steps, positive] {
+    ApplyEdit(edit, [edit](TLength& v) { return ParseMM(edit->text(), v); }, set, steps, positive);
   });
 }
 
-void TFmPropFrame::ApplyDotsOn(QLineEdit* edit, TLengthSetter set, TPropRefreshes steps)
+void TFmPropFrame::ApplyDotsOn(QLineEdit* edit, TLengthSetter set, TPropRefreshes steps, bool positive)
 {
-  connect(edit, &QLineEdit::editingFinished, this, [this, edit, set, steps] {
+  connect(edit, &QLineEdit::editingFinished, this, [this, edit, set, steps, positive] {
     ApplyEdit(edit, [this, edit](TLength& v) { return Doc() && ParseDots(edit->text(), Doc()->FDPI, v); }, set,
-              steps);
+              steps, positive);
   });
 }
 
@@ -473,4 +549,5 @@ void TFmPropFrame::UpdatePositionMsg(const QString& section)
   lab2->setText(Msg(section, "MarginTop", "顶边距"));
   lab3->setText(Msg(section, "Width", "宽度"));
   lab4->setText(Msg(section, "Height", "高度"));
+  Check_IsLock->setText(Msg(section, "Check_IsLock", "元素位置锁定"));
 }

@@ -53,7 +53,8 @@ public:
   // changes nothing.
   virtual void UpdateMsg() {}
 
-  // Millimetres as the panels show them ("%.2f" in the user's locale) and lengths as printer dots.
+  // Millimetres as the panels show them ("%.2f" with the user's decimal point, never grouped) and lengths
+  // as printer dots.
   static QString MMText(TLength value);
   static QString DotsText(TLength value, int dpi);
   // The shortest decimal text of a length in the user's locale (3.163, not 3.16).
@@ -65,6 +66,8 @@ public:
   static QString Msg(const QString& section, const QString& key, const char* builtIn);
   // A label's, group's or button's caption.
   static void SetCaption(QWidget* control, const QString& text);
+  // The button's caption broken into lines within its size, so that no language loses part of it.
+  static void WrapCaption(QAbstractButton* button, const QString& text);
 
 protected:
   // The element's values into the controls; signals are blocked meanwhile.
@@ -79,7 +82,9 @@ protected:
   // The section of the language file and a text of it, or the built-in text; false when the file lacks
   // the section.
   bool HasSection(const QString& section) const;
+  // Marks the document modified, then refreshes: every applied edit ends here.
   void Refresh(const TPropRefreshes& steps);
+  void MarkModified();
 
   // Controls built the frame's way: named as the form names them, applying through the document.
   QGroupBox* AddGroup(const char* name, const char* caption);
@@ -100,6 +105,10 @@ protected:
                      const TPropRefreshes& steps);
   QComboBox* AddList(QGridLayout* grid, int row, const char* name, const QStringList& items);
   QAbstractButton* AddGlyphButton(QWidget* parent, const char* name, const QString& icon, const QString& tip);
+  // The built-in tooltip of a glyph button by its name ("" for none), and the tips of the panel's glyph
+  // buttons in the current language.
+  static const char* GlyphTip(const char* name);
+  void UpdateGlyphTips(const QString& section);
   // A row of glyph buttons spanning the edit columns.
   QWidget* AddButtonRow(QGridLayout* grid, int row);
   // An editable list of the fonts the system knows; a font name of a label shows as it is written.
@@ -120,12 +129,15 @@ protected:
     const char* BuiltIn;
   };
   static void ApplyTexts(const QString& section, std::initializer_list<TCaptionKey> keys);
+  // The entries of a list by the keys key0, key1, ... of a language section, or their built-in texts.
+  static QStringList ListMsg(const QString& section, const char* key, std::initializer_list<const char*> builtIn);
   // Replaces a list's texts as far as both reach, keeping the rest and the selected entry.
   static void SetListTexts(QComboBox* list, const QStringList& texts);
 
   using TLengthSetter = std::function<void(TLabelPrint&, TLength)>;
-  void ApplyMMOn(QLineEdit* edit, TLengthSetter set, TPropRefreshes steps);
-  void ApplyDotsOn(QLineEdit* edit, TLengthSetter set, TPropRefreshes steps);
+  // A positive edit refuses zero and less (a font height) as it refuses a text that is no number.
+  void ApplyMMOn(QLineEdit* edit, TLengthSetter set, TPropRefreshes steps, bool positive = false);
+  void ApplyDotsOn(QLineEdit* edit, TLengthSetter set, TPropRefreshes steps, bool positive = false);
   void ApplyOnClick(QAbstractButton* button, std::function<void(TLabelPrint&, bool)> set, TPropRefreshes steps);
   void ApplyOnActivated(QComboBox* list, std::function<void(TLabelPrint&, int)> set, TPropRefreshes steps);
   // The font box applies a name chosen from its list or typed and confirmed.
@@ -155,7 +167,7 @@ protected:
 
 private:
   void ApplyEdit(QLineEdit* edit, const std::function<bool(TLength&)>& parse, const TLengthSetter& set,
-                 const TPropRefreshes& steps);
+                 const TPropRefreshes& steps, bool positive);
 
   TLabelItem* FOwnerObj{nullptr};
   TLabelPrint* FOwnerDoc{nullptr};

@@ -91,4 +91,6 @@ void TFmRectProp::UpdateMsg()
                         {cxLabel1, "LineStyle", "线型"},
                         {cxLabel3, "Radius", "圆角半径"},
                         {cbIsFill, "IsFill", "填充"}});
+  SetListTexts(cmbShape, ListMsg(KSection, "ShapeItem", {"矩形", "圆角矩形", "椭圆"}));
+  SetListTexts(cmbPenStyle, ListMsg(KSection, "PenStyle", {"实线", "段线", "虚线", "段点", "段点点"}));
 }

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "designer/UFmPropFrame.h"
 #include "designer/UVecIntegerEdit.h"
 
 namespace {
@@ -44,6 +45,16 @@ TFmSplitPara::TFmSplitPara(QWidget* parent) : QDialog(parent)
   grid->addWidget(edit_col, 1, 1);
   grid->addWidget(Button1, 2, 1);
   connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+  UpdateMsg();
+}
+
+void TFmSplitPara::UpdateMsg()
+{
+  const QString section = QStringLiteral("FmSplitPara");
+  setWindowTitle(TFmPropFrame::Msg(section, "Caption", "表格拆分"));
+  Label1->setText(TFmPropFrame::Msg(section, "Label1", "行数"));
+  Label2->setText(TFmPropFrame::Msg(section, "Label2", "列数"));
+  Button1->setText(TFmPropFrame::Msg(section, "Button1", "确定"));
 }
 
 bool TFmSplitPara::Rows(int& value) const

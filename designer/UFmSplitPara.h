@@ -16,6 +16,8 @@ public:
   // The typed numbers; false for a text that is no whole number.
   bool Rows(int& value) const;
   bool Cols(int& value) const;
+  // The captions of the current language (section "FmSplitPara").
+  void UpdateMsg();
 
   QLabel* Label1{nullptr};
   TVecIntegerEdit* edit_row{nullptr};

@@ -9,6 +9,7 @@
 
 #include "designer/UVecCurrenceEdit.h"
 #include "elements/ULabelText.h"
+#include "model/UGSet.h"
 #include "model/ULabelPrint.h"
 
 namespace {
@@ -69,26 +70,27 @@ void TFmTextProp::BuildFontGroup()
     const char* Name;
     TVecCurrenceEdit* TFmTextProp::*Edit;
     void (TLabelPrint::*Set)(TLength);
+    bool Positive;
   };
   const TEditRow rows[] = {
     {"lab7", "字体高度(mm) ", &TFmTextProp::lab7, "txtFontHeight", &TFmTextProp::txtFontHeight,
-     &TLabelPrint::SetSelectedItemFontHeight},
+     &TLabelPrint::SetSelectedItemFontHeight, true},
     {"lab8", "字体宽度(mm) ", &TFmTextProp::lab8, "txtFontWidth", &TFmTextProp::txtFontWidth,
-     &TLabelPrint::SetSelectedItemFontWidth},
+     &TLabelPrint::SetSelectedItemFontWidth, false},
     {"cxLabel4", "字符间隔(mm) ", &TFmTextProp::cxLabel4, "txtCharSpace", &TFmTextProp::txtCharSpace,
-     &TLabelPrint::SetSelectedItemCharSpace},
+     &TLabelPrint::SetSelectedItemCharSpace, false},
     {"cxLabel5", "行距(mm) ", &TFmTextProp::cxLabel5, "txtLineSpace", &TFmTextProp::txtLineSpace,
-     &TLabelPrint::SetSelectedItemLineSpace},
+     &TLabelPrint::SetSelectedItemLineSpace, false},
   };
   int row = 2;
   for (const TEditRow& r : rows) {
     this->*r.Label = AddLabel(grid, row, r.LabelName, r.Caption);
     this->*r.Edit = AddEdit(grid, row, 1, r.Name);
-    ApplyMMOn(this->*r.Edit, [set = r.Set](TLabelPrint& d, TLength v) { (d.*set)(v); }, KRepaintRulers);
+    ApplyMMOn(this->*r.Edit, [set = r.Set](TLabelPrint& d, TLength v) { (d.*set)(v); }, KRepaintRulers, r.Positive);
     ++row;
   }
   txtFontHeight1 = AddEdit(grid, 2, 2, "txtFontHeight1");
-  ApplyDotsOn(txtFontHeight1, [](TLabelPrint& d, TLength v) { d.SetSelectedItemFontHeight(v); }, KAll);
+  ApplyDotsOn(txtFontHeight1, [](TLabelPrint& d, TLength v) { d.SetSelectedItemFontHeight(v); }, KAll, true);
   BuildButtonRows(grid, row);
   BuildChecks(grid, row + 4);
   AddGS1Template(grid, row + 8);
@@ -218,5 +220,7 @@ void TFmTextProp::UpdateMsg()
                         {cbAutoHeight, "cbAutoHeight", "自动高度"},
                         {cbAutoSmall, "cbAutoSmall", "空间不足时自动缩小字体"},
                         {cbIsConvert, "cbIsConvert", "黑白反显"}});
+  UpdateGlyphTips(KSection);
   UpdateGS1TemplateMsg(KSection);
+  SetListTexts(ckFontSize, FontSizeNames(!gSet || gSet->Language == QLatin1String("CHINESE")));
 }

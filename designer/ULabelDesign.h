@@ -109,6 +109,8 @@ public:
   // Copy puts the selection on the clipboard; paste adds what the data holds.
   void CopySelected();
   void Paste(const QMimeData* data);
+  // Undo or redo one state; the panels follow the elements that remain.
+  void UndoRedo(bool undo);
 
   bool IsMouseDown{false};
   QPointF MovingStartPos;
@@ -152,6 +154,8 @@ protected:
 
 private:
   void Refresh();
+  // A key moved or sized the selection: marked modified, then refreshed.
+  void Changed();
   void SelectObj(QPointF pos);
   void SelectBand(TLabelMouseState state);
   void DoStartMoving(QPointF pos);

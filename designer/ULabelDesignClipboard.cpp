@@ -162,6 +162,7 @@ void TLabelDesign::Paste(const QMimeData* data)
       FLabelPrint->AddItem(std::move(*item))->GenDesignBits(FLabelPrint->DotsPerMM());
     }
   update();
+  UpdateRuler();
   UpdateEditor();
   // A file list without a picture ends the paste here.
   if (!files.isEmpty() && pictureFile.isEmpty())
@@ -180,6 +181,8 @@ void TLabelDesign::PasteItems(const QMimeData& data)
   const QString items = fromUtf16(bytes.left(bytes.size() / 2 * 2));
   if (FLabelPrint->LoadItemsFromString(items) == 0)
     throw EVantrelError(sMsgPasteRefused);
+  FLabelPrint->IsModified = true;
   update();
+  UpdateRuler();
   UpdateEditor();
 }

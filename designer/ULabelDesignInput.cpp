@@ -128,6 +128,28 @@ void TLabelDesign::Refresh()
   UpdateEditor();
 }
 
+void TLabelDesign::Changed()
+{
+  // Key edits push no undo state, yet closing must not drop them.
+  if (FLabelPrint->GetSelectCnt() > 0 && !FLabelPrint->FIsLock)
+    FLabelPrint->IsModified = true;
+  Refresh();
+}
+
+void TLabelDesign::UndoRedo(bool undo)
+{
+  if (!FLabelPrint)
+    return;
+  if (undo ? FLabelPrint->CanUnDo() : FLabelPrint->CanReDo())
+    FLabelPrint->IsModified = true;
+  if (undo)
+    FLabelPrint->UnDo();
+  else
+    FLabelPrint->ReDo();
+  // An element that undo took away leaves the panels too.
+  Refresh();
+}
+
 void TLabelDesign::SelectObj(QPointF pos)
 {
   FLabelPrint->SelectObj(PixelToX(pos.x()), PixelToY(pos.y()));
@@ -343,7 +365,9 @@ void TLabelDesign::EditContent(TLabelItem* anchor)
     return;
   if (anchor->ClassName() == QLatin1String("TLabelText"))
     anchor->ChangeSizeByFontSize();
-  update();
+  // Drawn at once: a barcode learns its module count while drawing, and the panel shows the X dimension
+  // from it.
+  repaint();
   UpdateRuler();
   UpdateEditor();
 }
@@ -353,6 +377,7 @@ void TLabelDesign::EditPaper()
 {
   if (!ShowPaperProperty(window(), *FLabelPrint))
     return;
+  FLabelPrint->IsModified = true;
   UpdateEditor();
   update();
   QApplication::postEvent(window(), new QEvent(static_cast<QEvent::Type>(WM_APPLY_ZOOM)));
@@ -366,7 +391,7 @@ bool TLabelDesign::CtrlKey(int key)
       FLabelPrint->SizingRight_d(dx, TLength());
     else
       FLabelPrint->SizingBottom_d(TLength(), dy);
-    Refresh();
+    Changed();
     return true;
   }
   const auto perform = [this](TMainMessage message) {
@@ -385,7 +410,7 @@ bool TLabelDesign::CtrlKey(int key)
     return true;
   case Qt::Key_A:
     FLabelPrint->SelectAll();
-    update();
+    Refresh();
     return true;
   case Qt::Key_C:
     CopySelected();
@@ -394,12 +419,8 @@ bool TLabelDesign::CtrlKey(int key)
     Paste(QApplication::clipboard()->mimeData());
     return true;
   case Qt::Key_Z:
-    FLabelPrint->UnDo();
-    update();
-    return true;
   case Qt::Key_R:
-    FLabelPrint->ReDo();
-    update();
+    UndoRedo(key == Qt::Key_Z);
     return true;
   default:
     break;
@@ -418,7 +439,7 @@ bool TLabelDesign::AltKey(int key)
   if (!ArrowStep(key, dot, dx, dy))
     return false;
   FLabelPrint->Offset(dx, dy);
-  Refresh();
+  Changed();
   return true;
 }
 
@@ -427,7 +448,7 @@ bool TLabelDesign::PlainKey(int key)
   TLength dx, dy;
   if (ArrowStep(key, KMoveStep, dx, dy)) {
     FLabelPrint->Offset(dx, dy);
-    Refresh();
+    Changed();
     return true;
   }
   switch (key) {
@@ -452,8 +473,7 @@ bool TLabelDesign::PlainKey(int key)
   if (sign == 0)
     return false;
   FLabelPrint->SizingBottomFont_d(TLength(), sign > 0 ? KFontStep : -KFontStep);
-  update();
-  UpdateEditor();
+  Changed();
   return true;
 }
 

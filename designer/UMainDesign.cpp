@@ -7,7 +7,9 @@
 #include <QDockWidget>
 #include <QUrl>
 #include <QToolButton>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -28,6 +30,7 @@
 #include <cmath>
 
 #include "designer/ULabelDesign.h"
+#include "designer/UPaperProperty.h"
 #include "designer/UPropPanels.h"
 #include "designer/UVecRuler.h"
 #include "designer/UVecScrollBox.h"
@@ -38,6 +41,7 @@
 #include "model/UGSet.h"
 #include "model/UHelperPub.h"
 #include "model/UKoloForm.h"
+#include "model/UPrinterHelper.h"
 #include "model/ULabelItemClasses.h"
 #include "model/ULabelPrint.h"
 #include "model/UdmBar.h"
@@ -336,7 +340,7 @@ void TFmMainDesign::BuildMenus()
   AddAction(file, "ActionSaveAs", [this] { ActionSaveAsExecute(); });
   AddWindowAction(file, "ActionSaveToPic");
   file->addSeparator();
-  AddWindowAction(file, "ActionPageSetting");
+  AddAction(file, "ActionPageSetting", [this] { ActionPageSettingExecute(); });
   AddAction(file, "ActionPreview", [this] { ActionPreviewExecute(); });
   AddAction(file, "ActionPrint", [this] { ActionPrintExecute(); });
   file->addSeparator();
@@ -670,7 +674,8 @@ void TFmMainDesign::ActionNewExecute()
     doc->FIsDefPrinter = gSet->IsDefPrinter;
     doc->FPrinterName = gSet->PrinterName;
   }
-  // A new label keeps the sheet, the printer choice and the zoom of the previous one.
+  // A new label keeps the sheet, the printer choice and the zoom of the previous one; the resolution
+  // is that of the chosen printer.
   if (const TLabelPrint* old = aLabelPrint.get()) {
     doc->FPaperIndex = old->FPaperIndex;
     doc->FPaperWidth = old->FPaperWidth;
@@ -686,8 +691,13 @@ void TFmMainDesign::ActionNewExecute()
     doc->FIsDefPrinter = old->FIsDefPrinter;
     doc->FPrinterName = old->FPrinterName;
     doc->FzoomRate = old->FzoomRate;
-    doc->FDPI = old->FDPI;
   }
+  QString queue = doc->FIsDefPrinter || doc->FPrinterName.isEmpty() ? DefaultPrinterName() : doc->FPrinterName;
+  if (!SelectPrinter(queue)) {
+    queue = DefaultPrinterName();
+    SelectPrinter(queue);
+  }
+  doc->FDPI = PrinterDefaultResolution(queue);
   // Emptied before the new label is shown, so the data window binds to the empty table.
   if (gDmBar)
     gDmBar->qrData.Reopen();
@@ -805,6 +815,16 @@ void TFmMainDesign::ActionPreviewExecute()
   aDesigner->update();
 }
 
+void TFmMainDesign::ActionPageSettingExecute()
+{
+  if (!aLabelPrint || !ShowPaperProperty(this, *aLabelPrint))
+    return;
+  aLabelPrint->IsModified = true;
+  aDesigner->UpdateBitmapSize();
+  aDesigner->UpdateEditor();
+  Perform(WM_ZOOM_FIT);
+}
+
 void TFmMainDesign::Arrange(const char* name)
 {
   struct TArrangement {
@@ -830,7 +850,11 @@ void TFmMainDesign::Arrange(const char* name)
       if (!a.KeepsLock && !aLabelPrint->CurPrintItem)
         return;
       (aLabelPrint.get()->*a.Run)();
+      // Arranging pushes no undo state, but closing must not drop it.
+      if (aLabelPrint->GetSelectCnt() > 0)
+        aLabelPrint->IsModified = true;
       aDesigner->update();
+      aDesigner->UpdateEditor();
       return;
     }
 }
@@ -843,7 +867,9 @@ void TFmMainDesign::MoveAnchor(QPointF direction)
     return;
   const TLength step = TLength::FromMM(0.25);
   anchor->Offset(step * direction.x(), step * direction.y());
+  aLabelPrint->IsModified = true;
   aDesigner->update();
+  aDesigner->UpdateEditor();
   aDesigner->UpdateRuler();
 }
 
@@ -859,7 +885,9 @@ void TFmMainDesign::ActionSpaceExecute(bool horizontal)
     aLabelPrint->SetSpaceH(space);
   else
     aLabelPrint->SetSpaceV(space);
+  aLabelPrint->IsModified = true;
   aDesigner->update();
+  aDesigner->UpdateEditor();
 }
 
 void TFmMainDesign::ActionDeleteExecute()
@@ -878,14 +906,8 @@ void TFmMainDesign::ActionDeleteExecute()
 
 void TFmMainDesign::UndoRedo(bool undo)
 {
-  if (!aLabelPrint)
-    return;
-  if (undo)
-    aLabelPrint->UnDo();
-  else
-    aLabelPrint->ReDo();
-  aDesigner->update();
-  aDesigner->UpdateEditor();
+  if (aLabelPrint)
+    aDesigner->UndoRedo(undo);
 }
 
 void TFmMainDesign::AddElement(const QString& className)
@@ -899,6 +921,7 @@ void TFmMainDesign::AddElement(const QString& className)
   if (className == QLatin1String("TLabelText"))
     item->ChangeSizeByFontSize();
   aDesigner->update();
+  aDesigner->UpdateRuler();
   aDesigner->UpdateEditor();
 }
 
@@ -929,6 +952,7 @@ void TFmMainDesign::AddLoadedElement(std::unique_ptr<TLabelPicBase> item)
   TLabelItem* added = aLabelPrint->AddItem(std::move(item));
   added->GenDesignBits(aLabelPrint->DotsPerMM());
   aDesigner->update();
+  aDesigner->UpdateRuler();
   aDesigner->UpdateEditor();
 }
 
@@ -977,6 +1001,38 @@ void TFmMainDesign::ChangeLang()
   if (QFileInfo::exists(file))
     gLang->LoadFile(file);
   gLang->UpdateMsg();
+  LoadQtTranslation();
+}
+
+QLocale TFmMainDesign::LanguageLocale(const QString& code)
+{
+  static const std::pair<const char*, QLocale> locales[] = {
+    {"ENGLISH", QLocale(QLocale::English, QLocale::UnitedKingdom)},
+    {"PORTUGAL", QLocale(QLocale::Portuguese, QLocale::Portugal)},
+    {"KOREAN", QLocale(QLocale::Korean, QLocale::SouthKorea)},
+    {"TRADITIONAL", QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan)},
+    {"GERMAN", QLocale(QLocale::German, QLocale::Germany)},
+  };
+  for (const auto& [name, locale] : locales)
+    if (code == QLatin1String(name))
+      return locale;
+  return QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China);
+}
+
+// Qt's own dialogs (file dialogs, the buttons of message boxes) speak the chosen language where Qt's
+// catalogue for it is installed; English needs none.
+void TFmMainDesign::LoadQtTranslation()
+{
+  if (FQtTranslator) {
+    QCoreApplication::removeTranslator(FQtTranslator.get());
+    FQtTranslator.reset();
+  }
+  auto translator = std::make_unique<QTranslator>();
+  if (!translator->load(LanguageLocale(gSet->Language), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    return;
+  QCoreApplication::installTranslator(translator.get());
+  FQtTranslator = std::move(translator);
 }
 
 void TFmMainDesign::UpdateMsg()

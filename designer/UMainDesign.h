@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QEvent>
+#include <QLocale>
 #include <QMainWindow>
 #include <QPointF>
 #include <QStringList>
@@ -13,6 +14,7 @@ class QDockWidget;
 class QLabel;
 class QMenu;
 class QSystemTrayIcon;
+class QTranslator;
 class QWheelEvent;
 class TLabelDesign;
 class TLabelPicBase;
@@ -58,6 +60,8 @@ public:
   bool SaveMute();
   void ActionSaveExecute();
   void ActionSaveAsExecute();
+  // The paper setup of the label; OK refits the zoom.
+  void ActionPageSettingExecute();
   // The edit commands by action name: alignment, same size and font, z-order, centring on the label.
   void Arrange(const char* name);
   // The anchor alone moves a quarter millimetre in a direction (x, y of -1, 0 or 1).
@@ -81,9 +85,12 @@ public:
   void SetLanguage(const QString& code);
   void ChangeLang();
   void UpdateMsg();
+  // The locale of a language code, for Qt's own texts.
+  static QLocale LanguageLocale(const QString& code);
 
   // Zoom and scrolling.
-  static constexpr double KMinZoom = 0.1;
+  // Low enough to fit a large label at a high resolution into the view.
+  static constexpr double KMinZoom = 0.01;
   static constexpr double KMaxZoom = 8.01;
   // The zoom that fits a label cell plus 10 mm all round into a box, at most 1.0.
   static double FitZoom(QSize box, int64_t widthRaw, int64_t heightRaw, int dpi);
@@ -202,6 +209,9 @@ private:
   // The picture and PDF commands: the chosen element onto the label.
   void AddLoadedElement(std::unique_ptr<TLabelPicBase> item);
 
+  void LoadQtTranslation();
+
   std::map<QString, std::function<void()>> FWindowHooks;
+  std::unique_ptr<QTranslator> FQtTranslator;
   int FWheelRest{0};
 };

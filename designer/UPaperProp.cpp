@@ -15,6 +15,7 @@
 #include "designer/UVecIntegerEdit.h"
 #include "model/ULabelPrint.h"
 #include "model/UPrinterHelper.h"
+#include "model/UXmlNode.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ TFmPaperProp::TFmPaperProp(QWidget* parent) : TFmPropFrame(parent)
   BuildLayoutGroup();
   BuildPrinterGroup();
   FillPrinters();
+  ShowTips();
   OnPaperSetup = [this](TLabelPrint& label) { return ShowPaperProperty(this, label); };
 }
 
@@ -119,6 +121,7 @@ void TFmPaperProp::BuildLabelGroup()
         ApplyCellSize(d, field, v);
       } else {
         d.*field = v;
+        MarkModified();
         UpdateShow();
       }
     };
@@ -144,6 +147,7 @@ void TFmPaperProp::ApplyCellSize(TLabelPrint& d, TLength TLabelPrint::*field, TL
 {
   const bool changed = d.*field != value;
   d.*field = value;
+  MarkModified();
   if (changed && OwnerDesigner)
     OwnerDesigner->UpdateBitmapSize();
   UpdateShow();
@@ -166,10 +170,10 @@ void TFmPaperProp::BuildLayoutGroup()
                                                                      {txtColumnCount, &TLabelPrint::FColumnCount}};
   for (const auto& [edit, field] : counts)
     OnEdit(edit, [this, edit = edit, field = field](TLabelPrint& d, const QString& text) {
-      // The print job divides the sheet by these counts: never below one.
+      // The print job divides the sheet by these counts: never below one, never more than a file holds.
       bool ok = false;
       const int n = text.trimmed().toInt(&ok);
-      d.*field = ok ? std::max(1, n) : 1;
+      d.*field = ok ? std::clamp(n, 1, KMaxCellCount) : 1;
       edit->setText(QString::number(d.*field));
       Refresh({TPropRefresh::Repaint, TPropRefresh::Rulers});
     });
@@ -214,11 +218,12 @@ void TFmPaperProp::ApplyDPI(TLabelPrint& d, const QString& text)
   // A resolution below the floor would leave the surface nothing to draw on.
   bool ok = false;
   const int n = text.trimmed().toInt(&ok);
-  const int dpi = ok ? std::max(KMinDPI, n) : KDefaultDPI;
+  const int dpi = ok ? std::clamp(n, KMinDPI, KMaxDpi) : KDefaultDPI;
   txtDPI->setText(QString::number(dpi));
   if (dpi == d.FDPI)
     return;
   d.FDPI = dpi;
+  MarkModified();
   if (OwnerDesigner)
     OwnerDesigner->UpdateBitmapSize();
   UpdateShow();
@@ -240,6 +245,7 @@ void TFmPaperProp::cbPrinterChange(int index)
     return;
   d->FIsDefPrinter = index == 0;
   d->FPrinterName = cbPrinter->itemText(index);
+  MarkModified();
   UpdateState();
   const QString queue = index == 0 ? DefaultPrinterName() : cbPrinter->itemText(index);
   SelectPrinter(queue);
@@ -268,6 +274,7 @@ void TFmPaperProp::bt1Click()
   const int dpi = d->FDPI;
   if (!OnPaperSetup(*d))
     return;
+  MarkModified();
   if ((w != d->FWidth || h != d->FHeight || dpi != d->FDPI) && OwnerDesigner)
     OwnerDesigner->UpdateBitmapSize();
   UpdateShow();
@@ -331,4 +338,16 @@ void TFmPaperProp::UpdateMsg()
                         {lab9, "GapC", "列距"},
                         {grp5, "GroupPrinter", "打印机"}});
   SetListTexts(cbPrinter, {TFmPaperProperty::DefaultPrinterText()});
+  ShowTips();
+}
+
+void TFmPaperProp::ShowTips()
+{
+  // The two buttons show a sign only; they say what they do.
+  const QString setup = Msg(KSection, "bt1", "页面设置");
+  const QString sync = Msg(KSection, "btSyncDPI", "取打印机的分辨率");
+  bt1->setToolTip(setup);
+  bt1->setAccessibleName(setup);
+  btSyncDPI->setToolTip(sync);
+  btSyncDPI->setAccessibleName(sync);
 }

@@ -66,4 +66,5 @@ private:
   void btSyncDPIClick();
   void bt1Click();
   void ZoomFit();
+  void ShowTips();
 };

@@ -107,10 +107,11 @@ TLength ReadLength(const QLineEdit* edit)
   return StrToLength(edit->text());
 }
 
-// Counts of the sheet: the print job divides by them, so never below one.
+// Counts of the sheet: the print job divides by them, so never below one, and never more than a label
+// file holds.
 int ReadCount(const QLineEdit* edit)
 {
-  return std::max(1, edit->text().trimmed().toInt());
+  return std::clamp(edit->text().trimmed().toInt(), 1, KMaxCellCount);
 }
 
 bool SameLayout(const TPaperItem& a, const TPaperItem& b)
@@ -215,6 +216,10 @@ TFmPaperProperty::TFmPaperProperty(QWidget* parent) : TKoloForm(parent)
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addLayout(buttons);
+  // Enter in an edit redraws the preview; it must not press the first button ("⟳" would reset the
+  // resolution that was just typed).
+  for (QPushButton* b : findChildren<QPushButton*>())
+    b->setAutoDefault(false);
   ComboPrinter->addItem(DefaultPrinterText());
   for (const QString& name : PrinterNames())
     ComboPrinter->addItem(name, name);
@@ -277,6 +282,8 @@ QWidget* TFmPaperProperty::BuildPaperPage()
   connect(remove, &QPushButton::clicked, this, &TFmPaperProperty::ActionDeleteUserPaperExecute);
   for (QPushButton* b : {add, remove})
     b->setFixedWidth(30);
+  add->setAccessibleName(add->text());
+  remove->setAccessibleName(remove->text());
   paper->addWidget(add, 0, 3);
   paper->addWidget(remove, 0, 4);
   const auto length = [this, &label](QGridLayout* grid, int row, int column, const char* labelName, const char* name) {
@@ -522,7 +529,7 @@ void TFmPaperProperty::ActionOKExecute()
   // A resolution below the floor would leave nothing to draw on; a text that is no number reads 200.
   bool ok = false;
   const int dpi = Edit_DPI->text().trimmed().toInt(&ok);
-  d.FDPI = std::max(48, ok ? dpi : 200);
+  d.FDPI = std::clamp(ok ? dpi : 200, 48, KMaxDpi);
   d.FPaperIndex = ComboPaper->currentIndex();
   const TPaperItem p = PaperFromEdits();
   d.FPaperWidth = p.PaperWidth;
@@ -565,12 +572,21 @@ void TFmPaperProperty::DrawPaper()
   canvas.drawRect(bit.rect().adjusted(0, 0, -1, -1));
   canvas.setBrush(Qt::white);
   const double w = p.Width.ToMM(), h = p.Height.ToMM(), cg = p.ColumnMargin.ToMM(), rg = p.RowMargin.ToMM();
-  for (int r = 0; r < p.RowCount; ++r)
+  // Cells past the paper's edge are not drawn; a cell that reaches the edge keeps its edge lines there.
+  const QPoint last(bit.width() - 1, bit.height() - 1);
+  for (int r = 0; r < p.RowCount; ++r) {
+    const int top = px(p.Top.ToMM() + r * (h + rg));
+    if (top > last.y())
+      break;
     for (int c = 0; c < p.ColumnCount; ++c) {
-      const QPoint from(px(p.Left.ToMM() + c * (w + cg)), px(p.Top.ToMM() + r * (h + rg)));
-      const QPoint to(px(p.Left.ToMM() + w + c * (w + cg)), px(p.Top.ToMM() + h + r * (h + rg)));
+      const QPoint from(px(p.Left.ToMM() + c * (w + cg)), top);
+      if (from.x() > last.x())
+        break;
+      const QPoint to(std::min(px(p.Left.ToMM() + w + c * (w + cg)) - 1, last.x()),
+                      std::min(px(p.Top.ToMM() + h + r * (h + rg)) - 1, last.y()));
       canvas.drawRect(QRect(from, to).adjusted(0, 0, -1, -1));
     }
+  }
   canvas.end();
   Image1->setPixmap(QPixmap::fromImage(bit));
 }
@@ -597,6 +613,11 @@ void TFmPaperProperty::UpdateMsg()
   for (const TKey& k : keys)
     if (auto* w = findChild<QWidget*>(k.Key))
       TFmPropFrame::SetCaption(w, Msg(k.Key, k.BuiltIn));
+  const QString sync = Msg("HintSyncDPI", "取打印机的分辨率");
+  findChild<QPushButton*>("btSyncDPI")->setToolTip(sync);
+  findChild<QPushButton*>("btSyncDPI")->setAccessibleName(sync);
+  findChild<QPushButton*>("ActionAdd2UserPaper")->setToolTip(Msg("HintAdd2UserPaper", "将当前规格保存为用户规格"));
+  findChild<QPushButton*>("ActionDeleteUserPaper")->setToolTip(Msg("HintDeleteUserPaper", "删除所选的用户规格"));
   PageControl->setTabText(0, Msg("TabSheet_Paper", "标签设置"));
   PageControl->setTabText(1, Msg("TabSheet_Other", "其它"));
   Msg_mm = Msg("Msg_mm", "毫米");

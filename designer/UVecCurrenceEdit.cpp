@@ -1,16 +1,16 @@
 #include "designer/UVecCurrenceEdit.h"
 
 #include <QKeyEvent>
-#include <QLocale>
 
 namespace {
 
 constexpr QChar KBackspace(0x08);
 constexpr QChar KEnter(0x0D);
 
+// Either key is the decimal point, whatever the locale: lengths read both.
 bool IsDecimalSeparator(QChar c)
 {
-  return c == u'.' || QLocale().decimalPoint() == QString(c);
+  return c == u'.' || c == u',';
 }
 
 bool HoldsDecimalSeparator(const QString& text)

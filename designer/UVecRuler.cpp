@@ -123,6 +123,14 @@ QPair<int, int> TVecRuler::BlackSpan() const
   return {from, std::max(len, 1)};
 }
 
+int TVecRuler::LabelCentre(int pos, int textWidth) const
+{
+  // A number at either end would lose its sign or digits to the edge: it moves inside.
+  const int length = IsVertical() ? height() : width();
+  const int low = (textWidth + 1) / 2;
+  return std::clamp(pos, low, std::max(low, length - low));
+}
+
 void TVecRuler::paintEvent(QPaintEvent*)
 {
   QPainter canvas(this);
@@ -160,13 +168,14 @@ void TVecRuler::DrawLabels(QPainter& canvas, const std::vector<TTick>& ticks) co
       continue;
     const QString text = QString::number(t.mm / 10);
     const int w = fm.horizontalAdvance(text);
+    const int centre = LabelCentre(t.pos, w);
     if (!IsVertical()) {
-      canvas.drawText(QRect(t.pos - w / 2, KLabelPos, w, fm.height()), Qt::AlignCenter, text);
+      canvas.drawText(QRect(centre - w / 2, KLabelPos, w, fm.height()), Qt::AlignCenter, text);
       continue;
     }
     // The turned labels read upwards, their top towards the ticks.
     canvas.save();
-    canvas.translate(KLabelPos, t.pos);
+    canvas.translate(KLabelPos, centre);
     canvas.rotate(-90);
     canvas.drawText(QRect(-w / 2, 0, w, fm.height()), Qt::AlignCenter, text);
     canvas.restore();

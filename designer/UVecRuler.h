@@ -48,6 +48,8 @@ public:
   std::vector<TTick> Ticks() const;
   // Along the scale: first pixel and length (at least 1) of the mark.
   QPair<int, int> BlackSpan() const;
+  // Along the scale: the centre of a number of this width at a stroke, kept whole inside the ruler.
+  int LabelCentre(int pos, int textWidth) const;
 
 protected:
   void paintEvent(QPaintEvent* event) override;

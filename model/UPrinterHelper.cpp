@@ -3,7 +3,7 @@
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPrintDialog>
+#include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <cmath>
@@ -176,7 +176,8 @@ QString GetCurrentPrinterName()
 
 bool EditPrinterDefaults(QWidget* owner)
 {
-  QPrintDialog dialog(&ProcessPrinter(), owner);
+  // The queue's settings (paper, orientation), not a print dialog: nothing is printed from here.
+  QPageSetupDialog dialog(&ProcessPrinter(), owner);
   if (dialog.exec() != QDialog::Accepted)
     return false;
   SavePrinterDefaults(ProcessPrinter());

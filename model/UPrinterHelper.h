@@ -33,7 +33,7 @@ double MmToPrinterDotsY(double mm);
 void SetPrinterCustomPaper(QPrinter& printer, int width, int length, int orientation);
 void SetPrinterCustomPaper(int width, int length, int orientation);
 QString GetCurrentPrinterName();
-// The print dialog for the process's printer; a confirmed choice becomes the user's default of that
+// The page setup of the process's printer (paper, orientation); a confirmed choice becomes the user's default of that
 // queue (lpoptions). False when cancelled; throws EVantrelError when the queue cannot be stored.
 bool EditPrinterDefaults(QWidget* owner);
 // Stores the printer's paper, orientation and copies as the user's defaults of its queue.

@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -234,4 +235,63 @@ TEST_F(TPaperPropertyTest, ScreenshotsOfBothTabs)
     EXPECT_TRUE(dialog.grab().toImage().save(png)) << png.toStdString();
   }
   EXPECT_EQ(dialog.ComboPaper->currentIndex(), 16);
+}
+
+// Counts are capped where a label file caps them, so a typed 99999 neither loops over 10^10 cells in
+// the preview nor reopens as something else; the resolution likewise.
+TEST_F(TPaperPropertyTest, OkCapsCountsAndResolutionAsAFileDoes)
+{
+  TFmPaperProperty dialog;
+  dialog.SetLabel(&doc);
+  dialog.Edit_RowCount->setText("99999");
+  dialog.Edit_ColumnCount->setText("99999");
+  dialog.Edit_DPI->setText("99999");
+  dialog.DrawPaper();
+  dialog.ActionOKExecute();
+  EXPECT_EQ(doc.FRowCount, 1000);
+  EXPECT_EQ(doc.FColumnCount, 1000);
+  EXPECT_EQ(doc.FDPI, 2400);
+}
+
+// Enter in an edit only redraws the preview: no button is pressed (the "⟳" beside the resolution
+// would put the printer's back), and the dialog stays open.
+TEST_F(TPaperPropertyTest, EnterInAnEditPressesNoButton)
+{
+  TFmPaperProperty dialog;
+  dialog.SetLabel(&doc);
+  dialog.show();
+  QApplication::processEvents();
+  dialog.Edit_DPI->setFocus();
+  dialog.Edit_DPI->setText("203");
+  for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(dialog.Edit_DPI, &key);
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(dialog.Edit_DPI->text(), "203");
+  EXPECT_TRUE(dialog.isVisible());
+  for (QPushButton* b : dialog.findChildren<QPushButton*>())
+    EXPECT_FALSE(b->autoDefault() || b->isDefault()) << b->objectName().toStdString();
+  EXPECT_FALSE(dialog.findChild<QPushButton*>("ActionAdd2UserPaper")->toolTip().isEmpty());
+  EXPECT_FALSE(dialog.findChild<QPushButton*>("ActionDeleteUserPaper")->toolTip().isEmpty());
+}
+
+// A label that fills the paper: its right and bottom edges are drawn on the preview's last pixels,
+// not covered by the white of the cell.
+TEST_F(TPaperPropertyTest, PreviewDrawsTheEdgesOfCellsAtItsBorder)
+{
+  TPaperItem p;
+  p.PaperWidth = p.Width = 100_mm;
+  p.PaperHeight = p.Height = 50_mm;
+  p.ColumnCount = p.RowCount = 1;
+  LayAs(p);
+  TFmPaperProperty dialog;
+  dialog.SetLabel(&doc);
+  const QImage image = dialog.Image1->pixmap().toImage();
+  ASSERT_FALSE(image.isNull());
+  const QRgb black = qRgb(0, 0, 0);
+  EXPECT_EQ(image.pixel(image.width() - 1, image.height() / 2), black) << "right edge";
+  EXPECT_EQ(image.pixel(image.width() / 2, image.height() - 1), black) << "bottom edge";
+  EXPECT_EQ(image.pixel(image.width() / 2, image.height() / 2), qRgb(255, 255, 255));
+  EXPECT_TRUE(image.save(QDir(BinDir()).filePath("../vantrel-paper-preview-edges.png")));
 }

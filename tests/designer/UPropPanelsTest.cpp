@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -371,6 +372,25 @@ TEST_F(TPanelsTest, CodePageButtonsApplyAPickAndIgnoreACancel)
   EXPECT_EQ(Control<QLineEdit>("txtPDFCodePage")->text(), "936");
   panel->bt2Click();
   EXPECT_EQ(pdf->DMCodePage(), 936);
+}
+
+// Pages that glibc converts under names of its own are offered too; each writes a letter of its script.
+TEST(TFmCodePageSelectTest, PagesWithGlibcNamesOfTheirOwnConvert)
+{
+  struct TCase {
+    int Page;
+    const char* Text;
+  };
+  const TCase cases[] = {{708, "\u0628"}, {10017, "\u0416"}, {10029, "\u0141"},
+                         {10079, "\u00de"}, {20261, "A\u00e9"}, {20269, "A\u00e9"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Page);
+    EXPECT_TRUE(TCodePage::IsSupported(c.Page));
+    int unmapped = 0;
+    const QByteArray bytes = TCodePage::FromUnicode(QString::fromUtf8(c.Text), c.Page, &unmapped);
+    EXPECT_FALSE(bytes.isEmpty());
+    EXPECT_EQ(unmapped, 0);
+  }
 }
 
 TEST(TFmCodePageSelectTest, ListsTheCodePagesInOrderAndRefusesThoseWithoutConverter)
@@ -813,4 +833,81 @@ TEST_F(TPanelsTest, ImageStoreCategoriesAndChoice)
   TLabelPic pic(&Doc());
   EXPECT_TRUE(pic.SetSvgText(chosen));
   EXPECT_EQ(pic.FileType(), "svg");
+}
+
+// The paper panel refuses what a label file cannot hold: counts stop at 1000, resolutions at 2400 and a
+// length beyond ten metres is not taken.
+TEST_F(TPanelsTest, PaperPanelRefusesWhatAFileCannotHold)
+{
+  FWindow->aDesigner->UpdateEditor();
+  ASSERT_EQ(CurrentPanel()->objectName(), "FmPaperProp");
+  Type("txtRowCount", "5000");
+  EXPECT_EQ(Doc().FRowCount, 1000);
+  EXPECT_EQ(Control<QLineEdit>("txtRowCount")->text(), "1000");
+  Type("txtColumnCount", "99999");
+  EXPECT_EQ(Doc().FColumnCount, 1000);
+  Type("txtDPI", "99999");
+  EXPECT_EQ(Doc().FDPI, 2400);
+  const TLength width = Doc().FWidth;
+  Type("txtWidth", "20000");
+  EXPECT_EQ(Doc().FWidth, width);
+  EXPECT_EQ(Control<QLineEdit>("txtWidth")->text(), TFmPropFrame::ShortMMText(width));
+  TLabelPrint reopened;
+  reopened.LoadFromString(Doc().SaveToString());
+  EXPECT_EQ(reopened.FRowCount, 1000);
+  EXPECT_EQ(reopened.FDPI, 2400);
+}
+
+// Millimetres show without digit grouping, so what is shown reads back as it was; either decimal
+// point is read.
+TEST_F(TPanelsTest, MillimetresShowUngroupedAndReadEitherDecimalPoint)
+{
+  const QLocale was;
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  TLabelItem* line = Add("TLabelLine");
+  line->OffsetTo(1500_mm, 2_mm);
+  Select({line});
+  EXPECT_EQ(Control<QLineEdit>("txtLeft")->text(), "1500.00");
+  Type("txtLeft", "1500");
+  EXPECT_EQ(line->Left(), 1500_mm);
+  Type("txtLeft", "12,5");
+  EXPECT_EQ(line->Left(), TLength::FromMM(12.5));
+  Type("txtTop", "3.25");
+  EXPECT_EQ(line->Top(), TLength::FromMM(3.25));
+  EXPECT_EQ(TFmPropFrame::MMText(1234567_mm), "1234567.00");
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  EXPECT_EQ(TFmPropFrame::MMText(TLength::FromMM(1500.5)), "1500,50");
+  QLocale::setDefault(was);
+}
+
+// A font height of zero or less would hide the text and paint outside the label: it is refused and the
+// old height comes back, in millimetres and in dots, for texts and barcodes.
+TEST_F(TPanelsTest, FontHeightOfZeroOrLessIsRefused)
+{
+  auto* text = dynamic_cast<TLabelText*>(Add("TLabelText"));
+  text->SetFontHeight(5_mm);
+  Select({text});
+  // Typed into an emptied edit, where the key filter lets a minus sign in.
+  const auto Type = [this](const char* edit, const QString& typed) {
+    auto* e = Control<QLineEdit>(edit);
+    e->clear();
+    for (QChar c : typed)
+      Key(e, Qt::Key_unknown, QString(c));
+    ASSERT_EQ(e->text(), typed);
+    Key(e, Qt::Key_Return, "\r");
+  };
+  for (const char* typed : {"-5", "0"}) {
+    Type("txtFontHeight", typed);
+    EXPECT_EQ(text->FontHeight(), 5_mm) << typed;
+    EXPECT_EQ(Control<QLineEdit>("txtFontHeight")->text(), "5");
+  }
+  Type("txtFontHeight1", "-20");
+  EXPECT_EQ(text->FontHeight(), 5_mm);
+  auto* bar = dynamic_cast<TLabelBar1D*>(Add("TLabelBar1D"));
+  Select({bar});
+  const TLength height = bar->FontHeight();
+  Type("txtFontHeight", "-5");
+  EXPECT_EQ(bar->FontHeight(), height);
+  Type("txtFontHeight", "4");
+  EXPECT_EQ(bar->FontHeight(), 4_mm);
 }

@@ -50,7 +50,7 @@ TEST(TVecCurrenceEditTest, LocaleSeparatorCountsAsTheDecimalPoint)
   EXPECT_FALSE(TVecCurrenceEdit::KeyPress(u'.', "12,", 3));
   EXPECT_FALSE(TVecCurrenceEdit::KeyPress(u',', "12.", 3));
   QLocale::setDefault(saved);
-  EXPECT_EQ(TVecCurrenceEdit::KeyPress(u',', "12", 2), QLocale().decimalPoint() == ",");
+  EXPECT_TRUE(TVecCurrenceEdit::KeyPress(u',', "12", 2)) << "either separator, whatever the locale";
 }
 
 TEST(TVecCurrenceEditTest, TypingGoesThroughTheFilter)

@@ -1,4 +1,7 @@
+#include <QDir>
 #include <gtest/gtest.h>
+
+#include "TestSupport.h"
 
 #include "designer/UVecRuler.h"
 
@@ -83,4 +86,31 @@ TEST(TVecRulerTest, PaintsTicksAndMark)
   EXPECT_NE(shot.pixelColor(x10 + 3, 8), QColor(Qt::black));
   EXPECT_EQ(shot.pixelColor(r.PosOf(6), 14), QColor(Qt::black)); // inside the mark
   EXPECT_NE(shot.pixelColor(r.PosOf(8) + 2, 14), QColor(Qt::black));
+}
+
+// Numbers at the ends of a ruler are moved inside, so "-6" keeps its sign; those in the middle stay
+// centred on their stroke.
+TEST(TVecRulerTest, NumbersAtTheEndsStayWhole)
+{
+  for (Qt::Orientation o : {Qt::Horizontal, Qt::Vertical}) {
+    TVecRuler r(o);
+    r.resize(o == Qt::Horizontal ? QSize(200, 32) : QSize(32, 200));
+    EXPECT_EQ(r.LabelCentre(1, 12), 6);
+    EXPECT_EQ(r.LabelCentre(199, 12), 194);
+    EXPECT_EQ(r.LabelCentre(100, 12), 100);
+  }
+  TVecRuler r(Qt::Horizontal);
+  r.resize(200, 32);
+  r.SetScale(0.1);
+  r.SetStart(-60.2);
+  const QImage shot = r.grab().toImage();
+  int inkFrom = -1;
+  for (int x = 0; x < 10 && inkFrom < 0; ++x)
+    for (int y = 16; y < 32; ++y)
+      if (qGray(shot.pixel(x, y)) < 128) {
+        inkFrom = x;
+        break;
+      }
+  EXPECT_GE(inkFrom, 0) << "the minus sign of -6 is drawn at the left end";
+  shot.save(QDir(BinDir()).filePath("../vantrel-ruler-ends.png"));
 }
