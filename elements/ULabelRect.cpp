@@ -64,9 +64,28 @@ void TLabelRect::DrawShape(QPainter* Canvas, const TDotRect& rect, int w, int r,
   stroker.setCapStyle(Qt::FlatCap);
   stroker.setJoinStyle(Qt::MiterJoin);
   const QVector<qreal> pattern = PenDashPattern(FPenStyle);
-  if (!pattern.isEmpty())
+  if (!pattern.isEmpty()) {
     stroker.setDashPattern(pattern);
+    // A dashed rectangle starts its pattern at every corner, each corner being the start of a dash,
+    // rather than running it round and ending in a fragment at the first corner.
+    if (outline.elementCount() == 5 && FRectShape != rsEllipse)
+      outline = CornerSides(box, w / 2.0);
+  }
   FillFlat(Canvas, stroker.createStroke(outline), turn);
+}
+
+QPainterPath TLabelRect::CornerSides(const QRectF& box, double halfPen)
+{
+  QPainterPath sides;
+  sides.moveTo(box.left() - halfPen, box.top());
+  sides.lineTo(box.right(), box.top());
+  sides.moveTo(box.right(), box.top() - halfPen);
+  sides.lineTo(box.right(), box.bottom());
+  sides.moveTo(box.right() + halfPen, box.bottom());
+  sides.lineTo(box.left(), box.bottom());
+  sides.moveTo(box.left(), box.bottom() + halfPen);
+  sides.lineTo(box.left(), box.top());
+  return sides;
 }
 
 void TLabelRect::DrawSelf(QPainter* Canvas, TLength xOff, TLength yOff, double, bool)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPainterPath>
+
 #include <QTransform>
 
 #include "model/UDrawHelper.h"
@@ -46,6 +48,8 @@ public:
 private:
   // Outline and fill of the flat rectangle in dots with pen width w and corner size r.
   void DrawShape(QPainter* Canvas, const TDotRect& rect, int w, int r, const QTransform& turn) const;
+  // The four sides of a rectangle as lines of their own, each from its corner's outer edge on.
+  static QPainterPath CornerSides(const QRectF& box, double halfPen);
 
   TLength FLineWidth{KDefaultLineWidth};
   int FPenStyle{0};

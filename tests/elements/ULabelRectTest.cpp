@@ -1,7 +1,9 @@
 #include <QElapsedTimer>
 #include <functional>
+#include <QDir>
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "UFlatCell.h"
 #include "elements/ULabelRect.h"
 #include "model/ULabelPrint.h"
@@ -241,4 +243,36 @@ TEST_F(ULabelRectTest, ShapesHaveNoPrinterCommand)
   const QString empty = FDoc.ConvertToCmd();
   NewShape(FDoc, {2, 0, 0.5, true, 0});
   EXPECT_EQ(FDoc.ConvertToCmd(), empty);
+}
+
+// A dash-dot rectangle starts its pattern at every corner: each side begins with a whole dash where
+// its pen enters the corner, never with a fragment of one.
+TEST_F(ULabelRectTest, DashDotStartsItsPatternAtEveryCorner)
+{
+  for (int dpi : {203, 300, 600}) {
+    TLabelPrint doc;
+    SetOneCellPaper(doc, 40_mm, 30_mm);
+    NewShape(doc, {0, 3, 0.3, false, 0});
+    const TFlatCell cell(doc, dpi, 0);
+    const double d = cell.D();
+    const QRect box(QPoint(Dots(d, 8), Dots(d, 6)), QPoint(Dots(d, 32) - 1, Dots(d, 24) - 1));
+    const int w = std::max(1, Dots(d, 0.3));
+    SCOPED_TRACE(testing::Message() << dpi << " dpi, pen " << w);
+    // The first run of dark dots along a side, read on a line inside its pen from just outside the corner.
+    const auto firstRun = [&cell, w](QPoint from, QPoint step) {
+      QPoint p = from - step * w;
+      for (int i = 0; i < 2 * w && !cell.Dark(p.x(), p.y()); ++i)
+        p += step;
+      int n = 0;
+      for (; cell.Dark(p.x(), p.y()); p += step)
+        ++n;
+      return n;
+    };
+    EXPECT_GE(firstRun(box.topLeft(), {1, 0}), 5 * w / 2) << "top side from the top-left corner";
+    EXPECT_GE(firstRun(box.topRight(), {0, 1}), 5 * w / 2) << "right side from the top-right corner";
+    EXPECT_GE(firstRun(box.bottomRight(), {-1, 0}), 5 * w / 2) << "bottom side from the bottom-right corner";
+    EXPECT_GE(firstRun(box.bottomLeft(), {0, -1}), 5 * w / 2) << "left side from the bottom-left corner";
+    if (dpi == 300)
+      EXPECT_TRUE(cell.Image().save(QDir(BinDir()).filePath("../vantrel-dash-dot-corners.png")));
+  }
 }

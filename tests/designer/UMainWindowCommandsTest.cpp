@@ -1,0 +1,142 @@
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QDockWidget>
+#include <QToolBar>
+#include <QTranslator>
+#include <gtest/gtest.h>
+
+#include "MainWindowTest.h"
+#include "TestSupport.h"
+#include "designer/ULabelDesign.h"
+#include "designer/UPaperProperty.h"
+#include "designer/UVecRuler.h"
+#include "designer/UVecScrollBox.h"
+#include "model/ULabelItemClasses.h"
+#include "model/UPrinterHelper.h"
+
+namespace {
+
+class TMainCommandsTest : public TMainWindowTest {
+protected:
+  TLabelDesign* Design() { return FWindow->aDesigner; }
+  TLabelItem* Add(const QString& className) { return Doc().AddItem(CreateLabelItem(className, &Doc())); }
+  QAction* Action(const char* name) { return FWindow->findChild<QAction*>(name); }
+  void Key(int key, Qt::KeyboardModifiers shift)
+  {
+    QKeyEvent press(QEvent::KeyPress, key, shift);
+    QApplication::sendEvent(Design(), &press);
+  }
+};
+
+} // namespace
+
+// Page setting is offered in the File menu and on the toolbar; its OK changes the label, marks it
+// modified and refits the view.
+TEST_F(TMainCommandsTest, PageSettingIsInTheFileMenuAndOnTheToolbar)
+{
+  QAction* page = Action("ActionPageSetting");
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(page->isVisible());
+  EXPECT_TRUE(FWindow->findChild<QMenu*>("MNFile")->actions().contains(page));
+  bool onToolbar = false;
+  for (QToolBar* bar : FWindow->findChildren<QToolBar*>())
+    onToolbar = onToolbar || bar->actions().contains(page);
+  EXPECT_TRUE(onToolbar);
+  Doc().IsModified = false;
+  TModalAnswers answers;
+  answers.Add([](QWidget* w) {
+    auto* dialog = qobject_cast<TFmPaperProperty*>(w);
+    ASSERT_TRUE(dialog);
+    dialog->Edit_Width->setText("77");
+    dialog->ActionOKExecute();
+  });
+  page->trigger();
+  answers.Wait();
+  EXPECT_EQ(Doc().FWidth, 77_mm);
+  EXPECT_TRUE(Doc().IsModified);
+}
+
+// A new label takes the resolution of the chosen printer, not the one the last label had.
+TEST_F(TMainCommandsTest, NewLabelTakesThePrintersResolution)
+{
+  Doc().FDPI = 123;
+  Doc().IsModified = false;
+  FWindow->ActionNewExecute();
+  EXPECT_EQ(Doc().FDPI, PrinterDefaultResolution(DefaultPrinterName()));
+}
+
+// Commands follow the selection at once, and the ruler mark follows an added element.
+TEST_F(TMainCommandsTest, CommandsAndTheRulerMarkFollowTheSelectionAtOnce)
+{
+  Design()->Timer1Timer();
+  for (int i = 0; i < 3; ++i)
+    Add("TLabelRect")->OffsetTo(TLength::FromMM(5 + 12 * i), 5_mm);
+  Doc().SelectNo();
+  Doc().CurPrintItem = nullptr;
+  Design()->UpdateEditor();
+  EXPECT_FALSE(Action("ActionAlignLeft")->isEnabled());
+  Key(Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(Doc().GetSelectCnt(), 3);
+  for (const char* name : {"ActionAlignLeft", "ActionSameWidth", "ActionSameHeight", "ActionMiddleH"})
+    EXPECT_TRUE(Action(name)->isEnabled()) << name;
+  FWindow->AddElement("TLabelLine");
+  TLabelItem* added = Doc().CurPrintItem;
+  ASSERT_TRUE(added);
+  EXPECT_TRUE(FWindow->vcrlr1->IsShowBlack());
+  EXPECT_DOUBLE_EQ(FWindow->vcrlr1->StartBlack(), added->Left().ToMM());
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_FALSE(FWindow->vcrlr1->IsShowBlack()) << "undo took the anchor away";
+}
+
+// A 200 x 280 mm label at 600 dpi fits the view whole: the fit is not held at 10 %.
+TEST_F(TMainCommandsTest, FitToWindowFitsLargeLabels)
+{
+  Doc().FWidth = Doc().FPaperWidth = 200_mm;
+  Doc().FHeight = Doc().FPaperHeight = 280_mm;
+  Doc().FDPI = 600;
+  FWindow->CacuZoomByLabel();
+  const double zoom = Design()->Zoom();
+  EXPECT_LT(zoom, 0.1);
+  const QSize view = FWindow->pnl3->maximumViewportSize();
+  EXPECT_LE(300 * 600 / 25.4 * zoom, view.height() + 1);
+  EXPECT_LE(220 * 600 / 25.4 * zoom, view.width() + 1);
+  EXPECT_TRUE(FWindow->grab().save(QDir(BinDir()).filePath("../vantrel-fit-large-label.png")));
+}
+
+// The caption keeps a blank between the name and the title; the element panels' lock box speaks the
+// language too.
+TEST_F(TMainCommandsTest, CaptionAndLockBoxFollowTheLanguage)
+{
+  FWindow->SetLanguage("ENGLISH");
+  EXPECT_EQ(FWindow->windowTitle(), "Vantrel Barcode Label Software V2.0");
+  TLabelItem* text = Add("TLabelText");
+  Doc().SelectNo();
+  text->SetSelected(true);
+  Doc().CurPrintItem = text;
+  Design()->UpdateEditor();
+  auto* panel = qobject_cast<QStackedWidget*>(FWindow->panelHoder->widget())->currentWidget();
+  EXPECT_EQ(panel->findChild<QCheckBox*>("Check_IsLock")->text(), "Lock position");
+  FWindow->SetLanguage("CHINESE");
+  EXPECT_EQ(FWindow->windowTitle(), QString::fromUtf8("Vantrel条码打印软件 V2.0"));
+  EXPECT_EQ(panel->findChild<QCheckBox*>("Check_IsLock")->text(), QString::fromUtf8("元素位置锁定"));
+}
+
+// Qt's own texts (the buttons of message boxes, file dialogs) follow the language where Qt's catalogue
+// for it is installed.
+TEST_F(TMainCommandsTest, QtsOwnTextsFollowTheLanguage)
+{
+  QTranslator probe;
+  if (!probe.load(TFmMainDesign::LanguageLocale("GERMAN"), "qtbase", "_",
+                  QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    GTEST_SKIP() << "Qt's German catalogue is not installed (package qt6-translations-l10n)";
+  FWindow->SetLanguage("GERMAN");
+  EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "&Yes"), "&Yes");
+  FWindow->SetLanguage("ENGLISH");
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), "&Yes");
+}
