@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
+#include <QIODevice>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -72,6 +73,44 @@ struct TUnzClose {
   void operator()(void* zip) const { unzClose(zip); }
 };
 
+// The current part of a zip as it inflates, so that no part is ever held whole. Reading fails
+// when the part is damaged or grows beyond the caps; Problem says which.
+class TZipPartDevice : public QIODevice {
+public:
+  enum class TProblem { None, Damaged, TooLarge };
+
+  // `inflated` counts the bytes of all parts of the workbook.
+  TZipPartDevice(void* zip, qsizetype& inflated) : FZip(zip), FInflated(inflated) { open(QIODevice::ReadOnly); }
+  bool isSequential() const override { return true; }
+  TProblem Problem() const { return FProblem; }
+  qsizetype PartSize() const { return FPartSize; }
+
+protected:
+  qint64 readData(char* data, qint64 maxSize) override
+  {
+    if (FProblem != TProblem::None) return -1;
+    const int n = unzReadCurrentFile(FZip, data, unsigned(std::min<qint64>(maxSize, 1 << 20)));
+    if (n < 0) {
+      FProblem = TProblem::Damaged;
+      return -1;
+    }
+    FPartSize += n;
+    FInflated += n;
+    if (FPartSize > KMaxPartSize || FInflated > KMaxTotalSize) {
+      FProblem = TProblem::TooLarge;
+      return -1;
+    }
+    return n;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+  void* FZip;
+  qsizetype& FInflated;
+  qsizetype FPartSize{0};
+  TProblem FProblem{TProblem::None};
+};
+
 bool IsBuiltInDate(int id) { return id >= 14 && id <= 17; }
 bool IsBuiltInTime(int id) { return (id >= 18 && id <= 21) || (id >= 45 && id <= 47); }
 
@@ -84,41 +123,24 @@ TXlsxReader::TXlsxReader(const QString& fileName) : FFileName(fileName)
   ReadStyles();
 }
 
-QByteArray TXlsxReader::ReadPart(const QString& part, bool required) const
+void TXlsxReader::WalkPart(const QString& part, bool required,
+                           const std::function<void(QXmlStreamReader&)>& onStart) const
 {
   std::unique_ptr<void, TUnzClose> zip(unzOpen64(QFile::encodeName(FFileName).constData()));
   if (!zip) throw EVantrelError(QStringLiteral("\"%1\" is not a readable Excel workbook").arg(FFileName));
   if (unzLocateFile(zip.get(), part.toUtf8().constData(), 2) != UNZ_OK || unzOpenCurrentFile(zip.get()) != UNZ_OK) {
     if (required) throw EVantrelError(QStringLiteral("\"%1\" has no part %2").arg(FFileName, part));
-    return {};
+    return;
   }
-  QByteArray data;
-  unz_file_info64 info{};
-  if (unzGetCurrentFileInfo64(zip.get(), &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK)
-    data.reserve(qsizetype(std::min<ZPOS64_T>(info.uncompressed_size, KMaxPartSize)));
-  char chunk[65536];
-  int n = 0;
-  while ((n = unzReadCurrentFile(zip.get(), chunk, sizeof chunk)) > 0) {
-    FInflated += n;
-    if (data.size() + n > KMaxPartSize || FInflated > KMaxTotalSize)
-      throw EVantrelError(QStringLiteral("\"%1\" holds more data than can be imported").arg(FFileName));
-    data.append(chunk, n);
-  }
-  unzCloseCurrentFile(zip.get());
-  if (n < 0) throw EVantrelError(QStringLiteral("\"%1\" is damaged").arg(FFileName));
-  return data;
-}
-
-void TXlsxReader::WalkPart(const QString& part, bool required,
-                           const std::function<void(QXmlStreamReader&)>& onStart) const
-{
-  const QByteArray data = ReadPart(part, required);
-  if (data.isEmpty()) return;
-  QXmlStreamReader xml(data);
+  TZipPartDevice device(zip.get(), FInflated);
+  QXmlStreamReader xml(&device);
   xml.setNamespaceProcessing(false);
   while (!xml.atEnd())
     if (xml.readNext() == QXmlStreamReader::StartElement) onStart(xml);
-  if (xml.hasError()) RefuseDamaged();
+  if (device.Problem() == TZipPartDevice::TProblem::TooLarge)
+    throw EVantrelError(QStringLiteral("\"%1\" holds more data than can be imported").arg(FFileName));
+  // An empty part holds nothing, as a missing one.
+  if (device.Problem() == TZipPartDevice::TProblem::Damaged || (xml.hasError() && device.PartSize() > 0)) RefuseDamaged();
 }
 
 void TXlsxReader::RefuseDamaged() const
@@ -228,10 +250,11 @@ void TXlsxReader::SelectSheet(int index)
           xml.skipCurrentElement();
           continue;
         }
-        col = ColumnNumber(xml, col);
+        const QXmlStreamAttributes attrs = xml.attributes();
+        col = ColumnNumber(attrs, col);
         TCell cell{row, col, -1, quint32(FCellText.size()), 0};
         const bool kept = col < std::min(firstCol, col) + KWorkbookMaxColumns;
-        if (!ReadCell(xml, cell)) continue;
+        if (!ReadCell(xml, attrs, cell)) continue;
         used = true;
         firstCol = std::min(firstCol, col);
         lastCol = std::max(lastCol, col);
@@ -272,9 +295,8 @@ int TXlsxReader::RowNumber(QXmlStreamReader& xml, int previous) const
 }
 
 // The column a cell element names, or the one after the cell before it.
-int TXlsxReader::ColumnNumber(QXmlStreamReader& xml, int previous) const
+int TXlsxReader::ColumnNumber(const QXmlStreamAttributes& attrs, int previous) const
 {
-  const QXmlStreamAttributes attrs = xml.attributes();
   const bool named = attrs.hasAttribute(QLatin1String("r"));
   const QStringView ref = attrs.value(QLatin1String("r"));
   int row = 0, col = previous + 1;
@@ -284,9 +306,8 @@ int TXlsxReader::ColumnNumber(QXmlStreamReader& xml, int previous) const
 }
 
 // The cell's text goes to the end of FCellText, unless it is a shared string.
-bool TXlsxReader::ReadCell(QXmlStreamReader& xml, TCell& cell)
+bool TXlsxReader::ReadCell(QXmlStreamReader& xml, const QXmlStreamAttributes& attrs, TCell& cell)
 {
-  const QXmlStreamAttributes attrs = xml.attributes();
   const QStringView type = attrs.value(QLatin1String("t"));
   const int style = attrs.value(QLatin1String("s")).toInt();
   bool hasValue = false, hasInline = false;

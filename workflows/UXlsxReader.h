@@ -6,10 +6,11 @@
 
 #include "workflows/UWorkbookReader.h"
 
+class QXmlStreamAttributes;
 class QXmlStreamReader;
 
-// Office Open XML workbooks (.xlsx): the zip parts read with minizip, their XML streamed with
-// QXmlStreamReader. Shared strings and the selected sheet's cells are kept as slices of one text
+// Office Open XML workbooks (.xlsx): the zip parts inflated with minizip as their XML is streamed
+// through QXmlStreamReader. Shared strings and the selected sheet's cells are kept as slices of one text
 // each, so a sheet takes little more memory than its own characters.
 class TXlsxReader : public TWorkbookReader {
 public:
@@ -37,8 +38,8 @@ private:
     quint32 Length;
   };
 
-  QByteArray ReadPart(const QString& part, bool required) const;
-  // Walks a part's elements; onStart sees each start element and may read on through the reader.
+  // Walks a part's elements as it inflates; onStart sees each start element and may read on
+  // through the reader.
   void WalkPart(const QString& part, bool required, const std::function<void(QXmlStreamReader&)>& onStart) const;
   void ReadSheetList();
   void ReadSharedStrings();
@@ -46,9 +47,9 @@ private:
   [[noreturn]] void RefuseReference(QStringView ref) const;
   [[noreturn]] void RefuseDamaged() const;
   int RowNumber(QXmlStreamReader& xml, int previous) const;
-  int ColumnNumber(QXmlStreamReader& xml, int previous) const;
+  int ColumnNumber(const QXmlStreamAttributes& attrs, int previous) const;
   // Reads the cell element the reader stands on; false when it holds no value.
-  bool ReadCell(QXmlStreamReader& xml, TCell& cell);
+  bool ReadCell(QXmlStreamReader& xml, const QXmlStreamAttributes& attrs, TCell& cell);
   QString NumberText(double value, int styleIndex) const;
   QStringView CellText(const TCell& cell) const;
 
