@@ -1,10 +1,18 @@
 // Importing and exporting a 100,000-row data table: CSV and XLSX in, text, XLSX and (at the format's
-// 65,536-row limit) XLS in and out; CSV into the shared rows of the settings database.
+// 65,536-row limit) XLS in and out; CSV into the shared rows of the settings database. The CSV
+// import runs beside Python's csv module on the same file ("peer_ms", "ratio" = ours / peer's).
+// "peak_MiB" is the peak resident size of a fresh run of this program that imports the file once
+// (with the workbook helper, for XLS), and "peer_peak_MiB" the same of the Python process.
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QCoreApplication>
+#include <QProcessEnvironment>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <stdexcept>
 
 #include "model/UDataTable.h"
 #include "model/UdmBar.h"
@@ -15,6 +23,8 @@ namespace {
 
 constexpr int KRows = 100000;
 constexpr int KXlsRows = 65535;  // the header row takes the last one
+// The file that a run started for its peak memory imports, and nothing else.
+constexpr char KOnceFile[] = "VANTREL_BENCH_IMPORT_ONCE";
 
 QStringList Fields(int count)
 {
@@ -34,20 +44,105 @@ void FillTable(TDataTable& table, int rows)
   ImportLinesToDataSet(lines, table, Fields(10), QStringLiteral(","), 0);
 }
 
+// The same rows as comma-separated text, every tenth name holding a comma and so quoted.
+void WriteCommaCsv(const QString& path, int rows)
+{
+  QByteArray text;
+  for (int r = 0; r < rows; ++r) {
+    const QByteArray name = r % 10 ? QStringLiteral("产品 %1").arg(r).toUtf8() : QStringLiteral("\"产品 %1, 大\"").arg(r).toUtf8();
+    text += QByteArray::number(6901234500000LL + r) + ',' + name + ",a,b,c,d,e,f,g,h\r\n";
+  }
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) throw std::runtime_error("cannot write");
+}
+
 struct TFixture {
   QTemporaryDir Dir;
   TDataTable Table;
+  QString Txt;
   QString Csv;
   QString Xlsx;
   TFixture()
   {
     FillTable(Table, KRows);
+    Txt = Dir.filePath("data.txt");
     Csv = Dir.filePath("data.csv");
     Xlsx = Dir.filePath("data.xlsx");
-    ExportDataSetToText(Csv, Table, Fields(10), false, '\t');
+    ExportDataSetToText(Txt, Table, Fields(10), false, '\t');
+    WriteCommaCsv(Csv, KRows);
     ExportDataSetToExcel(Xlsx, QString(), Table, Fields(10));
   }
 };
+
+// One import as the data window runs it: text by its extension, else a workbook's first sheet.
+void ImportFile(const QString& file, TDataTable& table)
+{
+  const TExcelImportUi ui{[](const QStringList&) { return 1; }, [](const QString&) {}};
+  if (file.endsWith(".csv")) ImportTextFileToDataSet(file, table, Fields(10), QStringLiteral(","), 0);
+  else if (file.endsWith(".txt")) ImportTextFileToDataSet(file, table, Fields(10), QStringLiteral("\t"), 0);
+  else ImportExcelToDataSet(file, table, Fields(10), 1, 0, false, true, ui);
+}
+
+// The peak resident size of this process in KiB: the high-water mark of its own memory, which
+// starts afresh with the program (unlike the resource usage of a started process).
+qint64 PeakKiB()
+{
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+  return -1;
+}
+
+void ImportOnce(benchmark::State& state)
+{
+  TDataTable table;
+  for (auto _ : state)
+    ImportFile(qEnvironmentVariable(KOnceFile), table);
+  std::printf("peak_kib %lld rows %d\n", PeakKiB(), table.RecordCount());
+}
+const bool KOnceRegistered =
+    qEnvironmentVariableIsSet(KOnceFile) && benchmark::RegisterBenchmark("BM_ImportOnce", ImportOnce)->Iterations(1);
+
+// Runs this program to import the file once; its peak resident size in MiB, or -1 when it failed.
+// A workbook helper's own memory is not included.
+double ImportPeakMiB(const QString& file)
+{
+  QProcess run;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QString::fromLatin1(KOnceFile), file);
+  run.setProcessEnvironment(env);
+  run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--benchmark_filter=^BM_ImportOnce")});
+  if (!run.waitForFinished(600000) || run.exitCode() != 0) return -1;
+  for (const QByteArray& line : run.readAllStandardOutput().split('\n'))
+    if (line.startsWith("peak_kib ")) return line.split(' ').value(1).toDouble() / 1024.0;
+  return -1;
+}
+
+// Python's csv module reading the file into a list of rows: its time in ms and peak in MiB.
+struct TPeerRun {
+  double Ms{-1};
+  double PeakMiB{-1};
+  int Rows{0};
+};
+TPeerRun PythonCsv(const QString& file)
+{
+  static const char* script = R"(
+import csv, sys, time
+t = time.perf_counter()
+with open(sys.argv[1], newline='', encoding='utf-8') as f:
+    rows = list(csv.reader(f))
+t = time.perf_counter() - t
+peak = [l for l in open('/proc/self/status') if l.startswith('VmHWM:')][0].split()[1]
+print(len(rows), t * 1000, int(peak) / 1024)
+)";
+  QProcess python;
+  python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(script), file});
+  if (!python.waitForFinished(600000) || python.exitCode() != 0) return {};
+  const QStringList out = QString::fromLatin1(python.readAllStandardOutput()).split(' ');
+  if (out.size() != 3) return {};
+  return {out[1].toDouble(), out[2].toDouble(), out[0].toInt()};
+}
 
 TFixture& Fixture()
 {
@@ -59,19 +154,46 @@ void BM_ImportCsv(benchmark::State& state)
 {
   TDataTable table;
   const QString csv = Fixture().Csv;  // built before the timing starts
+  QElapsedTimer timer;
+  qint64 ns = 0;
   for (auto _ : state) {
     table.Reopen();
-    ImportTextFileToDataSet(csv, table, Fields(10), QStringLiteral("\t"), 0);
+    timer.start();
+    ImportTextFileToDataSet(csv, table, Fields(10), QStringLiteral(","), 0);
+    ns += timer.nsecsElapsed();
+  }
+  if (table.RecordCount() != KRows || table.FieldText("field2") != QStringLiteral("产品 99999"))
+    state.SkipWithError("rows read wrongly");
+  state.SetItemsProcessed(state.iterations() * KRows);
+  const TPeerRun peer = PythonCsv(csv);
+  if (peer.Rows != KRows) state.SkipWithError("python3 did not read the file");
+  const double ms = double(ns) / 1e6 / double(state.iterations());
+  state.counters["peer_ms"] = peer.Ms;
+  state.counters["ratio"] = ms / peer.Ms;
+  state.counters["peak_MiB"] = ImportPeakMiB(csv);
+  state.counters["peer_peak_MiB"] = peer.PeakMiB;
+}
+BENCHMARK(BM_ImportCsv)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same rows TAB-separated, as the text export writes them.
+void BM_ImportText(benchmark::State& state)
+{
+  TDataTable table;
+  const QString txt = Fixture().Txt;
+  for (auto _ : state) {
+    table.Reopen();
+    ImportTextFileToDataSet(txt, table, Fields(10), QStringLiteral("\t"), 0);
   }
   state.SetItemsProcessed(state.iterations() * KRows);
+  state.counters["peak_MiB"] = ImportPeakMiB(txt);
 }
-BENCHMARK(BM_ImportCsv)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ImportText)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The data window's import with shared data on: every row written into "tb1" of a copy of the
 // shipped settings database, all in one transaction.
 void BM_ImportCsvIntoSharedRows(benchmark::State& state)
 {
-  const QString csv = Fixture().Csv;
+  const QString csv = Fixture().Txt;
   QTemporaryDir dir;
   QFile::copy(ProgramFile("kolo.db3"), dir.filePath("kolo.db3"));
   SetProgramDir(dir.path());
@@ -99,12 +221,12 @@ BENCHMARK(BM_ImportCsvIntoSharedRows)->Unit(benchmark::kMillisecond)->Iterations
 void BM_ImportXlsx(benchmark::State& state)
 {
   TDataTable table;
-  const TExcelImportUi ui{[](const QStringList&) { return 1; }, [](const QString&) {}};
   for (auto _ : state) {
     table.Reopen();
-    ImportExcelToDataSet(Fixture().Xlsx, table, Fields(10), 1, 0, false, true, ui);
+    ImportFile(Fixture().Xlsx, table);
   }
   state.SetItemsProcessed(state.iterations() * KRows);
+  state.counters["peak_MiB"] = ImportPeakMiB(Fixture().Xlsx);
 }
 BENCHMARK(BM_ImportXlsx)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -141,12 +263,12 @@ void BM_ImportXls(benchmark::State& state)
   TDataTable table;
   FillTable(table, KXlsRows);
   ExportDataSetToExcel(xls, QString(), table, Fields(10));
-  const TExcelImportUi ui{[](const QStringList&) { return 1; }, [](const QString&) {}};
   for (auto _ : state) {
     table.Reopen();
-    ImportExcelToDataSet(xls, table, Fields(10), 1, 0, false, true, ui);
+    ImportFile(xls, table);
   }
   state.SetItemsProcessed(state.iterations() * KXlsRows);
+  state.counters["peak_MiB"] = ImportPeakMiB(xls);
 }
 BENCHMARK(BM_ImportXls)->Unit(benchmark::kMillisecond)->Iterations(3);
 
