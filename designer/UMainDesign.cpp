@@ -25,6 +25,7 @@
 #include <QSystemTrayIcon>
 #include <QThread>
 #include <QTimer>
+#include <QResizeEvent>
 #include <QToolBar>
 #include <QWheelEvent>
 #include <cmath>
@@ -164,14 +165,16 @@ const TElementAction KElementActions[] = {
   {"ActionAddCovert", "TLabelConvert"}, {"ActionAddGridEx", "TLabelGridEx"},
 };
 
-// The top buttons; an empty name is a separator, "/" continues on a second row, as the captions are
-// words here, not icons.
+// The top buttons; an empty name separates groups, which the rows of buttons keep together.
 const char* const KTopBar[] = {
   "ActionLarger", "ActionSmall", "", "ActionAlignLeft", "ActionAlignCenterH", "ActionAlignRight", "",
-  "ActionAlignTop", "ActionAlignCenterV", "ActionAlignBottom", "/", "ActionSameWidth", "ActionSameHeight",
+  "ActionAlignTop", "ActionAlignCenterV", "ActionAlignBottom", "", "ActionSameWidth", "ActionSameHeight",
   "ActionSameFont", "", "ActionSpaceH", "ActionSpaceV", "", "ActionTop", "ActionBottom", "", "ActionMiddleH",
   "ActionMiddleV", "", "ActionPageSetting", "ActionPrint", "ActionPreview", "", "ActionScanWork", "ActionSearchWork",
 };
+
+// At most this many rows of top buttons; the captions are words, which some languages make long.
+constexpr int KMaxTopRows = 4;
 
 // The large buttons of the left column: their own captions and language keys, their actions' commands.
 struct TColumnButton {
@@ -442,19 +445,15 @@ void TFmMainDesign::BuildMenus()
 // The top row of arrangement, zoom and print buttons, and the column of element and data buttons.
 void TFmMainDesign::BuildToolBars()
 {
-  QToolBar* top = addToolBar(QString());
-  top->setObjectName("BarTop");
-  for (const char* name : KTopBar) {
-    if (qstrcmp(name, "/") == 0) {
+  for (int i = 0; i < KMaxTopRows; ++i) {
+    if (i > 0)
       addToolBarBreak();
-      top = addToolBar(QString());
-      top->setObjectName("BarTop2");
-    } else if (!*name) {
-      top->addSeparator();
-    } else {
-      top->addAction(findChild<QAction*>(name));
-    }
+    QToolBar* row = addToolBar(QString());
+    row->setObjectName(i == 0 ? QStringLiteral("BarTop") : QStringLiteral("BarTop%1").arg(i + 1));
+    row->setMovable(false);
+    FTopBars.push_back(row);
   }
+  LayoutTopBars();
   QToolBar* column = new QToolBar(this);
   column->setObjectName("BarLeft");
   column->setOrientation(Qt::Vertical);
@@ -498,6 +497,49 @@ void TFmMainDesign::HookWindow(const QString& actionName, std::function<void()> 
     return;
   FWindowHooks[actionName] = std::move(open);
   action->setVisible(true);
+  LayoutTopBars();
+}
+
+// The groups of top buttons fill one row after another as far as the window is wide, so that no
+// command hides behind a row's overflow button, whatever the language's captions.
+void TFmMainDesign::LayoutTopBars()
+{
+  if (FTopBars.empty())
+    return;
+  const int room = std::max(200, width() - 8);
+  for (QToolBar* row : FTopBars)
+    row->clear();
+  std::vector<std::vector<QAction*>> groups(1);
+  for (const char* name : KTopBar) {
+    if (!*name)
+      groups.emplace_back();
+    else if (QAction* action = findChild<QAction*>(name))
+      groups.back().push_back(action);
+  }
+  size_t rowIndex = 0;
+  for (const std::vector<QAction*>& group : groups) {
+    if (group.empty())
+      continue;
+    QToolBar* row = FTopBars[rowIndex];
+    const bool started = !row->actions().isEmpty();
+    QAction* separator = started ? row->addSeparator() : nullptr;
+    row->addActions(QList<QAction*>(group.begin(), group.end()));
+    if (started && row->sizeHint().width() > room && rowIndex + 1 < FTopBars.size()) {
+      for (QAction* action : group)
+        row->removeAction(action);
+      row->removeAction(separator);
+      FTopBars[++rowIndex]->addActions(QList<QAction*>(group.begin(), group.end()));
+    }
+  }
+  for (QToolBar* row : FTopBars)
+    row->setVisible(!row->actions().isEmpty());
+}
+
+void TFmMainDesign::resizeEvent(QResizeEvent* event)
+{
+  QMainWindow::resizeEvent(event);
+  if (event->oldSize().width() != event->size().width())
+    LayoutTopBars();
 }
 
 void TFmMainDesign::BuildClientArea()
@@ -973,9 +1015,16 @@ void TFmMainDesign::UpdateState()
   enable({"ActionSameFont"}, n > 1 && anchor && anchor->ClassName() == QLatin1String("TLabelText"));
   enable({"ActionTop", "ActionBottom", "ActionDelete"}, anchor != nullptr);
   enable({"ActionMiddleH", "ActionMiddleV"}, n > 0);
-  for (const char* name : {"ActionSpaceH", "ActionSpaceV"})
-    findChild<QAction*>(name)->setVisible(bool(OnAskSpace));
-  findChild<QAction*>("ActionPreview")->setVisible(bool(OnShowPreview));
+  // Commands that show once their windows are hooked take room on the rows of buttons.
+  bool shown = false;
+  for (const char* name : {"ActionSpaceH", "ActionSpaceV", "ActionPreview"}) {
+    QAction* action = findChild<QAction*>(name);
+    const bool visible = qstrcmp(name, "ActionPreview") == 0 ? bool(OnShowPreview) : bool(OnAskSpace);
+    shown = shown || action->isVisible() != visible;
+    action->setVisible(visible);
+  }
+  if (shown)
+    LayoutTopBars();
   UpdateZoomText();
 }
 
@@ -1064,6 +1113,7 @@ void TFmMainDesign::UpdateMsg()
   if (OnUpdateMsg)
     OnUpdateMsg();
   UpdateZoomText();
+  LayoutTopBars();
 }
 
 double TFmMainDesign::FitZoom(QSize box, int64_t widthRaw, int64_t heightRaw, int dpi)

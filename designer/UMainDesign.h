@@ -8,12 +8,14 @@
 #include <map>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QDockWidget;
 class QLabel;
 class QMenu;
 class QSystemTrayIcon;
+class QToolBar;
 class QTranslator;
 class QWheelEvent;
 class TLabelDesign;
@@ -174,11 +176,13 @@ protected:
   void customEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   void BuildMenus();
   void BuildToolBars();
+  void LayoutTopBars();
   QAction* AddWindowAction(QMenu* menu, const char* name);
   void BuildClientArea();
   void BuildStatusBar();
@@ -213,5 +217,6 @@ private:
 
   std::map<QString, std::function<void()>> FWindowHooks;
   std::unique_ptr<QTranslator> FQtTranslator;
+  std::vector<QToolBar*> FTopBars;
   int FWheelRest{0};
 };

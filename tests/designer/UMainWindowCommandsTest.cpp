@@ -140,3 +140,40 @@ TEST_F(TMainCommandsTest, QtsOwnTextsFollowTheLanguage)
   FWindow->SetLanguage("ENGLISH");
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), "&Yes");
 }
+
+// At 1000 pixels wide, in every language, every command of the top rows shows: none hides behind a
+// row's overflow button.
+TEST_F(TMainCommandsTest, NoCommandHidesAtAThousandPixelsInAnyLanguage)
+{
+  for (const char* name : {"German.txt", "Korean.txt", "Traditional.txt", "portugal.txt"})
+    ASSERT_TRUE(QFile::copy(BinDir() + "/Language/" + name, Path(QString("Language/") + name)));
+  for (const char* action : {"ActionScanWork", "ActionSearchWork"})
+    FWindow->HookWindow(action, [] {});
+  FWindow->OnShowPreview = [](TLabelPrint&, const TPrintCount&) { return false; };
+  FWindow->OnAskSpace = [](QString&) { return false; };
+  FWindow->UpdateState();
+  for (const char* language : {"CHINESE", "TRADITIONAL", "ENGLISH", "PORTUGAL", "KOREAN", "GERMAN"}) {
+    SCOPED_TRACE(language);
+    FWindow->SetLanguage(language);
+    FWindow->resize(1000, 700);
+    QApplication::processEvents();
+    int shown = 0;
+    for (QToolBar* bar : FWindow->findChildren<QToolBar*>()) {
+      if (bar->orientation() != Qt::Horizontal)
+        continue;
+      for (QAction* action : bar->actions()) {
+        if (action->isSeparator() || !action->isVisible())
+          continue;
+        QWidget* button = bar->widgetForAction(action);
+        ASSERT_TRUE(button);
+        EXPECT_TRUE(button->isVisible()) << action->objectName().toStdString();
+        EXPECT_LE(button->mapTo(FWindow.get(), QPoint(button->width(), 0)).x(), 1000)
+          << action->objectName().toStdString();
+        ++shown;
+      }
+    }
+    EXPECT_EQ(shown, 22);
+    EXPECT_TRUE(FWindow->grab().save(
+      QDir(BinDir()).filePath(QStringLiteral("../vantrel-main-1000-%1.png").arg(language))));
+  }
+}
