@@ -1,6 +1,7 @@
 // Importing and exporting a 100,000-row data table: CSV and XLSX in, text, XLSX and (at the format's
 // 65,536-row limit) XLS in and out; CSV into the shared rows of the settings database. The CSV
-// import runs beside Python's csv module on the same file ("peer_ms", "ratio" = ours / peer's).
+// import runs beside Python's csv module on the same file and the XLS import beside xlrd
+// ("peer_ms", "ratio" = ours / peer's).
 // "peak_MiB" is the peak resident size of a fresh run of this program that imports the file once
 // (with the workbook helper, for XLS), and "peer_peak_MiB" the same of the Python process.
 #include <QElapsedTimer>
@@ -119,29 +120,51 @@ double ImportPeakMiB(const QString& file)
   return -1;
 }
 
-// Python's csv module reading the file into a list of rows: its time in ms and peak in MiB.
+// A Python peer reading the file: its time in ms and peak in MiB, and the rows it read.
 struct TPeerRun {
   double Ms{-1};
   double PeakMiB{-1};
   int Rows{0};
 };
-TPeerRun PythonCsv(const QString& file)
+TPeerRun RunPeer(const QString& python, const char* reading, const QString& file)
 {
-  static const char* script = R"(
-import csv, sys, time
+  const QString script = QStringLiteral(R"(
+import sys, time
 t = time.perf_counter()
-with open(sys.argv[1], newline='', encoding='utf-8') as f:
-    rows = list(csv.reader(f))
+%1
 t = time.perf_counter() - t
 peak = [l for l in open('/proc/self/status') if l.startswith('VmHWM:')][0].split()[1]
 print(len(rows), t * 1000, int(peak) / 1024)
-)";
-  QProcess python;
-  python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(script), file});
-  if (!python.waitForFinished(600000) || python.exitCode() != 0) return {};
-  const QStringList out = QString::fromLatin1(python.readAllStandardOutput()).split(' ');
+)").arg(QString::fromLatin1(reading));
+  QProcess peer;
+  peer.start(python, {QStringLiteral("-c"), script, file});
+  if (!peer.waitForFinished(600000) || peer.exitCode() != 0) return {};
+  const QStringList out = QString::fromLatin1(peer.readAllStandardOutput()).split(' ');
   if (out.size() != 3) return {};
   return {out[1].toDouble(), out[2].toDouble(), out[0].toInt()};
+}
+
+// Python's csv module reading the file into a list of rows.
+TPeerRun PythonCsv(const QString& file)
+{
+  return RunPeer(QStringLiteral("python3"), R"(import csv
+with open(sys.argv[1], newline='', encoding='utf-8') as f:
+    rows = list(csv.reader(f)))", file);
+}
+
+// xlrd (Debian's package, so Debian's Python) reading the first sheet's values row by row.
+TPeerRun PythonXlrd(const QString& file)
+{
+  return RunPeer(QStringLiteral("/usr/bin/python3"), R"(import xlrd
+sheet = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)
+rows = [sheet.row_values(r) for r in range(sheet.nrows)])", file);
+}
+
+void AddPeer(benchmark::State& state, double ms, const TPeerRun& peer)
+{
+  state.counters["peer_ms"] = peer.Ms;
+  state.counters["ratio"] = ms / peer.Ms;
+  state.counters["peer_peak_MiB"] = peer.PeakMiB;
 }
 
 TFixture& Fixture()
@@ -167,11 +190,8 @@ void BM_ImportCsv(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * KRows);
   const TPeerRun peer = PythonCsv(csv);
   if (peer.Rows != KRows) state.SkipWithError("python3 did not read the file");
-  const double ms = double(ns) / 1e6 / double(state.iterations());
-  state.counters["peer_ms"] = peer.Ms;
-  state.counters["ratio"] = ms / peer.Ms;
+  AddPeer(state, double(ns) / 1e6 / double(state.iterations()), peer);
   state.counters["peak_MiB"] = ImportPeakMiB(csv);
-  state.counters["peer_peak_MiB"] = peer.PeakMiB;
 }
 BENCHMARK(BM_ImportCsv)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -263,11 +283,18 @@ void BM_ImportXls(benchmark::State& state)
   TDataTable table;
   FillTable(table, KXlsRows);
   ExportDataSetToExcel(xls, QString(), table, Fields(10));
+  QElapsedTimer timer;
+  qint64 ns = 0;
   for (auto _ : state) {
     table.Reopen();
+    timer.start();
     ImportFile(xls, table);
+    ns += timer.nsecsElapsed();
   }
   state.SetItemsProcessed(state.iterations() * KXlsRows);
+  const TPeerRun peer = PythonXlrd(xls);
+  if (peer.Rows != KXlsRows + 1) state.SkipWithError("xlrd did not read the file");
+  AddPeer(state, double(ns) / 1e6 / double(state.iterations()), peer);
   state.counters["peak_MiB"] = ImportPeakMiB(xls);
 }
 BENCHMARK(BM_ImportXls)->Unit(benchmark::kMillisecond)->Iterations(3);
