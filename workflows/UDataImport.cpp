@@ -276,15 +276,6 @@ void ImportTextToDataSet(const QString& text, TRecordCursor& dataSet, const QStr
     if (line >= firstLine && !scanner.Record().trimmed().isEmpty()) ImportParts(scanner.Parts(), writer);
 }
 
-QStringList TextFileLines(const QString& text, const QString& separators)
-{
-  QStringList lines;
-  TDelimitedScanner scanner(text, separators);
-  while (scanner.Next())
-    lines << scanner.Record().toString();
-  return lines;
-}
-
 void ImportTextFileToDataSet(const QString& fileName, TRecordCursor& dataSet, const QStringList& fieldNames,
                              const QString& separators, int firstLine)
 {

@@ -30,8 +30,6 @@ void ImportTextToDataSet(const QString& text, TRecordCursor& dataSet, const QStr
 // Reads the file's text (byte-order mark, else UTF-8, else GB18030) and imports its lines.
 void ImportTextFileToDataSet(const QString& fileName, TRecordCursor& dataSet, const QStringList& fieldNames,
                              const QString& separators, int firstLine);
-// The lines of a file's text; a quoted field that runs over line breaks stays in its line.
-QStringList TextFileLines(const QString& text, const QString& separators);
 
 // Appends one record per row of the sheet's used range, topRows and bottomRows skipped; row
 // errors are reported through the ui and end the import, keeping the rows stored before. The rows

@@ -212,8 +212,12 @@ TEST_F(TDataImportTest, TextRoundTripKeepsBreaksQuotesAndChinese)
 TEST_F(TDataImportTest, LoneQuoteDoesNotSwallowLines)
 {
   const QString text = "\"abc\tx\r\n\"multi\nline\"\ty\r\nlast";
-  EXPECT_EQ(TextFileLines(text, "\t"), QStringList({"\"abc\tx", "\"multi\nline\"\ty", "last"}));
-  EXPECT_EQ(TextFileLines("\"open\r\nnext", "\t"), QStringList({"\"open", "next"}));
+  const QString n = QStringLiteral("<null>");
+  ImportTextToDataSet(text, FTable, Fields(2), "\t", 0);
+  EXPECT_EQ(Rows(FTable, 2), QList<QStringList>({{"\"abc", "x"}, {"multi\nline", "y"}, {"last", n}}));
+  FTable.Reopen();
+  ImportTextToDataSet("\"open\r\nnext", FTable, Fields(2), "\t", 0);
+  EXPECT_EQ(Rows(FTable, 2), QList<QStringList>({{"\"open", n}, {"next", n}}));
 }
 
 TEST(ExcelColumnNameTest, Letters)
