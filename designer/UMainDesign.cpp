@@ -30,6 +30,7 @@
 #include <QWheelEvent>
 #include <cmath>
 
+#include "designer/UActionIcons.h"
 #include "designer/ULabelDesign.h"
 #include "designer/UPaperProperty.h"
 #include "designer/UPropPanels.h"
@@ -174,7 +175,7 @@ const char* const KTopBar[] = {
 };
 
 // At most this many rows of top buttons; the captions are words, which some languages make long.
-constexpr int KMaxTopRows = 4;
+constexpr int KMaxTopRows = 6;
 
 // The large buttons of the left column: their own captions and language keys, their actions' commands.
 struct TColumnButton {
@@ -451,8 +452,13 @@ void TFmMainDesign::BuildToolBars()
     QToolBar* row = addToolBar(QString());
     row->setObjectName(i == 0 ? QStringLiteral("BarTop") : QStringLiteral("BarTop%1").arg(i + 1));
     row->setMovable(false);
+    row->setIconSize(QSize(20, 20));
+    row->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     FTopBars.push_back(row);
   }
+  for (const char* name : KTopBar)
+    if (QAction* action = *name ? findChild<QAction*>(name) : nullptr)
+      action->setIcon(ActionIcon(QString::fromLatin1(name)));
   LayoutTopBars();
   QToolBar* column = new QToolBar(this);
   column->setObjectName("BarLeft");
@@ -466,6 +472,9 @@ void TFmMainDesign::BuildToolBars()
     auto* button = new QToolButton(column);
     button->setObjectName(b.Name);
     button->setText("  " + Utf8(b.Caption));
+    button->setIcon(ActionIcon(QString::fromLatin1(b.Name)));
+    button->setIconSize(QSize(20, 20));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     QAction* action = findChild<QAction*>(b.Action);
     connect(button, &QToolButton::clicked, action, &QAction::trigger);
     QAction* place = column->addWidget(button);
