@@ -56,7 +56,7 @@ TFmPreview::TFmPreview(QWidget* parent) : TKoloForm(parent)
   FZoomMenu->setText(QStringLiteral("%"));
   FZoomMenu->setPopupMode(QToolButton::InstantPopup);
   auto* presets = new QMenu(FZoomMenu);
-  presets->addAction(QStringLiteral("自动"), this, &TFmPreview::Action_AutoExecute);
+  FZoomAuto = presets->addAction(QString(), this, &TFmPreview::Action_AutoExecute);
   for (int percent : KPresets)
     presets->addAction(QStringLiteral("%1%").arg(percent), this, [this, percent] { ApplyPreset(percent); });
   FZoomMenu->setMenu(presets);
@@ -85,6 +85,7 @@ void TFmPreview::UpdateMsg()
   FClose->setText(LangText("Action_Close", "关闭"));
   FPrev->setText(LangText("Action_Prev", "上一页"));
   FNext->setText(LangText("Action_Next", "下一页"));
+  FZoomAuto->setText(LangText("Action_Auto", "自动"));
 }
 
 void TFmPreview::SetLabel(TLabelPrint* label, int repeat, int cnt)

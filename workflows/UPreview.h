@@ -8,6 +8,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QScrollArea;
+class QAction;
 class QToolButton;
 class TLabelPrint;
 
@@ -62,4 +63,5 @@ private:
   QPushButton* FPrev{nullptr};
   QPushButton* FNext{nullptr};
   QToolButton* FZoomMenu{nullptr};
+  QAction* FZoomAuto{nullptr};
 };

@@ -295,3 +295,19 @@ TEST_F(TPaperPropertyTest, PreviewDrawsTheEdgesOfCellsAtItsBorder)
   EXPECT_EQ(image.pixel(image.width() / 2, image.height() / 2), qRgb(255, 255, 255));
   EXPECT_TRUE(image.save(QDir(BinDir()).filePath("../vantrel-paper-preview-edges.png")));
 }
+
+// "Printer properties" opens the queue's page settings (paper, orientation), not a print dialog.
+TEST_F(TPaperPropertyTest, PrinterPropertiesOpensThePageSettings)
+{
+  TFmPaperProperty dialog;
+  dialog.SetLabel(&doc);
+  QString opened;
+  TModalAnswers answers;
+  answers.Add([&opened](QWidget* w) {
+    opened = QString::fromLatin1(w->metaObject()->className());
+    qobject_cast<QDialog*>(w)->reject();
+  });
+  dialog.ActionPrinterPropertyExecute();
+  answers.Wait();
+  EXPECT_TRUE(opened.contains("PageSetup")) << opened.toStdString();
+}

@@ -3,11 +3,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
 #include "elements/ULabelText.h"
 #include "model/UDataTable.h"
+#include "model/UGLang.h"
 #include "model/ULabelPrint.h"
 #include "tests/model/URecordingPrinterDevice.h"
 #include "workflows/UPreview.h"
@@ -184,4 +187,22 @@ TEST_F(TPreviewTest, WindowPictures)
     const QString png = QDir(BinDir()).filePath(QString("../") + name);
     EXPECT_TRUE(window->grab().save(png)) << name;
   }
+}
+
+// The zoom menu's fitting entry speaks the interface language like the window's buttons.
+TEST_F(TPreviewTest, ZoomMenuFollowsTheLanguage)
+{
+  TGLang lang;
+  gLang = &lang;
+  ASSERT_TRUE(lang.LoadFile(BinDir() + "/Language/english.txt"));
+  TFmPreview preview;
+  QMenu* zoom = nullptr;
+  for (QToolButton* button : preview.findChildren<QToolButton*>())
+    if (button->menu())
+      zoom = button->menu();
+  ASSERT_TRUE(zoom);
+  const QList<QAction*> entries = zoom->actions();
+  ASSERT_FALSE(entries.isEmpty());
+  EXPECT_EQ(entries.first()->text(), "Fit");
+  gLang = nullptr;
 }
