@@ -27,6 +27,7 @@ export VANTREL_SERVICE_DIR
 VANTREL_SERVICE_DIR=$(mktemp -d /tmp/vantrel-bench.XXXXXX)
 program_pid=
 stop_program() {
+  local i
   [ -n "$program_pid" ] || return 0
   kill -TERM "$program_pid" 2>/dev/null || true
   for ((i = 0; i < 100; i++)); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.05; done
