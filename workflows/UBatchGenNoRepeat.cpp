@@ -331,7 +331,8 @@ void TFmBatchGenNoRepeat::ActionOKExecute()
       throw EVantrelError(LangText(QStringLiteral("sMsgCurValueError"), "当前值存在不合法字符"));
   if (txtStep->value() == 0)
     throw EVantrelError(LangText(QStringLiteral("sMsgStepCannotEmpty"), "变化增量不能为0"));
-  if (IntOr(txtLen->text(), 0) < start.size())
+  // Measured against the length that is stored, so no counter outgrows the longest one.
+  if (std::clamp(IntOr(txtLen->text(), 0), 0, KMaxSNLen) < start.size())
     throw EVantrelError(LangText(QStringLiteral("sMsgLengthError"), "当前值长度不能<序列号长度"));
   SaveSetting();
   aSet->ValueFirst = start;

@@ -147,6 +147,23 @@ TEST_F(TBatchGenTest, BadSettingsAreRefusedAndGenerateNothing)
   }
 }
 
+TEST_F(TBatchGenTest, AStartLongerThanTheLongestCounterIsRefusedWhateverLengthIsTyped)
+{
+  TLabelBatchGenNoRepeat set;
+  set.Style = 4;
+  set.CharsUsed = "AB";
+  set.ValueFirst = QString(KMaxSNLen + 1, u'A');
+  set.SNLen = KMaxSNLen + 50;
+  set.Count = 3;
+  try {
+    Run(set);
+    ADD_FAILURE() << "a counter of " << KMaxSNLen + 1 << " characters was generated";
+  } catch (const EVantrelError& e) {
+    EXPECT_EQ(e.Message(), QString::fromUtf8("当前值长度不能<序列号长度"));
+  }
+  EXPECT_EQ(FTable.RecordCount(), 0);
+}
+
 } // namespace
 
 namespace {
