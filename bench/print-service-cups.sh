@@ -77,20 +77,21 @@ start_program() {
 }
 
 # One request for n rows of a label; prints "reply-seconds done-seconds peak-MiB" or fails with the reply.
+# The client times the request itself: starting an interpreter can take longer than a short job.
 serve_rows() {
-  local n=$1 label=$2 i start reply replied done peak
-  start=$(date +%s.%N)
-  reply=$(python3 -c '
-import socket, sys
+  local n=$1 label=$2 i out replied done peak
+  out=$(python3 -c '
+import socket, sys, time
+start = time.monotonic()
 s = socket.create_connection(("127.0.0.1", int(sys.argv[1])))
 s.sendall(sys.argv[2].encode())
 reply = b""
 while chunk := s.recv(65536):
     reply += chunk
-sys.stdout.write(reply.decode())' "$port" \
+sys.stdout.write("%.6f %s" % (time.monotonic() - start, reply.decode()))' "$port" \
     "{\"FILE_NAME\":\"$label\",\"PRINTER_NAME\":\"$queue\",\"PRINT_COUNT\":\"$n\"}")
   replied=$(date +%s.%N)
-  [[ $reply == OK,* ]] || { echo "request for $n rows failed: $reply" >&2; return 1; }
+  [[ ${out#* } == OK,* ]] || { echo "request for $n rows failed: ${out#* }" >&2; return 1; }
   peak=$(awk '/^VmHWM/ { print $2 / 1024 }' "/proc/$program_pid/status")
   # A job that CUPS stops stays listed: give up after five minutes.
   for ((i = 0; i < 15000; i++)); do
@@ -99,8 +100,7 @@ sys.stdout.write(reply.decode())' "$port" \
   done
   [ -z "$(lpstat -o "$queue" 2>/dev/null)" ] || { echo "CUPS did not complete the job of $n rows" >&2; return 1; }
   done=$(date +%s.%N)
-  echo "$(awk -v a="$start" -v b="$replied" 'BEGIN { print b - a }')" \
-    "$(awk -v a="$start" -v b="$done" 'BEGIN { print b - a }')" "$peak"
+  echo "${out%% *}" "$(awk -v r="${out%% *}" -v a="$replied" -v b="$done" 'BEGIN { print r + b - a }')" "$peak"
 }
 
 # glabels-3-batch over the parts of n rows one after another; prints "seconds peak-MiB".
