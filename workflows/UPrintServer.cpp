@@ -29,12 +29,12 @@ constexpr int KMaxLogLines = 10000;
 // The window lays out each line whole, so a huge request must not become one huge line.
 constexpr qsizetype KMaxLogLineChars = 2000;
 
-QString BoundedLine(const QString& line)
+QString BoundedLine(const QString& line, const QString& cutText)
 {
   if (line.size() <= KMaxLogLineChars)
     return line;
   const qsizetype keep = line.at(KMaxLogLineChars - 1).isHighSurrogate() ? KMaxLogLineChars - 1 : KMaxLogLineChars;
-  return line.left(keep) + QStringLiteral("... (%1 characters)").arg(line.size());
+  return line.left(keep) + cutText.arg(line.size());
 }
 
 QString LangText(const QString& key, const QString& builtIn)
@@ -183,7 +183,7 @@ void TFmPrintServer::ActSettingExecute()
 
 void TFmPrintServer::LogMsg_self(const QString& sMsg)
 {
-  const QString line = BoundedLine(sMsg);
+  const QString line = BoundedLine(sMsg, FTexts.sMsgLineCut);
   FTxtRec->appendPlainText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + " " + line);
   if (!gLog)
     return;
@@ -224,6 +224,10 @@ void TFmPrintServer::UpdateMsg()
     {"sMsgStartPrint", &TPrintServerTexts::sMsgStartPrint},
     {"sMsgPrintCompleted", &TPrintServerTexts::sMsgPrintCompleted},
     {"sMsgParaGroupNotArray", &TPrintServerTexts::sMsgParaGroupNotArray},
+    {"sMsgRefused", &TPrintServerTexts::sMsgRefused},
+    {"sMsgNoThread", &TPrintServerTexts::sMsgNoThread},
+    {"sMsgMoreMembers", &TPrintServerTexts::sMsgMoreMembers},
+    {"sMsgLineCut", &TPrintServerTexts::sMsgLineCut},
   };
   const TPrintServerTexts builtIn;
   for (const TKey& k : keys)

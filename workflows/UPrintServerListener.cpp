@@ -138,7 +138,7 @@ void TPrintServerListener::incomingConnection(qintptr socketDescriptor)
   else if (FWaiting.size() < KMaxWaiting)
     FWaiting.push_back(fd);
   else {
-    emit LogLine(QStringLiteral("Too many connections; %1 refused").arg(PeerAddress(fd)));
+    emit LogLine(FTexts.sMsgRefused.arg(PeerAddress(fd)));
     ::close(fd);
   }
   // The rest wait in the system's queue of the listening socket until a thread is free.
@@ -158,7 +158,7 @@ void TPrintServerListener::StartConnection(int fd)
     });
   } catch (const std::system_error& e) {
     ::close(fd);
-    emit LogLine(QStringLiteral("No thread for a connection: ") + QString::fromLocal8Bit(e.what()));
+    emit LogLine(FTexts.sMsgNoThread.arg(QString::fromLocal8Bit(e.what())));
     return;
   }
   FConnections.push_back(std::move(connection));

@@ -159,7 +159,7 @@ std::optional<QString> TPrintServerRequest::ProcessFile(const QString& path, con
     if (index < KMaxLoggedMembers)
       FLog(name + ":" + value.ValueText());
     else if (index == KMaxLoggedMembers)
-      FLog(QStringLiteral("... %1 more members").arg(qsizetype(request.Members.size()) - KMaxLoggedMembers));
+      FLog(FTexts.sMsgMoreMembers.arg(qsizetype(request.Members.size()) - KMaxLoggedMembers));
     ++index;
     if (std::optional<QString> early = ApplyMember(doc, path, name, value))
       return early;

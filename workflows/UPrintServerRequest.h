@@ -31,6 +31,11 @@ struct TPrintServerTexts {
   QString sMsgStartPrint{QStringLiteral("开始打印")};
   QString sMsgPrintCompleted{QStringLiteral("打印完成")};
   QString sMsgParaGroupNotArray{QStringLiteral("PARA_GROUP必须是数组")};
+  // Log lines; %1 is the peer, the failure, the number of members left out or the line's length.
+  QString sMsgRefused{QStringLiteral("连接过多, 拒绝客户端 %1")};
+  QString sMsgNoThread{QStringLiteral("无法为连接创建线程: %1")};
+  QString sMsgMoreMembers{QStringLiteral("... 另有%1个成员")};
+  QString sMsgLineCut{QStringLiteral("... (共%1个字符)")};
 };
 
 // The work of one print-service request on the user-interface thread: the request text in, the

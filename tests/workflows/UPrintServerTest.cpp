@@ -15,6 +15,7 @@
 #include "elements/ULabelText.h"
 #include "model/UDataTable.h"
 #include "model/UError.h"
+#include "model/UGLang.h"
 #include "model/UGSet.h"
 #include "model/UHelperPub.h"
 #include "model/ULabelPara.h"
@@ -435,16 +436,33 @@ TEST_F(TPrintServerTest, HugeRequestsAreLoggedCutInTheWindowAndTheLogFile)
   // FILE_NAME is one of the first 200 or not, by the service's member order.
   EXPECT_GE(window.filter(QRegularExpression(" X_\\d+:")).size(), 199);
   EXPECT_LE(window.filter(QRegularExpression(" X_\\d+:")).size(), 200);
-  EXPECT_EQ(window.filter("... 4801 more members").size(), 1);
+  EXPECT_EQ(window.filter("... 另有4801个成员").size(), 1);
   const QStringList file = QString::fromUtf8(ReadFileBytes(gLog->LastFileName())).split("\r\n");
   delete gLog;
   gLog = nullptr;
   for (const QStringList& lines : {window, file}) {
     EXPECT_EQ(lines.filter("X_big:xxxx").size(), 1);
-    EXPECT_GE(lines.filter(QRegularExpression("^.{2000,2020}\\.\\.\\. \\(3000\\d\\d characters\\)$")).size(), 3);
+    EXPECT_GE(lines.filter(QRegularExpression("^.{2000,2020}\\.\\.\\. \\(共3000\\d\\d个字符\\)$")).size(), 3);
     for (const QString& line : lines)
       EXPECT_LE(line.size(), 2100);
   }
+}
+
+TEST_F(TPrintServerTest, CutLogLinesSayWhatWasLeftOutInTheChosenLanguage)
+{
+  gLang = new TGLang;
+  ASSERT_TRUE(gLang->LoadFile(QDir(BinDir()).filePath("Language/english.txt")));
+  FWindow->UpdateMsg();
+  const QString path = MakeLabel("a.mpt");
+  QString many = QStringLiteral(R"({"FILE_NAME":"%1","X_big":"%2")").arg(path, QString(3000, u'x'));
+  for (int i = 0; i < 250; ++i)
+    many += QStringLiteral(R"(,"X_%1":%1)").arg(i);
+  EXPECT_EQ(Ask(many + "}"), "OK,Printing completed");
+  const QString log = Log();
+  delete gLang;
+  gLang = nullptr;
+  EXPECT_TRUE(log.contains("... 52 more members")) << log.right(300).toStdString();
+  EXPECT_TRUE(log.contains(QRegularExpression("\\.\\.\\. \\(\\d{4} characters\\)\n"))) << log.left(300).toStdString();
 }
 
 // The designer's label reads one database through the process's connection while the service
