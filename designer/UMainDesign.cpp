@@ -836,7 +836,8 @@ void TFmMainDesign::ActionPrintExecute()
   if (gSet)
     gSet->IsPrintAll = count.PrintAll;
   const TLabelPrint& lp = *aLabelPrint;
-  // Serial numbers and record positions move while printing; the file keeps them even after a failure.
+  // Serial numbers and record positions move with the labels sent; the file keeps them, also after a job
+  // that failed once some labels had gone to the printer.
   try {
     aLabelPrint->Print(count.Copies, count.Records, lp.SheetColumns() == 1 && lp.SheetRows() == 1, 0, QDate::currentDate(),
                        count.PrintAll);

@@ -100,6 +100,7 @@ public:
   QString sMsgSNNameAlreadyExist;
   QString sMsgPrinterCannotStart;
   QString sMsgPrinterError;
+  QString sMsgLabelsSent;
   QString sMsgPrintAllNeedsEnd;
   QString sMsgCannotRepeatPrint;
   QString sMsgSaveTableNameInvalid;

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -83,13 +85,21 @@ bool NeedsLandscape(const TPrinterDevice& device)
   return KLandscapePrinters.contains(device.DeviceName()) || KLandscapePrinters.contains(device.Description());
 }
 
-// Printer choice and paper of the print job and the test page. The device reads the installed
-// printers afresh at each choice, so no list is refreshed first (a round trip to CUPS per job).
+// Printer choice and paper of the print job and the test page. The device looks a printer up when it
+// is chosen, so no list is refreshed first, and the default is only asked for when it prints.
 void SelectJobPrinter(const TLabelPrint& doc, TPrinterDevice& device)
 {
-  device.SelectDefault();
-  if (!doc.FIsDefPrinter && !doc.FPrinterName.isEmpty() && !device.SelectPrinter(doc.FPrinterName))
+  if (doc.FIsDefPrinter || doc.FPrinterName.isEmpty())
+    device.SelectDefault();
+  else if (!device.SelectPrinter(doc.FPrinterName))
     Fail(&TGLang::sMsgPrinterNotExist);
+}
+
+// The device's name and, where the printing system gave one, its reason.
+QString PrinterFault(const TPrinterDevice& device)
+{
+  const QString reason = device.LastError();
+  return device.DeviceName() + (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + u')');
 }
 
 void SetJobPaper(const TLabelPrint& doc, TPrinterDevice& device)
@@ -136,6 +146,91 @@ private:
   int FPosDataSql{0};
 };
 
+// What a job marks as printed, made permanent only once the printer took the job: data-table marks are
+// undone on failure, SQL write-backs wait for the printer, print-record rows stay in a transaction,
+// and serials and source positions go back to where the job started.
+class TJobMarks {
+public:
+  TJobMarks(TLabelPrint& doc, bool IsData, bool IsSqlData, bool IsTxtData)
+    : FDoc(doc), FIsData(IsData), FIsSqlData(IsSqlData), FIsTxtData(IsTxtData)
+  {
+    FDoc.SaveCurPrintPos(FPosData, FPosDataSql);
+  }
+
+  void BeginRows()
+  {
+    FRows = QSqlDatabase::database(ProcessMaster().ConnectionName());
+    FInTransaction = FRows.transaction();
+  }
+
+  // The record's copies are done: its mark, its write-back and the next serial.
+  void MarkRecord(const QStringList& WriteParas)
+  {
+    if (FIsData) {
+      const TRecordCursor& data = FDoc.DataSet();
+      FDataMarks.push_back({data.RecNo(), data.FieldValue(QStringLiteral("print_cnt")),
+                            data.FieldValue(QStringLiteral("print_time"))});
+      FDoc.WriteDataToDB(true, false, WriteParas);
+    }
+    if (FIsSqlData && FDoc.LabelSql()->EnableWrite == 1)
+      FSqlWrites << FDoc.SqlSource().RecNo();
+  }
+
+  void Keep(const QStringList& WriteParas)
+  {
+    if (FInTransaction && !FRows.commit())
+      throw EVantrelError(FRows.lastError().text());
+    FInTransaction = false;
+    if (FSqlWrites.isEmpty())
+      return;
+    TSqlSource& source = FDoc.SqlSource();
+    const int current = source.RecNo();
+    for (int recNo : std::as_const(FSqlWrites)) {
+      source.SetRecNo(recNo);
+      source.ExecWrite(WriteParas);
+    }
+    source.SetRecNo(current);
+  }
+
+  void Undo()
+  {
+    if (FInTransaction)
+      FRows.rollback();
+    FInTransaction = false;
+    if (FIsData && !FDataMarks.empty()) {
+      TRecordCursor& data = FDoc.DataSet();
+      data.Bulk([&] {
+        for (auto mark = FDataMarks.rbegin(); mark != FDataMarks.rend(); ++mark) {
+          data.SetRecNo(mark->RecNo);
+          data.SetFieldValue(QStringLiteral("print_cnt"), mark->Count);
+          data.SetFieldValue(QStringLiteral("print_time"), mark->Time);
+          data.Post();
+        }
+      });
+    }
+    FDoc.LoadSNs();
+    FDoc.LoadCurPrintPos(FIsData, FIsSqlData, FIsTxtData, FPosData, FPosDataSql);
+  }
+
+private:
+  struct TDataMark {
+    int RecNo;
+    QVariant Count;
+    QVariant Time;
+  };
+
+  TLabelPrint& FDoc;
+  bool FIsData;
+  bool FIsSqlData;
+  bool FIsTxtData;
+  int FPosData{0};
+  int FPosDataSql{0};
+  std::vector<TDataMark> FDataMarks;
+  QList<int> FSqlWrites;
+  QSqlDatabase FRows;
+  bool FInTransaction{false};
+};
+
 // One run of the print job: its sources, counts and progress over the cells of its pages.
 class TPrintRun {
 public:
@@ -157,8 +252,8 @@ private:
   QString DuplicateMessage(const QString& message) const;
   void NextRecord();
   void ApplyJsonRecord(int64_t index);
+  void Finish(const QString& failure);
   void FinishSources();
-  void LogMarkedRecords() const;
 
   TLabelPrint& FDoc;
   TPrinterDevice& FDevice;
@@ -176,12 +271,13 @@ private:
   bool IsEnd{false};
   bool FFirstCell{true};
   bool FAborted{false};
+  bool FPrinterFailed{false};
+  std::optional<TJobMarks> FMarks;
   int FLockCnt{0};
   int FTriggerCnt{0};
   QDate FLabelDate;
   double FDx{0};
   double FDy{0};
-  QList<int> FMarkedRecords;
 };
 
 void TPrintRun::Run(int CntRepeat, int64_t CntRecord, bool IsUseSystemCopy, int nTriggerCnt,
@@ -194,9 +290,7 @@ void TPrintRun::Run(int CntRepeat, int64_t CntRecord, bool IsUseSystemCopy, int 
   FCntRepeat = std::max(CntRepeat, 1);
   FJsonRecords = &jo;
   CountRecords(std::max<int64_t>(CntRecord, 1), IsPrintAll);
-  int posData = 0;
-  int posDataSql = 0;
-  FDoc.SaveCurPrintPos(posData, posDataSql);
+  FMarks.emplace(FDoc, IsData, IsSqlData, IsTxtData);
   GoToStart();
   FDoc.NextGUID();
   ApplyJsonRecord(0);
@@ -214,22 +308,50 @@ void TPrintRun::Run(int CntRepeat, int64_t CntRecord, bool IsUseSystemCopy, int 
   FDy = FDevice.DpiY() / KMMPerInch;
   FDoc.UpdatePicBitsP(FDx);
   if (!FDevice.BeginDoc())
-    throw EVantrelError(LangMsg(&TGLang::sMsgPrinterCannotStart) + FDevice.DeviceName());
+    throw EVantrelError(LangMsg(&TGLang::sMsgPrinterCannotStart) + PrinterFault(FDevice));
+  if (FHasSaveTable)
+    FMarks->BeginRows();
+  QString failure;
   try {
     PrintPages();
+  } catch (const EVantrelError& e) {
+    failure = e.Message();
   } catch (...) {
     if (!FAborted)
-      FDevice.EndDoc();
-    LogMarkedRecords();
+      FDevice.Abort();
+    FMarks->Undo();
     FinishSources();
     throw;
   }
-  const bool ended = FDevice.EndDoc();
-  FinishSources();
-  if (!ended) {
-    LogMarkedRecords();
-    throw EVantrelError(LangMsg(&TGLang::sMsgPrinterError) + FDevice.DeviceName());
+  Finish(failure);
+}
+
+// The printer has the job only when the device took the whole document: then the marks stay (also
+// those of a job that stopped early, whose pages drawn so far print); else none does.
+void TPrintRun::Finish(const QString& failure)
+{
+  const bool sent = !FAborted && !FPrinterFailed && FDevice.EndDoc();
+  if (FPrinterFailed)
+    FDevice.Abort();
+  try {
+    if (sent)
+      FMarks->Keep(WriteParas);
+    else
+      FMarks->Undo();
+  } catch (...) {
+    FinishSources();
+    throw;
   }
+  FinishSources();
+  if (sent && failure.isEmpty())
+    return;
+  // A job stopped early whose pages went out keeps the reason alone, as those labels print.
+  if (FAborted || sent)
+    throw EVantrelError(failure);
+  LogLine(QStringLiteral("Print failed; no label sent"));
+  const QString report = LangMsg(&TGLang::sMsgPrinterError) + PrinterFault(FDevice) + u'\n' +
+                         LangMsg(&TGLang::sMsgLabelsSent) + u'0';
+  throw EVantrelError(failure.isEmpty() ? report : failure + u'\n' + report);
 }
 
 void TPrintRun::PrepareSaveTable()
@@ -314,8 +436,10 @@ void TPrintRun::PrintPages()
     if (IsEnd || page + 1 >= FDoc.gPageCnt)
       return;
     ++FDoc.gPageIdx;
-    if (!FDevice.NewPage())
-      throw EVantrelError(LangMsg(&TGLang::sMsgPrinterError) + FDevice.DeviceName());
+    if (!FDevice.NewPage()) {
+      FPrinterFailed = true;
+      return;
+    }
   }
 }
 
@@ -379,9 +503,7 @@ void TPrintRun::NextRecord()
 {
   ++FDoc.gDataIdx;
   FDoc.gRepeatIdx = 1;
-  if (IsData)
-    FMarkedRecords << FDoc.DataSet().RecNo();
-  FDoc.WriteDataToDB(IsData, IsSqlData, WriteParas);
+  FMarks->MarkRecord(WriteParas);
   FDoc.NextSN(IsEnd, 1);
   if (IsData && FDoc.FDataMoveStep1 == 1)
     FDoc.DataSet().Next();
@@ -409,17 +531,6 @@ void TPrintRun::FinishSources()
     FDoc.DataSet().Refresh();
   if (IsSqlData)
     FDoc.SqlSource().Refresh();
-}
-
-void TPrintRun::LogMarkedRecords() const
-{
-  if (!IsData)
-    return;
-  QStringList numbers;
-  for (int recNo : FMarkedRecords)
-    numbers << QString::number(recNo);
-  LogLine(QStringLiteral("Print failed; data records already marked printed: ") +
-          (numbers.isEmpty() ? QStringLiteral("none") : numbers.join(QStringLiteral(", "))));
 }
 
 void OpenSqlSource(TSqlSource& source, TLabelSql& sql)
@@ -714,11 +825,11 @@ void TLabelPrint::PrintTestPage()
   device.SetTitle(JobTitle(QStringLiteral("Vantrel")));
   device.SetCopies(1);
   if (!device.BeginDoc())
-    throw EVantrelError(LangMsg(&TGLang::sMsgPrinterCannotStart) + device.DeviceName());
+    throw EVantrelError(LangMsg(&TGLang::sMsgPrinterCannotStart) + PrinterFault(device));
   PrintTestRectangle(device.Canvas(), TLength(), TLength(), device.DpiX() / KMMPerInch,
                      device.DpiY() / KMMPerInch);
   if (!device.EndDoc())
-    throw EVantrelError(LangMsg(&TGLang::sMsgPrinterError) + device.DeviceName());
+    throw EVantrelError(LangMsg(&TGLang::sMsgPrinterError) + PrinterFault(device));
 }
 
 void TLabelPrint::PrintTestRectangle(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy) const

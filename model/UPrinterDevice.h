@@ -14,6 +14,9 @@ public:
   // The installed printers, read afresh; the default one; one by exact name (false when there is
   // no such printer, which leaves the choice as it was).
   virtual QStringList PrinterNames() = 0;
+  // Whether a printer of exactly that name is installed; a device may answer from what it already
+  // knows, since a printer that has gone since fails its next document anyway.
+  virtual bool HasPrinter(const QString& name) { return PrinterNames().contains(name); }
   virtual void SelectDefault() = 0;
   virtual bool SelectPrinter(const QString& name) = 0;
 
@@ -35,6 +38,8 @@ public:
   virtual bool NewPage() = 0;
   virtual void Abort() = 0;
   virtual bool EndDoc() = 0;
+  // Why the last document failed, as the printing system said it; empty when it gave no reason.
+  virtual QString LastError() const { return QString(); }
 };
 
 // The device every print road uses: the process's printer unless one was set; not owned.

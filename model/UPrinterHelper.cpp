@@ -1,5 +1,6 @@
 #include "model/UPrinterHelper.h"
 
+#include <QIODevice>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -16,16 +17,13 @@ namespace {
 constexpr double KMMPerInch = 25.4;
 constexpr int KFallbackDpi = 300;
 
-// A CUPS destination with what its queue supports, released on leaving.
+// A CUPS destination, with what its queue supports read when first asked; released on leaving.
 class TCupsDest {
 public:
   explicit TCupsDest(const QString& name)
   {
-    if (name.isEmpty())
-      return;
-    FDest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), nullptr);
-    if (FDest)
-      FInfo = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, FDest);
+    if (!name.isEmpty())
+      FDest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), nullptr);
   }
   ~TCupsDest()
   {
@@ -37,18 +35,30 @@ public:
   TCupsDest(const TCupsDest&) = delete;
   TCupsDest& operator=(const TCupsDest&) = delete;
 
+  bool Found() const { return FDest != nullptr; }
+  QString Option(const char* name) const
+  {
+    return FDest ? QString::fromUtf8(cupsGetOption(name, FDest->num_options, FDest->options)) : QString();
+  }
   ipp_attribute_t* Supported(const char* option) const
   {
-    return FInfo ? cupsFindDestSupported(CUPS_HTTP_DEFAULT, FDest, FInfo, option) : nullptr;
+    return Info() ? cupsFindDestSupported(CUPS_HTTP_DEFAULT, FDest, FInfo, option) : nullptr;
   }
   ipp_attribute_t* Default(const char* option) const
   {
-    return FInfo ? cupsFindDestDefault(CUPS_HTTP_DEFAULT, FDest, FInfo, option) : nullptr;
+    return Info() ? cupsFindDestDefault(CUPS_HTTP_DEFAULT, FDest, FInfo, option) : nullptr;
   }
 
 private:
+  cups_dinfo_t* Info() const
+  {
+    if (FDest && !FInfo)
+      FInfo = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, FDest);
+    return FInfo;
+  }
+
   cups_dest_t* FDest{nullptr};
-  cups_dinfo_t* FInfo{nullptr};
+  mutable cups_dinfo_t* FInfo{nullptr};
 };
 
 // All destinations of the user, written back as the user's defaults (lpoptions).
@@ -85,6 +95,56 @@ QString CustomMediaName(const QPageLayout& layout)
   return QStringLiteral("Custom.%1x%2").arg(pt.width()).arg(pt.height());
 }
 
+int DefaultResolution(const TCupsDest& dest)
+{
+  ipp_attribute_t* attr = dest.Default("printer-resolution");
+  if (!attr || ippGetValueTag(attr) != IPP_TAG_RESOLUTION)
+    return KFallbackDpi;
+  int yres = 0;
+  ipp_res_t units = IPP_RES_PER_INCH;
+  const int xres = ippGetResolution(attr, 0, &yres, &units);
+  const int dpi = units == IPP_RES_PER_CM ? static_cast<int>(std::nearbyint(xres * 2.54)) : xres;
+  return dpi > 0 ? dpi : KFallbackDpi;
+}
+
+int MaxCopies(const TCupsDest& dest)
+{
+  ipp_attribute_t* attr = dest.Supported("copies");
+  if (!attr || ippGetValueTag(attr) != IPP_TAG_RANGE)
+    return 1;
+  int upper = 1;
+  ippGetRange(attr, 0, &upper);
+  return upper > 1 ? upper : 1;
+}
+
+// CUPS answers a request with a status; anything past the successful ones is a failure.
+bool CupsFailed()
+{
+  return cupsLastError() > IPP_STATUS_OK_CONFLICTING;
+}
+
+QString CupsMessage()
+{
+  return QString::fromUtf8(cupsLastErrorString());
+}
+
+// Streams the document of a created job; false when CUPS stopped taking it.
+bool SendDocument(const QByteArray& queue, int job, const QByteArray& title, QIODevice& pdf)
+{
+  if (cupsStartDocument(CUPS_HTTP_DEFAULT, queue.constData(), job, title.constData(), CUPS_FORMAT_PDF, 1) !=
+      HTTP_STATUS_CONTINUE)
+    return false;
+  QByteArray chunk(64 * 1024, Qt::Uninitialized);
+  bool sent = pdf.seek(0);
+  while (sent && !pdf.atEnd()) {
+    const qint64 n = pdf.read(chunk.data(), chunk.size());
+    sent = n > 0 && cupsWriteRequestData(CUPS_HTTP_DEFAULT, chunk.constData(), static_cast<size_t>(n)) ==
+                      HTTP_STATUS_CONTINUE;
+  }
+  const ipp_status_t finished = cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.constData());
+  return sent && finished <= IPP_STATUS_OK_CONFLICTING;
+}
+
 } // namespace
 
 QPrinter& ProcessPrinter()
@@ -100,16 +160,49 @@ QStringList PrinterNames()
 
 QString DefaultPrinterName()
 {
-  return QPrinterInfo::defaultPrinterName();
+  // The default alone, without reading every queue.
+  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+  const QString name = dest ? QString::fromUtf8(dest->name) : QString();
+  if (dest)
+    cupsFreeDests(1, dest);
+  return name;
+}
+
+std::optional<TQueueInfo> ReadQueueInfo(const QString& name)
+{
+  const TCupsDest dest(name);
+  if (!dest.Found())
+    return std::nullopt;
+  return TQueueInfo{dest.Option("printer-info"), DefaultResolution(dest), MaxCopies(dest)};
+}
+
+int SubmitPdfJob(const QString& queue, const QString& title, QIODevice& pdf, const TJobOptions& options,
+                 QString& error)
+{
+  const QByteArray name = queue.toUtf8();
+  const QByteArray jobTitle = title.toUtf8();
+  int count = 0;
+  cups_option_t* cupsOptions = nullptr;
+  for (const auto& [option, value] : options)
+    count = cupsAddOption(option.constData(), value.constData(), count, &cupsOptions);
+  int job = cupsCreateJob(CUPS_HTTP_DEFAULT, name.constData(), jobTitle.constData(), count, cupsOptions);
+  cupsFreeOptions(count, cupsOptions);
+  if (job > 0 && !CupsFailed() && SendDocument(name, job, jobTitle, pdf))
+    return job;
+  error = CupsMessage();
+  if (job > 0)
+    cupsCancelJob2(CUPS_HTTP_DEFAULT, name.constData(), job, 0);
+  return 0;
 }
 
 bool SelectPrinter(QPrinter& printer, const QString& name)
 {
-  if (name.isEmpty() || QPrinterInfo::printerInfo(name).isNull())
+  const std::optional<TQueueInfo> queue = name.isEmpty() ? std::nullopt : ReadQueueInfo(name);
+  if (!queue)
     return false;
   printer.setPrinterName(name);
   // Qt reports 1200 dpi unless told; cells are drawn at the queue's own resolution.
-  printer.setResolution(PrinterDefaultResolution(name));
+  printer.setResolution(queue->Dpi);
   return printer.printerName() == name;
 }
 
@@ -120,20 +213,12 @@ bool SelectPrinter(const QString& name)
 
 QString PrinterDescription(const QString& name)
 {
-  return QPrinterInfo::printerInfo(name).description();
+  return name.isEmpty() ? QString() : TCupsDest(name).Option("printer-info");
 }
 
 int PrinterDefaultResolution(const QString& name)
 {
-  const TCupsDest dest(name);
-  ipp_attribute_t* attr = dest.Default("printer-resolution");
-  if (!attr || ippGetValueTag(attr) != IPP_TAG_RESOLUTION)
-    return KFallbackDpi;
-  int yres = 0;
-  ipp_res_t units = IPP_RES_PER_INCH;
-  const int xres = ippGetResolution(attr, 0, &yres, &units);
-  const int dpi = units == IPP_RES_PER_CM ? static_cast<int>(std::nearbyint(xres * 2.54)) : xres;
-  return dpi > 0 ? dpi : KFallbackDpi;
+  return DefaultResolution(TCupsDest(name));
 }
 
 int PrinterDpiX()
@@ -156,11 +241,16 @@ double MmToPrinterDotsY(double mm)
   return mm * PrinterDpiY() / KMMPerInch;
 }
 
-void SetPrinterCustomPaper(QPrinter& printer, int width, int length, int orientation)
+QPageLayout CustomPaperLayout(int width, int length, int orientation)
 {
   const QPageSize size(QSizeF(width / 10.0, length / 10.0), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
   const auto turn = orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait;
-  printer.setPageLayout(QPageLayout(size, turn, QMarginsF(), QPageLayout::Millimeter));
+  return QPageLayout(size, turn, QMarginsF(), QPageLayout::Millimeter);
+}
+
+void SetPrinterCustomPaper(QPrinter& printer, int width, int length, int orientation)
+{
+  printer.setPageLayout(CustomPaperLayout(width, length, orientation));
   printer.setFullPage(true);
 }
 
@@ -201,11 +291,5 @@ void SavePrinterDefaults(const QPrinter& printer)
 
 int GetPrinterMaxCopies(const QString& name)
 {
-  const TCupsDest dest(name);
-  ipp_attribute_t* attr = dest.Supported("copies");
-  if (!attr || ippGetValueTag(attr) != IPP_TAG_RANGE)
-    return 1;
-  int upper = 1;
-  ippGetRange(attr, 0, &upper);
-  return upper > 1 ? upper : 1;
+  return MaxCopies(TCupsDest(name));
 }

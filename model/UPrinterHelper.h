@@ -1,8 +1,14 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
+#include <utility>
 
+class QIODevice;
+class QPageLayout;
 class QPrinter;
 class QWidget;
 
@@ -18,6 +24,21 @@ QString DefaultPrinterName();
 // unknown name, which leaves the printer as it was.
 bool SelectPrinter(QPrinter& printer, const QString& name);
 bool SelectPrinter(const QString& name);
+// What CUPS says of one queue, read in one look-up of the queue (no printer list, no PPD).
+struct TQueueInfo {
+  QString Description;
+  int Dpi{300};
+  int MaxCopies{1};
+};
+// Nullopt for an unknown queue or when no server answers.
+std::optional<TQueueInfo> ReadQueueInfo(const QString& name);
+
+using TJobOptions = QList<std::pair<QByteArray, QByteArray>>;
+// Sends a finished PDF to the queue as one job with the given options: the job id, or 0 when CUPS
+// refused or lost the job (error then holds CUPS' message, and no job is left behind).
+int SubmitPdfJob(const QString& queue, const QString& title, QIODevice& pdf, const TJobOptions& options,
+                 QString& error);
+
 // The queue's description as CUPS shows it; empty for an unknown name.
 QString PrinterDescription(const QString& name);
 // The queue's default resolution in dots per inch; 300 when the queue reports none.
@@ -30,6 +51,7 @@ double MmToPrinterDotsX(double mm);
 double MmToPrinterDotsY(double mm);
 // Paper of width by length tenths of a millimetre, matched exactly (never snapped to a standard
 // size), without margins; orientation 1 portrait, 2 landscape.
+QPageLayout CustomPaperLayout(int width, int length, int orientation);
 void SetPrinterCustomPaper(QPrinter& printer, int width, int length, int orientation);
 void SetPrinterCustomPaper(int width, int length, int orientation);
 QString GetCurrentPrinterName();

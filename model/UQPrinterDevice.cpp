@@ -1,15 +1,141 @@
 #include "model/UQPrinterDevice.h"
 
+#include <QDir>
+#include <QIODevice>
+#include <QPageLayout>
+#include <QPdfWriter>
 #include <QPrinter>
-#include <QPrinterInfo>
-
-#include "model/UPrinterHelper.h"
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <cmath>
 
 namespace {
 
+constexpr double KPointsPerMM = 72 / 25.4;
+
 TPrinterDevice* gDevice = nullptr;
 
+// A number as short as PDF allows, with at most the given decimals (".5" for 0.5).
+QByteArray PdfNumber(double value, int decimals)
+{
+  QByteArray text = QByteArray::number(value, 'f', decimals);
+  if (text.contains('.')) {
+    while (text.endsWith('0'))
+      text.chop(1);
+    if (text.endsWith('.'))
+      text.chop(1);
+  }
+  if (text.startsWith("0."))
+    text.remove(0, 1);
+  else if (text.startsWith("-0."))
+    text.remove(1, 1);
+  return text.isEmpty() || text == "-" ? QByteArray("0") : text;
+}
+
+// The page as the printer must cut it: the layout's size as defined, in points, unrounded.
+QSizeF ExactPagePoints(const QPageLayout& layout)
+{
+  if (layout.pageSize().definitionUnits() == QPageSize::Millimeter)
+    return layout.fullRect(QPageLayout::Millimeter).size() * KPointsPerMM;
+  return QSizeF(layout.fullRectPoints().size());
+}
+
+// The page size CUPS is asked for: millimetres as the label gives them.
+QByteArray MediaName(const QPageLayout& layout)
+{
+  if (layout.pageSize().definitionUnits() == QPageSize::Millimeter) {
+    const QSizeF mm = layout.fullRect(QPageLayout::Millimeter).size();
+    return "Custom." + PdfNumber(mm.width(), 4) + 'x' + PdfNumber(mm.height(), 4) + "mm";
+  }
+  const QSize pt = layout.fullRectPoints().size();
+  return "Custom." + QByteArray::number(pt.width()) + 'x' + QByteArray::number(pt.height());
+}
+
 } // namespace
+
+// The document being written: every write checked, into the output file (replaced only when the whole
+// document was written) or a temporary spool file. Qt's PDF engine rounds each page box to whole
+// points and places the drawing from the rounded top edge; the box is rewritten, at the same length so
+// that no offset moves, to the exact size with the same top edge.
+class TPdfSpool : public QIODevice {
+public:
+  explicit TPdfSpool(const QString& outputFile)
+  {
+    if (outputFile.isEmpty())
+      FFile = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("vantrel-job-XXXXXX.pdf")));
+    else
+      FFile = std::make_unique<QSaveFile>(outputFile);
+  }
+
+  bool Start()
+  {
+    const auto mode = qobject_cast<QTemporaryFile*>(FFile.get()) ? QIODevice::ReadWrite : QIODevice::WriteOnly;
+    return FFile->open(mode) && open(QIODevice::WriteOnly);
+  }
+
+  void SetPageBox(const QPageLayout& layout)
+  {
+    const QSize rounded = layout.fullRectPoints().size();
+    const QSizeF exact = ExactPagePoints(layout);
+    const QByteArray width = QByteArray::number(double(rounded.width()), 'f');
+    const QByteArray height = QByteArray::number(double(rounded.height()), 'f');
+    FQtBox = "/MediaBox [0 0 " + width + ' ' + height + "]\n";
+    for (int decimals = 6; decimals >= 0; --decimals) {
+      QByteArray box = "/MediaBox [0 " + PdfNumber(rounded.height() - exact.height(), decimals) + ' ' +
+                       PdfNumber(exact.width(), decimals) + ' ' + QByteArray::number(rounded.height());
+      if (box.size() + 2 <= FQtBox.size()) {
+        FExactBox = box.leftJustified(FQtBox.size() - 2, ' ') + "]\n";
+        return;
+      }
+    }
+    FExactBox = FQtBox;
+  }
+
+  bool Failed() const { return FFailed; }
+  QString ErrorString() const { return FFile->errorString(); }
+
+  // The whole document is on disk; the output file replaces the old one.
+  bool Finish()
+  {
+    close();
+    if (FFailed || !FFile->flush() || FFile->error() != QFileDevice::NoError)
+      return false;
+    if (auto* save = qobject_cast<QSaveFile*>(FFile.get()))
+      return save->commit();
+    return true;
+  }
+
+  void Discard()
+  {
+    close();
+    if (auto* save = qobject_cast<QSaveFile*>(FFile.get()))
+      save->cancelWriting();
+  }
+
+  // The spooled document, to be read from its start.
+  QIODevice& Document() { return *FFile; }
+
+  bool isSequential() const override { return true; }
+
+protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 length) override
+  {
+    if (FFailed)
+      return -1;
+    QByteArray bytes = QByteArray::fromRawData(data, length);
+    if (FQtBox != FExactBox && bytes.contains(FQtBox))
+      bytes = QByteArray(data, length).replace(FQtBox, FExactBox);
+    FFailed = FFile->write(bytes) != length;
+    return FFailed ? -1 : length;
+  }
+
+private:
+  std::unique_ptr<QFileDevice> FFile;
+  QByteArray FQtBox;
+  QByteArray FExactBox;
+  bool FFailed{false};
+};
 
 TPrinterDevice& ProcessPrinterDevice()
 {
@@ -24,16 +150,36 @@ void SetProcessPrinterDevice(TPrinterDevice* device)
 
 TQPrinterDevice::TQPrinterDevice(QPrinter& printer) : FPrinter(printer) {}
 
-TQPrinterDevice::~TQPrinterDevice() = default;
+TQPrinterDevice::~TQPrinterDevice()
+{
+  CloseDoc();
+}
 
 bool TQPrinterDevice::ToFile() const
 {
   return FPrinter.outputFormat() == QPrinter::PdfFormat && !FPrinter.outputFileName().isEmpty();
 }
 
+const TQueueInfo* TQPrinterDevice::Queue(const QString& name) const
+{
+  auto known = FQueues.find(name);
+  if (known == FQueues.end()) {
+    std::optional<TQueueInfo> info = name.isEmpty() ? std::nullopt : ReadQueueInfo(name);
+    if (!info)
+      return nullptr;
+    known = FQueues.emplace(name, *info).first;
+  }
+  return &known->second;
+}
+
 QStringList TQPrinterDevice::PrinterNames()
 {
   return ToFile() ? QStringList() : ::PrinterNames();
+}
+
+bool TQPrinterDevice::HasPrinter(const QString& name)
+{
+  return ToFile() ? TPrinterDevice::HasPrinter(name) : Queue(name) != nullptr;
 }
 
 void TQPrinterDevice::SelectDefault()
@@ -44,7 +190,15 @@ void TQPrinterDevice::SelectDefault()
 
 bool TQPrinterDevice::SelectPrinter(const QString& name)
 {
-  return !ToFile() && ::SelectPrinter(FPrinter, name);
+  const TQueueInfo* queue = ToFile() ? nullptr : Queue(name);
+  if (!queue)
+    return false;
+  // Qt looks the queue up again (its PPD too) on every change of name, so only on a change.
+  if (FPrinter.printerName() != name)
+    FPrinter.setPrinterName(name);
+  // Qt reports 1200 dpi unless told; cells are drawn at the queue's own resolution.
+  FPrinter.setResolution(queue->Dpi);
+  return FPrinter.printerName() == name;
 }
 
 QString TQPrinterDevice::DeviceName() const
@@ -54,12 +208,14 @@ QString TQPrinterDevice::DeviceName() const
 
 QString TQPrinterDevice::Description() const
 {
-  return ToFile() ? QString() : PrinterDescription(FPrinter.printerName());
+  const TQueueInfo* queue = ToFile() ? nullptr : Queue(FPrinter.printerName());
+  return queue ? queue->Description : QString();
 }
 
 int TQPrinterDevice::MaxCopies() const
 {
-  return ToFile() ? 1 : GetPrinterMaxCopies(FPrinter.printerName());
+  const TQueueInfo* queue = ToFile() ? nullptr : Queue(FPrinter.printerName());
+  return queue ? queue->MaxCopies : 1;
 }
 
 int TQPrinterDevice::DpiX() const
@@ -75,6 +231,12 @@ int TQPrinterDevice::DpiY() const
 void TQPrinterDevice::SetCustomPaper(int width, int length, int orientation)
 {
   SetPrinterCustomPaper(FPrinter, width, length, orientation);
+  FPaper = CustomPaperLayout(width, length, orientation);
+}
+
+QPageLayout TQPrinterDevice::Paper() const
+{
+  return FPaper ? *FPaper : FPrinter.pageLayout();
 }
 
 void TQPrinterDevice::SetTitle(const QString& title)
@@ -94,40 +256,91 @@ int TQPrinterDevice::Copies() const
 
 bool TQPrinterDevice::BeginDoc()
 {
-  // A queue that vanished since it was chosen would silently turn the printer into a PDF writer.
-  if (!ToFile() && !QueueStillThere())
+  CloseDoc();
+  FLastError.clear();
+  if (!ToFile() && FPrinter.printerName().isEmpty())
     return false;
-  FPainter = std::make_unique<QPainter>();
-  if (FPainter->begin(&FPrinter)) {
-    // Pictures reach the printer as they are: never as lossy JPEG.
-    FPainter->setRenderHint(QPainter::LosslessImageRendering);
-    return true;
+  FSpool = std::make_unique<TPdfSpool>(ToFile() ? FPrinter.outputFileName() : QString());
+  if (!FSpool->Start()) {
+    FLastError = FSpool->ErrorString();
+    CloseDoc();
+    return false;
   }
-  FPainter.reset();
-  return false;
+  const QPageLayout layout = Paper();
+  FSpool->SetPageBox(layout);
+  FWriter = std::make_unique<QPdfWriter>(FSpool.get());
+  FWriter->setResolution(FPrinter.resolution());
+  FWriter->setPageLayout(layout);
+  FWriter->setTitle(FPrinter.docName());
+  FPainter = std::make_unique<QPainter>();
+  if (!FPainter->begin(FWriter.get())) {
+    CloseDoc();
+    return false;
+  }
+  // Pictures reach the printer as they are: never as lossy JPEG.
+  FPainter->setRenderHint(QPainter::LosslessImageRendering);
+  return true;
 }
 
 bool TQPrinterDevice::NewPage()
 {
-  return FPrinter.newPage() && FPrinter.printerState() != QPrinter::Error;
+  // A spool that cannot be written fails the job at once, not after the last page.
+  return FWriter && FWriter->newPage() && !FSpool->Failed();
 }
 
 void TQPrinterDevice::Abort()
 {
-  FPrinter.abort();
-  if (FPainter && FPainter->isActive())
-    FPainter->end();
-  FPainter.reset();
+  CloseDoc();
 }
 
 bool TQPrinterDevice::EndDoc()
 {
-  const bool ended = FPainter && FPainter->end();
+  if (!FPainter)
+    return false;
+  const bool drawn = FPainter->end();
   FPainter.reset();
-  return ended && FPrinter.printerState() != QPrinter::Error && (ToFile() || QueueStillThere());
+  FWriter.reset();
+  bool done = drawn && FSpool->Finish();
+  if (!done)
+    FLastError = FSpool->ErrorString();
+  else if (!ToFile())
+    done = Submit();
+  CloseDoc();
+  return done;
 }
 
-bool TQPrinterDevice::QueueStillThere() const
+void TQPrinterDevice::CloseDoc()
 {
-  return !QPrinterInfo::printerInfo(FPrinter.printerName()).isNull();
+  if (FPainter && FPainter->isActive())
+    FPainter->end();
+  FPainter.reset();
+  FWriter.reset();
+  if (FSpool)
+    FSpool->Discard();
+  FSpool.reset();
+}
+
+TJobOptions TQPrinterDevice::JobOptions() const
+{
+  // Every job names its size and asks for no scaling: a filter left to guess the size of a custom
+  // page scales or crops the label, or fails.
+  TJobOptions options{{"media", MediaName(Paper())}, {"print-scaling", "none"}};
+  const int copies = FPrinter.copyCount();
+  if (copies > 1) {
+    // The copies of each record together, as the label roll expects them.
+    options << TJobOptions{{"copies", QByteArray::number(copies)},
+                           {"multiple-document-handling", "separate-documents-uncollated-copies"},
+                           {"Collate", "False"}};
+  }
+  return options;
+}
+
+bool TQPrinterDevice::Submit()
+{
+  const QString queue = FPrinter.printerName();
+  if (SubmitPdfJob(queue, FPrinter.docName(), FSpool->Document(), JobOptions(), FLastError) > 0)
+    return true;
+  // A queue that failed is asked about afresh next time.
+  FQueues.erase(queue);
+  return false;
 }

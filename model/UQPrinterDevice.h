@@ -1,20 +1,31 @@
 #pragma once
 
+#include <QPageLayout>
 #include <QPainter>
+#include <QString>
+#include <map>
 #include <memory>
+#include <optional>
 
 #include "model/UPrinterDevice.h"
+#include "model/UPrinterHelper.h"
 
+class QPdfWriter;
 class QPrinter;
+class TPdfSpool;
 
-// A QPrinter as the print job's device: a CUPS queue chosen by name, or a PDF file when the printer
-// was given with an output file (then the choice of queue stays with that file).
+// A QPrinter's choice of queue, resolution, paper and copies as the print job's device. Every document
+// is written as a PDF of the label's exact size: into the printer's output file when it was given one
+// (then the choice of queue stays with that file), else into a spool file that the device submits to
+// the CUPS queue itself at the end, with the page size, no scaling and uncollated copies, so that a job
+// CUPS refuses or loses is a failed document.
 class TQPrinterDevice : public TPrinterDevice {
 public:
   explicit TQPrinterDevice(QPrinter& printer);
   ~TQPrinterDevice() override;
 
   QStringList PrinterNames() override;
+  bool HasPrinter(const QString& name) override;
   void SelectDefault() override;
   bool SelectPrinter(const QString& name) override;
   QString DeviceName() const override;
@@ -31,11 +42,23 @@ public:
   bool NewPage() override;
   void Abort() override;
   bool EndDoc() override;
+  QString LastError() const override { return FLastError; }
 
 private:
   bool ToFile() const;
-  bool QueueStillThere() const;
+  // What CUPS said of the queue, asked once per queue for the device's life; null when unknown.
+  const TQueueInfo* Queue(const QString& name) const;
+  QPageLayout Paper() const;
+  TJobOptions JobOptions() const;
+  bool Submit();
+  void CloseDoc();
 
   QPrinter& FPrinter;
+  // The paper the job asked for: a queue's printer may have matched it to a size of its own.
+  std::optional<QPageLayout> FPaper;
+  mutable std::map<QString, TQueueInfo> FQueues;
+  std::unique_ptr<TPdfSpool> FSpool;
+  std::unique_ptr<QPdfWriter> FWriter;
   std::unique_ptr<QPainter> FPainter;
+  QString FLastError;
 };

@@ -245,7 +245,7 @@ void TPrintServerRequest::ApplySize(TLabelPrint& doc, const QString& name, const
 void TPrintServerRequest::PrintLabel(TLabelPrint& doc) const
 {
   // The stored printer must be installed, also when the label prints on the default printer.
-  if (!ProcessPrinterDevice().PrinterNames().contains(doc.FPrinterName))
+  if (!ProcessPrinterDevice().HasPrinter(doc.FPrinterName))
     throw EVantrelError(QStringLiteral("Printer not found!"));
   FLog(FTexts.sMsgStartPrint);
   const int64_t records = FParaGroup ? static_cast<int64_t>(FParaGroup->size()) : FRecords;

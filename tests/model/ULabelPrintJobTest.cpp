@@ -426,6 +426,51 @@ TEST_F(PrintJob, PrinterFailureIsAFailure)
   EXPECT_TRUE(Message([&] { Print(1, 2); }).startsWith("打印机出错"));
 }
 
+// Marks stand only for what the printer took: a document the printer refused leaves no print count,
+// print time, print record or serial step, and sources go back to where the job started; a job that
+// stopped early keeps the marks of the records whose pages were sent.
+TEST_F(PrintJob, MarksStayOnlyForWhatThePrinterTook)
+{
+  AddItem("[#(field1)#][#&No&#]");
+  AddSN("No", "7", "999");
+  AddRows(3);
+  FTable.SetRecNo(2);
+  FTable.SetFieldValue("print_time", "2020-01-01 00:00:00");
+  FTable.Post();
+  FDoc.FSaveTableName = "LabelLog";
+  FDoc.SaveItems().push_back(std::make_unique<TLabelSaveItem>("SN_200", "Code", "[#(field1)#]"));
+  FTable.SetRecNo(3);
+  FDevice.FailEnd = true;
+  const QString refused = Message([&] { Print(1, 3, false, true); });
+  EXPECT_TRUE(refused.startsWith("打印机出错")) << refused.toStdString();
+  EXPECT_TRUE(refused.endsWith("已送到打印机的标签数: 0")) << refused.toStdString();
+  EXPECT_EQ(FPrints.size(), 3u);
+  EXPECT_EQ(FDoc.SNs().front()->ValueCur, "7");
+  EXPECT_EQ(FTable.RecNo(), 3);
+  EXPECT_EQ(RowCount("LabelLog"), 0);
+  for (int rec = 1; rec <= 3; ++rec) {
+    FTable.SetRecNo(rec);
+    SCOPED_TRACE(rec);
+    EXPECT_TRUE(FTable.FieldText("print_cnt").isEmpty());
+    EXPECT_EQ(FTable.FieldText("print_time"), rec == 2 ? "2020-01-01 00:00:00" : "");
+  }
+
+  // A repeated code stops the next job in its second record; the page of the first is sent, so that
+  // record keeps its marks and the serial its step, and the second record is not marked.
+  FDevice.FailEnd = false;
+  FTable.SetFieldValue("field1", "r2");
+  FTable.Post();
+  FTable.SetRecNo(2);
+  FDoc.FDataPrintPos1 = 1;
+  EXPECT_EQ(Message([&] { Print(1, 2); }), "不能重复打印,(Code:r2)");
+  EXPECT_EQ(RowCount("LabelLog"), 1);
+  EXPECT_EQ(FDoc.SNs().front()->ValueCur, "8");
+  FTable.SetRecNo(2);
+  EXPECT_EQ(FTable.FieldText("print_cnt"), "1");
+  FTable.SetRecNo(3);
+  EXPECT_TRUE(FTable.FieldText("print_cnt").isEmpty());
+}
+
 TEST_F(PrintJob, SaveItemsStoreOneRowPerCellAndRefuseARepeatedCode)
 {
   AddItem("[#&No&#]");

@@ -3,13 +3,20 @@
 #include <QImage>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <cmath>
+#include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include "PrivateCups.h"
 #include "TestSupport.h"
 #include "ULabelDrawTestItems.h"
 #include "model/UDataTable.h"
+#include "model/UError.h"
 #include "model/ULabelPrint.h"
+#include "model/ULabelSN.h"
 #include "model/UQPrinterDevice.h"
 
 namespace {
@@ -34,6 +41,53 @@ bool DarkAt(const QImage& image, double xMM, double yMM)
   const double d = 300 / 25.4;
   return qGray(image.pixel(int(xMM * d), int(yMM * d))) < 128;
 }
+
+QString Message(const std::function<void()>& action)
+{
+  try {
+    action();
+  } catch (const EVantrelError& e) {
+    return e.Message();
+  }
+  return "no error";
+}
+
+// The document's server stops once every page is drawn, before the device sends it.
+class TServerStopsAtEnd : public TQPrinterDevice {
+public:
+  TServerStopsAtEnd(QPrinter& printer, TPrivateCups& cups) : TQPrinterDevice(printer), FCups(cups) {}
+  bool EndDoc() override
+  {
+    FCups.Stop();
+    return TQPrinterDevice::EndDoc();
+  }
+
+private:
+  TPrivateCups& FCups;
+};
+
+// Files written past this size fail (EFBIG), as on a full disk.
+class TFileSizeLimit {
+public:
+  explicit TFileSizeLimit(rlim_t bytes)
+  {
+    getrlimit(RLIMIT_FSIZE, &FOld);
+    FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{bytes, FOld.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~TFileSizeLimit()
+  {
+    setrlimit(RLIMIT_FSIZE, &FOld);
+    std::signal(SIGXFSZ, FOldHandler);
+  }
+  TFileSizeLimit(const TFileSizeLimit&) = delete;
+  TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+private:
+  rlimit FOld{};
+  void (*FOldHandler)(int){nullptr};
+};
 
 // A 40 x 20 mm label with a box at 2..10 x 2..6 mm that prints one record per data row.
 class QPrinterJob : public TProgramDirTest {
@@ -99,6 +153,35 @@ TEST_F(QPrinterJob, PdfPagesCarryEachCellAtItsPlace)
   }
 }
 
+// The page is the label's own size to the hundredth of a point, not rounded to whole points, and the
+// drawing keeps to its top edge; near the 100-point boundary too, where a rounded size has one digit more.
+TEST_F(QPrinterJob, PdfPageIsTheLabelsExactSize)
+{
+  const QSizeF sizes[] = {{60, 40}, {40, 20}, {100, 50}, {100, 150}, {35.2, 20.5}, {40.5, 35.1}};
+  for (const QSizeF& mm : sizes) {
+    SCOPED_TRACE(QString("%1x%2").arg(mm.width()).arg(mm.height()).toStdString());
+    const QString pdf = Path("exact.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setResolution(300);
+    TQPrinterDevice device(printer);
+    SetProcessPrinterDevice(&device);
+    FDoc.FPaperWidth = FDoc.FWidth = TLength::FromMM(mm.width());
+    FDoc.FPaperHeight = FDoc.FHeight = TLength::FromMM(mm.height());
+    FTable.First();
+    FDoc.Print(1, 1, false, 0, QDate(2024, 1, 1), false, {});
+    const auto size = QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)").match(::Run("pdfinfo", {pdf}));
+    ASSERT_TRUE(size.hasMatch());
+    EXPECT_NEAR(size.captured(1).toDouble(), mm.width() * 72 / 25.4, 0.01);
+    EXPECT_NEAR(size.captured(2).toDouble(), mm.height() * 72 / 25.4, 0.01);
+    const QImage page = RenderFirstPage(pdf, Path("exact"));
+    EXPECT_TRUE(DarkAt(page, 2.2, 2.2));
+    EXPECT_FALSE(DarkAt(page, 1.8, 1.8));
+    EXPECT_FALSE(DarkAt(page, 2.2, 1.8));
+  }
+}
+
 TEST_F(QPrinterJob, CupsQueuePrintsTwoRecordsOfTwoCopies)
 {
   const QString queue = qEnvironmentVariable("VANTREL_TEST_CUPS_QUEUE");
@@ -121,4 +204,74 @@ TEST_F(QPrinterJob, CupsQueuePrintsTwoRecordsOfTwoCopies)
   EXPECT_FALSE(DarkAt(page, 30, 15));
 }
 
+// The queue's printer, the spool and the counts the job must leave alone when nothing was printed.
+class QPrinterCupsJob : public QPrinterJob {
+protected:
+  void SetUp() override
+  {
+    QPrinterJob::SetUp();
+    ASSERT_TRUE(FCups.Started());
+    FDoc.FIsDefPrinter = false;
+    FDoc.FPrinterName = FCups.Queue();
+    FDoc.SNs().push_back(std::make_unique<TLabelSN>("No"));
+    FDoc.SNs().back()->ValueLast = "999999";
+    FDoc.Items().front()->SetText("[#(field1)#][#&No&#]");
+    for (int i = 3; i <= 200; ++i) {
+      FTable.Append();
+      FTable.SetFieldValue("field1", QString::number(i));
+      FTable.Post();
+    }
+  }
+
+  // Nothing of the job stayed: no print count, the serial where it stood, the data where it was.
+  void ExpectNothingMarked(const QString& message, const QString& serial)
+  {
+    EXPECT_TRUE(message.startsWith("打印机出错")) << message.toStdString();
+    EXPECT_TRUE(message.endsWith("已送到打印机的标签数: 0")) << message.toStdString();
+    EXPECT_EQ(FDoc.SNs().front()->ValueCur, serial);
+    for (int rec = 2; rec <= FTable.RecordCount(); ++rec) {
+      FTable.SetRecNo(rec);
+      ASSERT_TRUE(FTable.FieldText("print_cnt").isEmpty()) << rec;
+      ASSERT_TRUE(FTable.FieldText("print_time").isEmpty()) << rec;
+    }
+  }
+
+  TPrivateCups FCups;
+  QPrinter FPrinter{QPrinter::HighResolution};
+};
+
+TEST_F(QPrinterCupsJob, AJobThatCannotBeSpooledOrIsRefusedIsAPrinterError)
+{
+  TQPrinterDevice device(FPrinter);
+  SetProcessPrinterDevice(&device);
+  FTable.First();
+  FDoc.Print(1, 1, true, 0, QDate(2024, 1, 1), false, {});
+  ASSERT_TRUE(AwaitCupsOutput(FCups.Queue(), FCups.Output()));
+  const QString serial = FDoc.SNs().front()->ValueCur;
+  {
+    const TFileSizeLimit full(512);
+    FTable.SetRecNo(2);
+    FDoc.FDataPrintPos1 = 1;
+    ExpectNothingMarked(Message([&] { FDoc.Print(1, 5, true, 0, QDate(2024, 1, 1), false, {}); }), serial);
+  }
+  FCups.RejectJobs();
+  FTable.SetRecNo(2);
+  const QString refused = Message([&] { FDoc.Print(2, 5, true, 0, QDate(2024, 1, 1), false, {}); });
+  ExpectNothingMarked(refused, serial);
+  EXPECT_TRUE(refused.contains("not accepting")) << refused.toStdString();
+}
+
+// Everything is drawn before the document goes to CUPS: a server gone by then has printed nothing.
+TEST_F(QPrinterCupsJob, RecordsOfAJobThatNeverReachedCupsStayUnprinted)
+{
+  TServerStopsAtEnd device(FPrinter, FCups);
+  SetProcessPrinterDevice(&device);
+  FTable.First();
+  const QString serial = FDoc.SNs().front()->ValueCur;
+  ExpectNothingMarked(Message([&] { FDoc.Print(1, 1, true, 0, QDate(2024, 1, 1), true, {}); }), serial);
+  FTable.SetRecNo(1);
+  EXPECT_TRUE(FTable.FieldText("print_cnt").isEmpty());
+}
+
 } // namespace
+

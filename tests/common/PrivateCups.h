@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cups/cups.h>
+#include <signal.h>
+
+// A CUPS server of the test's own, started with the test services' start_cups in a folder of its own,
+// so that the test may refuse its queue's jobs or stop it without touching anyone else's. While it
+// lives, this process and its children print there.
+class TPrivateCups {
+public:
+  TPrivateCups() : FOldServer(qgetenv("CUPS_SERVER")), FOldRoot(qgetenv("CUPS_SERVERROOT"))
+  {
+    QProcess start;
+    start.start("bash", {"-c",
+                         "source \"$0\" && VANTREL_SERVICE_DIR=$1 && start_cups >/dev/null 2>&1 && "
+                         "echo \"${SERVICE_PIDS[0]}\" && echo \"$CUPS_SERVER\" && echo \"$CUPS_SERVERROOT\"",
+                         VANTREL_SOURCE_DIR "/scripts/test-services.sh", FDir.path()});
+    start.waitForFinished(60000);
+    const QStringList lines = QString::fromUtf8(start.readAllStandardOutput()).split('\n');
+    if (start.exitCode() != 0 || lines.size() < 3)
+      return;
+    FPid = lines[0].toLongLong();
+    qputenv("CUPS_SERVER", lines[1].toUtf8());
+    qputenv("CUPS_SERVERROOT", lines[2].toUtf8());
+    cupsSetServer(lines[1].toUtf8().constData());
+  }
+  ~TPrivateCups()
+  {
+    Stop();
+    Restore("CUPS_SERVER", FOldServer);
+    Restore("CUPS_SERVERROOT", FOldRoot);
+    cupsSetServer(nullptr);
+  }
+  TPrivateCups(const TPrivateCups&) = delete;
+  TPrivateCups& operator=(const TPrivateCups&) = delete;
+
+  bool Started() const { return FPid > 0; }
+  QString Queue() const { return QStringLiteral("LabelPS"); }
+  QString Output() const { return FDir.filePath("cups/out/label.ps"); }
+  QByteArray ErrorLog() const
+  {
+    QFile log(FDir.filePath("cups/log/error_log"));
+    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+  }
+
+  // The queue stays but refuses every new job.
+  void RejectJobs() const { QProcess::execute("cupsreject", {Queue()}); }
+
+  void Stop()
+  {
+    if (FPid <= 0)
+      return;
+    ::kill(static_cast<pid_t>(FPid), SIGTERM);
+    for (int i = 0; i < 200 && Running(); ++i)
+      QThread::msleep(50);
+    ::kill(static_cast<pid_t>(FPid), SIGKILL);
+    FPid = 0;
+  }
+
+private:
+  // The server is no child of ours: once gone it may stay a zombie of whoever adopted it.
+  bool Running() const
+  {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(FPid));
+    return stat.open(QIODevice::ReadOnly) && !stat.readAll().contains(") Z ");
+  }
+  static void Restore(const char* name, const QByteArray& value)
+  {
+    if (value.isEmpty())
+      qunsetenv(name);
+    else
+      qputenv(name, value);
+  }
+
+  QTemporaryDir FDir;
+  QByteArray FOldServer;
+  QByteArray FOldRoot;
+  qint64 FPid{0};
+};

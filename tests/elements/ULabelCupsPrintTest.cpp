@@ -1,0 +1,113 @@
+#include <QDate>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "CupsOutput.h"
+#include "TestSupport.h"
+#include "elements/UElementClasses.h"
+#include "elements/ULabelBar2D.h"
+#include "elements/ULabelRect.h"
+#include "model/UDataTable.h"
+#include "model/ULabelPrint.h"
+#include "model/UPrinterDevice.h"
+#include "tests/barcode/Barcode2DDecode.h"
+
+namespace {
+
+// A label of any size: a QR Code of the record in its top left corner and a filled block 2 mm in from
+// its bottom right corner, so that a page scaled, moved or cropped shows it.
+class CupsPrint : public TProgramDirTest {
+protected:
+  void SetUp() override
+  {
+    TProgramDirTest::SetUp();
+    if (qEnvironmentVariable("VANTREL_TEST_CUPS_QUEUE").isEmpty())
+      GTEST_SKIP() << "CUPS not started";
+    RegisterElementClasses();
+    for (int i = 1; i <= 3; ++i) {
+      FTable.Append();
+      FTable.SetFieldValue("field1", QString("Lot %1").arg(i));
+      FTable.Post();
+    }
+  }
+
+  void MakeLabel(int width, int height, int turn)
+  {
+    FLabel = std::make_unique<TLabelPrint>();
+    TLabelPrint& FDoc = *FLabel;
+    FDoc.SetDataTable(&FTable);
+    FDoc.FIsDefPrinter = false;
+    FDoc.FPrinterName = qEnvironmentVariable("VANTREL_TEST_CUPS_QUEUE");
+    FDoc.FPaperWidth = FDoc.FWidth = TLength::FromMM(width);
+    FDoc.FPaperHeight = FDoc.FHeight = TLength::FromMM(height);
+    FDoc.FRotateAngle = turn;
+    const double side = std::min(width, height) - 6;
+    Place(std::make_unique<TLabelBar2D>(&FDoc), QRectF(2, 2, side, side))->SetText("[#(field1)#]");
+    auto* block = Place(std::make_unique<TLabelRect>(&FDoc), QRectF(width - 6, height - 6, 4, 4));
+    block->SetIsFill(true);
+  }
+
+  template <class TItem> TItem* Place(std::unique_ptr<TItem> item, const QRectF& mm)
+  {
+    auto* added = static_cast<TItem*>(FLabel->AddItem(std::move(item)));
+    added->SetLeft(TLength::FromMM(mm.left()));
+    added->SetTop(TLength::FromMM(mm.top()));
+    added->SetRight(TLength::FromMM(mm.right()));
+    added->SetBottom(TLength::FromMM(mm.bottom()));
+    return added;
+  }
+
+  TDataTable FTable;
+  std::unique_ptr<TLabelPrint> FLabel;
+};
+
+} // namespace
+
+// Each size reaches the queue as pages of the label's exact size, unscaled, every symbol readable;
+// the driver's copies of each record come out together.
+TEST_F(CupsPrint, EverySizeArrivesAtTheLabelsSizeWithTheCopiesOfEachRecordTogether)
+{
+  struct TCase {
+    int Width;
+    int Height;
+    int Turn;
+    int Copies;
+    int Records;
+  };
+  const TCase cases[] = {{60, 40, 0, 2, 3}, {40, 20, 0, 1, 1}, {100, 50, 0, 1, 1}, {100, 150, 0, 1, 1}, {60, 40, 1, 1, 1}};
+  const QString output = qEnvironmentVariable("VANTREL_TEST_CUPS_OUTPUT");
+  const auto turn = TakeServiceTurn("cups");
+  std::vector<TProgramRun> reads;
+  std::vector<QByteArray> expected;
+  for (const TCase& c : cases) {
+    const QString name = QString("%1x%2-turn%3").arg(c.Width).arg(c.Height).arg(c.Turn);
+    SCOPED_TRACE(name.toStdString());
+    MakeLabel(c.Width, c.Height, c.Turn);
+    QFile::remove(output);
+    FTable.First();
+    FLabel->Print(c.Copies, c.Records, true, 0, QDate(2024, 3, 1), false, {});
+    ASSERT_TRUE(AwaitCupsOutput(FLabel->FPrinterName, output));
+    const std::vector<TCupsPage> pages = ReadCupsPages(output, FDir.path(), name);
+    ASSERT_EQ(pages.size(), size_t(c.Copies * c.Records));
+    const QSizeF label = c.Turn % 2 ? QSizeF(c.Height, c.Width) : QSizeF(c.Width, c.Height);
+    // CUPS keeps the size in whole points.
+    const QSizeF media = CustomMediaMM(NewestJobAttribute(FLabel->FPrinterName, "media"));
+    EXPECT_NEAR(media.width(), label.width(), 0.36);
+    EXPECT_NEAR(media.height(), label.height(), 0.36);
+    EXPECT_EQ(NewestJobAttribute(FLabel->FPrinterName, "print-scaling"), "none");
+    for (size_t i = 0; i < pages.size(); ++i) {
+      SCOPED_TRACE(i);
+      // The driver sets page sizes in whole points.
+      EXPECT_NEAR(pages[i].SizeMM.width(), label.width(), 0.36);
+      EXPECT_NEAR(pages[i].SizeMM.height(), label.height(), 0.36);
+      EXPECT_TRUE(DarkOnLabel(pages[i], c.Turn, c.Width - 4, c.Height - 4)) << "the block stays in place";
+      EXPECT_FALSE(DarkOnLabel(pages[i], c.Turn, c.Width - 1, c.Height - 1));
+      EXPECT_FALSE(DarkOnLabel(pages[i], c.Turn, c.Width - 7, c.Height - 7));
+      reads.emplace_back("ZXingReader", QStringList{"-format", "QRCode", pages[i].Png});
+      expected.push_back(QString("Lot %1").arg(i / c.Copies + 1).toUtf8());
+    }
+  }
+  RunSideBySide(reads);
+  for (size_t i = 0; i < reads.size(); ++i)
+    EXPECT_EQ(ParseZXingOutput(reads[i].Out).Bytes, expected[i]) << reads[i].Args.last().toStdString();
+}
