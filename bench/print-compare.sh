@@ -41,7 +41,7 @@ for n in 1000 10000; do
       "$work/label.glabels" >/dev/null 2>&1
     read -r s k <"$work/time"
     seconds=$(awk -v a="$seconds" -v b="$s" 'BEGIN { print a + b }')
-    kib=$(awk -v a="$kib" -v b="$k" 'BEGIN { print b > a ? b : a }')
+    kib=$(awk -v a="$kib" -v b="$k" 'BEGIN { print (b > a) ? b : a }')
     bytes=$((bytes + $(stat -c %s "$work/glabels.pdf")))
   done
   theirs=$(awk -v n="$n" -v s="$seconds" 'BEGIN { print n / s }')
