@@ -348,6 +348,13 @@ QStringView TXlsxReader::CellText(const TCell& cell) const
   return QStringView(FSharedText).sliced(start, FSharedEnds[size_t(cell.Shared)] - start);
 }
 
+QString TXlsxReader::SharedString(qint32 index) const
+{
+  auto [it, made] = FSharedStrings.try_emplace(index);
+  if (made) it->second = CellText(TCell{0, 0, index, 0, 0}).toString();
+  return it->second;
+}
+
 QStringList TXlsxReader::RowTexts(int row) const
 {
   QStringList texts(FRange.ColCount);
@@ -355,7 +362,8 @@ QStringList TXlsxReader::RowTexts(int row) const
                                              [](const TCell& a, const TCell& b) { return a.Row < b.Row; });
   for (auto c = begin; c != end; ++c) {
     const int pos = c->Col - FRange.FirstCol;
-    if (pos >= 0 && pos < FRange.ColCount) texts[pos] = CellText(*c).toString();
+    if (pos < 0 || pos >= FRange.ColCount) continue;
+    texts[pos] = c->Shared < 0 ? CellText(*c).toString() : SharedString(c->Shared);
   }
   return texts;
 }

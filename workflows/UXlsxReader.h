@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "workflows/UWorkbookReader.h"
@@ -52,12 +53,16 @@ private:
   bool ReadCell(QXmlStreamReader& xml, const QXmlStreamAttributes& attrs, TCell& cell);
   QString NumberText(double value, int styleIndex) const;
   QStringView CellText(const TCell& cell) const;
+  QString SharedString(qint32 index) const;
 
   QString FFileName;
   mutable qsizetype FInflated{0};  // bytes of all parts read so far
   std::vector<TSheetEntry> FSheets;
   QString FSharedText;
   std::vector<quint32> FSharedEnds;      // where each shared string ends in FSharedText
+  // Made once on first use: every cell naming a shared string shares its one copy, so a long string
+  // named by many cells costs its length once.
+  mutable std::unordered_map<qint32, QString> FSharedStrings;
   std::vector<TNumberKind> FStyleKinds;  // per cell format (the "s" attribute)
   QString FCellText;
   std::vector<TCell> FCells;  // of the used range's columns, ordered by row

@@ -118,6 +118,28 @@ TEST_F(THostileWorkbookTest, PartsInflatingBeyondTheCapsAreRefused)
   }
 }
 
+// A long shared string named by many cells is held once: a small workbook naming a megabyte from
+// every cell must not take a megabyte per cell.
+TEST_F(THostileWorkbookTest, CellsNamingOneSharedStringShareIt)
+{
+  const QByteArray longText(1 << 20, 'x');
+  const QByteArray row = R"(<row><c t="s"><v>0</v></c><c t="s"><v>0</v></c></row>)";
+  WriteFileBytes(Path("shared.xlsx"),
+                 hostile::Zip({
+                   {"xl/_rels/workbook.xml.rels",
+                    R"(<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml"/></Relationships>)"},
+                   {"xl/workbook.xml", R"(<workbook xmlns:r="r"><sheets><sheet name="S" r:id="rId1"/></sheets></workbook>)"},
+                   {"xl/sharedStrings.xml", "<sst><si><t>" + longText + "</t></si></sst>"},
+                   {"xl/worksheets/sheet1.xml", "<worksheet><sheetData>" + row.repeated(10) + "</sheetData></worksheet>"},
+                 }));
+  const auto book = TWorkbookReader::Open(Path("shared.xlsx"));
+  book->SelectSheet(0);
+  const QStringList first = book->RowTexts(0), last = book->RowTexts(9);
+  ASSERT_EQ(first.value(0).size(), longText.size());
+  EXPECT_EQ(first.value(0).constData(), first.value(1).constData());
+  EXPECT_EQ(first.value(0).constData(), last.value(1).constData());
+}
+
 TEST_F(THostileWorkbookTest, RowsOutOfOrderArePlacedByTheirNumbers)
 {
   const auto book = Open(hostile::XlsxRowsOutOfOrder(), "order.xlsx");
