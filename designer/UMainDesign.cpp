@@ -1133,17 +1133,22 @@ double TFmMainDesign::FitZoom(QSize box, int64_t widthRaw, int64_t heightRaw, in
   const float fx = static_cast<float>(box.width() / w);
   const float fy = static_cast<float>(box.height() / h);
   const double z = std::min(fx, fy) * 0.95;
-  return std::clamp(z, KMinZoom, 1.0);
+  if (box.isEmpty())
+    return KMinZoom;
+  return std::clamp(z, KMinFitZoom, 1.0);
 }
 
 void TFmMainDesign::SetZoom(double fZoom)
 {
   if (!aDesigner || !aLabelPrint)
     return;
-  // A tiny or empty view must not bring the zoom to nothing.
-  fZoom = std::clamp(fZoom, KMinZoom, KMaxZoom);
-  const double p = fZoom * aLabelPrint->FDPI / 25.4;
+  // A tiny or empty view must not bring the zoom to nothing; below the usual floor only as far as the
+  // label needs to fit, since the surface's picture covers the whole view at one pixel per dot.
   const QSize box = pnl3->maximumViewportSize();
+  const double floor =
+    std::min(KMinZoom, FitZoom(box, aLabelPrint->FWidth.Raw(), aLabelPrint->FHeight.Raw(), aLabelPrint->FDPI));
+  fZoom = std::clamp(fZoom, floor, KMaxZoom);
+  const double p = fZoom * aLabelPrint->FDPI / 25.4;
   const int w = static_cast<int>(RoundHalfEven((aLabelPrint->FWidth.Raw() + KSurroundRaw) * p / 10000));
   const int h = static_cast<int>(RoundHalfEven(p * (aLabelPrint->FHeight.Raw() + KSurroundRaw) / 10000));
   aDesigner->resize(std::max(w, box.width()), std::max(h, box.height()));

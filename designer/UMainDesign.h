@@ -91,10 +91,12 @@ public:
   static QLocale LanguageLocale(const QString& code);
 
   // Zoom and scrolling.
-  // Low enough to fit a large label at a high resolution into the view.
-  static constexpr double KMinZoom = 0.01;
+  static constexpr double KMinZoom = 0.1;
+  // A large label at a high resolution fits below the usual floor, down to this.
+  static constexpr double KMinFitZoom = 0.01;
   static constexpr double KMaxZoom = 8.01;
-  // The zoom that fits a label cell plus 10 mm all round into a box, at most 1.0.
+  // The zoom that fits a label cell plus 10 mm all round into a box, at most 1.0; an empty box gives the
+  // usual floor.
   static double FitZoom(QSize box, int64_t widthRaw, int64_t heightRaw, int dpi);
   void SetZoom(double fZoom);
   void CacuZoomByLabel();
