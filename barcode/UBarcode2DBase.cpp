@@ -3,11 +3,12 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QSaveFile>
 #include <QTextStream>
 #include <cmath>
 
 #include "model/UError.h"
+#include "model/UHelperPub.h"
+#include "platform/USafeFile.h"
 
 namespace {
 
@@ -206,9 +207,9 @@ void TfrxBarcode2DBase::CreateMetaFile(const QString& fileName) const
 {
   const int w = FImage.Width() * MetaModule;
   const int h = FImage.Height() * MetaModule;
-  QSaveFile file(fileName);
+  TSafeFile file(fileName);
   if (!file.open(QIODevice::WriteOnly))
-    throw EVantrelError(QStringLiteral("Cannot write the file %1.").arg(fileName));
+    throw EVantrelError(FileCreateErrorText(fileName, file.errorString()));
   QTextStream out(&file);
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << w << "\" height=\"" << h
@@ -222,6 +223,6 @@ void TfrxBarcode2DBase::CreateMetaFile(const QString& fileName) const
             << "\" r=\"" << radius << "\"/>\n";
   out << "</g>\n</svg>\n";
   out.flush();
-  if (!file.commit())
-    throw EVantrelError(QStringLiteral("Cannot write the file %1.").arg(fileName));
+  if (!file.Commit())
+    throw EVantrelError(FileCreateErrorText(fileName, file.errorString()));
 }

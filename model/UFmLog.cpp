@@ -5,10 +5,10 @@
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 #include "model/UError.h"
+#include "model/UHelperPub.h"
 #include "platform/UProgramDir.h"
 
 TFmLog::TFmLog(QWidget* parent) : QWidget(parent, Qt::Window)
@@ -50,8 +50,6 @@ QString TFmLog::ActionExport()
   QDir().mkpath(dir.path());
   // The hour is part of the name, so exports at the same minute of another hour are kept apart.
   const QString fileName = dir.filePath(QDateTime::currentDateTime().toString("yyyy-MM-dd-HH-mm") + ".txt");
-  QSaveFile f(fileName);
-  if (!f.open(QIODevice::WriteOnly) || f.write(Memo1->toPlainText().toUtf8()) < 0 || !f.commit())
-    throw EVantrelError(f.errorString());
+  SaveFileBytes(fileName, Memo1->toPlainText().toUtf8());
   return fileName;
 }

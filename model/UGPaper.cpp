@@ -95,6 +95,5 @@ void TGPaper::WriteSetting() const
   TXmlNode root = xml.Root();
   for (const auto& item : PaperItems)
     WriteItem(root.NodeNew("TPaperItem"), *item);
-  if (!xml.SaveToFile(_sFileName))
-    throw EVantrelError(QStringLiteral("Cannot create file \"%1\"").arg(_sFileName));
+  xml.SaveToFile(_sFileName);
 }

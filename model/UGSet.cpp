@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <cxxabi.h>
 #include <typeinfo>
@@ -50,9 +49,8 @@ QByteArray ReadAll(const QString& fileName)
 
 void KeepBadSettingsFile(const QString& fileName)
 {
-  const QString bad = fileName + ".bad";
-  QFile::remove(bad);
-  QFile::copy(fileName, bad);
+  // Kept before defaults replace it; when even the copy cannot be written, nothing is replaced.
+  SaveFileBytes(fileName + ".bad", ReadAll(fileName));
 }
 
 namespace {
@@ -154,8 +152,7 @@ void TGSET::WriteSetting() const
     node.vecSetSonValue("Name", item->Name);
     node.vecSetSonValue("Path", item->Path);
   }
-  if (!xml.SaveToFile(_sFileName))
-    throw EVantrelError(QStringLiteral("Cannot create file \"%1\"").arg(_sFileName));
+  xml.SaveToFile(_sFileName);
 }
 
 void TGSET::ReadLastFiles()
@@ -173,12 +170,10 @@ void TGSET::ReadLastFiles()
 
 void TGSET::WriteLastFiles() const
 {
-  QSaveFile file(_sFileNameLast);
   QString text;
   for (const QString& line : LastFiles)
     text += line + "\r\n";
-  if (!file.open(QIODevice::WriteOnly) || file.write(text.toLocal8Bit()) < 0 || !file.commit())
-    throw EVantrelError(QStringLiteral("Cannot create file \"%1\"").arg(_sFileNameLast));
+  SaveFileBytes(_sFileNameLast, text.toLocal8Bit());
 }
 
 void TGSET::AddLastFile(const QString& aFile)

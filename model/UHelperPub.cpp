@@ -14,6 +14,7 @@
 #include "model/UError.h"
 #include "model/UFmLog.h"
 #include "platform/UProgramDir.h"
+#include "platform/USafeFile.h"
 
 TLog* gLog = nullptr;
 
@@ -63,16 +64,13 @@ QString TLog::LastFileName() const
 void TLog::AppendLine(const QDateTime& when, const QString& line)
 {
   _sFileName = QDir(_logPath).filePath(when.toString("yyyy-MM-dd-HH") + ".txt");
-  QFile f(_sFileName);
-  const bool isNew = !f.exists();
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-    throw EVantrelError(f.errorString());
   QByteArray bytes;
-  if (isNew)
+  if (!QFile::exists(_sFileName))
     bytes = "\xEF\xBB\xBF";
   bytes += (line + "\r\n").toUtf8();
-  if (f.write(bytes) != bytes.size())
-    throw EVantrelError(f.errorString());
+  const QString error = AppendToFile(_sFileName, bytes);
+  if (!error.isEmpty())
+    throw EVantrelError(error);
 }
 
 namespace {
@@ -263,6 +261,18 @@ QDateTime NumToDateTime(double days)
   if (msecs >= 86400000)
     return QDateTime(date.addDays(1), QTime(0, 0));
   return QDateTime(date, QTime::fromMSecsSinceStartOfDay(msecs));
+}
+
+QString FileCreateErrorText(const QString& fileName, const QString& reason)
+{
+  return QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, reason);
+}
+
+void SaveFileBytes(const QString& fileName, const QByteArray& bytes)
+{
+  const QString error = WriteWholeFile(fileName, bytes);
+  if (!error.isEmpty())
+    throw EVantrelError(FileCreateErrorText(fileName, error));
 }
 
 TFileEncoding DetectFileEncoding(const QString& fileName)

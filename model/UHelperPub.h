@@ -64,6 +64,12 @@ bool StrInArray(const QString& text, const QStringList& array);
 double DateTimeToNum(const QDateTime& value);
 QDateTime NumToDateTime(double days);
 
+// Writes the bytes as the whole file, or raises EVantrelError with the system's reason and leaves the
+// old file as it was.
+void SaveFileBytes(const QString& fileName, const QByteArray& bytes);
+// The message of a file that could not be written.
+QString FileCreateErrorText(const QString& fileName, const QString& reason);
+
 enum class TFileEncoding { Utf8, Utf16LE, Utf16BE };
 TFileEncoding DetectFileEncoding(const QString& fileName);
 // A text file's content in the encoding of its byte-order mark; without one UTF-8 when it reads as

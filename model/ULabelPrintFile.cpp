@@ -148,7 +148,7 @@ void TLabelPrint::SaveToFile(const QString& _sFIleName)
 {
   TXmlDocument xml(KRootName);
   SaveToXml(xml);
-  if (!xml.SaveToFile(_sFIleName)) throw EVantrelError(QStringLiteral("Cannot create file \"%1\"").arg(_sFIleName));
+  xml.SaveToFile(_sFIleName);
   IsModified = false;
 }
 

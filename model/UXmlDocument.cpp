@@ -1,8 +1,9 @@
 #include "model/UXmlDocument.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <string>
+
+#include "model/UHelperPub.h"
 
 namespace {
 
@@ -79,15 +80,9 @@ QString TXmlDocument::SaveToString() const
   return QString::fromUtf8(SaveToBytes());
 }
 
-bool TXmlDocument::SaveToFile(const QString& fileName) const
+void TXmlDocument::SaveToFile(const QString& fileName) const
 {
-  QSaveFile f(fileName);
-  if (!f.open(QIODevice::WriteOnly))
-    return false;
-  const QByteArray bytes = SaveToBytes();
-  if (f.write(bytes) != bytes.size())
-    return false;
-  return f.commit();
+  SaveFileBytes(fileName, SaveToBytes());
 }
 
 TXmlNode TXmlDocument::Root() const

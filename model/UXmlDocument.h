@@ -21,8 +21,9 @@ public:
 
   QByteArray SaveToBytes() const;
   QString SaveToString() const;
-  // Written through a temporary file renamed over the old one; false when that fails.
-  bool SaveToFile(const QString& fileName) const;
+  // Written whole or not at all; a failure raises EVantrelError with the system's reason and leaves
+  // the old file as it was.
+  void SaveToFile(const QString& fileName) const;
 
   TXmlNode Root() const;
   TXmlNode SetRoot(const QString& rootName);

@@ -1,10 +1,10 @@
 #include "workflows/UCompoundFile.h"
 
-#include <QSaveFile>
 #include <QtEndian>
 #include <vector>
 
 #include "model/UError.h"
+#include "model/UHelperPub.h"
 
 namespace {
 
@@ -111,7 +111,5 @@ QByteArray TCompoundFile::Build(const QString& streamName, QByteArray stream)
 
 void TCompoundFile::Write(const QString& fileName, const QString& streamName, const QByteArray& stream)
 {
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(Build(streamName, stream)) < 0 || !file.commit())
-    throw EVantrelError(QStringLiteral("Cannot write \"%1\"").arg(fileName));
+  SaveFileBytes(fileName, Build(streamName, stream));
 }

@@ -3,7 +3,6 @@
 #include <QDate>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -325,10 +324,13 @@ void ImportExcelToDataSet(const QString& fileName, TRecordCursor& dataSet, const
 void ExportDataSetToText(const QString& fileName, TRecordCursor& dataSet, const QStringList& fieldNames,
                          bool withHeader, QChar separator)
 {
-  if (QFile::exists(fileName) && !QFile::remove(fileName))
-    throw EVantrelError(QStringLiteral("Cannot write \"%1\"").arg(fileName));
   TRecordReader reader(dataSet, fieldNames);
-  if (reader.Count() == 0) return;
+  // No rows leave no file; rows replace the old file whole, so a failed write keeps it.
+  if (reader.Count() == 0) {
+    if (QFile::exists(fileName) && !QFile::remove(fileName))
+      throw EVantrelError(QStringLiteral("Cannot write \"%1\"").arg(fileName));
+    return;
+  }
   QString text;
   if (withHeader) {
     QStringList labels;
@@ -343,9 +345,7 @@ void ExportDataSetToText(const QString& fileName, TRecordCursor& dataSet, const 
     }
     text += QLatin1String("\r\n");
   }
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-    throw EVantrelError(QStringLiteral("Cannot write \"%1\"").arg(fileName));
+  SaveFileBytes(fileName, text.toUtf8());
 }
 
 QString ExcelColumnName(int index)

@@ -18,6 +18,7 @@
 #include "model/UHelperPub.h"
 #include "model/ULabelPrint.h"
 #include "model/ULabelRender.h"
+#include "platform/USafeFile.h"
 
 namespace {
 
@@ -122,8 +123,10 @@ void TFmSaveToPic::btOKClick()
 {
   const QString file = FLabel ? FChooseFile() : QString();
   if (!file.isEmpty()) {
-    if (!Picture().save(file, "JPG"))
-      throw EVantrelError(QStringLiteral("%1: %2").arg(Chinese() ? QStringLiteral("无法保存") : QStringLiteral("Cannot save"), file));
+    TSafeFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || !Picture().save(&out, "JPG") || !out.Commit())
+      throw EVantrelError(QStringLiteral("%1: %2 %3")
+                            .arg(Chinese() ? QStringLiteral("无法保存") : QStringLiteral("Cannot save"), file, out.errorString()));
     FShowMessage(Chinese() ? QStringLiteral("保存完成") : QStringLiteral("Save Complete"),
                  Chinese() ? QStringLiteral("保存为图片") : QStringLiteral("Save as image"));
   }

@@ -9,15 +9,16 @@
 #include "model/UError.h"
 #include "model/ULabelPrint.h"
 #include "model/ULabelScanSet.h"
+#include "platform/USafeFile.h"
 
 void AppendLinesToFile(const QString& fileName, const QStringList& lines)
 {
-  QFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-    throw EVantrelError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
+  QByteArray bytes;
   for (const QString& line : lines)
-    if (file.write(line.toUtf8() + "\r\n") < 0)
-      throw EVantrelError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
+    bytes += line.toUtf8() + "\r\n";
+  const QString error = AppendToFile(fileName, bytes);
+  if (!error.isEmpty())
+    throw EVantrelError(QStringLiteral("%1: %2").arg(fileName, error));
 }
 
 TFmScanWork::TFmScanWork(QWidget* parent) : TFmScanWorkBase(QStringLiteral("FmScanWork"), "扫描打印", parent)

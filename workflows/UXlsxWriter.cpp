@@ -4,6 +4,8 @@
 #include <xlsxwriter.h>
 
 #include "model/UError.h"
+#include "model/UHelperPub.h"
+#include "platform/USafeFile.h"
 
 namespace {
 constexpr lxw_color_t KHeaderFill = 0xFFC000;  // red 255, green 192, blue 0
@@ -13,7 +15,10 @@ TXlsxWriter::TXlsxWriter(const QString& fileName, const QString& sheetName) : FF
 {
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
-  FBook = workbook_new_opt(QFile::encodeName(fileName).constData(), &options);
+  if (!FTemp.open())
+    throw EVantrelError(QStringLiteral("Cannot write \"%1\": %2").arg(FTemp.fileName(), FTemp.errorString()));
+  FTemp.close();
+  FBook = workbook_new_opt(QFile::encodeName(FTemp.fileName()).constData(), &options);
   if (!FBook) throw EVantrelError(QStringLiteral("Cannot write \"%1\"").arg(fileName));
   FSheet = workbook_add_worksheet(FBook, sheetName.toUtf8().constData());
   FTitle = MakeFormat(14, false);
@@ -79,4 +84,7 @@ void TXlsxWriter::Save()
   FBook = nullptr;
   if (rc != LXW_NO_ERROR)
     throw EVantrelError(QStringLiteral("Cannot write \"%1\": %2").arg(FFileName, QString::fromUtf8(lxw_strerror(rc))));
+  const QString error = CopyWholeFile(FTemp.fileName(), FFileName);
+  if (!error.isEmpty())
+    throw EVantrelError(FileCreateErrorText(FFileName, error));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QTemporaryFile>
+
 #include "workflows/UWorkbookWriter.h"
 
 struct lxw_workbook;
@@ -26,6 +28,8 @@ private:
   lxw_format* MakeFormat(double fontSize, bool filled);
 
   QString FFileName;
+  // libxlsxwriter writes a path of its own; the target is replaced by a copy once the book is whole.
+  QTemporaryFile FTemp;
   lxw_workbook* FBook{nullptr};
   lxw_worksheet* FSheet{nullptr};
   lxw_format* FTitle{nullptr};

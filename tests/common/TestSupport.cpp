@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QThread>
 #include <cups/cups.h>
+#include <csignal>
 
 #include "platform/UProgramDir.h"
 
@@ -34,6 +35,21 @@ void TProgramDirTest::TearDown()
 QString TProgramDirTest::Path(const QString& relative) const
 {
   return QDir(FDir.path()).filePath(relative);
+}
+
+TFileSizeLimit::TFileSizeLimit(qint64 bytes)
+{
+  FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  getrlimit(RLIMIT_FSIZE, &FOld);
+  rlimit limit = FOld;
+  limit.rlim_cur = static_cast<rlim_t>(bytes);
+  EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+}
+
+TFileSizeLimit::~TFileSizeLimit()
+{
+  setrlimit(RLIMIT_FSIZE, &FOld);
+  std::signal(SIGXFSZ, FOldHandler);
 }
 
 QByteArray Encoded(const QImage& image, const char* format)

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 // Gives each test a program folder of its own and restores the default afterwards.
 class TProgramDirTest : public ::testing::Test {
@@ -31,6 +32,20 @@ QByteArray Encoded(const QImage& image, const char* format);
 // 800 x 400 pixels. Each returns its path.
 QString WriteA4Pdf(const QString& path);
 QString WriteWidePng(const QString& path);
+
+// While it lives, every write of the process past the given file size fails as on a full disk
+// (the writer sees EFBIG instead of being killed by SIGXFSZ).
+class TFileSizeLimit {
+public:
+  explicit TFileSizeLimit(qint64 bytes);
+  ~TFileSizeLimit();
+  TFileSizeLimit(const TFileSizeLimit&) = delete;
+  TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+private:
+  rlimit FOld{};
+  void (*FOldHandler)(int){nullptr};
+};
 
 // Folder of the executables and test tools (build/bin).
 QString BinDir();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "model/UError.h"
 #include "model/UGPaper.h"
 
 class TGPaperTest : public TProgramDirTest {};
@@ -62,4 +63,20 @@ TEST_F(TGPaperTest, ForeignOrCorruptFileIsKeptAsBad)
     EXPECT_TRUE(paper.PaperItems.empty());
     EXPECT_EQ(ReadFileBytes(Path("Paper.ini.bad")), bad);
   }
+}
+
+TEST_F(TGPaperTest, AFailedWriteKeepsThePresets)
+{
+  TGPaper paper(Path("Paper.ini"));
+  paper.PaperItems.push_back(std::make_unique<TPaperItem>());
+  paper.PaperItems.back()->Name = "kept";
+  paper.WriteSetting();
+  const QByteArray before = ReadFileBytes(Path("Paper.ini"));
+  paper.PaperItems.push_back(std::make_unique<TPaperItem>());
+  {
+    TFileSizeLimit limit(100);
+    EXPECT_THROW(paper.WriteSetting(), EVantrelError);
+    EXPECT_THROW(TGPaper(Path("Paper.ini")), EVantrelError);
+  }
+  EXPECT_EQ(ReadFileBytes(Path("Paper.ini")), before);
 }

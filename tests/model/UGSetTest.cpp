@@ -1,7 +1,9 @@
+#include <QFile>
 #include <QLocale>
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "model/UError.h"
 #include "model/UGSet.h"
 #include "model/UKnownErrors.h"
 #include "model/ULabelSql.h"
@@ -178,4 +180,48 @@ TEST(TKnownErrors, MapsByTypeAndCode)
   EXPECT_TRUE(logIt);
   EXPECT_EQ(KnownErrorMessage(std::runtime_error("plain"), logIt), "plain");
   EXPECT_TRUE(logIt);
+}
+
+// On a full disk (a file-size limit here) the start-up rewrite fails with the system's reason and the
+// settings file keeps every byte: port, auto-start and file short names survive. The same for the
+// recent files and for a foreign file whose keeping copy cannot be written.
+TEST_F(TGSETTest, StartUpOnAFullDiskKeepsTheSettingsFile)
+{
+  {
+    auto set = Create();
+    set->SvrPort = 9100;
+    set->AutoRun = "1";
+    set->PathItems.push_back(std::make_unique<TPathItem>(TPathItem{"a", "/x/a.mpt"}));
+    set->WriteSetting();
+    set->AddLastFile("/x/a.mpt");
+  }
+  const QByteArray settings = ReadFileBytes(Path("Setting.ini"));
+  const QByteArray lastFiles = ReadFileBytes(Path("LastFiles.ini"));
+  {
+    TFileSizeLimit limit(100);
+    try {
+      Create();
+      ADD_FAILURE() << "started although the settings could not be written";
+    } catch (const EVantrelError& e) {
+      EXPECT_TRUE(e.Message().contains("Setting.ini")) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().endsWith(qt_error_string(EFBIG))) << e.Message().toStdString();
+    }
+  }
+  EXPECT_EQ(ReadFileBytes(Path("Setting.ini")), settings);
+  auto set = Create();
+  EXPECT_EQ(set->SvrPort, 9100);
+  {
+    TFileSizeLimit limit(10);
+    EXPECT_THROW(set->AddLastFile("/x/b.mpt"), EVantrelError);
+  }
+  EXPECT_EQ(ReadFileBytes(Path("LastFiles.ini")), lastFiles);
+
+  const QByteArray foreign = "<Other>" + QByteArray(300, 'x') + "</Other>";
+  WriteFileBytes(Path("Setting.ini"), foreign);
+  {
+    TFileSizeLimit limit(100);
+    EXPECT_THROW(Create(), EVantrelError);
+  }
+  EXPECT_EQ(ReadFileBytes(Path("Setting.ini")), foreign);
+  EXPECT_FALSE(QFile::exists(Path("Setting.ini.bad")));
 }

@@ -436,6 +436,29 @@ TEST_F(TDataImportTest, LibreOfficeReadsTheExportedWorkbooks)
   }
 }
 
+// An export that cannot be written whole (a file-size limit stands for a full disk) fails with the
+// system's reason and leaves the earlier export as it was, in every format.
+TEST_F(TDataImportTest, AFailedExportKeepsTheOldFile)
+{
+  FillSample(FTable, 200);
+  const QByteArray old(1000, 'o');
+  for (const QString& file : {QStringLiteral("out.txt"), QStringLiteral("out.xls"), QStringLiteral("out.xlsx")}) {
+    SCOPED_TRACE(file.toStdString());
+    WriteFileBytes(Path(file), old);
+    TFileSizeLimit limit(2000);
+    try {
+      if (file.endsWith(".txt"))
+        ExportDataSetToText(Path(file), FTable, Fields(3), false, '\t');
+      else
+        ExportDataSetToExcel(Path(file), "", FTable, Fields(3));
+      ADD_FAILURE() << "no failure reported";
+    } catch (const EVantrelError& e) {
+      EXPECT_TRUE(file.endsWith(".xlsx") || e.Message().endsWith(qt_error_string(EFBIG))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(ReadFileBytes(Path(file)), old);
+  }
+}
+
 TEST_F(TDataImportTest, XlsHoldsAtMost65536Rows)
 {
   for (int r = 0; r < 65536; ++r) {

@@ -123,6 +123,25 @@ TEST_F(TPrintServerTest, PrintsTheLabelWithItsParametersAndSavesItBack)
   EXPECT_TRUE(Log().contains("idServerExecute end"));
 }
 
+// A label that cannot be saved after its print (a file-size limit stands for a full disk) is reported
+// with the system's reason and keeps its old content, so the next request still reads it.
+TEST_F(TPrintServerTest, ALabelThatCannotBeSavedAnswersNGAndStaysWhole)
+{
+  const QString path = MakeLabel("a.mpt");
+  const QByteArray before = ReadFileBytes(path);
+  const QString request = QStringLiteral(R"({"FILE_NAME":"%1","P_code":"Z9"})").arg(path);
+  QString reply;
+  {
+    TFileSizeLimit limit(100);
+    reply = Ask(request);
+  }
+  EXPECT_TRUE(reply.startsWith("NG,")) << reply.toStdString();
+  EXPECT_TRUE(reply.endsWith(qt_error_string(EFBIG))) << reply.toStdString();
+  EXPECT_EQ(ReadFileBytes(path), before);
+  EXPECT_EQ(Ask(request), "OK,打印完成");
+  EXPECT_EQ(Saved(path)->GetParaValue("code"), "Z9");
+}
+
 TEST_F(TPrintServerTest, CopiesRecordsAndRecordArrays)
 {
   const QString path = MakeLabel("a.mpt");
