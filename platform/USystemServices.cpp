@@ -10,20 +10,42 @@
 #include <QMediaDevices>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSoundEffect>
 #include <QStandardPaths>
 #include <QUrl>
 
+#include "platform/USafeFile.h"
+
 namespace {
 
-// Desktop entries quote arguments with double quotes and escape these characters inside them.
+// One argument of a desktop entry's Exec line. Inside the double quotes '"', '`', '$' and '\' take a
+// backslash and '%' is doubled (it starts field codes); the whole value then follows the rule of every
+// string value, which escapes each backslash once more and the line breaks, so that GLib reads
+// exactly the path back.
 QString QuoteExec(const QString& path)
 {
-  QString quoted = path;
-  for (const char* c : {"\\", "\"", "`", "$"})
-    quoted.replace(QString::fromLatin1(c), QStringLiteral("\\") + QString::fromLatin1(c));
-  return '"' + quoted + '"';
+  QString quoted;
+  for (const QChar c : path) {
+    if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+      quoted += u'\\';
+    else if (c == u'%')
+      quoted += u'%';
+    quoted += c;
+  }
+  QString value;
+  for (const QChar c : quoted) {
+    if (c == u'\\')
+      value += QStringLiteral("\\\\");
+    else if (c == u'\n')
+      value += QStringLiteral("\\n");
+    else if (c == u'\t')
+      value += QStringLiteral("\\t");
+    else if (c == u'\r')
+      value += QStringLiteral("\\r");
+    else
+      value += c;
+  }
+  return '"' + value + '"';
 }
 
 const QString KLinkName = QStringLiteral("van_trel_file");
@@ -36,8 +58,7 @@ QString DataHome()
 bool WriteWhole(const QString& path, const QString& text)
 {
   QDir().mkpath(QFileInfo(path).absolutePath());
-  QSaveFile f(path);
-  return f.open(QIODevice::WriteOnly) && f.write(text.toUtf8()) >= 0 && f.commit();
+  return WriteWholeFile(path, text.toUtf8()).isEmpty();
 }
 
 // Runs a desktop tool without a shell; the failure's text, empty when it succeeded.
@@ -134,14 +155,9 @@ bool SetAutoRun(const QString& valueName, const QString& valueText, bool on)
   const QString path = AutoRunEntryPath(valueName);
   if (!on)
     return !QFile::exists(path) || QFile::remove(path);
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly))
-    return false;
   const QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\nX-GNOME-Autostart-enabled=true\n")
                           .arg(valueName, QuoteExec(valueText));
-  f.write(entry.toUtf8());
-  return f.commit();
+  return WriteWhole(path, entry);
 }
 
 void ShellOpen(const QString& target)
