@@ -5,12 +5,14 @@
 #include "model/UGSet.h"
 #include "model/UVantrelApplication.h"
 #include "platform/UProcessHeap.h"
+#include "platform/UQuitSignals.h"
 
 int main(int argc, char** argv)
 {
   KeepHeapAcrossPages();
   TVantrelApplication app(argc, argv);
   TVantrelApplication::setApplicationName("Vantrel");
+  QuitOnTerminationSignals();
   const QStringList args = TVantrelApplication::arguments().mid(1);
   TProgramBlock program;
   try {

@@ -13,6 +13,7 @@
 
 #include "model/UKnownErrors.h"
 #include "model/ULabelSql.h"
+#include "platform/UQuitSignals.h"
 
 namespace {
 
@@ -121,7 +122,9 @@ void TSqlSource::Connect(const TLabelSql& aSql)
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(DriverName(aSql.DriverID), FConnectionName);
     Configure(db, aSql);
-    if (db.open()) return;
+    const bool opened = db.open();
+    ReclaimTerminationSignals();
+    if (opened) return;
     error = db.lastError();
   }
   Disconnect();
