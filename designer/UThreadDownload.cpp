@@ -7,29 +7,30 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QStorageInfo>
+#include <QTimer>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
 constexpr int KReadTimeoutMs = 10000;
-
-// Runs the reply to its end on this thread's own event loop.
-void Wait(QNetworkReply* reply)
-{
-  QEventLoop loop;
-  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-  if (!reply->isFinished())
-    loop.exec();
-}
+// How often a running transfer looks at Cancel and the deadline.
+constexpr int KPollMs = 50;
+// What the reply holds before it is written to disk.
+constexpr qint64 KReadBufferSize = 1 << 20;
 
 // A partial answer must start exactly where the file on disk ends.
 bool SendsTheMissingPart(const QNetworkReply& reply, qint64 offset)
 {
-  const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   const QByteArray range = reply.rawHeader("Content-Range");
-  if (status == 206)
-    return range.startsWith("bytes " + QByteArray::number(offset) + "-");
-  return offset == 0 && status == 200;
+  return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 206 &&
+         range.startsWith("bytes " + QByteArray::number(offset) + "-");
+}
+
+bool SendsTheWholeFile(const QNetworkReply& reply)
+{
+  return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
 }
 
 } // namespace
@@ -40,6 +41,12 @@ TDownLoadFileThread::TDownLoadFileThread(const QString& AUrl, const QString& AFi
 {
 }
 
+void TDownLoadFileThread::SetLimits(qint64 maxLength, int deadlineMs)
+{
+  FMaxLength = maxLength;
+  FDeadlineMs = deadlineMs;
+}
+
 bool TDownLoadFileThread::IsPlainFileName(const QString& name)
 {
   return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && !name.contains(QStringLiteral(".."));
@@ -47,12 +54,13 @@ bool TDownLoadFileThread::IsPlainFileName(const QString& name)
 
 void TDownLoadFileThread::run()
 {
+  FDeadline = QDeadlineTimer(FDeadlineMs);
   if (!IsPlainFileName(FFileName)) {
-    emit Failed(QStringLiteral("Refused file name: %1").arg(FFileName));
+    Fail(QStringLiteral("Refused file name: %1").arg(FFileName));
     return;
   }
   if (!QDir().mkpath(FSaveFilePath)) {
-    emit Failed(QStringLiteral("Cannot create the folder %1").arg(FSaveFilePath));
+    Fail(QStringLiteral("Cannot create the folder %1").arg(FSaveFilePath));
     return;
   }
   QNetworkAccessManager http;
@@ -69,18 +77,47 @@ QNetworkRequest TDownLoadFileThread::Request() const
   return request;
 }
 
+// Runs the reply to its end on this thread's own event loop, or aborts it once cancelled or late.
+void TDownLoadFileThread::Wait(QNetworkReply* reply)
+{
+  QEventLoop loop;
+  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, reply, [this, reply] {
+    if (FCancelled || FDeadline.hasExpired())
+      reply->abort();
+  });
+  poll.start(KPollMs);
+  if (!reply->isFinished())
+    loop.exec();
+}
+
+void TDownLoadFileThread::Fail(const QString& reason, const QNetworkReply* reply)
+{
+  const bool timedOut = FDeadline.hasExpired() || (reply && (reply->error() == QNetworkReply::OperationCanceledError ||
+                                                             reply->error() == QNetworkReply::TimeoutError));
+  if (FCancelled)
+    emit Failed(TFailure::Cancelled, reason);
+  else
+    emit Failed(timedOut ? TFailure::TimedOut : TFailure::Error, reason);
+}
+
 void TDownLoadFileThread::DownloadFile(QNetworkAccessManager& http, const QString& path)
 {
   const std::unique_ptr<QNetworkReply> head(http.head(Request()));
   Wait(head.get());
   if (head->error() != QNetworkReply::NoError) {
-    emit Failed(head->errorString());
+    Fail(head->errorString(), head.get());
     return;
   }
   bool known = false;
   const qint64 length = head->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
   if (!known || length <= 0) {
     emit NoContent();
+    return;
+  }
+  if (FMaxLength > 0 && length > FMaxLength) {
+    emit Failed(TFailure::TooLarge, QStringLiteral("%1 bytes").arg(length));
     return;
   }
   if (QFileInfo::exists(path)) {
@@ -93,63 +130,89 @@ void TDownLoadFileThread::DownloadFile(QNetworkAccessManager& http, const QStrin
   const QString partName = path + QStringLiteral(".tmp");
   if (QFileInfo(partName).size() > length)
     QFile::remove(partName);
-  QFile part(partName);
-  if (!part.open(QIODevice::Append)) {
-    emit Failed(part.errorString());
+  if (const QString refusal = SpaceRefusal(partName, length); !refusal.isEmpty()) {
+    emit Failed(TFailure::NoSpace, refusal);
     return;
   }
-  const QString fetchError = part.size() < length ? Fetch(http, part, length) : QString();
+  // Unbuffered, so that a write the disk refuses fails at once.
+  QFile part(partName);
+  if (!part.open(QIODevice::Append | QIODevice::Unbuffered)) {
+    Fail(part.errorString());
+    return;
+  }
+  if (part.size() < length && !Fetch(http, part, length))
+    return;
   part.close();
-  const QString error = fetchError.isEmpty() ? Finish(partName, path, length) : fetchError;
+  const QString error = Finish(partName, path, length);
   if (error.isEmpty())
     emit Complete(path);
   else
-    emit Failed(error);
+    Fail(error);
 }
 
-QString TDownLoadFileThread::Fetch(QNetworkAccessManager& http, QFile& part, qint64 length)
+// Refused when the disk cannot take the bytes still missing.
+QString TDownLoadFileThread::SpaceRefusal(const QString& partName, qint64 length) const
 {
-  const qint64 offset = part.size();
+  const qint64 missing = length - QFileInfo(partName).size();
+  const qint64 free = QStorageInfo(FSaveFilePath).bytesAvailable();
+  if (free < 0 || missing <= free)
+    return QString();
+  return QStringLiteral("%1 bytes needed, %2 bytes free in %3").arg(missing).arg(free).arg(QDir::toNativeSeparators(FSaveFilePath));
+}
+
+bool TDownLoadFileThread::Fetch(QNetworkAccessManager& http, QFile& part, qint64 length)
+{
+  qint64 offset = part.size();
   QNetworkRequest request = Request();
   if (offset > 0)
     request.setRawHeader("Range", "bytes=" + QByteArray::number(offset) + "-" + QByteArray::number(length - 1));
   const std::unique_ptr<QNetworkReply> get(http.get(request));
+  get->setReadBufferSize(KReadBufferSize);
   if (FRefreshProgress)
     emit WorkBegin(length);
   QString refusal;
   bool checked = false;
-  qint64 written = offset;
   const auto take = [&] {
     if (!refusal.isEmpty())
       return;
     if (!checked && get->bytesAvailable() > 0) {
       checked = true;
-      if (!SendsTheMissingPart(*get, offset))
+      // A server that ignores the range sends the whole file: the part is started again with it.
+      if (offset > 0 && SendsTheWholeFile(*get)) {
+        if (!part.resize(0))
+          refusal = part.errorString();
+        offset = 0;
+      } else if (offset > 0 ? !SendsTheMissingPart(*get, offset) : !SendsTheWholeFile(*get)) {
         refusal = QStringLiteral("The server did not send the missing part of the file");
+      }
     }
-    const QByteArray data = get->readAll();
-    if (refusal.isEmpty() && written + data.size() > length)
-      refusal = QStringLiteral("The server sent more than the file's length");
-    if (refusal.isEmpty() && part.write(data) != data.size())
-      refusal = part.errorString();
-    if (!refusal.isEmpty()) {
+    while (refusal.isEmpty() && get->bytesAvailable() > 0) {
+      const QByteArray data = get->read(KReadBufferSize);
+      if (part.size() + data.size() > length)
+        refusal = QStringLiteral("The server sent more than the file's length");
+      else if (part.write(data) != data.size())
+        refusal = part.errorString();
+      else if (FRefreshProgress)
+        emit Work(part.size());
+    }
+    if (!refusal.isEmpty())
       get->abort();
-      return;
-    }
-    written += data.size();
-    if (FRefreshProgress)
-      emit Work(written);
   };
   QObject::connect(get.get(), &QNetworkReply::readyRead, take);
   Wait(get.get());
   take();
+  if (refusal.isEmpty() && get->error() != QNetworkReply::NoError) {
+    Fail(get->errorString(), get.get());
+    return false;
+  }
+  // What was written reaches the disk before the file takes its final name.
+  if (refusal.isEmpty() && ::fsync(part.handle()) != 0)
+    refusal = qt_error_string(errno);
+  if (refusal.isEmpty() && part.size() != length)
+    refusal = QStringLiteral("The download ended before the file was complete");
   if (!refusal.isEmpty())
-    return refusal;
-  if (get->error() != QNetworkReply::NoError)
-    return get->errorString();
-  if (!part.flush())
-    return part.errorString();
-  return written == length ? QString() : QStringLiteral("The download ended before the file was complete");
+    Fail(refusal);
+  return refusal.isEmpty();
 }
 
 QString TDownLoadFileThread::Finish(const QString& part, const QString& path, qint64 length)

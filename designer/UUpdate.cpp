@@ -20,6 +20,9 @@
 namespace {
 
 const QString KVersionFile = QStringLiteral("version_vantrel_auto.txt");
+// The version file holds two short lines; anything longer is not one.
+constexpr qint64 KVersionFileMax = 4096;
+constexpr int KSetupDeadlineMs = 60 * 60 * 1000;
 
 QString DownloadFolder()
 {
@@ -75,8 +78,17 @@ TFmUpdate::TFmUpdate(QWidget* parent) : TKoloForm(parent)
 TFmUpdate::~TFmUpdate()
 {
   // A thread still fetching ends before the dialog that receives its reports goes.
-  for (TDownLoadFileThread* thread : findChildren<TDownLoadFileThread*>())
+  StopTransfers();
+}
+
+void TFmUpdate::StopTransfers()
+{
+  const QList<TDownLoadFileThread*> threads = findChildren<TDownLoadFileThread*>();
+  for (TDownLoadFileThread* thread : threads)
+    thread->Cancel();
+  for (TDownLoadFileThread* thread : threads)
     thread->wait();
+  IsDownloading = false;
 }
 
 bool TFmUpdate::IsNewerVersion(const QString& version, const QString& than)
@@ -107,6 +119,11 @@ void TFmUpdate::UpdateMsg()
   sMsgDownloaded = lang.Text(s, "MsgDownloaded", QString::fromUtf8("安装程序已下载到: "));
   sMsgDownloadFailed = lang.Text(s, "MsgDownloadFailed", QString::fromUtf8("下载失败: "));
   sMsgBadFileName = lang.Text(s, "MsgBadFileName", QString::fromUtf8("服务器给出的文件名不安全, 已拒绝: "));
+  sMsgNoLength = lang.Text(s, "MsgNoLength", QString::fromUtf8("服务器没有给出文件长度, 无法下载"));
+  sMsgTimedOut = lang.Text(s, "MsgTimedOut", QString::fromUtf8("服务器没有及时完成传输, 请稍后再试"));
+  sMsgBadVersionFile = lang.Text(s, "MsgBadVersionFile", QString::fromUtf8("版本文件不完整: 第二行应为安装程序的文件名"));
+  sMsgTooLarge = lang.Text(s, "MsgTooLarge", QString::fromUtf8("服务器给出的文件过大, 已拒绝: "));
+  sMsgNoSpace = lang.Text(s, "MsgNoSpace", QString::fromUtf8("磁盘空间不足: "));
 }
 
 QString TFmUpdate::ServerFile(const QString& name) const
@@ -125,6 +142,7 @@ void TFmUpdate::Download_Version_File()
   }
   QFile::remove(DownloadFolder() + u'/' + KVersionFile);
   auto* thread = new TDownLoadFileThread(ServerFile(KVersionFile), KVersionFile, false, DownloadFolder(), this);
+  thread->SetLimits(KVersionFileMax, VersionDeadlineMs);
   connect(thread, &TDownLoadFileThread::Complete, this, [this](const QString& path) { VersionFileArrived(path); });
   Start(thread);
 }
@@ -133,18 +151,26 @@ void TFmUpdate::VersionFileArrived(const QString& path)
 {
   Stopped(QString());
   QFile file(path);
-  const QStringList lines =
-    file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(QRegularExpression("\r\n|\n|\r")) : QStringList();
-  const bool complete = lines.size() > 1;
+  QStringList lines = file.open(QIODevice::ReadOnly)
+                        ? QString::fromUtf8(file.read(KVersionFileMax)).split(QRegularExpression("\r\n|\n|\r"))
+                        : QStringList();
+  // A final line break starts no line.
+  if (!lines.isEmpty() && lines.last().isEmpty())
+    lines.removeLast();
+  const bool complete = lines.size() > 1 && !lines.at(1).trimmed().isEmpty();
   Label_VersionNew->setText(complete ? lines.at(0).trimmed() : QString());
   DownFileName = complete ? lines.at(1).trimmed() : QString();
-  const bool newer = complete && IsNewerVersion(lines.at(0), Label_VersionCur->text());
+  if (!complete) {
+    Label_Status->setText(sMsgBadVersionFile);
+    return;
+  }
+  const bool newer = IsNewerVersion(lines.at(0), Label_VersionCur->text());
   if (newer && !TDownLoadFileThread::IsPlainFileName(DownFileName)) {
     Label_Status->setText(sMsgBadFileName + DownFileName);
     return;
   }
   Action_DownloadSetup->setEnabled(newer);
-  if (complete && !newer)
+  if (!newer)
     Label_Status->setText(sMsgNoNewVersion);
 }
 
@@ -153,6 +179,7 @@ void TFmUpdate::DownloadSetup()
   if (DownFileName.isEmpty() || !TDownLoadFileThread::IsPlainFileName(DownFileName))
     return;
   auto* thread = new TDownLoadFileThread(ServerFile(DownFileName), DownFileName, true, DownloadFolder(), this);
+  thread->SetLimits(0, KSetupDeadlineMs);
   connect(thread, &TDownLoadFileThread::WorkBegin, this, [this](qint64 total) {
     ProgressBar1->setRange(0, 1000);
     ProgressBar1->setProperty("total", total);
@@ -174,13 +201,20 @@ void TFmUpdate::DownloadSetup()
 void TFmUpdate::Start(TDownLoadFileThread* thread)
 {
   IsDownloading = true;
-  connect(thread, &TDownLoadFileThread::Failed, this, [this](const QString& reason) {
-    Stopped(sMsgDownloadFailed + reason);
-    Action_DownloadSetup->setEnabled(!DownFileName.isEmpty());
+  Label_Status->clear();
+  connect(thread, &TDownLoadFileThread::Failed, this, [this](TDownLoadFileThread::TFailure kind, const QString& reason) {
+    Failed(FailureText(kind, reason));
   });
-  connect(thread, &TDownLoadFileThread::NoContent, this, [this] { Stopped(sMsgDownloadFailed); });
+  connect(thread, &TDownLoadFileThread::NoContent, this, [this] { Failed(sMsgNoLength); });
   connect(thread, &QThread::finished, thread, &QObject::deleteLater);
   thread->start();
+}
+
+// A failed download can be tried again.
+void TFmUpdate::Failed(const QString& status)
+{
+  Stopped(status);
+  Action_DownloadSetup->setEnabled(!DownFileName.isEmpty());
 }
 
 void TFmUpdate::Stopped(const QString& status)
@@ -190,16 +224,27 @@ void TFmUpdate::Stopped(const QString& status)
     Label_Status->setText(status);
 }
 
+QString TFmUpdate::FailureText(TDownLoadFileThread::TFailure kind, const QString& reason) const
+{
+  using TFailure = TDownLoadFileThread::TFailure;
+  switch (kind) {
+  case TFailure::TimedOut: return sMsgTimedOut;
+  case TFailure::TooLarge: return sMsgTooLarge + reason;
+  case TFailure::NoSpace: return sMsgNoSpace + reason;
+  case TFailure::Cancelled: return QString();
+  case TFailure::Error: break;
+  }
+  return sMsgDownloadFailed + reason;
+}
+
 void TFmUpdate::closeEvent(QCloseEvent* event)
 {
-  if (IsDownloading)
-    event->ignore();
-  else
-    TKoloForm::closeEvent(event);
+  StopTransfers();
+  TKoloForm::closeEvent(event);
 }
 
 void TFmUpdate::reject()
 {
-  if (!IsDownloading)
-    TKoloForm::reject();
+  StopTransfers();
+  TKoloForm::reject();
 }

@@ -2,16 +2,17 @@
 
 #include <QString>
 
+#include "designer/UThreadDownload.h"
 #include "model/UKoloForm.h"
 
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class TDownLoadFileThread;
 
 // The update dialog: fetches the version file of the update server named in the settings, shows the
 // installed and the newest version, and downloads the newer setup program into "Download" with resume.
-// Nothing downloaded is run: the dialog says where the file is. It cannot be closed while it fetches.
+// Nothing downloaded is run: the dialog says where the file is. Cancel, closing and quitting stop a
+// running transfer at once; each failure says what went wrong.
 class TFmUpdate : public TKoloForm {
   Q_OBJECT
 public:
@@ -32,14 +33,21 @@ public:
   QPushButton* Action_Cancel{nullptr};
   QString DownFileName;
   bool IsDownloading{false};
+  // The time the version file may take; set before the check starts.
+  int VersionDeadlineMs{30 * 1000};
 
   QString sMsgNoServer;
   QString sMsgNoNewVersion;
   QString sMsgDownloaded;
   QString sMsgDownloadFailed;
   QString sMsgBadFileName;
+  QString sMsgNoLength;
+  QString sMsgTimedOut;
+  QString sMsgBadVersionFile;
+  QString sMsgTooLarge;
+  QString sMsgNoSpace;
 
-  // Closing is refused while a file is fetched.
+  // Closing stops the transfer that runs.
   void reject() override;
 
 protected:
@@ -51,5 +59,8 @@ private:
   void VersionFileArrived(const QString& path);
   void Start(TDownLoadFileThread* thread);
   void Stopped(const QString& status);
+  void Failed(const QString& status);
+  void StopTransfers();
+  QString FailureText(TDownLoadFileThread::TFailure kind, const QString& reason) const;
   QString ServerFile(const QString& name) const;
 };

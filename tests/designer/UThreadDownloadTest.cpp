@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+#include <map>
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
@@ -16,12 +18,12 @@
 #include "platform/UProgramDir.h"
 
 // The download thread against an HTTP server in this process that honours or ignores Range, cuts the
-// body short or announces no length: every case ends in a complete file or a reported failure, and a
-// resumed file is byte-identical to the server's.
+// body short, announces no length or a huge one, or drips the body a byte at a time: every case ends
+// in a complete file or a reported failure, and a resumed file is byte-identical to the server's.
 
 namespace {
 
-enum class TServe { Honour, IgnoreRange, CutBody, NoLength };
+enum class TServe { Honour, IgnoreRange, CutBody, NoLength, Drip };
 
 class THttpServer : public QObject {
 public:
@@ -41,6 +43,7 @@ public:
   QHash<QByteArray, QByteArray> Files;  // body by request path
   TServe Mode{TServe::Honour};
   qint64 CutAt{0};
+  qint64 Announced{-1};  // the length a HEAD answer gives instead of the file's
   QStringList Requests;  // method and Range header of each request
 
 private:
@@ -76,14 +79,31 @@ private:
     if (partial)
       reply += "Content-Range: bytes " + QByteArray::number(from) + "-" + QByteArray::number(to) + "/" +
                QByteArray::number(file.size()) + "\r\n";
+    const qint64 headLength = Announced >= 0 ? Announced : file.size();
     if (Mode != TServe::NoLength)
-      reply += "Content-Length: " + QByteArray::number(method == "HEAD" ? file.size() : body.size()) + "\r\n";
+      reply += "Content-Length: " + QByteArray::number(method == "HEAD" ? headLength : body.size()) + "\r\n";
     reply += "Connection: close\r\n\r\n";
+    if (method != "HEAD" && Mode == TServe::Drip) {
+      s->write(reply);
+      Drip(s, body);
+      return;
+    }
     if (method != "HEAD")
       reply += Mode == TServe::CutBody ? body.left(CutAt) : body;
     s->write(reply);
     s->flush();
     s->disconnectFromHost();
+  }
+
+  // One byte every 100 ms for as long as the client listens.
+  void Drip(QTcpSocket* s, const QByteArray& body)
+  {
+    auto* timer = new QTimer(s);
+    QObject::connect(timer, &QTimer::timeout, s, [s, body, sent = 0]() mutable {
+      if (sent < body.size())
+        s->write(body.mid(sent++, 1));
+    });
+    timer->start(100);
   }
 
   QTcpServer FServer;
@@ -101,19 +121,32 @@ QByteArray Body()
 class ThreadDownload : public TProgramDirTest {
 protected:
   // Runs one download to its end; the name of the signal that ended it.
-  QString Run(const QString& name = QStringLiteral("setup.bin"))
+  // cancelAfterMs >= 0 cancels the download that long after its start.
+  QString Run(const QString& name = QStringLiteral("setup.bin"), qint64 maxLength = 0, int deadlineMs = 60000,
+              int cancelAfterMs = -1)
   {
     TDownLoadFileThread thread(FServer.Url(), name, true, Path("Download"));
+    thread.SetLimits(maxLength, deadlineMs);
     QStringList ends;
     QObject::connect(&thread, &TDownLoadFileThread::Complete, &FServer, [&] { ends << "complete"; });
-    QObject::connect(&thread, &TDownLoadFileThread::Failed, &FServer, [&] { ends << "failed"; });
+    QObject::connect(&thread, &TDownLoadFileThread::Failed, &FServer, [&](TDownLoadFileThread::TFailure kind) {
+      using TFailure = TDownLoadFileThread::TFailure;
+      const std::map<TFailure, QString> names{{TFailure::Error, "failed"},      {TFailure::TimedOut, "timed out"},
+                                              {TFailure::Cancelled, "cancelled"}, {TFailure::TooLarge, "too large"},
+                                              {TFailure::NoSpace, "no space"}};
+      ends << names.at(kind);
+    });
     QObject::connect(&thread, &TDownLoadFileThread::NoContent, &FServer, [&] { ends << "no content"; });
     thread.start();
     // The server answers on this thread, so its events run while the download thread works.
     QElapsedTimer waited;
     waited.start();
-    while (!thread.isFinished() && waited.elapsed() < 20000)
+    while (!thread.isFinished() && waited.elapsed() < 20000) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      if (cancelAfterMs >= 0 && waited.elapsed() >= cancelAfterMs)
+        thread.Cancel();
+    }
+    FElapsed = waited.elapsed();
     thread.wait();
     QCoreApplication::processEvents();
     return ends.size() == 1 ? ends.front() : ends.join('+');
@@ -134,6 +167,7 @@ protected:
   }
 
   THttpServer FServer{Body()};
+  qint64 FElapsed{0};
 };
 
 TEST_F(ThreadDownload, FreshDownloadIsCompleteAndIdentical)
@@ -155,12 +189,38 @@ TEST_F(ThreadDownload, PartialFileAsksForExactlyTheMissingBytes)
   EXPECT_EQ(File("setup.bin"), Body());
 }
 
-TEST_F(ThreadDownload, ServerThatIgnoresTheRangeIsAFailureAndThePartStays)
+TEST_F(ThreadDownload, ServerThatIgnoresTheRangeStartsTheFileAgain)
 {
-  WritePart(Body().left(1000));
+  // Bytes unlike the body's: a part kept by mistake would show in the file.
+  WritePart(QByteArray(1000, 'x'));
   FServer.Mode = TServe::IgnoreRange;
-  EXPECT_EQ(Run(), "failed");
-  EXPECT_EQ(File("setup.bin.tmp"), Body().left(1000));
+  EXPECT_EQ(Run(), "complete");
+  EXPECT_EQ(FServer.Requests, QStringList({"HEAD ", "GET bytes=1000-4999"}));
+  EXPECT_EQ(File("setup.bin"), Body());
+  EXPECT_FALSE(QFile::exists(Path("Download/setup.bin.tmp")));
+}
+
+// A length above the limit (a version file of megabytes) or beyond the free space (a server announcing
+// 10 TiB) is refused after the HEAD request: nothing is fetched and nothing written.
+TEST_F(ThreadDownload, LengthsBeyondTheLimitOrTheDiskAreRefusedBeforeAnyTransfer)
+{
+  EXPECT_EQ(Run("setup.bin", 4096), "too large");
+  FServer.Announced = qint64(10) << 40;
+  EXPECT_EQ(Run(), "no space");
+  EXPECT_EQ(FServer.Requests, QStringList({"HEAD ", "HEAD "}));
+  EXPECT_TRUE(QDir(Path("Download")).entryList(QDir::Files).isEmpty());
+}
+
+// A server that drips its body keeps the connection alive for ever: the deadline ends the download,
+// and Cancel ends it at once; the bytes already there stay for the next attempt.
+TEST_F(ThreadDownload, DrippingServerEndsAtTheDeadlineAndCancelStopsAtOnce)
+{
+  FServer.Mode = TServe::Drip;
+  EXPECT_EQ(Run("setup.bin", 0, 1000), "timed out");
+  EXPECT_LT(FElapsed, 5000);
+  EXPECT_GT(QFileInfo(Path("Download/setup.bin.tmp")).size(), 0);
+  EXPECT_EQ(Run("setup.bin", 0, 60000, 300), "cancelled");
+  EXPECT_LT(FElapsed, 2000);
   EXPECT_FALSE(QFile::exists(Path("Download/setup.bin")));
 }
 
@@ -247,14 +307,78 @@ TEST_F(UpdateDialog, NewerSetupIsDownloadedAndShownNeverRun)
   ASSERT_TRUE(dialog.Action_DownloadSetup->isEnabled());
   dialog.Action_DownloadSetup->click();
   EXPECT_TRUE(dialog.IsDownloading);
-  dialog.reject();
-  EXPECT_TRUE(dialog.isVisible()) << "closed while downloading";
   WaitUntil([&] { return !dialog.IsDownloading; });
   EXPECT_EQ(File("setup.bin"), Body());
   EXPECT_TRUE(dialog.Label_Status->text().contains("setup.bin")) << dialog.Label_Status->text().toStdString();
   EXPECT_TRUE(dialog.grab().save(QDir(BinDir()).filePath("../vantrel-update.png")));
   dialog.reject();
   EXPECT_FALSE(dialog.isVisible());
+}
+
+// Each failure of the check says what it was, and a new attempt starts without the old text.
+TEST_F(UpdateDialog, EachFailureHasItsOwnMessage)
+{
+  FSet->UpdateServer = FServer.Root();
+  const auto check = [&](const QByteArray& versionFile, TServe mode, auto expected) {
+    FServer.Files["/download/version_vantrel_auto.txt"] = versionFile;
+    FServer.Mode = mode;
+    auto dialog = std::make_unique<TFmUpdate>();
+    dialog->VersionDeadlineMs = 1000;
+    dialog->show();
+    WaitUntil([&] { return !dialog->Label_Status->text().isEmpty(); });
+    EXPECT_EQ(dialog->Label_Status->text(), expected(*dialog)) << versionFile.constData();
+    EXPECT_FALSE(dialog->Action_DownloadSetup->isEnabled());
+    return dialog;
+  };
+  check("V2.11.40\n", TServe::Honour, [](TFmUpdate& d) { return d.sMsgBadVersionFile; });
+  check("V2.11.40\r\n\r\n", TServe::Honour, [](TFmUpdate& d) { return d.sMsgBadVersionFile; });
+  check("V2.11.40\nsetup.bin", TServe::NoLength, [](TFmUpdate& d) { return d.sMsgNoLength; });
+  check(QByteArray(5000, 'V'), TServe::Honour, [](TFmUpdate& d) { return d.sMsgTooLarge + "5000 bytes"; });
+  const auto late = check("V2.11.40\nsetup.bin\n", TServe::Drip, [](TFmUpdate& d) { return d.sMsgTimedOut; });
+  EXPECT_TRUE(late->grab().save(QDir(BinDir()).filePath("../vantrel-update-timeout.png")));
+
+  // A failed setup download, then a new attempt: the old failure text goes at once.
+  FServer.Mode = TServe::Honour;
+  FServer.Files["/download/version_vantrel_auto.txt"] = "V2.11.40\nsetup.bin\n";
+  const QByteArray setup = FServer.Files.take("/download/setup.bin");
+  TFmUpdate dialog;
+  WaitUntil([&] { return dialog.Action_DownloadSetup->isEnabled(); });
+  dialog.Action_DownloadSetup->click();
+  WaitUntil([&] { return !dialog.IsDownloading; });
+  EXPECT_TRUE(dialog.Label_Status->text().startsWith(dialog.sMsgNoLength)) << dialog.Label_Status->text().toStdString();
+  FServer.Files["/download/setup.bin"] = setup;
+  dialog.Action_DownloadSetup->click();
+  EXPECT_TRUE(dialog.Label_Status->text().isEmpty());
+  WaitUntil([&] { return !dialog.IsDownloading; });
+  EXPECT_EQ(File("setup.bin"), Body());
+}
+
+// Cancel ends a check or a download that the server drags out, at once, and closes the dialog.
+TEST_F(UpdateDialog, CancelStopsACheckOrADownloadAtOnce)
+{
+  FSet->UpdateServer = FServer.Root();
+  FServer.Files["/download/version_vantrel_auto.txt"] = "V2.11.40\nsetup.bin\n";
+  for (const bool download : {false, true}) {
+    SCOPED_TRACE(download ? "download" : "check");
+    FServer.Mode = download ? TServe::Honour : TServe::Drip;
+    TFmUpdate dialog;
+    dialog.show();
+    if (download) {
+      WaitUntil([&] { return dialog.Action_DownloadSetup->isEnabled(); });
+      FServer.Mode = TServe::Drip;
+      dialog.Action_DownloadSetup->click();
+    }
+    WaitUntil([&] { return dialog.IsDownloading; });
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 300);
+    QElapsedTimer cancelled;
+    cancelled.start();
+    dialog.Action_Cancel->click();
+    EXPECT_LT(cancelled.elapsed(), 1000);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(dialog.IsDownloading);
+    EXPECT_TRUE(dialog.findChildren<TDownLoadFileThread*>().isEmpty() ||
+                dialog.findChildren<TDownLoadFileThread*>().front()->isFinished());
+  }
 }
 
 TEST_F(UpdateDialog, ServerNamesThatLeaveTheFolderAndMissingServerAreRefused)
