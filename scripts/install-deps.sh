@@ -13,7 +13,7 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   # run time: Qt plugins, SQL drivers, fonts
   libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-ibase libqt6sql6-odbc unixodbc tdsodbc
-  fonts-wqy-microhei
+  fonts-wqy-microhei qt6-translations-l10n
   # tests: real peers and independent checkers
   xvfb x11-apps imagemagick poppler-utils ghostscript iproute2 util-linux
   cups printer-driver-cups-pdf
