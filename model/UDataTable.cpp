@@ -217,7 +217,7 @@ void TDataTable::Reopen()
   FAppending = false;
   FCurrent = -1;
   RebuildView();
-  DoAfterScroll();
+  Scrolled();
 }
 
 void TDataTable::Assign(const TDataTable& source)
@@ -227,7 +227,7 @@ void TDataTable::Assign(const TDataTable& source)
   FAppending = false;
   FCurrent = FRecords.empty() ? -1 : 0;
   RebuildView();
-  DoAfterScroll();
+  Scrolled();
 }
 
 void TDataTable::Assign(TDataTable&& source)
@@ -238,7 +238,7 @@ void TDataTable::Assign(TDataTable&& source)
   FAppending = false;
   FCurrent = FRecords.empty() ? -1 : 0;
   RebuildView();
-  DoAfterScroll();
+  Scrolled();
 }
 
 void TDataTable::SetFilter(TFilter filter)
@@ -323,7 +323,7 @@ void TDataTable::LoadFromStream(const QByteArray& stream)
   FAppending = false;
   FCurrent = FRecords.empty() ? -1 : 0;
   RebuildView();
-  DoAfterScroll();
+  Scrolled();
 }
 
 QString TDataTable::SaveToText() const
@@ -392,7 +392,13 @@ void TDataTable::MoveTo(int recIndex)
   Post();
   FCurrent = recIndex;
   FEof = false;
+  Scrolled(false);
+}
+
+void TDataTable::Scrolled(bool rowsChanged)
+{
   DoAfterScroll();
+  emit DataTableNotifier().Changed(this, rowsChanged);
 }
 
 QStringList TDataTable::FieldNames() const
@@ -420,7 +426,7 @@ void TDataTable::Append()
   FAppending = true;
   FViewPos.push_back(-1);
   FEof = false;
-  DoAfterScroll();
+  Scrolled();
 }
 
 TDataTable::TRecord& TDataTable::EditRecord()
@@ -468,10 +474,12 @@ void TDataTable::Post()
   const bool appended = std::exchange(FAppending, false);
   // Imports post one record at a time: without an order the view only grows at its end, so
   // rebuilding it for every record would make a long import quadratic.
-  if (FOrderField >= 0 || (FFilter && !appended))
+  const bool rebuild = FOrderField >= 0 || (FFilter && !appended);
+  if (rebuild)
     RebuildView();
   else if (appended)
     AddToViewEnd(FCurrent);
+  emit DataTableNotifier().Changed(this, rebuild || appended);
 }
 
 void TDataTable::AddToViewEnd(int recIndex)
@@ -491,7 +499,7 @@ void TDataTable::Cancel()
   FRecords.pop_back();
   FViewPos.pop_back();
   FCurrent = RecordCount() - 1;
-  DoAfterScroll();
+  Scrolled();
 }
 
 void TDataTable::Delete()
@@ -505,7 +513,13 @@ void TDataTable::Delete()
   FRecords.erase(FRecords.begin() + FCurrent);
   FCurrent = std::min(FCurrent, RecordCount() - 1);
   RebuildView();
-  DoAfterScroll();
+  Scrolled();
+}
+
+TDataTableNotifier& DataTableNotifier()
+{
+  static TDataTableNotifier notifier;
+  return notifier;
 }
 
 TDataTable& ProcessDataTable()

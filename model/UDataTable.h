@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -90,6 +91,8 @@ private:
   void RebuildView();
   void AddToViewEnd(int recIndex);
   void MoveTo(int recIndex);
+  // The after-scroll handler, then the windows showing the table (its rows may have changed too).
+  void Scrolled(bool rowsChanged = true);
   TRecord& EditRecord();
 
   int FFieldTextSize{0};  // 0: the field definitions' sizes
@@ -104,6 +107,16 @@ private:
   std::vector<int> FViewPos;  // per record its position in view, -1 when filtered out
   bool FEof{true};
 };
+
+// Tells the windows that show a data table that it changed, whoever changed it: a print road, an import,
+// a dialog copying rows in. rowsChanged is false when only the current record moved or one record's
+// values changed in place.
+class TDataTableNotifier : public QObject {
+  Q_OBJECT
+signals:
+  void Changed(const TDataTable* table, bool rowsChanged);
+};
+TDataTableNotifier& DataTableNotifier();
 
 // The process's data table ("qrData"), embedded in every label file.
 TDataTable& ProcessDataTable();

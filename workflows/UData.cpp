@@ -111,6 +111,17 @@ TFmData::TFmData(QWidget* parent) : QWidget(parent, Qt::Window)
   layout->addWidget(grid1, 1);
   layout->addWidget(FFooter);
 
+  // The grid follows the table whoever changes it (print roads, dialogs), once the change is done.
+  FFollowTimer = new QTimer(this);
+  FFollowTimer->setSingleShot(true);
+  FFollowTimer->setInterval(0);
+  connect(FFollowTimer, &QTimer::timeout, this, &TFmData::FollowTable);
+  connect(&DataTableNotifier(), &TDataTableNotifier::Changed, this, [this](const TDataTable* table, bool rowsChanged) {
+    if (table != FModel->Table()) return;
+    FFollowRows = FFollowRows || rowsChanged;
+    if (!FFollowTimer->isActive()) FFollowTimer->start();
+  });
+
   FTimer1 = new QTimer(this);
   FTimer1->setInterval(KTimerInterval);
   connect(FTimer1, &QTimer::timeout, this, &TFmData::Timer1Timer);
@@ -399,14 +410,32 @@ void TFmData::ShowFilterInBar()
 
 void TFmData::RefreshGrid()
 {
+  FFollowTimer->stop();
+  FFollowRows = false;
   FModel->Reload();
   ApplyColumnWidths();
+  ShowCurrentRecord();
+  UpdateFooter();
+  FitVisibleRows();
+}
+
+void TFmData::ShowCurrentRecord()
+{
   const int row = FModel->RowOfRecIndex(DataSet().RecNo() - 1);
   FSyncingFocus = true;
   if (row >= 0) grid1->setCurrentIndex(FModel->index(row, 0));
   FSyncingFocus = false;
-  UpdateFooter();
-  FitVisibleRows();
+}
+
+void TFmData::FollowTable()
+{
+  if (FFollowRows) {
+    RefreshGrid();
+    return;
+  }
+  // Values changed in place (print counts and times): the rows stay, the view repaints.
+  FModel->ValuesChanged();
+  ShowCurrentRecord();
 }
 
 void TFmData::UpdateFooter()
@@ -441,30 +470,50 @@ void TFmData::ImportAction(TImportKind kind)
   ImportFile(kind, FChooseImportFile(kind));
 }
 
-void TFmData::ImportInto(TImportKind kind, const QString& fileName, TRecordCursor& dataSet)
+// The in-memory table is emptied first; the shared table is only re-read, so an import adds to it.
+void TFmData::ResetForImport(TRecordCursor& dataSet)
+{
+  if (&dataSet == &MemTable()) MemTable().Reopen();
+  else dataSet.Refresh();
+}
+
+bool TFmData::ImportInto(TImportKind kind, const QString& fileName, TRecordCursor& dataSet)
 {
   const int firstLine = Check_IgnoreFirstLine1->isChecked() ? 1 : 0;
   const QStringList fields = FieldNames(QStringLiteral("field"));
   const auto text = [&](const QString& separators) {
+    ResetForImport(dataSet);
     dataSet.Bulk([&] { ImportTextFileToDataSet(fileName, dataSet, fields, separators, firstLine); });
   };
   switch (kind) {
   case TImportKind::Text: text(QStringLiteral("\t")); break;
   case TImportKind::Csv: text(QStringLiteral(",")); break;
-  // The Excel import runs its own bulk run, outside its dialogs.
-  case TImportKind::Excel: ImportExcelToDataSet(fileName, dataSet, fields, firstLine, 0, true, true, FExcelUi); break;
+  case TImportKind::Excel: {
+    // The table is reset only once a sheet is chosen: a cancelled picker leaves everything as it was.
+    bool chosen = false;
+    TExcelImportUi ui = FExcelUi;
+    ui.SelectSheet = [&](const QStringList& sheets) {
+      const int sheet = FExcelUi.SelectSheet(sheets);
+      if (sheet > 0) {
+        ResetForImport(dataSet);
+        chosen = true;
+      }
+      return sheet;
+    };
+    // The Excel import runs its own bulk run, outside its dialogs.
+    ImportExcelToDataSet(fileName, dataSet, fields, firstLine, 0, true, true, ui);
+    return chosen;
   }
+  }
+  return true;
 }
 
-// The in-memory table is emptied first; the shared table is only re-read, so an import adds to it.
 void TFmData::ImportFile(TImportKind kind, const QString& fileName)
 {
   if (fileName.isEmpty()) return;
   TRecordCursor& dataSet = DataSet();
-  if (&dataSet == &MemTable()) MemTable().Reopen();
-  else dataSet.Refresh();
   try {
-    ImportInto(kind, fileName, dataSet);
+    if (!ImportInto(kind, fileName, dataSet)) return;
   } catch (...) {
     RefreshGrid();
     throw;

@@ -115,11 +115,15 @@ private:
   void ShowFilterInBar();
   void UpdateFooter();
   void OnCurrentRowChanged(int row);
+  void ShowCurrentRecord();
+  void FollowTable();
   void ImportAction(TImportKind kind);
   void ExportAction(bool excel);
   void ClearAction(TClearKind kind);
   void GenBmpAction();
-  void ImportInto(TImportKind kind, const QString& fileName, TRecordCursor& dataSet);
+  // False when the user cancelled before anything changed.
+  bool ImportInto(TImportKind kind, const QString& fileName, TRecordCursor& dataSet);
+  void ResetForImport(TRecordCursor& dataSet);
   void RestoreGeometry();
   void StoreGeometry();
   QString DialogFilter(const QString& chinese, const QString& other) const;
@@ -131,6 +135,8 @@ private:
   TDataGridModel* FModel{nullptr};
   QTableView* grid1{nullptr};
   QTimer* FTimer1{nullptr};
+  QTimer* FFollowTimer{nullptr};
+  bool FFollowRows{false};
   QLabel* FFooter{nullptr};
   QComboBox* FFilterField{nullptr};
   QComboBox* FFilterOperator{nullptr};

@@ -69,6 +69,11 @@ void TDataGridModel::Reload()
   endResetModel();
 }
 
+void TDataGridModel::ValuesChanged()
+{
+  if (!FRows.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
 void TDataGridModel::RebuildRows()
 {
   FRows.clear();

@@ -36,6 +36,8 @@ public:
   void SetOrder(const QString& fieldName, bool descending = false);
   // Re-reads the rows after the table's records changed.
   void Reload();
+  // Repaints every row after values changed in place.
+  void ValuesChanged();
 
   int RecIndex(int row) const { return FRows.at(size_t(row)); }
   // -1 when the record is not in view.

@@ -9,11 +9,14 @@
 #include <QSqlQuery>
 #include <QHeaderView>
 #include <QTableView>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
 #include "USqlTestTable.h"
+#include "elements/ULabelText.h"
 #include "model/UDataTable.h"
 #include "model/UHelperPub.h"
 #include "model/UKnownErrors.h"
@@ -21,6 +24,7 @@
 #include "model/UdmBar.h"
 #include "workflows/UData.h"
 #include "workflows/UDataGridModel.h"
+#include "tests/model/URecordingPrinterDevice.h"
 
 namespace {
 
@@ -203,6 +207,69 @@ TEST_F(TDataWindowTest, ExportsFromTheWindow)
   ASSERT_EQ(back.RecordCount(), 1);
   EXPECT_EQ(back.Value(0, TDataTable::FieldIndex("print_cnt")), 1);
   EXPECT_EQ(back.Value(0, TDataTable::FieldIndex("field1")), "中文");
+}
+
+// Escape in the sheet picker: the rows, the current record and the recorded import file stay.
+TEST_F(TDataWindowTest, EscapeInTheSheetPickerChangesNothing)
+{
+  AddRecord("keep1");
+  AddRecord("keep2");
+  FTable.SetRecNo(2);
+  FWindow.Edit_ImportFileName1->setText("before.csv");
+  TDataTable book;
+  book.Append();
+  book.SetFieldText("field1", "new");
+  book.Post();
+  ExportDataSetToExcel(Path("in.xlsx"), QString(), book, {"field1"});
+  FWindow.FExcelUi = DefaultExcelImportUi();
+  bool pickerShown = false;
+  TModalAnswers answers;
+  answers.Add([&](QWidget* dialog) {
+    pickerShown = dialog->inherits("TFmSelectSheet");
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  });
+  FWindow.ImportFile(TFmData::TImportKind::Excel, Path("in.xlsx"));
+  answers.Wait();
+  EXPECT_TRUE(pickerShown);
+  EXPECT_EQ(Field1s(), QStringList({"keep1", "keep2"}));
+  EXPECT_EQ(FTable.RecNo(), 2);
+  EXPECT_EQ(FWindow.Edit_ImportFileName1->text(), "before.csv");
+  EXPECT_EQ(FWindow.Model()->rowCount(), 2);
+}
+
+// The grid follows changes made elsewhere as soon as the event loop runs: a print moves the current
+// record and raises print counts, rows copied in by another dialog appear.
+TEST_F(TDataWindowTest, TheGridFollowsPrintsAndRowsAddedElsewhere)
+{
+  TRecordingPrinterDevice printer;
+  SetProcessPrinterDevice(&printer);
+  FDoc.FPaperWidth = FDoc.FWidth = 40_mm;
+  FDoc.FPaperHeight = FDoc.FHeight = 20_mm;
+  FDoc.FPrinterName = "Label300";
+  FDoc.AddItem(std::make_unique<TLabelText>(&FDoc))->SetText("[#(field1)#]");
+  FDoc.FDataMoveStep1 = 1;
+  for (const char* v : {"a", "b", "c", "d"})
+    AddRecord(v);
+  FTable.First();
+  FWindow.RefreshGrid();
+  QSignalSpy repaint(FWindow.Model(), &QAbstractItemModel::dataChanged);
+  FDoc.Print(1, 2, false, 0, QDate::currentDate(), false);
+  SetProcessPrinterDevice(nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(repaint.isEmpty());
+  EXPECT_EQ(FTable.RecNo(), 3);
+  EXPECT_EQ(FWindow.Grid()->currentIndex().row(), 2);
+  EXPECT_EQ(FWindow.Model()->index(1, 1).data().toInt(), 1);
+
+  for (const char* v : {"e", "f"}) {
+    FTable.Append();
+    FTable.SetFieldText("field1", v);
+    FTable.Post();
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(FWindow.Model()->rowCount(), 6);
+  EXPECT_EQ(FWindow.Grid()->currentIndex().row(), 5);
+  EXPECT_EQ(FWindow.Model()->index(5, 3).data().toString(), "f");
 }
 
 TEST_F(TDataWindowTest, AutoImportPicksUpAChangedFile)
