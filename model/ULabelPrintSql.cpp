@@ -28,7 +28,7 @@ void TLabelPrint::SetSqlWritePara(QStringList& WriteParas)
   const QStringList columns = source.FieldNames();
   source.SetWriteCommand(FLabelSql->SqlWrite);
   // Names match the read query's columns exactly, letter case included.
-  for (const QString& name : TSqlSource::ToPositional(FLabelSql->SqlWrite).Names) {
+  for (const QString& name : source.WriteCommand().Names) {
     if (!StrInArray(name, columns)) throw EVantrelError(FieldNotExistText(name));
     WriteParas << name;
   }

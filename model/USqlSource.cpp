@@ -115,6 +115,7 @@ QString TSqlSource::OdbcConnectString(const TLabelSql& aSql)
 void TSqlSource::Connect(const TLabelSql& aSql)
 {
   Disconnect();
+  FDriverID = aSql.DriverID;
   FSecrets.clear();
   if (!aSql.Password.isEmpty()) FSecrets << aSql.Password;
   if (DriverName(aSql.DriverID) == u"QODBC") FSecrets << OdbcConnectString(aSql);
@@ -265,30 +266,118 @@ bool TSqlSource::Locate(const QString& FieldName, const QString& Value)
   return false;
 }
 
-TSqlPositional TSqlSource::ToPositional(const QStringList& SqlWrite)
+namespace {
+
+bool IsParamChar(QChar c)
 {
-  // A colon and ASCII word characters outside quoted literals and quoted names: a time such as '12:30'
-  // inside a literal stays text. A quote left open runs to the end of the statement.
-  static const QRegularExpression param(
-    QStringLiteral("'[^']*(?:'|$)|\"[^\"]*(?:\"|$)|`[^`]*(?:`|$)|:([A-Za-z0-9_]+)"));
-  TSqlPositional result;
-  const QString text = JoinLines(SqlWrite);
-  qsizetype from = 0;
-  for (const QRegularExpressionMatch& m : param.globalMatch(text)) {
-    if (!m.hasCaptured(1))
-      continue;
-    result.Statement += QStringView(text).mid(from, m.capturedStart() - from);
-    result.Statement += u'?';
-    result.Names << m.captured(1);
-    from = m.capturedEnd();
+  return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_';
+}
+
+// The end of a quoted literal or name that opens at `at`: a doubled quote stays inside, and so does a
+// quote after a backslash where the server reads backslash escapes. A quote left open runs to the end.
+qsizetype QuotedEnd(QStringView text, qsizetype at, bool backslashEscapes)
+{
+  const QChar quote = text[at];
+  for (qsizetype i = at + 1; i < text.size(); ++i) {
+    if (backslashEscapes && text[i] == u'\\') {
+      ++i;
+    } else if (text[i] == quote) {
+      if (i + 1 < text.size() && text[i + 1] == quote) ++i;
+      else return i + 1;
+    }
   }
-  result.Statement += QStringView(text).mid(from);
+  return text.size();
+}
+
+qsizetype LineEnd(QStringView text, qsizetype from)
+{
+  while (from < text.size() && text[from] != u'\n' && text[from] != u'\r') ++from;
+  return from;
+}
+
+// A stretch of the statement where no placeholder can stand.
+struct TSkipped {
+  qsizetype End;
+  bool Comment;
+};
+
+// The literal or comment that starts at `at`, ending at `at` when none does. MariaDB reads backslash
+// escapes, backquoted names, "#" comments and "--" comments only before a blank or a control
+// character; its "/*!" comments are statements and are read as such. Firebird and SQL Server take a
+// backslash as text and "--" as a comment anywhere.
+TSkipped Skipped(QStringView text, qsizetype at, bool mysql)
+{
+  const QChar c = text[at];
+  const QChar next = at + 1 < text.size() ? text[at + 1] : QChar();
+  if (c == u'\'' || c == u'"' || (mysql && c == u'`')) return {QuotedEnd(text, at, mysql && c != u'`'), false};
+  if (mysql && c == u'#') return {LineEnd(text, at), true};
+  if (c == u'-' && next == u'-') {
+    const QChar after = at + 2 < text.size() ? text[at + 2] : QChar(u' ');
+    if (!mysql || after.isSpace() || after.unicode() < 0x20) return {LineEnd(text, at), true};
+  }
+  if (c == u'/' && next == u'*' && !(mysql && at + 2 < text.size() && text[at + 2] == u'!')) {
+    const qsizetype close = text.indexOf(u"*/", at + 2);
+    return {close < 0 ? text.size() : close + 2, true};
+  }
+  return {at, false};
+}
+
+// A literal as the database layer reads the statement once more for its own ":name" marks: it knows
+// neither backslash escapes nor comments. An escaped quote becomes the doubled quote that the server
+// reads the same way.
+QString PortableLiteral(QStringView literal, bool mysql)
+{
+  if (!mysql || literal.isEmpty() || literal[0] == u'`') return literal.toString();
+  const QChar quote = literal[0];
+  QString result;
+  for (qsizetype i = 0; i < literal.size(); ++i) {
+    if (literal[i] == u'\\' && i + 1 < literal.size()) {
+      ++i;
+      result += literal[i] == quote ? quote : QChar(u'\\');
+    }
+    result += literal[i];
+  }
+  return result;
+}
+
+} // namespace
+
+TSqlPositional TSqlSource::ToPositional(const QStringList& SqlWrite, int DriverID)
+{
+  // A colon and ASCII word characters outside quoted literals, quoted names and comments: a time such
+  // as '12:30' inside a literal stays text. Comments are dropped from the statement, since the
+  // database layer would take a ":name" inside one for a mark of its own.
+  const bool mysql = DriverID == TLabelSql::MySQL;
+  TSqlPositional result;
+  const QString joined = JoinLines(SqlWrite);
+  const QStringView text(joined);
+  qsizetype from = 0;
+  for (qsizetype i = 0; i < text.size();) {
+    const TSkipped skipped = Skipped(text, i, mysql);
+    if (skipped.End > i) {
+      result.Statement += text.mid(from, i - from);
+      result.Statement += skipped.Comment ? QString(u' ') : PortableLiteral(text.mid(i, skipped.End - i), mysql);
+      i = from = skipped.End;
+      continue;
+    }
+    qsizetype end = i + 1;
+    if (text[i] == u':')
+      while (end < text.size() && IsParamChar(text[end])) ++end;
+    if (end > i + 1) {
+      result.Statement += text.mid(from, i - from);
+      result.Statement += u'?';
+      result.Names << text.mid(i + 1, end - i - 1).toString();
+      from = end;
+    }
+    i = end;
+  }
+  result.Statement += text.mid(from);
   return result;
 }
 
 void TSqlSource::SetWriteCommand(const QStringList& SqlWrite)
 {
-  FWrite = ToPositional(SqlWrite);
+  FWrite = ToPositional(SqlWrite, FDriverID);
 }
 
 void TSqlSource::ExecWrite(const QStringList& WriteParas)

@@ -60,9 +60,12 @@ public:
   // Moves to the first record whose column equals the text, ignoring case; false leaves the position.
   bool Locate(const QString& FieldName, const QString& Value);
 
-  // Write-back: values are always bound, by position in the order of the names.
-  static TSqlPositional ToPositional(const QStringList& SqlWrite);
+  // Write-back: values are always bound, by position in the order of the names. Placeholders inside
+  // literals, quoted names and comments stay text, read as the driver's server reads them.
+  static TSqlPositional ToPositional(const QStringList& SqlWrite, int DriverID);
+  // Read as the connected server reads it.
   void SetWriteCommand(const QStringList& SqlWrite);
+  const TSqlPositional& WriteCommand() const { return FWrite; }
   // Binds each name to the same-named column of the current record and runs the command.
   void ExecWrite(const QStringList& WriteParas);
 
@@ -84,6 +87,7 @@ private:
   int FRecNo{0};
   bool FEof{true};
   TSqlPositional FWrite;
+  int FDriverID{0};
 };
 
 // The process's one SQL source; start-up hands it to the tag engine with SetProcessSqlSource.

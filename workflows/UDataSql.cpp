@@ -253,12 +253,12 @@ void TFmDataSql::ActionTestWriteExecute()
   const QStringList lines = Lines(txtSqlWrite);
   // Every parameter must be a column of the read query, spelt exactly as the query spells it; the
   // print job binds the same names after each record.
-  const QStringList params = TSqlSource::ToPositional(lines).Names;
+  FSource.SetWriteCommand(lines);
+  const QStringList params = FSource.WriteCommand().Names;
   for (const QString& name : params) {
     if (!fields.contains(name, Qt::CaseSensitive))
       throw EVantrelError(QStringLiteral("%1 %2 %3").arg(Msg("字段", "Field"), name, Msg("不存在", "is not exist")));
   }
-  FSource.SetWriteCommand(lines);
   FSource.ExecWrite(params);
   FShowMessage(Msg("执行成功", "Execute complete"), QString());
 }

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <tuple>
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
@@ -32,10 +33,56 @@ TEST(SqlSourcePositional, NamedParametersBecomePositions)
     {{"update t set x=:a", ":b"}, "update t set x=?\n?", {"a", "b"}},
   };
   for (const TCase& c : cases) {
-    const TSqlPositional p = TSqlSource::ToPositional(c.Lines);
+    const TSqlPositional p = TSqlSource::ToPositional(c.Lines, TLabelSql::MySQL);
     EXPECT_EQ(p.Statement, c.Statement) << c.Lines.join('|').toStdString();
     EXPECT_EQ(p.Names, c.Names) << c.Lines.join('|').toStdString();
   }
+}
+
+// Literals with backslash escapes and comments are read as each server reads them.
+TEST(SqlSourcePositional, LiteralsAndCommentsFollowTheServer)
+{
+  struct TCase {
+    int DriverID;
+    QString Text;
+    QStringList Names;
+  };
+  const int my = TLabelSql::MySQL;
+  const int fb = TLabelSql::Firebird;
+  const int ms = TLabelSql::MSSQL;
+  const TCase cases[] = {
+    {my, R"(a='it\'s :x', b=:b)", {"b"}},
+    {my, R"(a="say \":x", b=:b)", {"b"}},
+    {my, R"(a='x\\', b=:b)", {"b"}},
+    {fb, R"(a='x\' || :b)", {"b"}},
+    {ms, R"(a='x\' + :b)", {"b"}},
+    {fb, R"(a='it''s :x', b=:b)", {"b"}},
+    {my, "a=:a -- :c\nwhere b=:b", {"a", "b"}},
+    {fb, "a=:a --:c\nwhere b=:b", {"a", "b"}},
+    {my, "a=:a--:c", {"a", "c"}},
+    {my, "a=:a # :c\r\nwhere b=:b", {"a", "b"}},
+    {fb, "a=:a #:c", {"a", "c"}},
+    {my, "a=/* :c\n :d */:a /* :e", {"a"}},
+    {fb, "a=/*:c*/:a/**/:b", {"a", "b"}},
+    {my, "a=/*!50000 :a */ :b", {"a", "b"}},
+    {fb, "a=`:c`", {"c"}},
+    {my, "a=`x``:c` and b=:b", {"b"}},
+  };
+  for (const TCase& c : cases) {
+    const TSqlPositional p = TSqlSource::ToPositional({c.Text}, c.DriverID);
+    EXPECT_EQ(p.Names, c.Names) << c.DriverID << ": " << c.Text.toStdString();
+    EXPECT_EQ(p.Statement.count(u'?') - c.Text.count(u'?'), c.Names.size()) << c.Text.toStdString();
+  }
+  // The database layer scans the statement again for ":name" and knows neither backslash escapes nor
+  // comments: comments go, an escaped quote becomes a doubled one.
+  const std::tuple<int, QString, QString> statements[] = {
+    {my, R"(a='it\'s :x', b=:b)", "a='it''s :x', b=?"},
+    {my, R"(a='x\\', b="q\":y")", R"(a='x\\', b="q"":y")"},
+    {my, "a=:a -- it's :c\nwhere b=:b # :d", "a=?  \nwhere b=?  "},
+    {fb, R"(a='x\' /* don't :c */ || :b)", R"(a='x\'   || ?)"},
+  };
+  for (const auto& [driver, text, statement] : statements)
+    EXPECT_EQ(TSqlSource::ToPositional({text}, driver).Statement, statement) << text.toStdString();
 }
 
 TEST(SqlSourceOdbc, ConnectionTextEscapesEveryValue)
@@ -213,6 +260,26 @@ TEST_P(TSqlServerTest, ColonsInsideLiteralsStayText)
   source.SetRecNo(2);
   source.ExecWrite(writeParas);
   EXPECT_EQ(Note(2), ":NAME at 12:30");
+}
+
+// Each server runs the statement as the scan read it: no placeholder inside its literals or comments.
+TEST_P(TSqlServerTest, PlaceholdersInLiteralsAndCommentsStayText)
+{
+  TSqlSource& source = ProcessSqlConnection();
+  source.Connect(FSql);
+  source.OpenRead(FSql.SqlRead);
+  const bool mysql = GetParam().DriverID == TLabelSql::MySQL;
+  const QString note = mysql ? R"('it\'s :NAME')" : R"('a\')";
+  const QString tail = mysql ? "" : " and NAME = :NAME";
+  TLabelPrint doc;
+  doc.LabelSql()->SqlWrite = {"update " + FTable + " set NOTE = " + note + " /* :NAME */", "-- :NAME",
+                              "where ID = :ID" + tail + " -- :NAME"};
+  QStringList writeParas;
+  doc.SetSqlWritePara(writeParas);
+  EXPECT_EQ(writeParas, mysql ? QStringList({"ID"}) : QStringList({"ID", "NAME"}));
+  source.SetRecNo(2);
+  source.ExecWrite(writeParas);
+  EXPECT_EQ(Note(2), mysql ? QString("it's :NAME") : QString("a\\"));
 }
 
 TEST_P(TSqlServerTest, ValuesThatLookLikeSqlStayValues)
