@@ -138,6 +138,8 @@ TXmlNode TGLang::FindNode(const QString& name) const
 
 void TGLang::UpdateMsg()
 {
+  // A file without the section leaves every message as it was.
+  if (!FindNode(QStringLiteral("GLang"))) return;
   for (const TMsgKey& k : KMsgKeys)
     this->*k.Field = Text("GLang", QString::fromLatin1(k.Key), QString::fromUtf8(k.BuiltIn));
 }

@@ -249,13 +249,12 @@ QString TLabelPrint::ReplaceExpChar(const QString& sTxt, bool IsGS1) const
   qsizetype i = 0;
   while (i < sTxt.size()) {
     const QStringView rest = QStringView(sTxt).mid(i);
-    if (rest.startsWith(closer) || (rest.startsWith(opener) && rest.mid(opener.size() - 1).startsWith(closer))) {
-      if (rest.startsWith(opener)) {
-        // An opener overlapping the closer ("[#?#]") holds no name; it stands for nothing.
-        result += GetExpValue(QString(), IsGS1);
-        i += opener.size() - 1 + closer.size();
-        continue;
-      }
+    if (rest.startsWith(opener) && rest.mid(opener.size() - 1).startsWith(closer)) {
+      // An opener must end before its closer begins: in "[#?#]" the closer is found first and "[#"
+      // is plain text before it.
+      result += rest.left(opener.size() - 1);
+      i += opener.size() - 1;
+    } else if (rest.startsWith(closer)) {
       if (open.empty())
         break;  // a closer without an opener ends the expansion; the rest stays as it is
       const qsizetype at = open.back();

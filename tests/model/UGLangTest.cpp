@@ -30,6 +30,21 @@ TEST_F(TGLangTest, MissingKeyOrSectionFallsBackToBuiltIn)
   EXPECT_EQ(lang.Text("DmBar", "ID", QString::fromUtf8("序号")), QString::fromUtf8("序号"));
 }
 
+TEST_F(TGLangTest, AFileWithoutTheMessageSectionKeepsTheMessages)
+{
+  WriteFileBytes(Path("first.txt"), "<Lang><GLang><sMsgPara>Parameter</sMsgPara></GLang></Lang>");
+  WriteFileBytes(Path("second.txt"), "<Lang><Main><Title>Designer</Title></Main></Lang>");
+  TGLang lang;
+  ASSERT_TRUE(lang.LoadFile(Path("first.txt")));
+  lang.UpdateMsg();
+  lang.sMsgNoData = "No data";
+  ASSERT_TRUE(lang.LoadFile(Path("second.txt")));
+  lang.UpdateMsg();
+  EXPECT_EQ(lang.sMsgPara, "Parameter");
+  EXPECT_EQ(lang.sMsgNoData, "No data");
+  EXPECT_EQ(lang.Text("Main", "Title", "x"), "Designer");
+}
+
 TEST_F(TGLangTest, ListItemsAreReplacedAsFarAsBothReach)
 {
   WriteFileBytes(Path("lang.txt"), "<Lang><FmX><cbKind><Item>A</Item><Item>B</Item><Item>C</Item></cbKind></FmX></Lang>");

@@ -247,7 +247,10 @@ TEST_F(TagEngine, ExpressionsInnermostFirst)
     {"[#?a[#?b?#]?#]", "5"},
     {"x?#] [#?b?#]", "x?#] [#?b?#]"},   // the first closer has no opener before it
     {"[#?nope?#]|[#?m?#]", "|0"},
-    {"[#?#]z", "z"},
+    {"[#?#]z", "[#?#]z"},               // the opener must end before the closer begins
+    {"[#?#] [#?b?#]", "[#?#] [#?b?#]"},  // so the first closer has none
+    {"[#?a[#?#]?#]", "?#]"},             // names "a[#", an unknown expression
+
   });
 }
 
