@@ -1,6 +1,7 @@
 #include "workflows/UAddAI.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <QTableView>
 
 namespace {
@@ -216,6 +217,11 @@ TFmAddAI::TFmAddAI(QWidget* parent) : TFmTagPicker(QStringLiteral("FmAddAI"), pa
     Model()->Append({{"AI", r.AI}, {"REMARK", r.REMARK}, {"FMT", r.FMT}, {"DEMO", r.DEMO}, {"FUC1", r.FUC1},
                      {"REMARK_E", r.REMARK_E}});
   Grid()->resizeColumnsToContents();
+  // Samples run to 90 digits and would push FUC1 out of view: their column shows about 20 and the
+  // cell's hint the whole sample.
+  const int demo = 3;
+  const int digits = Grid()->fontMetrics().horizontalAdvance(QString(22, QLatin1Char('0')));
+  Grid()->setColumnWidth(demo, std::min(Grid()->columnWidth(demo), digits));
   UpdateFrameMsg(QStringLiteral("选择AI"));
   resize(900, 520);
 }

@@ -47,6 +47,9 @@ TFmContent::TFmContent(QWidget* parent) : TKoloForm(parent)
   panelValue->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   panelValue->setMinimumHeight(60);
   panelValue->setWordWrap(true);
+  // Values are data: markup shows as typed, and a Tab moves to the next tab stop as it prints.
+  panelValue->setTextFormat(Qt::PlainText);
+  panelValue->setTextInteractionFlags(Qt::TextSelectableByMouse);
   btOK = new QPushButton(this);
   btOK->setObjectName(QStringLiteral("btOK"));
   btCancel = new QPushButton(this);

@@ -173,14 +173,18 @@ void TFmDataBrow::SetList(const QString& aTableName, const std::vector<std::uniq
   FExportFields.clear();
   const QStringList columns = GridColumns();
   for (const auto& item : aList) {
-    FExportFields << item->FieldName;
+    // Two items may store into one column; the export names it once.
+    if (!FExportFields.contains(item->FieldName, Qt::CaseInsensitive))
+      FExportFields << item->FieldName;
     const int column = static_cast<int>(columns.indexOf(item->FieldName.toUpper()));
     if (column < 0 || column >= TdmMaster::TextColumns().size())
       continue;
     FGrid->SetCaption(column + 1, item->Caption);
     viewS->setColumnHidden(column + 1, false);
   }
-  FExportFields << QStringLiteral("USER_NAME") << QStringLiteral("PRINT_TIME");
+  for (const QString& name : {QStringLiteral("USER_NAME"), QStringLiteral("PRINT_TIME")})
+    if (!FExportFields.contains(name, Qt::CaseInsensitive))
+      FExportFields << name;
   ActionSearchExecute();
 }
 
@@ -229,6 +233,7 @@ void TFmDataBrow::ActionExportExecute()
   const QString file = FChooseFile();
   if (file.isEmpty())
     return;
-  ExportDataSetToExcel(file, QString(), qrData, FExportFields);
+  // The header row names each column as the record table does, in one language whatever the window's.
+  ExportDataSetToExcel(file, QString(), qrData, FExportFields, FExportFields);
   FShowMessage(LangText("sMsgExportComplete", "导出完成"), LangText("sMsgExport", "数据导出"));
 }

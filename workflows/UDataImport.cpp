@@ -372,7 +372,7 @@ QString FieldDisplayLabel(const QString& fieldName)
 }
 
 void ExportDataSetToExcel(const QString& fileName, const QString& title, TRecordCursor& dataSet,
-                          const QStringList& fieldNames)
+                          const QStringList& fieldNames, const QStringList& headers)
 {
   using TStyle = TWorkbookWriter::TCellStyle;
   TRecordReader reader(dataSet, fieldNames);
@@ -388,7 +388,7 @@ void ExportDataSetToExcel(const QString& fileName, const QString& title, TRecord
   }
   book->SetRowHeight(row, 38.25);
   for (int i = 0; i < k; ++i)
-    book->WriteText(row, i, FieldDisplayLabel(fieldNames[i]), TStyle::Header);
+    book->WriteText(row, i, headers.isEmpty() ? FieldDisplayLabel(fieldNames[i]) : headers.value(i), TStyle::Header);
   for (int rec = 0; rec < reader.Count(); ++rec) {
     const int r = row + 1 + rec;
     book->SetRowHeight(r, 18.75);

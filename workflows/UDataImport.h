@@ -45,9 +45,10 @@ void ExportDataSetToText(const QString& fileName, TRecordCursor& dataSet, const 
                          bool withHeader, QChar separator);
 // "A" .. "Z", "AA" .. "ZZ" for 0 .. 701; throws EVantrelError outside.
 QString ExcelColumnName(int index);
-// One sheet "001": an optional merged title row, a header row of display labels, one row per record.
+// One sheet "001": an optional merged title row, a header row (the given headers, else the fields'
+// display labels), one row per record.
 void ExportDataSetToExcel(const QString& fileName, const QString& title, TRecordCursor& dataSet,
-                          const QStringList& fieldNames);
+                          const QStringList& fieldNames, const QStringList& headers = {});
 // The display label of a data-table field ("字段1" for "field1"), the name itself for other fields.
 QString FieldDisplayLabel(const QString& fieldName);
 

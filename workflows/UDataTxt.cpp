@@ -1,6 +1,7 @@
 #include "workflows/UDataTxt.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -17,7 +18,6 @@
 #include "model/UGLang.h"
 #include "model/UHelperPub.h"
 #include "model/ULabelTxtData.h"
-#include "workflows/UDataImport.h"
 
 namespace {
 
@@ -175,9 +175,28 @@ void TFmDataTxt::ActionGetDataExecute()
   memData.Reopen();
   FillGrid();
   if (FLabelTxtData && !FLabelTxtData->FileName.isEmpty()) {
-    ImportTextFileToDataSet(FLabelTxtData->FileName, memData, PreviewFieldNames(), QString(FLabelTxtData->Separator()), 0);
+    PreviewLines(FLabelTxtData->FileName, FLabelTxtData->Separator());
     FillGrid();
   }
+}
+
+// The lines as the label's text-file tags read them, blank ones included, so that row n of the
+// preview is print position n.
+void TFmDataTxt::PreviewLines(const QString& fileName, QChar separator)
+{
+  if (!QFile(fileName).open(QIODevice::ReadOnly))
+    throw EVantrelError(QStringLiteral("Cannot open file \"%1\"").arg(fileName));
+  const QStringList names = PreviewFieldNames();
+  const QStringList lines = ReadTextFileLines(fileName);
+  memData.Bulk([&] {
+    for (const QString& line : lines) {
+      memData.Append();
+      const QStringList parts = line.split(separator);
+      for (int n = 0; n < parts.size() && n < names.size(); ++n)
+        memData.SetFieldValue(names[n], parts[n]);
+      memData.Post();
+    }
+  });
 }
 
 void TFmDataTxt::FillGrid()

@@ -50,6 +50,7 @@ public:
 
 private:
   void FillGrid();
+  void PreviewLines(const QString& fileName, QChar separator);
 
   TLabelTxtData* FLabelTxtData{nullptr};
   TLabelTxtData FOpened;

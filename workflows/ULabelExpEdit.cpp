@@ -51,7 +51,7 @@ void TFmLabelExpEdit::UpdatePreview()
 {
   TFmTemplateEdit::UpdatePreview();
   // A scratch expression computes the result, so the preview writes nothing into the row.
-  mLabelExp->ParaA_Value = panelValue->text();
+  mLabelExp->ParaA_Value = ResolvedText();
   mLabelExp->CacuAction = Combo_CacuAction->currentData().toString();
   mLabelExp->DoAction();
   labelExpValue->setText(mLabelExp->Value);

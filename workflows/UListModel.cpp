@@ -13,6 +13,17 @@ QTableView* CreateListGrid(TListModel* model, QWidget* parent)
   grid->setSelectionMode(QAbstractItemView::SingleSelection);
   grid->horizontalHeader()->setStretchLastSection(true);
   grid->verticalHeader()->hide();
+  // Captions change with the language and may outgrow their columns: a column is never narrower
+  // than its whole caption.
+  const auto fitCaptions = [grid] {
+    QHeaderView* header = grid->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c)
+      if (!header->isSectionHidden(c) && header->sectionSize(c) < header->sectionSizeHint(c))
+        header->resizeSection(c, header->sectionSizeHint(c));
+  };
+  QObject::connect(model, &QAbstractItemModel::headerDataChanged, grid, fitCaptions);
+  QObject::connect(model, &QAbstractItemModel::modelReset, grid, fitCaptions);
+  fitCaptions();
   return grid;
 }
 
@@ -87,7 +98,7 @@ int TListModel::columnCount(const QModelIndex& parent) const
 
 QVariant TListModel::data(const QModelIndex& index, int role) const
 {
-  if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+  if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::ToolTipRole))
     return {};
   const TListRow& row = Row(index.row());
   const QString& field = FColumns.at(static_cast<size_t>(index.column())).Field;

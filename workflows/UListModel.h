@@ -56,5 +56,6 @@ private:
   TDisplay FDisplay;
 };
 
-// The read-only grid of a list: whole rows selected one at a time, the last column stretched.
+// The read-only grid of a list: whole rows selected one at a time, the last column stretched, every
+// column at least as wide as its caption.
 QTableView* CreateListGrid(TListModel* model, QWidget* parent);

@@ -1,6 +1,7 @@
 #include "workflows/UListRowEdit.h"
 
 #include <QGridLayout>
+#include <QLayoutItem>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -31,6 +32,22 @@ TFmListRowEdit::TFmListRowEdit(QWidget* parent) : TKoloForm(parent)
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(FFields);
   layout->addLayout(buttons);
+}
+
+void TFmListRowEdit::showEvent(QShowEvent* event)
+{
+  TKoloForm::showEvent(event);
+  // The buttons were made first, so the tab cycle already runs from the last field to OK; only
+  // where it starts needs setting.
+  for (int r = 0; r < FFields->rowCount(); ++r)
+    for (int c = 0; c < FFields->columnCount(); ++c) {
+      QLayoutItem* item = FFields->itemAtPosition(r, c);
+      QWidget* w = item ? item->widget() : nullptr;
+      if (w && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this)) {
+        w->setFocus(Qt::OtherFocusReason);
+        return;
+      }
+    }
 }
 
 void TFmListRowEdit::AddBottom(QWidget* widget)

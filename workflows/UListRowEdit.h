@@ -29,6 +29,8 @@ public:
   QPushButton* ButtonCancel{nullptr};
 
 protected:
+  // The first field that takes input, top to bottom and left to right, has the focus.
+  void showEvent(QShowEvent* event) override;
   virtual void LoadRow(const TListRow& row, bool isNew) = 0;
   virtual void StoreRow(TListRow& row) const = 0;
   // The editors' fields go into this grid, label in column 0; extra rows below it are free.

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/UError.h"
 #include "model/UGLang.h"
 #include "model/ULabelPrint.h"
 #include "model/UPrinterDevice.h"
@@ -134,7 +135,19 @@ void TFmPreview::DrawPaper()
     return;
   Label_PageIdx->setText(QStringLiteral("%1/%2").arg(idxPage + 1).arg(PageCnt));
   Label_Scale->setText(QStringLiteral("%1%").arg(Scale));
-  aLabel->Preview(nRepeat, nCnt, FPage, idxPage);
+  try {
+    aLabel->Preview(nRepeat, nCnt, FPage, idxPage);
+  } catch (const EVantrelError& e) {
+    // The page says why it is missing, and the job that would fail the same way cannot start.
+    FPage = QImage();
+    FPrintBlocked = true;
+    FPrint->setEnabled(false);
+    Image1->setTextFormat(Qt::PlainText);
+    Image1->setText(e.Message());
+    Image1->adjustSize();
+    Image1->move(0, 0);
+    return;
+  }
   const QSize shown(RoundHalfEven(FPage.width() * Scale / 100.0), RoundHalfEven(FPage.height() * Scale / 100.0));
   Image1->setPixmap(QPixmap::fromImage(FPage.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
   Image1->resize(shown);
@@ -204,9 +217,22 @@ void TFmPreview::Action_PrevExecute()
 
 void TFmPreview::Action_PrintExecute()
 {
+  if (FPrintBlocked)
+    return;
   const int cells = std::max(aLabel->FColumnCount, 1) * std::max(aLabel->FRowCount, 1);
   aLabel->Print(nRepeat, nCnt, cells == 1, 0, QDate::currentDate(), false);
   accept();
+}
+
+void TFmPreview::done(int r)
+{
+  if (r != QDialog::Accepted && aLabel) {
+    aLabel->UpdateTextValue();
+    aLabel->UpdateTextSize();
+    if (OnRefreshValues)
+      OnRefreshValues();
+  }
+  TKoloForm::done(r);
 }
 
 void TFmPreview::resizeEvent(QResizeEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <functional>
 
 #include "model/UKoloForm.h"
 
@@ -30,14 +31,19 @@ public:
   void Action_NextExecute();
   void Action_PrevExecute();
   void Action_PrintExecute();
+  // Closing without printing shows the current record again, not the last page previewed.
+  void done(int r) override;
+  // Asks the main window to re-evaluate and redraw the label.
+  std::function<void()> OnRefreshValues;
 
   int PageCnt{0};
   int idxPage{0};
   int Scale{100};
   bool AutoScale{false};
   int wheelMode{1};
-  // The page shown, as the job's preview drew it.
+  // The page shown, as the job's preview drew it; null when it could not be drawn.
   const QImage& Page() const { return FPage; }
+  QPushButton* PrintButton() const { return FPrint; }
   QLabel* Label_PageIdx{nullptr};
   QLabel* Label_Scale{nullptr};
   QScrollArea* ScrollBox1{nullptr};
@@ -58,6 +64,8 @@ private:
   int nRepeat{1};
   int nCnt{1};
   QImage FPage;
+  // Set once a page could not be drawn: the job would fail the same way.
+  bool FPrintBlocked{false};
   QPushButton* FPrint{nullptr};
   QPushButton* FClose{nullptr};
   QPushButton* FPrev{nullptr};

@@ -8,6 +8,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <limits>
 
 #include "model/UGLang.h"
 #include "model/UGSet.h"
@@ -21,11 +22,38 @@ QString LangText(const char* key, const char* builtIn)
   return gLang ? gLang->Text(KSection, QString::fromLatin1(key), QString::fromUtf8(builtIn)) : QString::fromUtf8(builtIn);
 }
 
+// A count edit that takes any number typed and limits it when the dialog reads it: 12000 copies
+// read as 9999, where a plain spin box would refuse the fifth digit.
+class TCountEdit : public QSpinBox {
+public:
+  using QSpinBox::QSpinBox;
+
+  QValidator::State validate(QString& input, int& pos) const override
+  {
+    const QString digits = input.trimmed();
+    bool ok = false;
+    const qlonglong n = digits.toLongLong(&ok);
+    if (ok && !digits.startsWith(u'-') && !digits.startsWith(u'+') && n > maximum())
+      return QValidator::Intermediate;
+    return QSpinBox::validate(input, pos);
+  }
+
+  void fixup(QString& input) const override
+  {
+    bool ok = false;
+    if (input.trimmed().toLongLong(&ok) > maximum() && ok)
+      input = QString::number(maximum());
+    else
+      QSpinBox::fixup(input);
+  }
+};
+
 QSpinBox* CountEdit(int maximum, QWidget* parent)
 {
-  auto* edit = new QSpinBox(parent);
+  auto* edit = new TCountEdit(parent);
   edit->setRange(1, maximum);
   edit->setValue(1);
+  edit->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
   return edit;
 }
 
@@ -34,7 +62,8 @@ QSpinBox* CountEdit(int maximum, QWidget* parent)
 TFmPrintCountData::TFmPrintCountData(QWidget* parent) : TKoloForm(parent)
 {
   setWindowTitle(QStringLiteral("设置打印数量"));
-  txtRecordCount = CountEdit(100000, this);
+  // Any count the data can hold; the print job lowers it to the records there are.
+  txtRecordCount = CountEdit(std::numeric_limits<int>::max(), this);
   txtRecordCount->setObjectName(QStringLiteral("txtRecordCount"));
   txtRepeatCount = CountEdit(9999, this);
   txtRepeatCount->setObjectName(QStringLiteral("txtRepeatCount"));
@@ -97,8 +126,13 @@ void TFmPrintCountData::UpdateMsg()
 // read, so that a value below the range still counts as typed.
 void TFmPrintCountData::done(int result)
 {
-  FRecordCnt = txtRecordCount->cleanText().toInt();
-  FRepeatCnt = std::clamp(txtRepeatCount->cleanText().toInt(), 1, 9999);
+  const auto typed = [](const QSpinBox* edit) {
+    bool ok = false;
+    const qlonglong n = edit->cleanText().toLongLong(&ok);
+    return ok ? std::min<qlonglong>(n, std::numeric_limits<int>::max()) : 0;
+  };
+  FRecordCnt = int(typed(txtRecordCount));
+  FRepeatCnt = int(std::clamp<qlonglong>(typed(txtRepeatCount), 1, 9999));
   TKoloForm::done(result);
 }
 

@@ -134,6 +134,7 @@ void TProgramBlock::ConnectWindows()
   FMainWindow->OnAskPrintCount = [main](TPrintCount& count) { return TFmPrintCountData::Execute(count, main); };
   FMainWindow->OnShowPreview = [main](TLabelPrint& label, const TPrintCount& count) {
     TFmPreview preview(main);
+    preview.OnRefreshValues = [main] { main->Perform(WM_REFRESH_VALUES); };
     preview.SetLabel(&label, count.Copies, count.Records);
     return preview.exec() == QDialog::Accepted;
   };

@@ -1,8 +1,11 @@
 #include "workflows/USNCheck.h"
 
+#include <algorithm>
+
 #include "model/UError.h"
 #include "model/ULabelPrint.h"
 #include "model/ULabelSN.h"
+#include "model/UXmlNode.h"
 #include "workflows/UListEditor.h"
 
 namespace {
@@ -19,9 +22,19 @@ int ToInt(const QString& text, int fallback)
   throw EVantrelError(GLangMsg(msg, QString::fromUtf8(builtIn)));
 }
 
-bool HasRepeat(const QString& chars)
+// The printed length as the label file reads it back: 0 to 100 characters.
+int SNLenOf(const QString& text)
 {
-  return SortUniqueChars(chars).size() != chars.size();
+  return std::clamp(ToInt(text, 5), 0, KMaxSNLen);
+}
+
+// Each character once, in the order typed.
+QString WithoutRepeats(const QString& chars)
+{
+  QString once;
+  for (QChar c : chars)
+    if (!once.contains(c)) once += c;
+  return once;
 }
 
 void CheckRequired(const TSNFields& f, const std::function<QString(const QString&)>& FieldLabel)
@@ -35,20 +48,17 @@ void CheckRequired(const TSNFields& f, const std::function<QString(const QString
                           GLangMsg(&TGLang::sMsgCannotEmpty, QStringLiteral("不能为空")));
 }
 
-// Custom characters: present, without repeats (a repeated character would make serials repeat), at
-// least two distinct ones.
+// Custom characters: present and at least two distinct ones. The list keeps them sorted; the
+// stand-alone dialog keeps the order typed. Either way each character counts once, since a repeated
+// one would make serial values repeat.
 void CheckCustomChars(TSNFields& f, bool sort)
 {
   if (f.Style != 4)
     return;
   if (f.CharUsed.isEmpty())
     Fail(&TGLang::sMsg2, "字符序列不能为空");
-  if (HasRepeat(f.CharUsed))
-    throw EVantrelError(QStringLiteral("GetSNValue, 非法字符"));
-  const QString distinct = SortUniqueChars(f.CharUsed);
-  if (sort)
-    f.CharUsed = distinct;
-  if (distinct.size() < 2)
+  f.CharUsed = sort ? SortUniqueChars(f.CharUsed) : WithoutRepeats(f.CharUsed);
+  if (f.CharUsed.size() < 2)
     Fail(&TGLang::sMsg3, "字符序列字符数量不能小于2");
 }
 
@@ -180,7 +190,7 @@ void TSNFields::ToRow(TListRow& row) const
   row["NAME"] = Name;
   row["Prefix"] = Prefix;
   row["Suffix"] = Suffix;
-  row["SNLen"] = ToInt(SNLen, 5);
+  row["SNLen"] = SNLenOf(SNLen);
   row["ValueFirst"] = ValueFirst;
   row["ValueStep"] = ToInt(ValueStep, 1);
   row["ValueLast"] = ValueLast;
@@ -196,7 +206,7 @@ void TSNFields::FillSN(TLabelSN& sn) const
   sn.Name = Name;
   sn.Prefix = Prefix;
   sn.Suffix = Suffix;
-  sn.SNLen = ToInt(SNLen, 5);
+  sn.SNLen = SNLenOf(SNLen);
   sn.ValueFirst = ValueFirst;
   sn.ValueStep = ToInt(ValueStep, 1);
   sn.ValueLast = ValueLast;
@@ -206,7 +216,7 @@ void TSNFields::FillSN(TLabelSN& sn) const
   sn.Style = Style;
   TLabelSN probe;
   probe.Style = Style;
-  probe.CharsUsed = CharUsed;
+  probe.CharsUsed = WithoutRepeats(CharUsed);
   sn.CharsUsed = probe.Alphabet();
   sn.IsUsed = 0;
 }
@@ -217,6 +227,11 @@ void CheckSNFields(TSNFields& f, TSNCheckMode mode, TLabelPrint* doc,
   for (QString* text : {&f.Name, &f.Prefix, &f.Suffix, &f.SNLen, &f.ValueFirst, &f.ValueStep, &f.ValueLast,
                         &f.ValueCur, &f.CharUsed})
     *text = text->trimmed();
+  // A length beyond what a label file keeps is capped now, not when the label is opened again.
+  bool numeric = false;
+  f.SNLen.toInt(&numeric);
+  if (numeric)
+    f.SNLen = QString::number(SNLenOf(f.SNLen));
   const bool list = mode != TSNCheckMode::Free;
   if (list)
     CheckCustomChars(f, true);

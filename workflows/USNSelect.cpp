@@ -39,6 +39,8 @@ TFmSNSelect::TFmSNSelect(TLabelPrint* aLabelPrint, QWidget* parent)
   if (m_LabelPrint)
     for (const auto& sn : m_LabelPrint->SNs())
       AppendRow(*sn);
+  // The list opens at its first serial; one added later becomes the chosen row.
+  SetCurrentRow(0);
   resize(860, 420);
   UpdateMsg();
 }

@@ -28,6 +28,8 @@ QLabel* TFmTemplateEdit::ValuePanel(QWidget* parent, const char* name)
   auto* panel = new QLabel(parent);
   panel->setObjectName(QString::fromLatin1(name));
   panel->setFrameShape(QFrame::StyledPanel);
+  // Values are data: markup shows as typed, and a Tab moves to the next tab stop as it prints.
+  panel->setTextFormat(Qt::PlainText);
   panel->setTextInteractionFlags(Qt::TextSelectableByMouse);
   panel->setMinimumHeight(24);
   return panel;

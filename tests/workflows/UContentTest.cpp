@@ -1,6 +1,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <memory>
 
 #include "TestSupport.h"
@@ -30,7 +31,38 @@ protected:
   TLabelText* FText{nullptr};
 };
 
+// The right end of what a value panel draws, in pixels.
+int InkRight(QLabel* panel)
+{
+  panel->adjustSize();
+  const QImage image = panel->grab().toImage();
+  const int frame = panel->frameWidth() + 2;
+  int right = -1;
+  for (int y = frame; y < image.height() - frame; ++y)
+    for (int x = frame; x < image.width() - frame; ++x)
+      if (qGray(image.pixel(x, y)) < 128)
+        right = std::max(right, x);
+  return right;
+}
+
 } // namespace
+
+// Values are shown as the text they are: markup stays markup, a Tab moves to the next tab stop.
+TEST_F(TContentTest, TheValuePanelShowsTextAsText)
+{
+  TFmContent editor;
+  editor.SetObj(FText);
+  editor.show();
+  const QString markup = "<u>z</u>&amp;<br>Q[#%lot%#]";
+  editor.txtText->setPlainText(markup);
+  EXPECT_EQ(editor.panelValue->textFormat(), Qt::PlainText);
+  EXPECT_EQ(editor.panelValue->text(), "<u>z</u>&amp;<br>QL7");
+  editor.txtText->setPlainText("A B");
+  const int spaced = InkRight(editor.panelValue);
+  editor.txtText->setPlainText("A\tB");
+  EXPECT_EQ(editor.panelValue->text(), "A\tB");
+  EXPECT_GT(InkRight(editor.panelValue), spaced + 20);
+}
 
 TEST_F(TContentTest, TemplateRoundTripsExactlyAndUndoRestoresTheOldText)
 {

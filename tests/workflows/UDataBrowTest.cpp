@@ -186,6 +186,33 @@ TEST_F(TDataBrowTest, ManyRecordsAreShownAndExportedWhole)
   EXPECT_EQ(Cell(*browser.viewS, last + 1, 1), "LATE");
 }
 
+// Items that store into one column, or into the user name, do not repeat it in the export; the
+// header row is the same in every language.
+TEST_F(TDataBrowTest, TheExportNamesEachColumnOnceInOneLanguage)
+{
+  AddRow("D1", QDate::currentDate().toString("yyyy-MM-dd") + " 09:00:00");
+  TSaveItems items = SaveItems();
+  items.push_back(std::make_unique<TLabelSaveItem>("sn_200", QString::fromUtf8("又一个"), "x"));
+  items.push_back(std::make_unique<TLabelSaveItem>("USER_NAME", QString::fromUtf8("用户"), "y"));
+  for (const char* code : {"ENGLISH", "GERMAN"}) {
+    gLang = new TGLang;
+    ASSERT_TRUE(gLang->LoadFile(BinDir() + "/Language/" + TGLang::LanguageFileName(code)));
+    {
+      TFmDataBrow browser(nullptr, FMaster.get());
+      browser.SetList("LabelLog", items);
+      browser.FShowMessage = [](const QString&, const QString&) {};
+      browser.FChooseFile = [this] { return Path("once.xlsx"); };
+      browser.ActionExportExecute();
+    }
+    delete gLang;
+    gLang = nullptr;
+    const QStringList rows = WorkbookRows(Path("once.xlsx"));
+    ASSERT_EQ(rows.size(), 2) << code;
+    EXPECT_EQ(rows[0], "SN_200|FIELD_50_02|USER_NAME|PRINT_TIME") << code;
+    EXPECT_TRUE(rows[1].startsWith("D1|b||")) << rows[1].toStdString();
+  }
+}
+
 // Records deleted after the search leave their page shorter: the grid and the export show every
 // remaining record once, on the page where the search found it, and the deleted ones as empty rows at
 // the end of that page; the count stays.
@@ -379,8 +406,8 @@ TEST_F(TDataBrowProgramTest, TheBrowserShowsAndExportsTheRecordsAPrintJobStored)
   for (const char* name : {"export.xlsx", "export.xls"}) {
     const QStringList rows = WorkbookRows(Path(name));
     ASSERT_EQ(rows.size(), 3) << name;
-    // Headers are the fields' display labels: the print time shares the data table's.
-    EXPECT_EQ(rows[0], QString::fromUtf8("SN_200|FIELD_50_02|USER_NAME|打印时间")) << name;
+    // Headers name the record table's columns, in one language whatever the window's.
+    EXPECT_EQ(rows[0], "SN_200|FIELD_50_02|USER_NAME|PRINT_TIME") << name;
     for (int r = 1; r <= 2; ++r) {
       EXPECT_TRUE(rows[r].startsWith(QString("A-%1|").arg(r) + QString::fromUtf8("批次-中||") + today)) << name << " "
                                                                                                          << rows[r].toStdString();

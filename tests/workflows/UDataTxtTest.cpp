@@ -90,6 +90,21 @@ TEST_F(TDataTxtTest, EveryEncodingPreviewsTheSameRows)
   EXPECT_TRUE(FDialog.grab().save(png));
 }
 
+// Blank lines are print positions too: preview row n shows what position n prints.
+TEST_F(TDataTxtTest, PreviewRowsArePrintPositions)
+{
+  FTxt.FileName = Write("gaps.txt", "A001,x\r\n\r\nA002\r\n  \r\nA003,,z\r\n");
+  FDialog.SetData(&FTxt);
+  const QStringList rows = GridRows(*FDialog.grid);
+  ASSERT_EQ(rows.size(), 5);
+  EXPECT_TRUE(rows[0].startsWith("1|A001|x|"));
+  EXPECT_TRUE(rows[1].startsWith("2||"));
+  EXPECT_TRUE(rows[2].startsWith("3|A002|"));
+  EXPECT_TRUE(rows[3].startsWith("4|  |"));
+  EXPECT_TRUE(rows[4].startsWith("5|A003||z|"));
+  EXPECT_EQ(ReadTextFileLines(FTxt.FileName).value(4), "A003,,z");
+}
+
 TEST_F(TDataTxtTest, PositionIsShownOneBasedAndANewFileStartsAtTheFirstLine)
 {
   FTxt.FileName = Write("a.txt", "a,b\r\nc,d\r\n");

@@ -119,3 +119,17 @@ TEST_F(TLabelExpListTest, InsertBarPutsTheTagAtTheCaretThroughItsPicker)
   EXPECT_EQ(withPicker.txtText->textCursor().position(), 8);
   TTagInsertBar::SetPicker(TTagKind::Para, nullptr);
 }
+
+// The expression editor's two panels show values as the text they are, and the function reads the
+// value itself, not what the panel shows.
+TEST_F(TLabelExpListTest, TheEditorsPanelsShowTextAsText)
+{
+  FDoc.Paras().push_back(std::make_unique<TLabelPara>("m", "<u>z</u>&amp;<br>Q", 0));
+  TFmLabelExpEdit editor;
+  editor.SetLabelPrint(&FDoc);
+  editor.Combo_CacuAction->setCurrentIndex(editor.Combo_CacuAction->findData("TarnCheckSum"));
+  editor.txtText->setPlainText("[#%m%#]\t<b>x</b>");
+  for (QLabel* panel : {editor.panelValue, editor.labelExpValue})
+    EXPECT_EQ(panel->textFormat(), Qt::PlainText) << panel->objectName().toStdString();
+  EXPECT_EQ(editor.panelValue->text(), "<u>z</u>&amp;<br>Q\t<b>x</b>");
+}

@@ -1,4 +1,5 @@
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <memory>
 
@@ -145,4 +146,25 @@ TEST_F(TParasTest, StandAloneDialogChecksTheTrimmedName)
   free.cxDBTextEdit2->setText(" x ");
   EXPECT_EQ(free.ParaName(), "D");
   EXPECT_EQ(free.ParaValue(), "x");
+}
+
+// A new parameter starts in its name, an existing one in its value (its name cannot change); Tab
+// goes on from the last field to OK.
+TEST_F(TParasTest, EditorsOpenWithTheirFirstFieldFocused)
+{
+  const TListRow row{{"IDX", 1}, {"NAME", "A"}, {"VALUE", "v"}};
+  for (bool isNew : {true, false}) {
+    TFmParaEdit editor;
+    editor.Open(row, isNew, {});
+    editor.show();
+    EXPECT_EQ(editor.focusWidget(), isNew ? editor.cxDBTextEdit1 : editor.cxDBTextEdit2) << isNew;
+    QWidget* next = editor.cxDBTextEdit2->nextInFocusChain();
+    while (next && !(next->focusPolicy() & Qt::TabFocus))
+      next = next->nextInFocusChain();
+    EXPECT_EQ(next, editor.ButtonOK);
+  }
+  TFmParaEditFree free;
+  free.SetPara(&FDoc);
+  free.show();
+  EXPECT_EQ(free.focusWidget(), free.cxDBTextEdit1);
 }

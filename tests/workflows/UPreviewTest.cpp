@@ -4,11 +4,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "elements/ULabelBar1D.h"
 #include "elements/ULabelText.h"
+#include "model/ULabelSN.h"
 #include "model/UDataTable.h"
 #include "model/UGLang.h"
 #include "model/ULabelPrint.h"
@@ -130,6 +133,53 @@ TEST_F(TPreviewTest, PreviewPagesAreThePrintedPages)
     EXPECT_EQ(DifferingPixels(shown[i], FPrinter.Pages[i]), 0) << i;
   }
   EXPECT_NE(DifferingPixels(shown[0], shown[1]), 0) << "each page shows its own record";
+}
+
+// A preview closed without printing leaves the label showing the current record and serial, which
+// the design surface and save as picture draw; the main window is asked to redraw.
+TEST_F(TPreviewTest, ClosingWithoutPrintingShowsTheCurrentRecordAgain)
+{
+  AddRecords(3);
+  auto sn = std::make_unique<TLabelSN>("S");
+  sn->Prefix = "C-";
+  sn->ValueCur = "8";
+  FDoc.SNs().push_back(std::move(sn));
+  TLabelItem* serial = FDoc.AddItem(std::make_unique<TLabelText>(&FDoc));
+  serial->SetText("[#&S&#]");
+  FDoc.UpdateTextValue();
+  ASSERT_EQ(serial->TextValue(), "C-00008");
+  TFmPreview preview;
+  int refreshes = 0;
+  preview.OnRefreshValues = [&] { ++refreshes; };
+  preview.SetLabel(&FDoc, 1, 3);
+  preview.show();
+  preview.Action_NextExecute();
+  preview.Action_NextExecute();
+  ASSERT_EQ(preview.Label_PageIdx->text(), "3/3");
+  preview.reject();
+  EXPECT_EQ(serial->TextValue(), "C-00008");
+  EXPECT_EQ(FDoc.Item(0)->TextValue(), "R1");
+  EXPECT_EQ(FDoc.SNs()[0]->ValueCur, "8");
+  EXPECT_EQ(refreshes, 1);
+}
+
+// A barcode whose content its symbology refuses: the preview says so and cannot print.
+TEST_F(TPreviewTest, ABarcodeContentErrorIsShownAndBlocksPrinting)
+{
+  AddRecords(1);
+  auto bar = std::make_unique<TLabelBar1D>(&FDoc);
+  bar->SetBarcodeType(TfrxBarcodeType::bcCodeEAN13);
+  bar->SetText("not digits");
+  FDoc.AddItem(std::move(bar));
+  TFmPreview preview;
+  preview.SetLabel(&FDoc, 1, 1);
+  preview.show();
+  EXPECT_TRUE(preview.Page().isNull());
+  EXPECT_FALSE(preview.PrintButton()->isEnabled());
+  EXPECT_EQ(preview.Image1->text(), QString::fromUtf8("条码内容错误"));
+  EXPECT_TRUE(preview.grab().save(QDir(BinDir()).filePath("../vantrel-preview-barcode-error.png")));
+  preview.Action_PrintExecute();
+  EXPECT_TRUE(FPrinter.Pages.empty());
 }
 
 // The picture is the label at the design zoom in pixels, framed by twice the border.

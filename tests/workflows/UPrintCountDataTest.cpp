@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
@@ -65,6 +66,24 @@ TEST_F(TPrintCountDataTest, ClosingReadsTheCountsWithTheCopiesLimited)
     EXPECT_EQ(dialog.FRecordCnt, c.RecordCnt) << c.Records;
     EXPECT_EQ(dialog.FRepeatCnt, c.RepeatCnt) << c.Copies;
   }
+}
+
+// Typed key by key: a fifth digit of copies is taken and limited, records go past 100000.
+TEST_F(TPrintCountDataTest, TypedCountsBeyondTheLimitsAreTaken)
+{
+  TFmPrintCountData dialog;
+  dialog.show();
+  for (QSpinBox* edit : {dialog.txtRecordCount, dialog.txtRepeatCount}) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, edit == dialog.txtRecordCount ? "250000" : "12000");
+  }
+  EXPECT_EQ(dialog.txtRepeatCount->cleanText(), "12000");
+  EXPECT_EQ(dialog.txtRecordCount->cleanText(), "250000");
+  QTest::keyClick(dialog.txtRepeatCount, Qt::Key_Return);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog.FRepeatCnt, 9999);
+  EXPECT_EQ(dialog.FRecordCnt, 250000);
 }
 
 TEST_F(TPrintCountDataTest, HideCopiesPersistsEvenWhenCancelled)

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "UListDialogsSupport.h"
 #include "elements/ULabelText.h"
+#include "model/UGLang.h"
 #include "model/ULabelPrint.h"
 #include "model/ULabelSN.h"
 #include "workflows/USNCheck.h"
@@ -30,7 +31,8 @@ const TRuleCase KRuleCases[] = {
   {"empty last", [](TSNFields& f) { f.ValueLast = ""; }, "结束值不能为空"},
   {"name taken", [](TSNFields& f) { f.Name = "S1"; }, "该序号已存在"},
   {"custom empty", [](TSNFields& f) { f.Style = 4; }, "字符序列不能为空"},
-  {"custom repeat", [](TSNFields& f) { f.Style = 4; f.CharUsed = "BAAB"; }, "GetSNValue, 非法字符"},
+  {"custom repeats count once", [](TSNFields& f) { f.Style = 4; f.CharUsed = "BAAB"; f.ValueFirst = f.ValueCur = "A"; f.ValueLast = "BBBBB"; }, ""},
+  {"custom one repeated", [](TSNFields& f) { f.Style = 4; f.CharUsed = "AA"; f.ValueFirst = f.ValueCur = "A"; f.ValueLast = "A"; }, "字符序列字符数量不能小于2"},
   {"custom one", [](TSNFields& f) { f.Style = 4; f.CharUsed = "A"; f.ValueFirst = f.ValueCur = "A"; }, "字符序列字符数量不能小于2"},
   {"custom passes", [](TSNFields& f) { f.Style = 4; f.CharUsed = "QP"; f.ValueFirst = f.ValueCur = "P"; f.ValueLast = "QQQQQ"; }, ""},
   {"hex passes", [](TSNFields& f) { f.Style = 1; f.ValueFirst = f.ValueCur = "00FF"; f.ValueLast = "FFFF"; f.SNLen = "4"; }, ""},
@@ -177,4 +179,51 @@ TEST_F(TSNListTest, StandAloneDialogBuildsTheSerialAsTyped)
   EXPECT_EQ(sn.CharsUsed, "QP");
   EXPECT_EQ(sn.ValueCur, "P");
   EXPECT_EQ(sn.Name, "序号2");
+}
+
+// Repeated custom characters count once (sorted in the list, in typed order alone), a length past
+// what a label file keeps is capped at once, and the messages come in the interface's language.
+TEST_F(TSNListTest, RepeatedCharactersCountOnceAndTheLengthIsCappedOnEntry)
+{
+  TSNFields f = NewFields();
+  f.Style = 4;
+  f.CharUsed = "BAAB";
+  f.ValueFirst = f.ValueCur = "A";
+  f.ValueLast = "BB";
+  f.SNLen = "200000";
+  TListRow row;
+  f.ToRow(row);
+  row["SNLen"] = f.SNLen;
+  const int at = FList.AddRow(row);
+  EXPECT_EQ(FList.Model()->Value(at, "CharUsed").toString(), "AB");
+  EXPECT_EQ(FList.Model()->Value(at, "SNLen").toInt(), 100);
+  ASSERT_EQ(FDoc.SNs().size(), 2u);
+  EXPECT_EQ(FDoc.SNs()[1]->CharsUsed, "AB");
+  EXPECT_EQ(FDoc.SNs()[1]->SNLen, 100);
+
+  TFmSNEditFree free;
+  free.SetPara(&FDoc);
+  free.Combo_Style->setCurrentIndex(4);
+  free.Edit_CharsUsed->setText("BAAB");
+  free.Edit_ValueFirst->setText("A");
+  free.Edit_ValueCur->setText("A");
+  free.Edit_ValueLast->setText("BB");
+  free.Edit_SNLen->setText("200000");
+  EXPECT_EQ(Refusal([&] { free.CheckSN(); }), "");
+  TLabelSN sn;
+  free.FillSNWithEdit(sn);
+  EXPECT_EQ(sn.CharsUsed, "BA");
+  EXPECT_EQ(sn.SNLen, 100);
+
+  for (const char* code : {"ENGLISH", "GERMAN"}) {
+    gLang = new TGLang;
+    ASSERT_TRUE(gLang->LoadFile(BinDir() + "/Language/" + TGLang::LanguageFileName(code)));
+    gLang->UpdateMsg();
+    free.Edit_CharsUsed->setText("AA");
+    const QString refusal = Refusal([&] { free.CheckSN(); });
+    EXPECT_EQ(refusal, gLang->sMsg3) << code;
+    EXPECT_NE(refusal, QString::fromUtf8("字符序列字符数量不能小于2")) << code;
+    delete gLang;
+    gLang = nullptr;
+  }
 }

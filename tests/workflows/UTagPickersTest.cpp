@@ -2,7 +2,9 @@
 #include <QDir>
 #include <QPushButton>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QTableView>
 #include <memory>
 
 #include "TestSupport.h"
@@ -24,6 +26,8 @@
 #include "workflows/ULabelExpSelect.h"
 #include "workflows/UParaEditFree.h"
 #include "workflows/UParaSelect.h"
+#include "workflows/UParas.h"
+#include "workflows/USNList.h"
 #include "workflows/USNEditFree.h"
 #include "workflows/USNSelect.h"
 #include "workflows/USqlFieldSelect.h"
@@ -297,4 +301,54 @@ TEST_F(TTagPickersTest, PickersAndTheContentEditorShowInTheLoadedLanguage)
     TTagInsertBar::SetPicker(static_cast<TTagKind>(kind), nullptr);
   delete gLang;
   gLang = nullptr;
+}
+
+// The serial picker opens at its first serial; the GS1 picker shows the FUC1 column without
+// scrolling, its long samples whole in their hints.
+TEST_F(TTagPickersTest, PickersOpenAtTheirFirstRowWithTheFuc1ColumnInView)
+{
+  FDoc.SNs().push_back(std::make_unique<TLabelSN>("carton"));
+  FDoc.SNs().push_back(std::make_unique<TLabelSN>("pallet"));
+  TFmSNSelect sns(&FDoc);
+  EXPECT_EQ(sns.CurrentRow(), 0);
+  EXPECT_EQ(sns.Result(), "[#&box&#]");
+
+  TFmAddAI ai;
+  ai.show();
+  QTableView* grid = ai.Grid();
+  const int fuc1 = 4;
+  ASSERT_EQ(grid->model()->headerData(fuc1, Qt::Horizontal).toString(), "FUC1");
+  EXPECT_LE(grid->columnViewportPosition(fuc1) + grid->columnWidth(fuc1), grid->viewport()->width());
+  const QModelIndex sample = grid->model()->index(ai.Model()->Count() - 1, 3);
+  EXPECT_EQ(sample.data(Qt::ToolTipRole).toString().size(), 90);
+  Shoot(ai, "vantrel-pick-gs1-fuc1");
+}
+
+// Every column of the list dialogs and pickers is at least as wide as its caption, in every language.
+TEST_F(TTagPickersTest, ColumnHeadersShowTheirWholeCaptionsInEveryLanguage)
+{
+  for (const char* code : {"CHINESE", "ENGLISH", "PORTUGAL", "KOREAN", "TRADITIONAL", "GERMAN"}) {
+    gLang = new TGLang;
+    ASSERT_TRUE(gLang->LoadFile(QDir(BinDir()).filePath("Language/" + TGLang::LanguageFileName(code))));
+    gLang->UpdateMsg();
+    TFmParas paras;
+    paras.SetList(&FDoc, &FDoc.Paras());
+    TFmSNList sns;
+    sns.SetList(&FDoc.SNs(), &FDoc);
+    TFmParaSelect paraPicker(&FDoc, false);
+    TFmSNSelect snPicker(&FDoc);
+    for (QTableView* grid : {paras.Grid(), sns.Grid(), paraPicker.Grid(), snPicker.Grid()}) {
+      QHeaderView* header = grid->horizontalHeader();
+      for (int c = 0; c < header->count(); ++c) {
+        if (header->isSectionHidden(c))
+          continue;
+        EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c))
+          << code << " " << grid->model()->headerData(c, Qt::Horizontal).toString().toStdString();
+      }
+    }
+    if (QString(code) == "GERMAN")
+      Shoot(paras, "vantrel-paras-german");
+    delete gLang;
+    gLang = nullptr;
+  }
 }
