@@ -20,50 +20,14 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "UHelperProgram.h"
+
 namespace {
 
-constexpr int KExitWritten = 0;
-constexpr int KExitUsage = 2;
-constexpr int KExitUnreadable = 3;
-
-// Without a sanitizer the process gets an address-space and CPU ceiling. A sanitizer maps terabytes
-// of shadow memory, so there the CPU ceiling stays and the sanitizer's own limits hold the memory.
-#if defined(__SANITIZE_ADDRESS__)
-#define VANTREL_XLS_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VANTREL_XLS_SANITIZED 1
-#endif
-#endif
-#ifdef VANTREL_XLS_SANITIZED
-constexpr bool KSanitized = true;
-#else
-constexpr bool KSanitized = false;
-#endif
-
+// An address-space ceiling: freexl allocates all it uses.
 void LimitResources()
 {
-  const rlimit cpu{60, 60};
-  setrlimit(RLIMIT_CPU, &cpu);
-  if (!KSanitized) {
-    const rlimit memory{rlim_t(2) << 30, rlim_t(2) << 30};
-    setrlimit(RLIMIT_AS, &memory);
-  }
-}
-
-// Leaves without exit handlers: nothing of the library's state matters once the answer is out.
-[[noreturn]] void Finish(int status)
-{
-  std::fflush(stdout);
-  _exit(std::ferror(stdout) ? KExitUnreadable : status);
-}
-
-void PutU32(uint32_t value)
-{
-  unsigned char bytes[4];
-  for (int i = 0; i < 4; ++i)
-    bytes[i] = static_cast<unsigned char>(value >> (8 * i));
-  std::fwrite(bytes, 1, 4, stdout);
+  LimitHelperResources(RLIMIT_AS, rlim_t(2) << 30);
 }
 
 void PutText(const char* text)
@@ -71,14 +35,6 @@ void PutText(const char* text)
   const size_t length = text ? std::strlen(text) : 0;
   PutU32(static_cast<uint32_t>(length));
   if (length) std::fwrite(text, 1, length, stdout);
-}
-
-void PutDouble(double value)
-{
-  uint64_t bits;
-  std::memcpy(&bits, &value, 8);
-  PutU32(static_cast<uint32_t>(bits));
-  PutU32(static_cast<uint32_t>(bits >> 32));
 }
 
 bool HasValue(const void* book, unsigned row, unsigned short col, FreeXL_CellValue& cell)
@@ -194,13 +150,6 @@ bool ParseNumber(const char* text, unsigned long limit, unsigned long& value)
 }
 
 } // namespace
-
-#ifdef VANTREL_XLS_SANITIZED
-extern "C" const char* __asan_default_options()
-{
-  return "max_allocation_size_mb=1024:hard_rss_limit_mb=2048";
-}
-#endif
 
 int main(int argc, char** argv)
 {

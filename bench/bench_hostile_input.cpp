@@ -7,6 +7,8 @@
 #include "elements/UElementClasses.h"
 #include "elements/ULabelText.h"
 #include "model/UDataTable.h"
+#include "model/UError.h"
+#include "model/ULabelExp.h"
 #include "model/ULabelPara.h"
 #include "model/ULabelPrint.h"
 #include "model/UTextWrap.h"
@@ -82,5 +84,57 @@ void BM_PrintLongTextInBox(benchmark::State& state)
   }
 }
 BENCHMARK(BM_PrintLongTextInBox)->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1, 0}})->Unit(benchmark::kMillisecond);
+
+// A label of one text, a parameter "p" and an expression, as the designer saves it.
+QString SmallLabelFile()
+{
+  RegisterElementClasses();
+  TDataTable table;
+  TLabelPrint doc;
+  doc.SetDataTable(&table);
+  doc.Paras().push_back(std::make_unique<TLabelPara>(QStringLiteral("p"), QStringLiteral("12345"), 0));
+  auto exp = std::make_unique<TLabelExp>();
+  exp->Name = QStringLiteral("e");
+  doc.ExpItems().push_back(std::move(exp));
+  doc.AddItem(std::make_unique<TLabelText>(&doc))->SetText(QStringLiteral("[#%p%#]"));
+  return doc.SaveToString();
+}
+
+// Opening a label: the time until it is shown, or until it is refused.
+void OpenLabel(benchmark::State& state, const QString& file)
+{
+  TDataTable table;
+  for (auto _ : state) {
+    TLabelPrint doc;
+    doc.SetDataTable(&table);
+    try {
+      doc.LoadFromString(file);
+    } catch (const EVantrelError&) {
+      state.counters["refused"] = 1;
+    }
+  }
+  state.counters["file KiB"] = double(file.toUtf8().size()) / 1024;
+}
+
+// A chain of expressions, each using the one before twice, at depths 16, 20 and 24.
+void BM_OpenExpressionChain(benchmark::State& state)
+{
+  OpenLabel(state, hostile::WithExpressionChain(SmallLabelFile(), int(state.range(0))));
+}
+BENCHMARK(BM_OpenExpressionChain)->Arg(16)->Arg(20)->Arg(24)->Unit(benchmark::kMillisecond);
+
+// A 1 MiB parameter used 40 times in one text (refused).
+void BM_OpenParameterUsedOften(benchmark::State& state)
+{
+  OpenLabel(state, hostile::WithParameterUsedOften(SmallLabelFile()));
+}
+BENCHMARK(BM_OpenParameterUsedOften)->Unit(benchmark::kMillisecond);
+
+// A table of 999,999 null records in 1.5 KB (refused).
+void BM_OpenNullRecordsTable(benchmark::State& state)
+{
+  OpenLabel(state, hostile::WithTable(SmallLabelFile(), hostile::ImplausibleDataTableStreams().back().second));
+}
+BENCHMARK(BM_OpenNullRecordsTable)->Unit(benchmark::kMillisecond);
 
 } // namespace

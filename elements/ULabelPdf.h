@@ -1,17 +1,17 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
+#include <QSizeF>
 #include <memory>
 
 #include "elements/ULabelPicBase.h"
 #include "model/ULength.h"
 
-class QBuffer;
-class QPdfDocument;
-
-// The PDF page element: the first page of a PDF document whose bytes the label stores, rendered on white
-// like a picture. The loaded document reads from the element's own copy of the bytes, which lives as
-// long as the document does.
+// The PDF page element: the first page of a PDF document whose bytes the label stores, drawn like a
+// picture. The PDF library reads and draws the page only in the helper program "vantrel-pdf", limited
+// in time and memory, so a crafted document shows nothing instead of taking the program with it; each
+// bitmap it draws is kept, so the page is drawn again only at another size.
 class TLabelPdf : public TLabelPicBase {
 public:
   explicit TLabelPdf(TLabelPrint* _Owner);
@@ -39,11 +39,15 @@ protected:
   bool WhiteIsSeeThrough(int) const override { return true; }
 
 private:
+  // What the helper program made of the document: its page size, and the bitmaps drawn so far.
+  struct TPage;
+
   bool LoadPdf(const QByteArray& bytes);
+  // The page drawn at size, from the kept bitmaps or the helper; a null image when it cannot be drawn.
+  QImage PageBitmap(const QSize& size) const;
 
   QByteArray bts;
-  std::unique_ptr<QBuffer> FBuffer;
-  std::unique_ptr<QPdfDocument> Pdf;
+  std::shared_ptr<TPage> FPage;
   // The "Data" text as the label file gave it; written back unchanged until the content changes.
   QString FStoredText;
 };

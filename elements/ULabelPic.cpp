@@ -3,7 +3,11 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSvgRenderer>
+#include <QXmlStreamReader>
+#include <algorithm>
+#include <zlib.h>
 
 #include "model/UError.h"
 #include "model/UXmlNode.h"
@@ -19,6 +23,64 @@ QString SniffedFormat(const QByteArray& bytes)
   buffer.open(QIODevice::ReadOnly);
   QString format = QString::fromLatin1(QImageReader::imageFormat(&buffer)).toLower();
   return format == QLatin1String("jpeg") ? QStringLiteral("jpg") : format;
+}
+
+// A drawing packed as .svgz is unpacked here, so that what is drawn passes the check below.
+constexpr qsizetype KMaxSvgText = qsizetype(64) << 20;
+
+QByteArray Gunzipped(const QByteArray& bytes)
+{
+  if (!bytes.startsWith("\x1f\x8b"))
+    return bytes;
+  z_stream zs{};
+  if (inflateInit2(&zs, 16 + MAX_WBITS) != Z_OK)
+    return {};
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+  zs.avail_in = uInt(bytes.size());
+  QByteArray out;
+  char chunk[65536];
+  int rc = Z_OK;
+  while (rc == Z_OK && out.size() <= KMaxSvgText) {
+    zs.next_out = reinterpret_cast<Bytef*>(chunk);
+    zs.avail_out = sizeof chunk;
+    rc = inflate(&zs, Z_NO_FLUSH);
+    out.append(chunk, qsizetype(sizeof chunk - zs.avail_out));
+  }
+  inflateEnd(&zs);
+  return rc == Z_STREAM_END && out.size() <= KMaxSvgText ? out : QByteArray();
+}
+
+// The drawing as it is drawn: an image that refers to anything but data inside the drawing loses the
+// reference, so that a label never shows (or waits on) a file of the machine it is opened on. Only
+// the start tags of images are touched; XML the reader cannot follow ends the drawing there, where the
+// renderer stops too.
+QByteArray SelfContainedSvg(const QByteArray& svg)
+{
+  static const QRegularExpression KHref(QStringLiteral(R"((\s)(?:[\w.-]+:)?href\s*=\s*("[^"]*"|'[^']*'))"));
+  const QString text = QString::fromUtf8(Gunzipped(svg));
+  QString out;
+  qsizetype copied = 0;
+  QXmlStreamReader reader(text);
+  qsizetype tokenStart = 0;
+  while (!reader.atEnd()) {
+    reader.readNext();
+    const qsizetype tokenEnd = std::min<qsizetype>(reader.characterOffset(), text.size());
+    if (reader.isStartElement() && reader.name() == u"image") {
+      QString tag = text.mid(tokenStart, tokenEnd - tokenStart);
+      for (auto m = KHref.globalMatch(tag); m.hasNext();) {
+        const QRegularExpressionMatch href = m.next();
+        const QStringView value = QStringView(href.capturedView(2)).mid(1).chopped(1).trimmed();
+        if (!value.startsWith(u"data:", Qt::CaseInsensitive))
+          tag.replace(href.capturedStart(0), href.capturedLength(0), QString(href.capturedLength(0), u' '));
+      }
+      out += QStringView(text).mid(copied, tokenStart - copied);
+      out += tag;
+      copied = tokenEnd;
+    }
+    tokenStart = tokenEnd;
+  }
+  out += QStringView(text).mid(copied, (reader.hasError() ? tokenStart : text.size()) - copied);
+  return out.toUtf8();
 }
 
 } // namespace
@@ -58,7 +120,7 @@ bool TLabelPic::LoadRaster(const QByteArray& bytes)
 
 bool TLabelPic::LoadSvg(const QByteArray& text)
 {
-  auto svg = std::make_unique<QSvgRenderer>(text);
+  auto svg = std::make_unique<QSvgRenderer>(SelfContainedSvg(text));
   if (!svg->isValid())
     return false;
   FFileType = QStringLiteral("svg");

@@ -1,6 +1,5 @@
 #include "elements/ULabelPicBase.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <cmath>
@@ -10,6 +9,7 @@
 #include "model/ULabelPrint.h"
 #include "model/ULabelRender.h"
 #include "model/UXmlNode.h"
+#include "platform/UBoundedRead.h"
 
 namespace {
 
@@ -77,16 +77,12 @@ bool TLabelPicBase::EnsureContent(const QString& path)
   return true;
 }
 
-// Data may name only plain files: devices, pipes and folders are the missing-picture case.
+// Data may name only plain files: devices, pipes, folders and files past the limit are the
+// missing-picture case.
 bool TLabelPicBase::LoadImageFromFile(const QString& sFileName)
 {
-  const QFileInfo info(sFileName);
-  if (!info.isFile() || info.size() > KMaxFileSize)
-    return false;
-  QFile file(sFileName);
-  if (!file.open(QIODevice::ReadOnly))
-    return false;
-  return LoadImageFromData(file.readAll(), info.suffix().toLower());
+  const TFileRead file = ReadRegularFile(sFileName, KMaxFileSize);
+  return file.Ok() && LoadImageFromData(file.Bytes, QFileInfo(sFileName).suffix().toLower());
 }
 
 bool TLabelPicBase::LoadImageFromData(const QByteArray& bytes, const QString& suffix)

@@ -20,6 +20,11 @@ constexpr qint16 KTypeWideText = 20;
 constexpr qsizetype KMaxRecords = 1'000'000;
 // Signature, version and field count; then per field at least its size, type, name length and the 0.
 constexpr qsizetype KMinFieldSize = 4 + 2 + 2 + 1;
+// A record kept takes a value of every field of the table, however few bytes the stream spent on it.
+// Our own streams spend at least a byte a field, about 1/24 of what the record then takes; memory
+// beyond a small table must be paid for by stream bytes in that proportion.
+constexpr qsizetype KFreeRecordMemory = qsizetype(64) << 20;
+constexpr qsizetype KMemoryPerStreamByte = 32;
 
 std::vector<TDataTable::TFieldDef> MakeFieldDefs()
 {
@@ -78,7 +83,11 @@ public:
     FPos += size;
     return b;
   }
-  quint8 Int8() { return quint8(Bytes(1).at(0)); }
+  quint8 Int8()
+  {
+    if (AtEnd()) throw EVantrelError("Data table stream is damaged");
+    return quint8(FIn.at(FPos++));
+  }
   qint16 Int16() { return qFromLittleEndian<qint16>(Bytes(2).constData()); }
   qint32 Int32() { return qFromLittleEndian<qint32>(Bytes(4).constData()); }
   double Double()
@@ -149,14 +158,22 @@ std::vector<TStoredField> ReadStoredFields(TStreamReader& in)
   return stored;
 }
 
+// The records that the bytes left in the stream may hold.
+qsizetype RecordsAllowed(qsizetype recordBytes)
+{
+  const qsizetype perRecord = qsizetype(sizeof(TDataTable::TRecord) + TDataTable::FieldDefs().size() * sizeof(QVariant));
+  return std::min(KMaxRecords, (KFreeRecordMemory + KMemoryPerStreamByte * recordBytes) / perRecord);
+}
+
 // Checks every record of the stream and counts them, keeping none.
 qsizetype CountRecords(TStreamReader& in, const std::vector<TStoredField>& stored)
 {
   // Without fields a record takes no bytes, so the bytes after the header could never be read.
   if (stored.empty() && !in.AtEnd()) throw EVantrelError("Data table stream is damaged: it has no fields");
+  const qsizetype allowed = RecordsAllowed(in.Remaining());
   qsizetype count = 0;
   while (!in.AtEnd()) {
-    if (++count > KMaxRecords) throw EVantrelError("Data table stream is too large");
+    if (++count > allowed) throw EVantrelError("Data table stream is too large");
     for (const TStoredField& sf : stored)
       SkipValue(in, sf.Type);
   }

@@ -10,9 +10,11 @@
 #include <QStringDecoder>
 #include <QLocale>
 #include <cmath>
+#include <utility>
 
 #include "model/UError.h"
 #include "model/UFmLog.h"
+#include "platform/UBoundedRead.h"
 #include "platform/UProgramDir.h"
 #include "platform/USafeFile.h"
 
@@ -21,6 +23,21 @@ TLog* gLog = nullptr;
 namespace {
 
 const QDate KDayZero(1899, 12, 30);
+
+// Text files are decoded whole and split into lines, so their size is kept to what a data source holds.
+constexpr qsizetype KMaxTextFile = qsizetype(64) << 20;
+
+void RaiseReadProblem(const QString& fileName, TFileReadEnd end, qsizetype maxBytes)
+{
+  switch (end) {
+  case TFileReadEnd::NotRegular:
+    throw EVantrelError(QStringLiteral("\"%1\" is not a plain file").arg(fileName));
+  case TFileReadEnd::TooLarge:
+    throw EVantrelError(QStringLiteral("\"%1\" is larger than %2 MiB").arg(fileName).arg(maxBytes >> 20));
+  default:
+    throw EVantrelError(QStringLiteral("Cannot open file \"%1\"").arg(fileName));
+  }
+}
 
 QWidget* MainWindow()
 {
@@ -302,12 +319,22 @@ QString DecodeTextFile(const QByteArray& bytes)
   return gb18030.decode(bytes);
 }
 
+QByteArray ReadPlainFile(const QString& fileName, qsizetype maxBytes)
+{
+  TFileRead file = ReadRegularFile(fileName, maxBytes);
+  if (!file.Ok())
+    RaiseReadProblem(fileName, file.End, maxBytes);
+  return std::move(file.Bytes);
+}
+
 QStringList ReadTextFileLines(const QString& fileName)
 {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly))
+  TFileRead file = ReadRegularFile(fileName, KMaxTextFile);
+  if (file.End == TFileReadEnd::CannotOpen)
     return {};
-  const QString text = DecodeTextFile(file.readAll());
+  if (!file.Ok())
+    RaiseReadProblem(fileName, file.End, KMaxTextFile);
+  const QString text = DecodeTextFile(std::exchange(file.Bytes, QByteArray()));
   static const QRegularExpression KLineBreak(QStringLiteral("\r\n|\n|\r"));
   QStringList lines = text.split(KLineBreak);
   // A final line break ends the last line; it starts no empty one.

@@ -75,8 +75,11 @@ TFileEncoding DetectFileEncoding(const QString& fileName);
 // A text file's content in the encoding of its byte-order mark; without one UTF-8 when it reads as
 // such, else GB18030 (Chinese text files saved without a mark).
 QString DecodeTextFile(const QByteArray& bytes);
+// A plain file named by a label or a setting, read with ReadRegularFile; a device, pipe or folder, a
+// file over maxBytes and one that cannot be opened raise an error naming it.
+QByteArray ReadPlainFile(const QString& fileName, qsizetype maxBytes);
 // The lines of a text file decoded as above; a final line break starts no line. Nothing when the
-// file cannot be read.
+// file cannot be opened; an error when it is no plain file or larger than a text file is read.
 QStringList ReadTextFileLines(const QString& fileName);
 
 // Message boxes owned by the main window.

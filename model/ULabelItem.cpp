@@ -1,6 +1,7 @@
 #include "model/ULabelItem.h"
 
 #include "model/ULabelPrint.h"
+#include "model/UTagEngine.h"
 #include "model/UXmlNode.h"
 
 namespace {
@@ -89,8 +90,16 @@ void TLabelItem::Load4Node(TXmlNode node)
 
 void TLabelItem::UpdateTextValue()
 {
-  FTextValue = FOwner->GetTextValue(FText, FIsGS1);
-  FTextValueGS1 = FOwner->GetTextValue(FText, FIsGS1, FGS1Template);
+  try {
+    FTextValue = FOwner->GetTextValue(FText, FIsGS1);
+    FTextValueGS1 = FOwner->GetTextValue(FText, FIsGS1, FGS1Template);
+  } catch (const ETagValueTooLong&) {
+    FTextValue.clear();
+    FTextValueGS1.clear();
+    throw EVantrelError(QStringLiteral("The value of the element \"%1\" is longer than %2 characters")
+                          .arg(FName.isEmpty() ? ClassName() : FName)
+                          .arg(KMaxElementValue));
+  }
 }
 
 void TLabelItem::ConvertToCmd(QString&, float, TLength, TLength) const {}

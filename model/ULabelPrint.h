@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -42,6 +43,18 @@ template <class T> using TOwnedList = std::vector<std::unique_ptr<T>>;
 // the order the object was written.
 using TParaRecord = std::vector<std::pair<QString, QString>>;
 using TParaRecords = std::vector<TParaRecord>;
+
+// No label shows a value this long, stored or expanded, and laying one out would take the machine.
+constexpr qsizetype KMaxElementValue = qsizetype(1) << 20;
+
+// What evaluating an expression gave: its three argument values and its value.
+struct TExpResult {
+  QString ParaA;
+  QString ParaB;
+  QString ParaC;
+  QString Value;
+};
+using TExpValues = QHash<std::pair<const TLabelExp*, bool>, TExpResult>;
 
 // The label document: sheet and label geometry, printer choice, data options, the elements in
 // z-order (index 0 drawn first) and the lists and settings of its data sources.
@@ -480,4 +493,8 @@ private:
   // The expressions being evaluated, innermost last, and whether each turned out to be in a ring.
   mutable std::vector<const TLabelExp*> FExpsInEvaluation;
   mutable std::vector<bool> FExpInRing;
+  // The expressions' values (with and without GS1) in the text being evaluated, and how deep that
+  // evaluation is nested.
+  mutable TExpValues FExpValues;
+  mutable int FTextDepth{0};
 };

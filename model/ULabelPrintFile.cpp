@@ -1,4 +1,3 @@
-#include <QFile>
 #include <QStringList>
 #include <algorithm>
 
@@ -35,8 +34,8 @@ bool IsKnownTopNode(const QString& name)
   return names.contains(name, Qt::CaseInsensitive);
 }
 
-// No label shows a value this long, and laying one out would take the machine.
-constexpr qsizetype KMaxElementValue = 1 << 20;
+// Pictures and tables travel inside a label file, but a file larger than this is no label.
+constexpr qsizetype KMaxLabelFile = qsizetype(1) << 30;
 
 void RefuseHugeValue(const TLabelItem& item)
 {
@@ -280,10 +279,7 @@ void TLabelPrint::LoadGlobal(const TXmlNode& g)
 
 void TLabelPrint::LoadFromFile(const QString& _sFIleName)
 {
-  QFile file(_sFIleName);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EVantrelError(QStringLiteral("Cannot open file \"%1\". %2").arg(_sFIleName, file.errorString()));
-  LoadFromStream(file.readAll());
+  LoadFromStream(ReadPlainFile(_sFIleName, KMaxLabelFile));
 }
 
 void TLabelPrint::LoadFromString(const QString& sContent)
@@ -353,8 +349,12 @@ void TLabelPrint::ApplyContent(const TXmlNode& root, TLabelFileContent& c)
   CurPrintItem = firstSelected == FItems.end() ? nullptr : firstSelected->get();
   DataTable().Assign(std::move(c.Table));
   DataSet().SetRecNo(c.RecNo);
-  if (!FLabelTxtData->FileName.isEmpty() && QFile::exists(FLabelTxtData->FileName))
+  // A text file that cannot be read leaves the label open without its lines; printing says why.
+  try {
     listTxtData = ReadTextFileLines(FLabelTxtData->FileName);
+  } catch (const EVantrelError&) {
+    listTxtData.clear();
+  }
   GiveUniqueNames();
   ReOrder();
   for (const auto& it : FItems)

@@ -40,9 +40,10 @@ bool Has(const QString& sTxt, const TTagKind& kind)
   return HasTag(sTxt, kind.Opener, kind.Closer);
 }
 
+// Expanded values are bounded as stored ones are: no step of an expansion passes an element's limit.
 QString Replace(const QString& sTxt, const TTagKind& kind, const std::function<QString(const QString&)>& valueOf)
 {
-  return ReplaceTags(sTxt, kind.Opener, kind.Closer, valueOf);
+  return ReplaceTags(sTxt, kind.Opener, kind.Closer, valueOf, KMaxElementValue);
 }
 
 bool IsTextClass(const TLabelItem* item)
@@ -107,6 +108,28 @@ private:
   std::vector<bool>& FRing;
 };
 
+// The outermost evaluation of a text (or of an expression on its own) starts and ends with no
+// expression values known.
+class TTextScope {
+public:
+  TTextScope(int& depth, TExpValues& values) : FDepth(depth), FValues(values)
+  {
+    if (FDepth++ == 0)
+      FValues.clear();
+  }
+  ~TTextScope()
+  {
+    if (--FDepth == 0)
+      FValues.clear();
+  }
+  TTextScope(const TTextScope&) = delete;
+  TTextScope& operator=(const TTextScope&) = delete;
+
+private:
+  int& FDepth;
+  TExpValues& FValues;
+};
+
 } // namespace
 
 QString TLabelPrint::GetTextValue(const QString& sTxt, bool IsGS1) const
@@ -121,6 +144,7 @@ QString TLabelPrint::GetTextValue(const QString& sTxt, bool IsGS1, int GS1Templa
 
 QString TLabelPrint::ExpandTags(const QString& sTxt, bool IsGS1, const int* GS1Template) const
 {
+  const TTextScope scope(FTextDepth, FExpValues);
   // A kind runs only when the input itself holds it, so later kinds inside values stay literal.
   QString s = sTxt;
   if (IsUseControlChar(sTxt))
@@ -262,6 +286,10 @@ QString TLabelPrint::ReplaceExpChar(const QString& sTxt, bool IsGS1) const
       const QString name = result.mid(at + opener.size());
       result.truncate(at);
       result += GetExpValue(name, IsGS1);
+      // What lies before the outermost opener still open is final; beyond that, a name that long
+      // names nothing.
+      if ((open.empty() ? result.size() : open.front()) > KMaxElementValue || result.size() > 2 * KMaxElementValue)
+        throw ETagValueTooLong(KMaxElementValue);
       i += closer.size();
     } else if (rest.startsWith(opener)) {
       open.push_back(result.size());
@@ -273,6 +301,8 @@ QString TLabelPrint::ReplaceExpChar(const QString& sTxt, bool IsGS1) const
     }
   }
   result += QStringView(sTxt).mid(i);
+  if (result.size() > KMaxElementValue)
+    throw ETagValueTooLong(KMaxElementValue);
   return result;
 }
 
@@ -316,6 +346,17 @@ QString TLabelPrint::GetExpValue(const QString& ExpName, bool IsGS1) const
 
 QString TLabelPrint::EvaluateExp(TLabelExp& exp, bool IsGS1) const
 {
+  // Within one text an expression's value cannot change: it is worked out once, however many tags
+  // and other expressions use it.
+  const TTextScope scope(FTextDepth, FExpValues);
+  const auto key = std::make_pair(static_cast<const TLabelExp*>(&exp), IsGS1);
+  if (const auto known = FExpValues.constFind(key); known != FExpValues.cend()) {
+    exp.ParaA_Value = known->ParaA;
+    exp.ParaB_Value = known->ParaB;
+    exp.ParaC_Value = known->ParaC;
+    exp.Value = known->Value;
+    return exp.Value;
+  }
   // A hand-edited label may hold a ring of expressions: the ring's members all stand for nothing.
   const auto inProgress = std::find(FExpsInEvaluation.begin(), FExpsInEvaluation.end(), &exp);
   if (inProgress != FExpsInEvaluation.end()) {
@@ -329,6 +370,7 @@ QString TLabelPrint::EvaluateExp(TLabelExp& exp, bool IsGS1) const
   exp.DoAction();
   if (guard.InRing())
     exp.Value.clear();
+  FExpValues.insert(key, {exp.ParaA_Value, exp.ParaB_Value, exp.ParaC_Value, exp.Value});
   return exp.Value;
 }
 

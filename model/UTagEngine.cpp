@@ -39,6 +39,11 @@ TTagMatch NextTag(const QString& text, qsizetype from, const QString& opener, co
 
 } // namespace
 
+ETagValueTooLong::ETagValueTooLong(qsizetype maxLength)
+  : EVantrelError(QStringLiteral("A value is longer than %1 characters").arg(maxLength))
+{
+}
+
 bool HasTag(const QString& text, const QString& opener, const QString& closer)
 {
   return NextTag(text, 0, opener, closer).Start >= 0;
@@ -57,14 +62,19 @@ namespace {
 // One pass that builds the result: each tag becomes the text its content looks up, or stays as it
 // is when the lookup has none.
 QString SubstituteTags(const QString& text, const QString& opener, const QString& closer,
-                       const std::function<const QString*(const QString&)>& lookup)
+                       const std::function<const QString*(const QString&)>& lookup, qsizetype maxLength)
 {
   QString result;
   qsizetype copied = 0;
+  // The length the result reaches, counted before anything is copied into it.
+  qsizetype length = text.size();
   for (TTagMatch m = NextTag(text, 0, opener, closer); m.Start >= 0; m = NextTag(text, m.End, opener, closer)) {
     const QString* value = lookup(text.mid(m.ContentStart, m.ContentEnd - m.ContentStart));
     if (!value)
       continue;
+    length += value->size() - (m.End - m.Start);
+    if (length > maxLength)
+      throw ETagValueTooLong(maxLength);
     result += QStringView(text).mid(copied, m.Start - copied);
     result += *value;
     copied = m.End;
@@ -76,7 +86,7 @@ QString SubstituteTags(const QString& text, const QString& opener, const QString
 } // namespace
 
 QString ReplaceTags(const QString& text, const QString& opener, const QString& closer,
-                    const std::function<QString(const QString&)>& valueOf)
+                    const std::function<QString(const QString&)>& valueOf, qsizetype maxLength)
 {
   QHash<QString, qsizetype> order;
   QStringList values;
@@ -84,6 +94,8 @@ QString ReplaceTags(const QString& text, const QString& opener, const QString& c
     if (!order.contains(content)) {
       order.insert(content, values.size());
       values << valueOf(content);
+      if (values.back().size() > maxLength)
+        throw ETagValueTooLong(maxLength);
     }
   // A value may hold the tags of later contents: from the last content back, each value takes the
   // final texts of the later ones, as replacing content after content over the whole text would.
@@ -91,8 +103,9 @@ QString ReplaceTags(const QString& text, const QString& opener, const QString& c
     values[i] = SubstituteTags(values[i], opener, closer, [&](const QString& content) -> const QString* {
       const qsizetype k = order.value(content, -1);
       return k > i ? &values[k] : nullptr;
-    });
-  return SubstituteTags(text, opener, closer, [&](const QString& content) { return &values[order.value(content)]; });
+    }, maxLength);
+  return SubstituteTags(
+    text, opener, closer, [&](const QString& content) { return &values[order.value(content)]; }, maxLength);
 }
 
 QString RewriteTags(const QString& text, const QString& opener, const QString& closer,

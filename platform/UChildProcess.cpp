@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -37,7 +38,28 @@ private:
   int FFd;
 };
 
-pid_t Spawn(const QString& program, const QStringList& arguments, int outFd)
+// The input as a file in memory, positioned at its start; -1 when it cannot be made.
+int InputFile(const QByteArray& input)
+{
+  const int fd = ::memfd_create("input", MFD_CLOEXEC);
+  if (fd < 0) return -1;
+  for (qsizetype written = 0; written < input.size();) {
+    const ssize_t count = ::write(fd, input.constData() + written, size_t(input.size() - written));
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) {
+      ::close(fd);
+      return -1;
+    }
+    written += count;
+  }
+  if (::lseek(fd, 0, SEEK_SET) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+pid_t Spawn(const QString& program, const QStringList& arguments, int inFd, int outFd)
 {
   const QByteArray path = QFile::encodeName(program);
   std::vector<QByteArray> args{path};
@@ -50,7 +72,10 @@ pid_t Spawn(const QString& program, const QStringList& arguments, int outFd)
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  if (inFd >= 0)
+    posix_spawn_file_actions_adddup2(&actions, inFd, STDIN_FILENO);
+  else
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   // The helper gets no other descriptor of ours, whether or not it was opened close-on-exec.
@@ -97,15 +122,18 @@ bool Reap(pid_t pid, const QDeadlineTimer& deadline, int& status)
 } // namespace
 
 TChildResult RunChildProcess(const QString& program, const QStringList& arguments, qsizetype maxOutput,
-                             int timeoutMs)
+                             int timeoutMs, const QByteArray& input)
 {
   TChildResult result;
   const QDeadlineTimer deadline(timeoutMs);
+  TFd inFile(input.isEmpty() ? -1 : InputFile(input));
+  if (!input.isEmpty() && inFile.Get() < 0) return result;
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) return result;
   TFd readEnd(ends[0]), writeEnd(ends[1]);
-  const pid_t pid = Spawn(program, arguments, writeEnd.Get());
+  const pid_t pid = Spawn(program, arguments, inFile.Get(), writeEnd.Get());
   writeEnd.Close();
+  inFile.Close();
   if (pid < 0) return result;
   result.End = Collect(readEnd.Get(), maxOutput, deadline, result.Output);
   if (result.End != TChildEnd::Exited) ::kill(pid, SIGKILL);

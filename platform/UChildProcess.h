@@ -13,11 +13,12 @@ struct TChildResult {
   QByteArray Output;
 };
 
-// Runs a helper program on input nobody vouches for: standard input and error on /dev/null, standard
+// Runs a helper program on input nobody vouches for: standard input is the bytes of input (a file in
+// memory the program may seek in; /dev/null when there are none), standard error /dev/null, standard
 // output collected up to maxOutput bytes within timeoutMs; beyond either the program is killed.
 // Works from any thread and without an event loop.
 TChildResult RunChildProcess(const QString& program, const QStringList& arguments, qsizetype maxOutput,
-                             int timeoutMs);
+                             int timeoutMs, const QByteArray& input = QByteArray());
 
 // The folder of the running executable, where the program's helper programs lie; empty when unknown.
 QString ExecutableDir();

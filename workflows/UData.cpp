@@ -30,6 +30,7 @@
 #include "model/UHelperPub.h"
 #include "model/ULabelPrint.h"
 #include "model/UdmBar.h"
+#include "platform/UBoundedRead.h"
 #include "workflows/UDataGridModel.h"
 
 namespace {
@@ -528,7 +529,8 @@ void TFmData::Timer1Timer()
 {
   if (!FALabelPrint || !Check_AutoImport1->isChecked()) return;
   const QString file = FALabelPrint->FdataImportFile1;
-  if (file.isEmpty() || !QFileInfo::exists(file)) return;
+  // A pipe or device there would block or never end the read: only a plain file is imported.
+  if (!IsRegularFile(file)) return;
   const double modified = DateTimeToNum(QFileInfo(file).lastModified());
   if (modified == FALabelPrint->FdataLastModiDate1) return;
   // Stored first, so that a failing import is tried again only when the file changes again.

@@ -19,6 +19,9 @@
 
 namespace {
 
+// Imported text is held whole while it is split; a file past this is no table to import.
+constexpr qsizetype KMaxImportFile = qsizetype(2) << 30;
+
 bool IsIntegerField(const QString& name)
 {
   const int index = TDataTable::FieldIndex(name);
@@ -278,9 +281,7 @@ void ImportTextToDataSet(const QString& text, TRecordCursor& dataSet, const QStr
 void ImportTextFileToDataSet(const QString& fileName, TRecordCursor& dataSet, const QStringList& fieldNames,
                              const QString& separators, int firstLine)
 {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) throw EVantrelError(QStringLiteral("Cannot open file \"%1\"").arg(fileName));
-  const QString text = DecodeTextFile(file.readAll());
+  const QString text = DecodeTextFile(ReadPlainFile(fileName, KMaxImportFile));
   ImportTextToDataSet(text, dataSet, fieldNames, separators, firstLine);
 }
 

@@ -10,9 +10,11 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <minizip/zip.h>
+#include <zlib.h>
 #include <utility>
 #include <vector>
 
+#include "model/UZipText.h"
 #include "workflows/UCompoundFile.h"
 
 namespace hostile {
@@ -151,7 +153,8 @@ inline QByteArray XlsSharedStringPastRecord()
 }
 
 // Data-table streams that cannot end or are implausible: records of no fields over bytes that remain,
-// more fields than bytes, and a million and one records.
+// more fields than bytes, a million and one records, and 999,999 records of one null field each (a
+// byte per record that asks for a whole record in memory; zipped into a label it takes 1.5 KB).
 inline std::vector<std::pair<const char*, QByteArray>> ImplausibleDataTableStreams()
 {
   const QByteArray header = QByteArray::fromHex("566572" "8FC2F5285C8FFE3F");
@@ -160,7 +163,87 @@ inline std::vector<std::pair<const char*, QByteArray>> ImplausibleDataTableStrea
     {"no fields and record bytes", header + QByteArray::fromHex("00000000") + QByteArray(230, '\1')},
     {"more fields than bytes", header + QByteArray::fromHex("FFFFFF7F") + QByteArray(64, '\0')},
     {"a million and one records", header + oneTextField + QByteArray(1'000'001, '\0')},
+    {"999,999 null records", header + oneTextField + QByteArray(999'999, '\0')},
   };
+}
+
+// A PDF file of the given objects, numbered from 1 (the first is the catalog), with a true
+// cross-reference table.
+inline QByteArray Pdf(const std::vector<QByteArray>& objects)
+{
+  QByteArray pdf = "%PDF-1.4\n";
+  std::vector<qsizetype> offsets;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(pdf.size());
+    pdf += QByteArray::number(qulonglong(i + 1)) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const qsizetype xref = pdf.size();
+  pdf += "xref\n0 " + QByteArray::number(qulonglong(objects.size() + 1)) + "\n0000000000 65535 f \n";
+  for (const qsizetype offset : offsets)
+    pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+  return pdf + "trailer\n<< /Size " + QByteArray::number(qulonglong(objects.size() + 1)) +
+         " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+}
+
+inline QByteArray PdfStream(const QByteArray& dictionary, const QByteArray& data)
+{
+  return "<< " + dictionary + " /Length " + QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
+// A page tree whose node lists itself twice among its kids.
+inline QByteArray PdfLoopingPageTree()
+{
+  return Pdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [2 0 R 2 0 R] /Count 2 >>"});
+}
+
+// A page of 100 x 100 points whose content is the given object 4.
+inline QByteArray PdfPageWith(const QByteArray& content, const QByteArray& resources = "<< >>")
+{
+  return Pdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+              "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Resources " + resources + " /Contents 4 0 R >>",
+              content});
+}
+
+// A form drawn by the page that draws itself twice, from its own resources.
+inline QByteArray PdfSelfReferencingXObject()
+{
+  const QByteArray resources = "<< /XObject << /X 5 0 R >> >>";
+  return Pdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+              "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Resources " + resources + " /Contents 4 0 R >>",
+              PdfStream("", "/X Do"),
+              PdfStream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources " + resources,
+                        "0 0 1 1 re f /X Do /X Do")});
+}
+
+// Page content that inflates from about 3 MB to gibiBytes GiB of blanks: one deflate block of 1 MiB of
+// spaces, flushed so that it stands alone, repeated.
+inline QByteArray PdfFlateBomb(int gibiBytes)
+{
+  const QByteArray blanks(1 << 20, ' ');
+  z_stream zs{};
+  deflateInit2(&zs, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+  QByteArray block(4096, Qt::Uninitialized);
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(blanks.constData()));
+  zs.avail_in = uInt(blanks.size());
+  zs.next_out = reinterpret_cast<Bytef*>(block.data());
+  zs.avail_out = uInt(block.size());
+  deflate(&zs, Z_FULL_FLUSH);
+  block.truncate(block.size() - qsizetype(zs.avail_out));
+  deflateEnd(&zs);
+  const int blocks = gibiBytes << 10;
+  uLong adler = adler32(0, nullptr, 0);
+  const uLong oneBlock = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(blanks.constData()),
+                                 uInt(blanks.size()));
+  QByteArray data = QByteArray::fromHex("78DA");
+  data.reserve(block.size() * blocks + 16);
+  for (int i = 0; i < blocks; ++i) {
+    data += block;
+    adler = adler32_combine(adler, oneBlock, z_off_t(blanks.size()));
+  }
+  data += QByteArray::fromHex("0300");
+  for (int shift = 24; shift >= 0; shift -= 8)
+    data += char((adler >> shift) & 0xFF);
+  return PdfPageWith(PdfStream("/Filter /FlateDecode", data));
 }
 
 // A label file with the values of the given keys replaced, wherever they occur.
@@ -170,6 +253,38 @@ inline QString WithValues(QString labelFile, const std::vector<std::pair<QString
     labelFile.replace(QRegularExpression(QStringLiteral("<%1>[^<]*</%1>").arg(key)),
                       QStringLiteral("<%1>%2</%1>").arg(key, value));
   return labelFile;
+}
+
+// A label file whose stored data table is the given stream.
+inline QString WithTable(QString labelFile, const QByteArray& stream)
+{
+  static const QRegularExpression table(QStringLiteral("<Table1>.*</Table1>"),
+                                        QRegularExpression::DotMatchesEverythingOption);
+  labelFile.remove(table);
+  const QString stored = QStringLiteral("<Table1><RecNo>1</RecNo><Data>%1</Data></Table1>").arg(ZippedBase64(stream));
+  return labelFile.replace(QStringLiteral("</LablePrint>"), stored + QStringLiteral("</LablePrint>"));
+}
+
+// A label file whose texts show expression number depth of a chain in which each expression uses the
+// one before it twice.
+inline QString WithExpressionChain(QString labelFile, int depth)
+{
+  static const QRegularExpression exps(QStringLiteral("<ExpItems>.*</ExpItems>"),
+                                       QRegularExpression::DotMatchesEverythingOption);
+  const QString exp = QStringLiteral("<TLabelExp><Name>e%1</Name><CacuAction>CheckSum_Mod10</CacuAction>"
+                                     "<ParaA>%2</ParaA></TLabelExp>");
+  QString chain = exp.arg(0).arg(QStringLiteral("[#%p%#]"));
+  for (int k = 1; k <= depth; ++k)
+    chain += exp.arg(k).arg(QStringLiteral("[#?e%1?#][#?e%1?#]").arg(k - 1));
+  labelFile.replace(exps, QStringLiteral("<ExpItems>%1</ExpItems>").arg(chain));
+  return WithValues(labelFile, {{QStringLiteral("Text"), QStringLiteral("[#?e%1?#]").arg(depth)}});
+}
+
+// A label file whose parameters hold 1 MiB each and whose texts use one of them 40 times.
+inline QString WithParameterUsedOften(const QString& labelFile)
+{
+  return WithValues(labelFile, {{QStringLiteral("Value"), QString(1 << 20, u'x')},
+                                {QStringLiteral("Text"), QStringLiteral("[#%p%#]").repeated(40)}});
 }
 
 // The numbers of a label file that size its output, far beyond any label.

@@ -5,6 +5,7 @@
 #include "elements/ULabelBar2D.h"
 #include "elements/ULabelText.h"
 #include "model/UError.h"
+#include "model/ULabelPara.h"
 #include "model/ULabelPrint.h"
 #include "model/ULabelSN.h"
 
@@ -70,4 +71,24 @@ TEST(LabelFileLimits, AnElementValueOverOneMebibyteIsRefusedByName)
     EXPECT_TRUE(e.Message().contains("\"Text1\"")) << e.Message().toStdString();
   }
   EXPECT_NO_THROW(doc.LoadFromString(LabelFileWith({}, QString(1 << 20, u'x'))));
+}
+
+// A 1 MiB parameter used 40 times in one text: the label is refused, naming the element, as soon as
+// the value passes the limit; the same parameter used once opens.
+TEST(LabelFileLimits, AnExpandedValueOverOneMebibyteIsRefusedByName)
+{
+  RegisterElementClasses();
+  TLabelPrint source;
+  source.AddItem(std::make_unique<TLabelText>(&source))->SetText(QString("[#%p%#]").repeated(40));
+  source.Paras().push_back(std::make_unique<TLabelPara>("p", QString(1 << 20, u'x'), 0));
+  const QString file = source.SaveToString();
+  TLabelPrint doc;
+  try {
+    doc.LoadFromString(file);
+    FAIL() << "loaded";
+  } catch (const EVantrelError& e) {
+    EXPECT_EQ(e.Message(), "The value of the element \"Text1\" is longer than 1048576 characters");
+  }
+  EXPECT_NO_THROW(doc.LoadFromString(QString(file).replace(QString("[#%p%#]").repeated(40), "[#%p%#]")));
+  EXPECT_EQ(doc.Items().front()->TextValue().size(), 1 << 20);
 }

@@ -1,12 +1,18 @@
 #include <QBuffer>
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QtEndian>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include "HostileInputs.h"
 #include "TestSupport.h"
 #include "UFlatCell.h"
 #include "elements/UElementClasses.h"
@@ -21,6 +27,7 @@
 #include "model/ULabelItemClasses.h"
 #include "model/UXmlDocument.h"
 #include "model/UXmlNode.h"
+#include "platform/UChildProcess.h"
 #include "tests/barcode/Barcode2DDecode.h"
 #include "tests/model/URecordingPrinterDevice.h"
 
@@ -332,4 +339,121 @@ TEST_F(LabelPic, WhiteOfPdfPagesAndTurnedPicturesIsSeeThrough)
     EXPECT_EQ(gray(*image, 58, 20), 255) << "the unturned picture's white covers the block";
   }
   EXPECT_TRUE(design.save(QDir(BinDir()).filePath("../vantrel-see-through.png")));
+}
+
+// A picture or PDF path built from a parameter that names a device, a pipe or a file of endless bytes
+// that reports size 0 is the missing-picture case, found at once and without reading it.
+TEST_F(LabelPic, PathsToSpecialFilesAreMissingPictures)
+{
+  const QString fifo = Path("fifo.png");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  auto* pic = Add<TLabelPic>(QString());
+  auto* pdf = Add<TLabelPdf>(QString());
+  for (const QString& path : {QString("/proc/self/pagemap"), QString("/dev/zero"), fifo, QString(FDir.path())}) {
+    for (TLabelPicBase* item : std::initializer_list<TLabelPicBase*>{pic, pdf}) {
+      QElapsedTimer clock;
+      clock.start();
+      item->SetPathPara(path);
+      EXPECT_FALSE(item->CheckPicture()) << path.toStdString();
+      EXPECT_FALSE(item->HasContent()) << path.toStdString();
+      EXPECT_LT(clock.elapsed(), 5000) << path.toStdString();
+    }
+  }
+}
+
+// An SVG drawing in a label draws images held in the drawing itself, but never one it names by a path
+// of the machine (plain or packed as .svgz, in double or single quotes), and a pipe named there does
+// not hang the open; the stored drawing is written back as it was given.
+TEST_F(LabelPic, SvgImagesComeOnlyFromTheDrawing)
+{
+  const QString black = Write("black.png", Encoded(HalfBlack(2, 2).scaled(20, 20), "PNG"));
+  QImage allBlack(20, 20, QImage::Format_RGB32);
+  allBlack.fill(Qt::black);
+  const QString inlined = "data:image/png;base64," + QString::fromLatin1(Encoded(allBlack, "PNG").toBase64());
+  const QString fifo = Path("pipe.png");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString wrap = R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )"
+                       R"(width="40" height="20"><rect width="40" height="20" fill="white"/>%1</svg>)";
+  const struct {
+    const char* Name;
+    QString Image;
+    bool Dark;
+  } cases[] = {
+    {"data inside", QString(R"(<image x="0" y="0" width="40" height="20" xlink:href="%1"/>)").arg(inlined), true},
+    {"absolute path", QString(R"(<image x="0" y="0" width="40" height="20" xlink:href="%1"/>)").arg(black), false},
+    {"plain href", QString(R"(<image width="40" height="20" href='%1'></image>)").arg(black), false},
+    {"file url", QString(R"(<image width="40" height="20" xlink:href="file://%1"/>)").arg(black), false},
+    {"pipe", QString(R"(<image width="40" height="20" xlink:href="%1"/>)").arg(fifo), false},
+  };
+  for (const auto& c : cases) {
+    for (const bool packed : {false, true}) {
+      const QByteArray svg = wrap.arg(c.Image).toUtf8();
+      QByteArray gz;
+      if (packed) {
+        const QString tmp = Path("drawing");
+        WriteFileBytes(tmp, svg);
+        ASSERT_EQ(std::system(QString("gzip -f '%1'").arg(tmp).toUtf8().constData()), 0);
+        gz = ReadFileBytes(tmp + ".gz");
+      }
+      TLabelPic pic(&FDoc);
+      pic.SetRight(40_mm);
+      pic.SetBottom(20_mm);
+      pic.SetLeft(0_mm);
+      pic.SetTop(0_mm);
+      ASSERT_TRUE(pic.LoadImageFromFile(Write(packed ? "drawing.svgz" : "drawing.svg", packed ? gz : svg))) << c.Name;
+      pic.GenDesignBits(1);
+      const QImage& bits = pic.DesignBits();
+      ASSERT_FALSE(bits.isNull()) << c.Name;
+      EXPECT_EQ(qGray(bits.pixel(5, 10)) < 128, c.Dark) << c.Name << (packed ? " packed" : "");
+      if (!packed) {
+        TXmlDocument xml(QStringLiteral("Items"));
+        pic.Save2Node(xml.Root().NodeNew("TLabelPic"));
+        TLabelPic back(&FDoc);
+        back.Load4Node(xml.Root().FindNode("TLabelPic"));
+        EXPECT_EQ(back.GetSvgText().toUtf8(), svg) << c.Name;
+      }
+    }
+  }
+}
+
+// The PDF helper draws the first page with its transparency: the page's black half opaque, its
+// undrawn half see-through.
+TEST_F(LabelPic, PdfHelperKeepsTransparency)
+{
+  const TChildResult result =
+    RunChildProcess(BinDir() + "/vantrel-pdf", {"render", "20", "10"}, 1 << 20, 30000, PdfBytes(1));
+  ASSERT_EQ(result.End, TChildEnd::Exited);
+  ASSERT_EQ(result.ExitCode, 0);
+  ASSERT_EQ(result.Output.size(), 4 + 8 + 20 * 10 * 4 + 4);
+  auto pixel = [&](int x, int y) { return qFromLittleEndian<quint32>(result.Output.constData() + 12 + 4 * (y * 20 + x)); };
+  EXPECT_EQ(pixel(2, 5), 0xFF000000u);
+  EXPECT_EQ(qAlpha(pixel(17, 5)), 0);
+  const TChildResult usage = RunChildProcess(BinDir() + "/vantrel-pdf", {"render", "0", "10"}, 1 << 20, 30000, PdfBytes(1));
+  EXPECT_EQ(usage.ExitCode, 2);
+}
+
+// PDFs made to loop or grow without end while their page is read or drawn: each shows nothing (or at
+// most what it drew before the helper was stopped) in bounded time, and the program goes on.
+TEST_F(LabelPic, HostilePdfsShowNothingInBoundedTime)
+{
+  const struct {
+    const char* Name;
+    QByteArray Pdf;
+  } cases[] = {
+    {"looping page tree", hostile::PdfLoopingPageTree()},
+    {"self-referencing form", hostile::PdfSelfReferencingXObject()},
+    {"flate bomb", hostile::PdfFlateBomb(3)},
+  };
+  for (const auto& c : cases) {
+    QElapsedTimer clock;
+    clock.start();
+    TLabelPdf pdf(&FDoc);
+    pdf.SetRight(30_mm);
+    pdf.SetBottom(25_mm);
+    if (pdf.LoadImageFromData(c.Pdf, "pdf")) {
+      pdf.GenDesignBits(FDoc.DotsPerMM());
+      pdf.GenDesignBits(FDoc.DotsPerMM());  // a failed drawing is not tried again
+    }
+    EXPECT_LT(clock.elapsed(), 40000) << c.Name;
+  }
 }

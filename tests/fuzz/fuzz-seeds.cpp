@@ -2,7 +2,11 @@
 // Writes the corpora of every fuzz target: OUTDIR/<target>/seed/ made by our own writers, so that
 // the fuzzers start from well-formed input, and OUTDIR/<target>/regress/ with the inputs that once
 // crashed, froze or exhausted the program.
+#include <QBuffer>
 #include <QDir>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QFile>
 #include <cstdio>
 #include <exception>
@@ -117,6 +121,27 @@ void WorkbookSeeds(const QString& dir)
   Write(dir, "seed.csv", "a,b,c\r\n1,\"two\r\nlines\",3\r\n\xE4\xB8\xAD,5\t6\n");
 }
 
+// PDF documents of one and two pages, as our own PDF writer makes them.
+void PdfSeeds(const QString& dir)
+{
+  for (const int pages : {1, 2}) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QSizeF(100, 60), QPageSize::Point));
+    QPainter painter(&writer);
+    for (int page = 0; page < pages; ++page) {
+      if (page > 0)
+        writer.newPage();
+      painter.fillRect(QRectF(0, 0, 400, 100), Qt::black);
+      painter.drawText(QPointF(10, 200), QStringLiteral("Page %1 中文").arg(page + 1));
+    }
+    painter.end();
+    Write(dir, QStringLiteral("pages%1.pdf").arg(pages), bytes);
+  }
+}
+
 void EncoderSeeds(const QString& dir)
 {
   const char* texts[] = {"6901234567892", "ABC-123", "(01)09501101530003", "Hello, 中文!", "12345678901234567890"};
@@ -139,6 +164,8 @@ void Regressions(const QDir& out)
   Write(labels, "regress-huge-value.mpt", hostile::WithValues(label, {{"Text", QString((1 << 20) + 1, u'x')}}).toUtf8());
   Write(labels, "regress-many-tags.mpt",
         hostile::WithValues(label, {{"Text", QString::fromUtf8(hostile::TextOfManyTags(20000))}}).toUtf8());
+  Write(labels, "regress-expression-chain.mpt", hostile::WithExpressionChain(label, 24).toUtf8());
+  Write(labels, "regress-parameter-used-often.mpt", hostile::WithParameterUsedOften(label).toUtf8());
   TLabelPrint tall;
   tall.LoadFromString(label);
   for (const auto& item : tall.Items())
@@ -147,8 +174,11 @@ void Regressions(const QDir& out)
       item->SetBottom(TLength::FromMM(1'000'000));
     }
   Write(labels, "regress-kilometre-barcode.mpt", tall.SaveToString().toUtf8());
-  for (const auto& [name, stream] : hostile::ImplausibleDataTableStreams())
-    Write(out.filePath("data_table/regress"), QString::fromLatin1(name).replace(' ', '-') + ".bin", stream);
+  for (const auto& [name, stream] : hostile::ImplausibleDataTableStreams()) {
+    const QString file = QString::fromLatin1(name).replace(' ', '-').remove(',');
+    Write(out.filePath("data_table/regress"), file + ".bin", stream);
+    Write(labels, "regress-table-" + file + ".mpt", hostile::WithTable(label, stream).toUtf8());
+  }
   Write(out.filePath("encoders/regress"), "regress-long-code128.bin",
         QByteArray(1, static_cast<char>(TfrxBarcodeType::bcCode128)) + '\0' + QByteArray(20000, 'A'));
   const QString requests = out.filePath("print_request/regress");
@@ -156,6 +186,10 @@ void Regressions(const QDir& out)
   Write(requests, "regress-tags-in-value.json",
         R"({"FILE_NAME":"@LABEL@","P_p":")" + hostile::TextOfManyTags(20000).replace('\n', ' ') + "\"}");
   Write(out.filePath("tags/regress"), "regress-many-tags.txt", hostile::TextOfManyTags(20000) + Bytes("\0Pp1=x\nPp2=[#%p1%#]"));
+  const QString pdfs = out.filePath("pdf_page/regress");
+  Write(pdfs, "regress-looping-page-tree.pdf", hostile::PdfLoopingPageTree());
+  Write(pdfs, "regress-self-referencing-form.pdf", hostile::PdfSelfReferencingXObject());
+  Write(pdfs, "regress-flate-bomb.pdf", hostile::PdfFlateBomb(3));
   const QString books = out.filePath("workbook/regress");
   Write(books, "regress-rows-out-of-order.xlsx", hostile::XlsxRowsOutOfOrder());
   Write(books, "regress-huge-row.xlsx", hostile::XlsxHugeRow());
@@ -188,6 +222,7 @@ int main(int argc, char** argv)
     TagSeeds(out.filePath("tags/seed"));
     WorkbookSeeds(out.filePath("workbook/seed"));
     EncoderSeeds(out.filePath("encoders/seed"));
+    PdfSeeds(out.filePath("pdf_page/seed"));
     Regressions(out);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "fuzz-seeds: %s\n", e.what());

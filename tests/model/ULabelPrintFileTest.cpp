@@ -1,6 +1,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include "HostileInputs.h"
 #include "TestSupport.h"
 #include "UTestItem.h"
 #include "model/UDataTable.h"
@@ -281,10 +283,51 @@ TEST_F(TLabelFileTest, FailedLoadLeavesDocumentAndTableAsTheyWere)
   }
 }
 
-TEST_F(TLabelFileTest, MissingFileRaises)
+// A missing file, and a pipe or device given as the label (a pipe would block the open for ever),
+// raise at once.
+TEST_F(TLabelFileTest, MissingOrSpecialFileRaises)
 {
+  const QString fifo = Path("pipe.mpt");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const struct {
+    QString File;
+    QString Message;
+  } cases[] = {
+    {Path("none.mpt"), QString("Cannot open file \"%1\"").arg(Path("none.mpt"))},
+    {fifo, QString("\"%1\" is not a plain file").arg(fifo)},
+    {"/dev/zero", "\"/dev/zero\" is not a plain file"},
+  };
+  for (const auto& c : cases) {
+    TLabelPrint doc;
+    try {
+      doc.LoadFromFile(c.File);
+      ADD_FAILURE() << c.File.toStdString();
+    } catch (const EVantrelError& e) {
+      EXPECT_EQ(e.Message(), c.Message);
+    }
+  }
+}
+
+// A 1.5 KB label whose table declares 999,999 records of one null field is refused before any record
+// is kept; a table that our own writer stored with as many records as the bytes allow still loads.
+TEST_F(TLabelFileTest, TableRecordsMustBeHeldByTheirBytes)
+{
+  AddRows(ProcessDataTable(), 2);
+  for (const auto& [name, stream] : hostile::ImplausibleDataTableStreams()) {
+    const QString label = hostile::WithTable(Wrap("<Global/>"), stream);
+    TLabelPrint doc;
+    EXPECT_THROW(doc.LoadFromString(label), EVantrelError) << name;
+    EXPECT_EQ(ProcessDataTable().RecordCount(), 2) << name;
+  }
+  EXPECT_LT(hostile::WithTable(Wrap("<Global/>"), hostile::ImplausibleDataTableStreams().back().second).size(), 2000);
+  TDataTable big;
+  for (int i = 0; i < 150000; ++i) {
+    big.Append();
+    big.Post();
+  }
   TLabelPrint doc;
-  EXPECT_THROW(doc.LoadFromFile(Path("none.mpt")), EVantrelError);
+  doc.LoadFromString(hostile::WithTable(Wrap("<Global/>"), big.SaveToStream()));
+  EXPECT_EQ(ProcessDataTable().RecordCount(), 150000);
 }
 
 TEST_F(TLabelFileTest, EmptyTableStillStoresItsFields)

@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QUuid>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "TestSupport.h"
 #include "ULabelDrawTestItems.h"
@@ -712,3 +713,33 @@ TEST_F(PrintJobMariaDB, EachRecordIsWrittenBackAfterItsCopies)
 }
 
 } // namespace
+
+// A text-data file that is a device, a pipe, a link to a device or a file of endless bytes that reports
+// size 0: the label opens at once without its lines, and printing says what is wrong with the file.
+TEST_F(PrintJob, TextDataFileMustBeAPlainFileOfBoundedSize)
+{
+  const QString fifo = Path("fifo.txt");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString toZero = Path("zero.txt");
+  ASSERT_TRUE(QFile::link("/dev/urandom", toZero));
+  AddItem("[#T0T#]");
+  const struct {
+    QString File;
+    const char* Message;
+  } cases[] = {
+    {"/dev/zero", "is not a plain file"},
+    {fifo, "is not a plain file"},
+    {toZero, "is not a plain file"},
+    {"/proc/self/pagemap", "is larger than 64 MiB"},
+  };
+  for (const auto& c : cases) {
+    FDoc.LabelTxtData()->FileName = c.File;
+    TLabelPrint reopened;
+    TDataTable table;
+    reopened.SetDataTable(&table);
+    reopened.LoadFromString(FDoc.SaveToString());
+    EXPECT_TRUE(reopened.listTxtData.isEmpty()) << c.File.toStdString();
+    EXPECT_EQ(Message([&] { Print(1, 1); }), QString("\"%1\" %2").arg(c.File, c.Message)) << c.File.toStdString();
+    EXPECT_TRUE(FPrints.empty());
+  }
+}

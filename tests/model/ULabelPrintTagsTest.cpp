@@ -11,6 +11,7 @@
 #include "model/USqlFieldSource.h"
 #include "model/ULabelSaveItem.h"
 #include "model/ULabelTxtData.h"
+#include "model/UTagEngine.h"
 
 namespace {
 
@@ -387,4 +388,69 @@ TEST_F(TagEngine, OpenersCutByLineBreaksDoNotHideLaterTags)
     text += "[#%x\n";
   EXPECT_EQ(doc.GetTextValue(text + "[#%p%#]", false), text + "P");
   EXPECT_EQ(doc.GetTextValue("[#%a\n[#%p%#]%#]", false), "[#%a\nP%#]");
+}
+
+// Each expression is worked out once per text, however often the text and the expressions after it
+// use it: a chain of 24 expressions, each using the one before twice, reads its SQL column once.
+TEST_F(TagEngine, EachExpressionIsEvaluatedOncePerText)
+{
+  TFakeSql sql;
+  SetProcessSqlSource(&sql);
+  Exp("e0", "CheckSum_Mod10", "[#$name$#]1");
+  QString expected = CheckSum_Mod10("Bob1");
+  for (int k = 1; k <= 24; ++k) {
+    Exp(QString("e%1").arg(k), k % 2 ? "CheckSum_Mod10" : "TarnCheckSum", QString("[#?e%1?#][#?e%1?#]9").arg(k - 1));
+    expected = k % 2 ? CheckSum_Mod10(expected + expected + "9") : TarnCheckSum(expected + expected + "9");
+  }
+  EXPECT_EQ(doc.GetTextValue("[#?e24?#]-[#?e24?#]", false), expected + "-" + expected);
+  EXPECT_EQ(sql.Calls, 1);
+  EXPECT_EQ(doc.ExpItems().back()->Value, expected);
+  EXPECT_EQ(doc.ExpItems().back()->ParaA_Value.size(), 2 * doc.ExpItems()[23]->Value.size() + 1);
+  // The next text works it out anew, and so does each expression evaluated on its own.
+  EXPECT_EQ(doc.GetTextValue("[#?e24?#]", true), expected);
+  EXPECT_EQ(sql.Calls, 2);
+  EXPECT_EQ(doc.GetExpValue("e24", false), expected);
+  EXPECT_EQ(sql.Calls, 3);
+}
+
+// Expanded values are bounded as stored ones are: a value that would pass an element's limit is refused
+// before it is built, whether it comes from one large value used many times or from values that nest.
+TEST_F(TagEngine, ExpandedValuesBeyondTheElementLimitAreRefused)
+{
+  Para("big", QString(KMaxElementValue / 4, u'x'));
+  Para("n0", "ab");
+  for (int k = 1; k <= 40; ++k)
+    Para(QString("n%1").arg(k), QString("[#%n%1%#][#%n%1%#]").arg(k - 1));
+  QString nested;
+  for (int k = 40; k >= 0; --k)
+    nested += QString("[#%n%1%#]").arg(k);
+  Exp("e", "TarnEncode", "[#%big%#]");
+  const struct {
+    const char* Name;
+    QString Text;
+    bool Refused;
+  } cases[] = {
+    {"four times", QString("[#%big%#]").repeated(4), false},
+    {"five times", QString("[#%big%#]").repeated(5), true},
+    {"forty times", QString("[#%big%#]").repeated(40), true},
+    {"nested values", nested, true},
+    {"an expression forty times", QString("[#?e?#]").repeated(40), true},
+  };
+  for (const auto& c : cases) {
+    if (c.Refused) {
+      EXPECT_THROW(doc.GetTextValue(c.Text, false), ETagValueTooLong) << c.Name;
+    } else {
+      EXPECT_EQ(doc.GetTextValue(c.Text, false).size(), KMaxElementValue) << c.Name;
+    }
+  }
+  TLabelItem* text = AddAt(doc, 0_mm, 0_mm);
+  text->SetName("Big");
+  try {
+    text->SetText(cases[2].Text);
+    ADD_FAILURE() << "set";
+  } catch (const EVantrelError& e) {
+    EXPECT_EQ(e.Message(), QString("The value of the element \"Big\" is longer than %1 characters").arg(KMaxElementValue));
+  }
+  EXPECT_TRUE(text->TextValue().isEmpty());
+  EXPECT_THROW(doc.UpdateTextValue(), EVantrelError);
 }

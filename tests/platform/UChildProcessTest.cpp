@@ -55,3 +55,15 @@ TEST(ChildProcess, HelpersGetNoOtherDescriptor)
   ::close(fd);
   EXPECT_EQ(result.Output, "closed\n");
 }
+
+// Input reaches the helper as a file it can read and seek in; it gets nothing else of ours with it.
+TEST(ChildProcess, InputIsAFileInMemory)
+{
+  QByteArray input(300000, 'a');
+  input += "end";
+  const TChildResult tail = RunChildProcess("/bin/sh", {"-c", "tail -c 3; wc -c < /proc/self/fd/0"}, 1000, 10000, input);
+  EXPECT_EQ(tail.End, TChildEnd::Exited);
+  EXPECT_EQ(tail.Output, "end300003\n");
+  const TChildResult none = RunChildProcess("/bin/sh", {"-c", "wc -c"}, 1000, 10000);
+  EXPECT_EQ(none.Output.trimmed(), "0");
+}

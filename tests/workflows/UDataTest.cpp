@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "TestSupport.h"
 #include "USqlTestTable.h"
@@ -295,6 +296,22 @@ TEST_F(TDataWindowTest, AutoImportPicksUpAChangedFile)
   FWindow.Timer1Timer();
   EXPECT_EQ(Field1s(), QStringList({"three"}));
   EXPECT_EQ(FWindow.Model()->rowCount(), 1);
+}
+
+// A pipe or a device named as the import file is skipped at once: the timer never blocks the window.
+TEST_F(TDataWindowTest, AutoImportSkipsPipesAndDevices)
+{
+  const QString fifo = Path("pipe.csv");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString toZero = Path("zero.txt");
+  ASSERT_TRUE(QFile::link("/dev/zero", toZero));
+  FWindow.Check_AutoImport1->setChecked(true);
+  AddRecord("kept");
+  for (const QString& file : {fifo, toZero, QString("/dev/urandom")}) {
+    FDoc.FdataImportFile1 = file;
+    FWindow.Timer1Timer();
+    EXPECT_EQ(Field1s(), QStringList({"kept"})) << file.toStdString();
+  }
 }
 
 TEST_F(TDataWindowTest, AutoImportOfABadFileIsNotRepeated)

@@ -1,0 +1,60 @@
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/UBoundedRead.h"
+
+// Paths a label may name: only plain files are read, nothing blocks, and the limit counts the bytes
+// that really arrive, whatever size the file reports.
+TEST(BoundedRead, ReadsOnlyPlainFilesWithinTheLimit)
+{
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString plain = dir.filePath("plain.txt");
+  QFile file(plain);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_EQ(file.write(QByteArray(100, 'a')), 100);
+  file.close();
+  const QString fifo = dir.filePath("fifo");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString toZero = dir.filePath("zero.txt");
+  ASSERT_TRUE(QFile::link("/dev/zero", toZero));
+  const QString toPlain = dir.filePath("link.txt");
+  ASSERT_TRUE(QFile::link(plain, toPlain));
+  const QString empty = dir.filePath("empty.txt");
+  ASSERT_TRUE(QFile(empty).open(QIODevice::WriteOnly));
+
+  const struct {
+    QString Path;
+    qsizetype Max;
+    TFileReadEnd End;
+    qsizetype Size;
+    bool Regular;
+  } cases[] = {
+    {plain, 100, TFileReadEnd::Read, 100, true},
+    {plain, 99, TFileReadEnd::TooLarge, 0, true},
+    {toPlain, 1000, TFileReadEnd::Read, 100, true},
+    {empty, 10, TFileReadEnd::Read, 0, true},
+    {"/dev/zero", 1 << 20, TFileReadEnd::NotRegular, 0, false},
+    {"/dev/urandom", 1 << 20, TFileReadEnd::NotRegular, 0, false},
+    {toZero, 1 << 20, TFileReadEnd::NotRegular, 0, false},
+    {fifo, 1 << 20, TFileReadEnd::NotRegular, 0, false},
+    {dir.path(), 1 << 20, TFileReadEnd::NotRegular, 0, false},
+    // Reports size 0 and holds 8 bytes for every page of the address space.
+    {"/proc/self/pagemap", 1 << 20, TFileReadEnd::TooLarge, 0, true},
+    {dir.filePath("missing"), 10, TFileReadEnd::CannotOpen, 0, false},
+    {QString(), 10, TFileReadEnd::CannotOpen, 0, false},
+  };
+  for (const auto& c : cases) {
+    QElapsedTimer clock;
+    clock.start();
+    const TFileRead read = ReadRegularFile(c.Path, c.Max);
+    EXPECT_EQ(read.End, c.End) << c.Path.toStdString();
+    EXPECT_EQ(read.Bytes.size(), c.Size) << c.Path.toStdString();
+    EXPECT_EQ(IsRegularFile(c.Path), c.Regular) << c.Path.toStdString();
+    EXPECT_LT(clock.elapsed(), 5000) << c.Path.toStdString();
+  }
+}
