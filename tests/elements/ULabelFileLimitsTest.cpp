@@ -62,7 +62,8 @@ TEST(LabelFileLimits, ValuesWithinTheRangesStayAsWritten)
 
 TEST(LabelFileLimits, AnElementValueOverOneMebibyteIsRefusedByName)
 {
-  const QString file = LabelFileWith({}, QString((1 << 20) + 1, u'x'));
+  // Written into the file: the designer itself refuses such a value.
+  const QString file = LabelFileWith({{"Text", QString((1 << 20) + 1, u'x')}});
   TLabelPrint doc;
   try {
     doc.LoadFromString(file);
