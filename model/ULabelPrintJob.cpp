@@ -117,25 +117,20 @@ QString JobTitle(const QString& prefix)
   return prefix + FormatDateTime(QStringLiteral("yymmddhhnnsszzz"), QDateTime::currentDateTime());
 }
 
-// Brings positions and serials back however a preview ends.
-class TPositionGuard {
+// Where a job or preview started: its source positions, brought back with the serials.
+class TJobStart {
 public:
-  TPositionGuard(TLabelPrint& doc, bool IsData, bool IsSqlData, bool IsTxtData)
+  TJobStart(TLabelPrint& doc, bool IsData, bool IsSqlData, bool IsTxtData)
     : FDoc(doc), FIsData(IsData), FIsSqlData(IsSqlData), FIsTxtData(IsTxtData)
   {
     FDoc.SaveCurPrintPos(FPosData, FPosDataSql);
   }
-  ~TPositionGuard()
+
+  void Restore()
   {
-    try {
-      FDoc.LoadSNs();
-      FDoc.LoadCurPrintPos(FIsData, FIsSqlData, FIsTxtData, FPosData, FPosDataSql);
-    } catch (const EVantrelError&) {
-      // A source that failed while the preview ran keeps its place; the preview's error stands.
-    }
+    FDoc.LoadSNs();
+    FDoc.LoadCurPrintPos(FIsData, FIsSqlData, FIsTxtData, FPosData, FPosDataSql);
   }
-  TPositionGuard(const TPositionGuard&) = delete;
-  TPositionGuard& operator=(const TPositionGuard&) = delete;
 
 private:
   TLabelPrint& FDoc;
@@ -146,15 +141,36 @@ private:
   int FPosDataSql{0};
 };
 
+// Brings positions and serials back however a preview ends.
+class TPositionGuard {
+public:
+  TPositionGuard(TLabelPrint& doc, bool IsData, bool IsSqlData, bool IsTxtData)
+    : FStart(doc, IsData, IsSqlData, IsTxtData)
+  {
+  }
+  ~TPositionGuard()
+  {
+    try {
+      FStart.Restore();
+    } catch (const EVantrelError&) {
+      // A source that failed while the preview ran keeps its place; the preview's error stands.
+    }
+  }
+  TPositionGuard(const TPositionGuard&) = delete;
+  TPositionGuard& operator=(const TPositionGuard&) = delete;
+
+private:
+  TJobStart FStart;
+};
+
 // What a job marks as printed, made permanent only once the printer took the job: data-table marks are
 // undone on failure, SQL write-backs wait for the printer, print-record rows stay in a transaction,
 // and serials and source positions go back to where the job started.
 class TJobMarks {
 public:
   TJobMarks(TLabelPrint& doc, bool IsData, bool IsSqlData, bool IsTxtData)
-    : FDoc(doc), FIsData(IsData), FIsSqlData(IsSqlData), FIsTxtData(IsTxtData)
+    : FDoc(doc), FIsData(IsData), FIsSqlData(IsSqlData), FStart(doc, IsData, IsSqlData, IsTxtData)
   {
-    FDoc.SaveCurPrintPos(FPosData, FPosDataSql);
   }
 
   void BeginRows()
@@ -208,8 +224,7 @@ public:
         }
       });
     }
-    FDoc.LoadSNs();
-    FDoc.LoadCurPrintPos(FIsData, FIsSqlData, FIsTxtData, FPosData, FPosDataSql);
+    FStart.Restore();
   }
 
 private:
@@ -222,9 +237,7 @@ private:
   TLabelPrint& FDoc;
   bool FIsData;
   bool FIsSqlData;
-  bool FIsTxtData;
-  int FPosData{0};
-  int FPosDataSql{0};
+  TJobStart FStart;
   std::vector<TDataMark> FDataMarks;
   QList<int> FSqlWrites;
   QSqlDatabase FRows;

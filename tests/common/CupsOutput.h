@@ -10,6 +10,7 @@
 #include <QTransform>
 #include <algorithm>
 #include <cups/cups.h>
+#include <gtest/gtest.h>
 #include <vector>
 
 // One page that a CUPS queue wrote: its size in millimetres and its pixels at 300 dpi.
@@ -108,4 +109,25 @@ inline bool DarkOnLabel(const TCupsPage& page, int turn, double xMM, double yMM)
   const double d = 300 / 25.4;
   const QPoint p(int(xMM * d), int(yMM * d));
   return upright.valid(p) && qGray(upright.pixel(p)) < 128;
+}
+
+// The job and each of its pages come at the label's size (turned with the sheet), unscaled: CUPS and the
+// driver keep sizes in whole points, and the test label's block 2 to 6 mm in from its bottom-right corner
+// stays in place.
+inline void ExpectPagesAtLabelSize(const std::vector<TCupsPage>& pages, const QString& queue, int turn, double width,
+                                   double height)
+{
+  const QSizeF label = turn % 2 ? QSizeF(height, width) : QSizeF(width, height);
+  const QSizeF media = CustomMediaMM(NewestJobAttribute(queue, "media"));
+  EXPECT_NEAR(media.width(), label.width(), 0.36);
+  EXPECT_NEAR(media.height(), label.height(), 0.36);
+  EXPECT_EQ(NewestJobAttribute(queue, "print-scaling"), "none");
+  for (size_t i = 0; i < pages.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(pages[i].SizeMM.width(), label.width(), 0.36);
+    EXPECT_NEAR(pages[i].SizeMM.height(), label.height(), 0.36);
+    EXPECT_TRUE(DarkOnLabel(pages[i], turn, width - 4, height - 4)) << "the block stays in place";
+    EXPECT_FALSE(DarkOnLabel(pages[i], turn, width - 1, height - 1));
+    EXPECT_FALSE(DarkOnLabel(pages[i], turn, width - 7, height - 7));
+  }
 }

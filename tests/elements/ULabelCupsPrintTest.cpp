@@ -89,20 +89,8 @@ TEST_F(CupsPrint, EverySizeArrivesAtTheLabelsSizeWithTheCopiesOfEachRecordTogeth
     ASSERT_TRUE(AwaitCupsOutput(FLabel->FPrinterName, output));
     const std::vector<TCupsPage> pages = ReadCupsPages(output, FDir.path(), name);
     ASSERT_EQ(pages.size(), size_t(c.Copies * c.Records));
-    const QSizeF label = c.Turn % 2 ? QSizeF(c.Height, c.Width) : QSizeF(c.Width, c.Height);
-    // CUPS keeps the size in whole points.
-    const QSizeF media = CustomMediaMM(NewestJobAttribute(FLabel->FPrinterName, "media"));
-    EXPECT_NEAR(media.width(), label.width(), 0.36);
-    EXPECT_NEAR(media.height(), label.height(), 0.36);
-    EXPECT_EQ(NewestJobAttribute(FLabel->FPrinterName, "print-scaling"), "none");
+    ExpectPagesAtLabelSize(pages, FLabel->FPrinterName, c.Turn, c.Width, c.Height);
     for (size_t i = 0; i < pages.size(); ++i) {
-      SCOPED_TRACE(i);
-      // The driver sets page sizes in whole points.
-      EXPECT_NEAR(pages[i].SizeMM.width(), label.width(), 0.36);
-      EXPECT_NEAR(pages[i].SizeMM.height(), label.height(), 0.36);
-      EXPECT_TRUE(DarkOnLabel(pages[i], c.Turn, c.Width - 4, c.Height - 4)) << "the block stays in place";
-      EXPECT_FALSE(DarkOnLabel(pages[i], c.Turn, c.Width - 1, c.Height - 1));
-      EXPECT_FALSE(DarkOnLabel(pages[i], c.Turn, c.Width - 7, c.Height - 7));
       reads.emplace_back("ZXingReader", QStringList{"-format", "QRCode", pages[i].Png});
       expected.push_back(QString("Lot %1").arg(i / c.Copies + 1).toUtf8());
     }

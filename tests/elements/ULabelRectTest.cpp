@@ -272,7 +272,8 @@ TEST_F(ULabelRectTest, DashDotStartsItsPatternAtEveryCorner)
     EXPECT_GE(firstRun(box.topRight(), {0, 1}), 5 * w / 2) << "right side from the top-right corner";
     EXPECT_GE(firstRun(box.bottomRight(), {-1, 0}), 5 * w / 2) << "bottom side from the bottom-right corner";
     EXPECT_GE(firstRun(box.bottomLeft(), {0, -1}), 5 * w / 2) << "left side from the bottom-left corner";
-    if (dpi == 300)
+    if (dpi == 300) {
       EXPECT_TRUE(cell.Image().save(QDir(BinDir()).filePath("../vantrel-dash-dot-corners.png")));
+    }
   }
 }

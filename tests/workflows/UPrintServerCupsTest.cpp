@@ -123,20 +123,8 @@ TEST_F(PrintServerCups, EverySizeArrivesAtTheLabelsSize)
     ASSERT_TRUE(AwaitCupsOutput(queue, output));
     const std::vector<TCupsPage> pages = ReadCupsPages(output, FDir.path(), name);
     ASSERT_EQ(pages.size(), size_t(2 * c.Copies));
-    const QSizeF label = c.Turn % 2 ? QSizeF(c.Height, c.Width) : QSizeF(c.Width, c.Height);
-    // CUPS keeps the size in whole points.
-    const QSizeF media = CustomMediaMM(NewestJobAttribute(queue, "media"));
-    EXPECT_NEAR(media.width(), label.width(), 0.36);
-    EXPECT_NEAR(media.height(), label.height(), 0.36);
-    EXPECT_EQ(NewestJobAttribute(queue, "print-scaling"), "none");
+    ExpectPagesAtLabelSize(pages, queue, c.Turn, c.Width, c.Height);
     for (size_t i = 0; i < pages.size(); ++i) {
-      SCOPED_TRACE(i);
-      // The driver sets page sizes in whole points.
-      EXPECT_NEAR(pages[i].SizeMM.width(), label.width(), 0.36);
-      EXPECT_NEAR(pages[i].SizeMM.height(), label.height(), 0.36);
-      EXPECT_TRUE(DarkOnLabel(pages[i], c.Turn, c.Width - 4, c.Height - 4)) << "the block stays in place";
-      EXPECT_FALSE(DarkOnLabel(pages[i], c.Turn, c.Width - 1, c.Height - 1));
-      EXPECT_FALSE(DarkOnLabel(pages[i], c.Turn, c.Width - 7, c.Height - 7));
       reads.emplace_back("ZXingReader", QStringList{"-format", "QRCode", pages[i].Png});
       const size_t record = i / c.Copies;
       expected.push_back(QString("%1-%2").arg(record == 0 ? "X" : "Y").arg(record + 1, 5, 10, QChar('0')).toUtf8());
