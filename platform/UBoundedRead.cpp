@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/statfs.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,12 +53,22 @@ TFileReadEnd ReadAllCapped(int fd, qsizetype sizeHint, qsizetype maxBytes, QByte
   return TFileReadEnd::Read;
 }
 
+// The kernel's own files (/proc, /sys) call themselves plain but report no size and may yield
+// endless bytes: they count as special files, as does a file whose file system cannot be told.
+bool OnKernelFileSystem(int statfsResult, const struct statfs& fs)
+{
+  return statfsResult != 0 || fs.f_type == PROC_SUPER_MAGIC || fs.f_type == SYSFS_MAGIC;
+}
+
 } // namespace
 
 bool IsRegularFile(const QString& path)
 {
   struct stat info {};
-  return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+  struct statfs fs {};
+  const QByteArray name = QFile::encodeName(path);
+  return !path.isEmpty() && ::stat(name.constData(), &info) == 0 && S_ISREG(info.st_mode) &&
+         !OnKernelFileSystem(::statfs(name.constData(), &fs), fs);
 }
 
 TFileRead ReadRegularFile(const QString& path, qsizetype maxBytes)
@@ -75,7 +87,8 @@ TFileRead ReadRegularFile(const QString& path, qsizetype maxBytes)
   const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return result;
   const TFdCloser closer(fd);
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  struct statfs fs {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || OnKernelFileSystem(::fstatfs(fd, &fs), fs)) {
     result.End = TFileReadEnd::NotRegular;
     return result;
   }

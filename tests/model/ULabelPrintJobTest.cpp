@@ -730,7 +730,7 @@ TEST_F(PrintJob, TextDataFileMustBeAPlainFileOfBoundedSize)
     {"/dev/zero", "is not a plain file"},
     {fifo, "is not a plain file"},
     {toZero, "is not a plain file"},
-    {"/proc/self/pagemap", "is larger than 64 MiB"},
+    {"/proc/self/pagemap", "is not a plain file"},
   };
   for (const auto& c : cases) {
     FDoc.LabelTxtData()->FileName = c.File;

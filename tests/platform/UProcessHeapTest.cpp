@@ -9,6 +9,9 @@
 // from mappings of its own nor handed back to the system when freed.
 TEST(UProcessHeapTest, FreedPageBuffersStayInTheHeap)
 {
+#ifdef VANTREL_SANITIZE
+  GTEST_SKIP() << "the sanitizer's allocator replaces the C library's heap";
+#endif
   KeepHeapAcrossPages();
   const struct mallinfo2 before = mallinfo2();
   {
