@@ -19,6 +19,7 @@
 #include <cups/cups.h>
 #include <csignal>
 
+#include "model/UError.h"
 #include "platform/UProgramDir.h"
 
 void TProgramDirTest::SetUp()
@@ -92,6 +93,16 @@ void WriteFileBytes(const QString& path, const QByteArray& bytes)
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
   f.write(bytes);
+}
+
+QString ThrownMessage(const std::function<void()>& action)
+{
+  try {
+    action();
+  } catch (const EVantrelError& e) {
+    return e.Message();
+  }
+  return "no error";
 }
 
 QString BinDir()

@@ -47,6 +47,9 @@ private:
   void (*FOldHandler)(int){nullptr};
 };
 
+// The message of the error the action raises; "no error" when it raises none.
+QString ThrownMessage(const std::function<void()>& action);
+
 // Folder of the executables and test tools (build/bin).
 QString BinDir();
 

@@ -12,7 +12,6 @@
 #include "elements/ULabelBar2D.h"
 #include "elements/ULabelText.h"
 #include "model/UDataTable.h"
-#include "model/UError.h"
 #include "model/ULabelPrint.h"
 #include "tests/barcode/Barcode2DDecode.h"
 #include "tests/model/URecordingPrinterDevice.h"
@@ -94,16 +93,6 @@ int InkIn(const QImage& label, const QRectF& mm, double d)
 int Dots(int mm, int dpi)
 {
   return static_cast<int>(std::nearbyint(mm * dpi / 25.4));
-}
-
-QString Message(const std::function<void()>& action)
-{
-  try {
-    action();
-  } catch (const EVantrelError& e) {
-    return e.Message();
-  }
-  return "no error";
 }
 
 class PrintJobElements : public TProgramDirTest {
@@ -236,7 +225,7 @@ TEST_F(PrintJobElements, ALinearBarcodeThatCannotEncodeItsRecordStopsTheJob)
       Place(doc, std::make_unique<TLabelBar2D>(&doc), KQRArea, "[#(field2)#]");
     });
     const bool refused = c.Pages < 2;
-    EXPECT_EQ(Message([&] { Print(1, 2); }), refused ? "条码内容错误" : "no error");
+    EXPECT_EQ(ThrownMessage([&] { Print(1, 2); }), refused ? "条码内容错误" : "no error");
     EXPECT_EQ(FDevice.Begun, c.Begun);
     EXPECT_EQ(FDevice.Pages.size(), c.Pages);
     EXPECT_EQ(FDevice.Ended, c.Begun);
@@ -246,6 +235,6 @@ TEST_F(PrintJobElements, ALinearBarcodeThatCannotEncodeItsRecordStopsTheJob)
     // The preview of the first page refuses the same first record.
     FTable.First();
     QImage preview;
-    EXPECT_EQ(Message([&] { FDoc.Preview(1, 2, preview, 0); }), c.Begun == 0 ? "条码内容错误" : "no error");
+    EXPECT_EQ(ThrownMessage([&] { FDoc.Preview(1, 2, preview, 0); }), c.Begun == 0 ? "条码内容错误" : "no error");
   }
 }

@@ -11,7 +11,6 @@
 #include "ULabelDrawTestItems.h"
 #include "URecordingPrinterDevice.h"
 #include "model/UDataTable.h"
-#include "model/UError.h"
 #include "model/ULabelCheck.h"
 #include "model/ULabelPara.h"
 #include "model/ULabelPrint.h"
@@ -75,16 +74,6 @@ private:
 
   std::vector<TCellPrint>& FLog;
 };
-
-QString Message(const std::function<void()>& action)
-{
-  try {
-    action();
-  } catch (const EVantrelError& e) {
-    return e.Message();
-  }
-  return "no error";
-}
 
 class PrintJob : public TProgramDirTest {
 protected:
@@ -298,7 +287,7 @@ TEST_F(PrintJob, SerialsEndTheRunAtTheirLastValue)
 
   // Already past its last value: refused before the printer is touched.
   const int begun = FDevice.Begun;
-  EXPECT_EQ(Message([&] { Print(1, 1); }), "序列号已到达终点");
+  EXPECT_EQ(ThrownMessage([&] { Print(1, 1); }), "序列号已到达终点");
   EXPECT_EQ(FDevice.Begun, begun);
 }
 
@@ -306,7 +295,7 @@ TEST_F(PrintJob, PrintAllNeedsASourceThatEnds)
 {
   AddItem("[#&No&#]");
   AddSN("No", "1", "5", 1);
-  EXPECT_TRUE(Message([&] { Print(1, 1, false, true); }).startsWith("全部打印"));
+  EXPECT_TRUE(ThrownMessage([&] { Print(1, 1, false, true); }).startsWith("全部打印"));
   EXPECT_EQ(FDevice.Begun, 0);
   Print(1, 7);
   EXPECT_EQ(Values(), QStringList({"001", "002", "003", "004", "005", "001", "002"}));
@@ -360,7 +349,7 @@ TEST_F(PrintJob, NamedPrinterMustBeInstalled)
   AddItem("x");
   FDoc.FIsDefPrinter = false;
   FDoc.FPrinterName = "Nowhere";
-  EXPECT_EQ(Message([&] { Print(1, 1); }), "指定的打印机不存在");
+  EXPECT_EQ(ThrownMessage([&] { Print(1, 1); }), "指定的打印机不存在");
   FDevice.Names = QStringList{"Label300", "Nowhere"};
   Print(1, 1);
   EXPECT_EQ(FDevice.Selected, "Nowhere");
@@ -377,7 +366,7 @@ TEST_F(PrintJob, ChecksRunBeforeTheFirstRecordAndBeforeEachCell)
   check.MinV = "1";
   check.MaxV = "2";
   AddRows(2, "long");
-  EXPECT_EQ(Message([&] { Print(1, 2); }), "Short Fail");
+  EXPECT_EQ(ThrownMessage([&] { Print(1, 2); }), "Short Fail");
   EXPECT_EQ(FDevice.Begun, 0);
 
   // A later record fails: the pages so far are ended, the printed records stay marked.
@@ -387,7 +376,7 @@ TEST_F(PrintJob, ChecksRunBeforeTheFirstRecordAndBeforeEachCell)
   FTable.SetFieldValue("field1", "bad");
   FTable.Post();
   FTable.First();
-  EXPECT_EQ(Message([&] { Print(1, 3); }), "Short Fail");
+  EXPECT_EQ(ThrownMessage([&] { Print(1, 3); }), "Short Fail");
   EXPECT_EQ(FPrints.size(), 2u);
   EXPECT_EQ(FDevice.Ended, 1);
   EXPECT_FALSE(FDevice.Aborted);
@@ -406,13 +395,13 @@ TEST_F(PrintJob, PrintOnceAndBarcodeContentAreCheckedPerRecord)
   FTable.SetFieldValue("print_cnt", 1);
   FTable.Post();
   FTable.First();
-  EXPECT_EQ(Message([&] { Print(1, 3); }), "该笔记录已打印");
+  EXPECT_EQ(ThrownMessage([&] { Print(1, 3); }), "该笔记录已打印");
   EXPECT_EQ(FPrints.size(), 1u);
   EXPECT_EQ(FDevice.Ended, 1);
 
   FDoc.FDataPrintOnce1 = 0;
   item->SetText("BAD[#(field1)#]");
-  EXPECT_EQ(Message([&] { Print(1, 3); }), "条码内容错误");
+  EXPECT_EQ(ThrownMessage([&] { Print(1, 3); }), "条码内容错误");
 }
 
 TEST_F(PrintJob, PrinterFailureIsAFailure)
@@ -420,11 +409,11 @@ TEST_F(PrintJob, PrinterFailureIsAFailure)
   AddItem("[#(field1)#]");
   AddRows(2);
   FDevice.FailEnd = true;
-  EXPECT_TRUE(Message([&] { Print(1, 2); }).startsWith("打印机出错"));
+  EXPECT_TRUE(ThrownMessage([&] { Print(1, 2); }).startsWith("打印机出错"));
   FDevice.FailEnd = false;
   FDevice.FailNewPage = true;
   FTable.First();
-  EXPECT_TRUE(Message([&] { Print(1, 2); }).startsWith("打印机出错"));
+  EXPECT_TRUE(ThrownMessage([&] { Print(1, 2); }).startsWith("打印机出错"));
 }
 
 // Marks stand only for what the printer took: a document the printer refused leaves no print count,
@@ -442,7 +431,7 @@ TEST_F(PrintJob, MarksStayOnlyForWhatThePrinterTook)
   FDoc.SaveItems().push_back(std::make_unique<TLabelSaveItem>("SN_200", "Code", "[#(field1)#]"));
   FTable.SetRecNo(3);
   FDevice.FailEnd = true;
-  const QString refused = Message([&] { Print(1, 3, false, true); });
+  const QString refused = ThrownMessage([&] { Print(1, 3, false, true); });
   EXPECT_TRUE(refused.startsWith("打印机出错")) << refused.toStdString();
   EXPECT_TRUE(refused.endsWith("已送到打印机的标签数: 0")) << refused.toStdString();
   EXPECT_EQ(FPrints.size(), 3u);
@@ -463,7 +452,7 @@ TEST_F(PrintJob, MarksStayOnlyForWhatThePrinterTook)
   FTable.Post();
   FTable.SetRecNo(2);
   FDoc.FDataPrintPos1 = 1;
-  EXPECT_EQ(Message([&] { Print(1, 2); }), "不能重复打印,(Code:r2)");
+  EXPECT_EQ(ThrownMessage([&] { Print(1, 2); }), "不能重复打印,(Code:r2)");
   EXPECT_EQ(RowCount("LabelLog"), 1);
   EXPECT_EQ(FDoc.SNs().front()->ValueCur, "8");
   FTable.SetRecNo(2);
@@ -489,14 +478,14 @@ TEST_F(PrintJob, SaveItemsStoreOneRowPerCellAndRefuseARepeatedCode)
   // The same code twice: the copies of one record collide at the second cell and the job stops.
   FDoc.SaveItems().push_back(std::make_unique<TLabelSaveItem>("SN_200", "序号", "[#&No&#]"));
   FPrints.clear();
-  EXPECT_EQ(Message([&] { Print(3, 1); }), "不能重复打印,(序号:008)");
+  EXPECT_EQ(ThrownMessage([&] { Print(3, 1); }), "不能重复打印,(序号:008)");
   EXPECT_EQ(FPrints.size(), 1u);
   EXPECT_FALSE(FDevice.Aborted);
 
   // Printed before: the first cell fails and the printer job is aborted, nothing printed.
   FDoc.SNs().front()->ValueCur = "8";
   FPrints.clear();
-  EXPECT_EQ(Message([&] { Print(1, 1); }), "不能重复打印,(序号:008)");
+  EXPECT_EQ(ThrownMessage([&] { Print(1, 1); }), "不能重复打印,(序号:008)");
   EXPECT_TRUE(FPrints.empty());
   EXPECT_TRUE(FDevice.Aborted);
 }
@@ -507,7 +496,7 @@ TEST_F(PrintJob, SaveTableNameMustBeAPlainIdentifier)
   FDoc.SaveItems().push_back(std::make_unique<TLabelSaveItem>("FIELD_50_01", "c", "v"));
   for (const QString name : {"a b", "1abc", "t;drop", "x\"y"}) {
     FDoc.FSaveTableName = name;
-    EXPECT_TRUE(Message([&] { Print(1, 1); }).startsWith("保存表名")) << name.toStdString();
+    EXPECT_TRUE(ThrownMessage([&] { Print(1, 1); }).startsWith("保存表名")) << name.toStdString();
   }
   EXPECT_EQ(FDevice.Begun, 0);
   // Save items without a table name store nothing.
@@ -544,10 +533,10 @@ TEST_F(PrintJob, TextSourcePrintedToItsEndIsRefusedEvenWithASerial)
   FDoc.LabelTxtData()->CurPos = 3;
   AddItem("[#T0T#][#&No&#]");
   AddSN("No", "1", "999");
-  EXPECT_EQ(Message([&] { Print(1, 2); }), "数据已全部打印, 请确认");
+  EXPECT_EQ(ThrownMessage([&] { Print(1, 2); }), "数据已全部打印, 请确认");
   EXPECT_EQ(FDevice.Begun, 0);
   QImage bit;
-  EXPECT_EQ(Message([&] { FDoc.Preview(1, 2, bit, 0); }), "数据已全部打印, 请确认");
+  EXPECT_EQ(ThrownMessage([&] { FDoc.Preview(1, 2, bit, 0); }), "数据已全部打印, 请确认");
   EXPECT_EQ(FDoc.LabelTxtData()->CurPos, 3);
   EXPECT_EQ(FDoc.SNs().front()->ValueCur, "1");
 }
@@ -561,12 +550,12 @@ TEST_F(PrintJob, PrinterAndStoreMessagesFollowTheLanguageFile)
   AddItem("[#(field1)#]");
   AddRows(2);
   FDevice.FailEnd = true;
-  const QString printerError = Message([&] { Print(1, 2); });
+  const QString printerError = ThrownMessage([&] { Print(1, 2); });
   FDevice.FailEnd = false;
   FDoc.SaveItems().push_back(std::make_unique<TLabelSaveItem>("FIELD_50_01", "c", "x"));
   FDoc.FSaveTableName = "1bad";
   FTable.First();
-  const QString tableError = Message([&] { Print(1, 1); });
+  const QString tableError = ThrownMessage([&] { Print(1, 1); });
   gLang = nullptr;
   EXPECT_TRUE(printerError.startsWith("Printer error, printing not finished: ")) << printerError.toStdString();
   EXPECT_TRUE(tableError.startsWith("The save table name")) << tableError.toStdString();
@@ -739,7 +728,7 @@ TEST_F(PrintJob, TextDataFileMustBeAPlainFileOfBoundedSize)
     reopened.SetDataTable(&table);
     reopened.LoadFromString(FDoc.SaveToString());
     EXPECT_TRUE(reopened.listTxtData.isEmpty()) << c.File.toStdString();
-    EXPECT_EQ(Message([&] { Print(1, 1); }), QString("\"%1\" %2").arg(c.File, c.Message)) << c.File.toStdString();
+    EXPECT_EQ(ThrownMessage([&] { Print(1, 1); }), QString("\"%1\" %2").arg(c.File, c.Message)) << c.File.toStdString();
     EXPECT_TRUE(FPrints.empty());
   }
 }

@@ -6,7 +6,6 @@
 #include <QRegularExpression>
 #include <cmath>
 #include <csignal>
-#include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -14,7 +13,6 @@
 #include "TestSupport.h"
 #include "ULabelDrawTestItems.h"
 #include "model/UDataTable.h"
-#include "model/UError.h"
 #include "model/ULabelPrint.h"
 #include "model/ULabelSN.h"
 #include "model/UQPrinterDevice.h"
@@ -40,16 +38,6 @@ bool DarkAt(const QImage& image, double xMM, double yMM)
 {
   const double d = 300 / 25.4;
   return qGray(image.pixel(int(xMM * d), int(yMM * d))) < 128;
-}
-
-QString Message(const std::function<void()>& action)
-{
-  try {
-    action();
-  } catch (const EVantrelError& e) {
-    return e.Message();
-  }
-  return "no error";
 }
 
 // The document's server stops once every page is drawn, before the device sends it.
@@ -252,11 +240,11 @@ TEST_F(QPrinterCupsJob, AJobThatCannotBeSpooledOrIsRefusedIsAPrinterError)
     const TFileSizeLimit full(512);
     FTable.SetRecNo(2);
     FDoc.FDataPrintPos1 = 1;
-    ExpectNothingMarked(Message([&] { FDoc.Print(1, 5, true, 0, QDate(2024, 1, 1), false, {}); }), serial);
+    ExpectNothingMarked(ThrownMessage([&] { FDoc.Print(1, 5, true, 0, QDate(2024, 1, 1), false, {}); }), serial);
   }
   FCups.RejectJobs();
   FTable.SetRecNo(2);
-  const QString refused = Message([&] { FDoc.Print(2, 5, true, 0, QDate(2024, 1, 1), false, {}); });
+  const QString refused = ThrownMessage([&] { FDoc.Print(2, 5, true, 0, QDate(2024, 1, 1), false, {}); });
   ExpectNothingMarked(refused, serial);
   EXPECT_TRUE(refused.contains("not accepting")) << refused.toStdString();
 }
@@ -268,7 +256,7 @@ TEST_F(QPrinterCupsJob, RecordsOfAJobThatNeverReachedCupsStayUnprinted)
   SetProcessPrinterDevice(&device);
   FTable.First();
   const QString serial = FDoc.SNs().front()->ValueCur;
-  ExpectNothingMarked(Message([&] { FDoc.Print(1, 1, true, 0, QDate(2024, 1, 1), true, {}); }), serial);
+  ExpectNothingMarked(ThrownMessage([&] { FDoc.Print(1, 1, true, 0, QDate(2024, 1, 1), true, {}); }), serial);
   FTable.SetRecNo(1);
   EXPECT_TRUE(FTable.FieldText("print_cnt").isEmpty());
 }

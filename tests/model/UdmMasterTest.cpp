@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "model/UError.h"
 #include "model/ULabelSaveItem.h"
 #include "model/UdmMaster.h"
 
@@ -21,16 +20,6 @@ TItems Items(std::initializer_list<std::pair<QString, QString>> fields)
     items.back()->Value = value;
   }
   return items;
-}
-
-QString Error(const std::function<void()>& action)
-{
-  try {
-    action();
-  } catch (const EVantrelError& e) {
-    return e.Message();
-  }
-  return "no error";
 }
 
 class PrintRecordStore : public TProgramDirTest {
@@ -102,7 +91,7 @@ TEST_F(PrintRecordStore, RepeatedSnIsRefusedAndNullNeverCollides)
 {
   FMaster->CreateTable("Log1");
   FMaster->SaveData("Log1", Items({{"SN_200", "A1"}}), QDate(2024, 1, 1), 0, 0);
-  EXPECT_TRUE(Error([&] { FMaster->SaveData("Log1", Items({{"SN_200", "A1"}}), QDate(2024, 1, 1), 0, 0); })
+  EXPECT_TRUE(ThrownMessage([&] { FMaster->SaveData("Log1", Items({{"SN_200", "A1"}}), QDate(2024, 1, 1), 0, 0); })
                 .contains("UNIQUE"));
   FMaster->SaveData("Log1", Items({{"FIELD_50_01", "x"}}), QDate(2024, 1, 1), 0, 0);
   FMaster->SaveData("Log1", Items({{"FIELD_50_01", "y"}}), QDate(2024, 1, 1), 0, 0);
@@ -114,10 +103,10 @@ TEST_F(PrintRecordStore, RepeatedSnIsRefusedAndNullNeverCollides)
 TEST_F(PrintRecordStore, UnknownFieldAndBadTableNamesAreRefused)
 {
   FMaster->CreateTable("Log1");
-  EXPECT_TRUE(Error([&] { FMaster->SaveData("Log1", Items({{"FIELD_99", "x"}}), QDate(2024, 1, 1), 0, 0); })
+  EXPECT_TRUE(ThrownMessage([&] { FMaster->SaveData("Log1", Items({{"FIELD_99", "x"}}), QDate(2024, 1, 1), 0, 0); })
                 .contains("FIELD_99"));
   for (const QString name : {"", "1x", "a-b", "a b", "x\"; drop table Log1; --", "表"})
-    EXPECT_TRUE(Error([&] { FMaster->CreateTable(name); }).startsWith("保存表名")) << name.toStdString();
+    EXPECT_TRUE(ThrownMessage([&] { FMaster->CreateTable(name); }).startsWith("保存表名")) << name.toStdString();
   EXPECT_NO_THROW(TdmMaster::CheckTableName("_a1"));
 }
 
