@@ -9,7 +9,9 @@
 // columns), then each cell with a value in it, then 'E'. A cell: tag 'I' (32-bit integer), 'D'
 // (64-bit float) or 'T' (32-bit length and UTF-8 bytes), its row and column within the range, the
 // value. Numbers are little-endian 32-bit unless said otherwise. Exit status 0 only after the
-// whole answer is written.
+// whole answer is written. The program passes FILE /dev/stdin, the workbook as it checked it, with
+// its date formats made number formats: date cells come as their serial numbers, since the library
+// would count each date's days from 1900 one by one.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>

@@ -1,9 +1,11 @@
 // Importing and exporting a 100,000-row data table: CSV and XLSX in, text, XLSX and (at the format's
-// 65,536-row limit) XLS in and out; CSV into the shared rows of the settings database. The CSV
+// 65,536-row limit) XLS in and out, and an XLS sheet of dates in; CSV into the shared rows of the
+// settings database. The CSV
 // import runs beside Python's csv module on the same file and the XLS import beside xlrd
 // ("peer_ms", "ratio" = ours / peer's).
 // "peak_MiB" is the peak resident size of a fresh run of this program that imports the file once
 // (with the workbook helper, for XLS), and "peer_peak_MiB" the same of the Python process.
+#include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -11,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QCoreApplication>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <stdexcept>
@@ -277,12 +280,10 @@ void BM_ExportXls(benchmark::State& state)
 BENCHMARK(BM_ExportXls)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The library reads in a helper process; this includes starting it (once for a one-sheet workbook).
-void BM_ImportXls(benchmark::State& state)
+// `last` is the text the last row's first cell must read.
+void BenchImportXls(benchmark::State& state, const QString& xls, const QString& last)
 {
-  const QString xls = Fixture().Dir.filePath("in.xls");
   TDataTable table;
-  FillTable(table, KXlsRows);
-  ExportDataSetToExcel(xls, QString(), table, Fields(10));
   QElapsedTimer timer;
   qint64 ns = 0;
   for (auto _ : state) {
@@ -291,12 +292,68 @@ void BM_ImportXls(benchmark::State& state)
     ImportFile(xls, table);
     ns += timer.nsecsElapsed();
   }
+  if (table.RecordCount() != KXlsRows || table.Value(KXlsRows - 1, TDataTable::FieldIndex("field1")).toString() != last)
+    state.SkipWithError("rows read wrongly");
   state.SetItemsProcessed(state.iterations() * KXlsRows);
   const TPeerRun peer = PythonXlrd(xls);
   if (peer.Rows != KXlsRows + 1) state.SkipWithError("xlrd did not read the file");
   AddPeer(state, double(ns) / 1e6 / double(state.iterations()), peer);
   state.counters["peak_MiB"] = ImportPeakMiB(xls);
 }
+
+void BM_ImportXls(benchmark::State& state)
+{
+  const QString xls = Fixture().Dir.filePath("in.xls");
+  TDataTable table;
+  FillTable(table, KXlsRows);
+  ExportDataSetToExcel(xls, QString(), table, Fields(10));
+  BenchImportXls(state, xls, QString::number(6901234500000LL + KXlsRows - 1));
+}
 BENCHMARK(BM_ImportXls)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A day of the dates sheet: years 1990 to 2031 across its rows and columns.
+QDate SheetDate(int row, int col)
+{
+  return QDate(1990, 1, 1).addDays((qint64(row) * 7 + col * 1000) % 15000);
+}
+
+// The same rows of ten dates, as LibreOffice saves a text file whose columns it reads as dates: number
+// cells of a date format. Empty when LibreOffice is not installed.
+QString DatesWorkbook()
+{
+  const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+  const QString csv = Fixture().Dir.filePath("dates.csv");
+  QByteArray text = Fields(10).join(',').toUtf8() + "\n";
+  for (int r = 0; r < KXlsRows; ++r) {
+    QStringList dates;
+    for (int c = 0; c < 10; ++c)
+      dates << SheetDate(r, c).toString(Qt::ISODate);
+    text += dates.join(',').toUtf8() + '\n';
+  }
+  QFile file(csv);
+  if (soffice.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) return {};
+  file.close();
+  QStringList columns;
+  for (int c = 1; c <= 10; ++c)
+    columns << QStringLiteral("%1/5").arg(c);  // 5: a date, year first
+  QProcess lo;
+  lo.start(soffice, {"-env:UserInstallation=file://" + Fixture().Dir.filePath("profile"), "--headless",
+                     "--infilter=CSV:44,34,76,1," + columns.join('/'), "--convert-to", "xls", "--outdir",
+                     Fixture().Dir.path(), csv});
+  lo.waitForFinished(300000);
+  const QString xls = Fixture().Dir.filePath("dates.xls");
+  return QFile::exists(xls) ? xls : QString();
+}
+
+void BM_ImportXlsDates(benchmark::State& state)
+{
+  const QString xls = DatesWorkbook();
+  if (xls.isEmpty()) {
+    state.SkipWithError("LibreOffice did not write the dates workbook");
+    return;
+  }
+  BenchImportXls(state, xls, SheetDate(KXlsRows - 1, 0).toString(Qt::ISODate));
+}
+BENCHMARK(BM_ImportXlsDates)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

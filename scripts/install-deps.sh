@@ -24,6 +24,8 @@ PACKAGES=(
   # bench only: the peer encoder libraries
   libzint-dev libqrencode-dev libdmtx-dev
   libreoffice-calc-nogui
+  # bench only: the peer reader of Excel 97-2003 workbooks
+  python3-xlrd
 )
 
 missing=()

@@ -10,6 +10,8 @@
 
 #include "model/UError.h"
 #include "platform/UChildProcess.h"
+#include "workflows/UBiffRecords.h"
+#include "workflows/UCompoundFile.h"
 #include "workflows/UCompoundFileCheck.h"
 
 namespace {
@@ -19,6 +21,8 @@ namespace {
 constexpr qsizetype KMaxAnswer = qsizetype(256) << 20;
 constexpr int KTimeoutSeconds = 60;
 constexpr int KMaxSheetRows = 65536;
+// The helper reads the workbook from its standard input, a file in memory.
+const QString KHelperInput = QStringLiteral("/dev/stdin");
 
 // Reads the helper's answer; every read is checked against what is left.
 class TAnswer {
@@ -72,14 +76,16 @@ QString HelperPath()
   return QDir(ExecutableDir()).filePath(QStringLiteral("vantrel-xls"));
 }
 
-std::optional<QString> CellText(TAnswer& answer, char kind)
+// A number cell of a date format comes as its serial number.
+std::optional<QString> CellText(TAnswer& answer, char tag, const TXlsDates& dates, TXlsDates::TKind kind)
 {
-  switch (kind) {
+  const bool date = kind != TXlsDates::TKind::Number;
+  switch (tag) {
   case 'I':
-    if (const auto value = answer.U32()) return QString::number(qint32(*value));
+    if (const auto value = answer.U32()) return date ? dates.Text(qint32(*value), kind) : QString::number(qint32(*value));
     return std::nullopt;
   case 'D':
-    if (const auto value = answer.Double()) return NumberCellText(*value);
+    if (const auto value = answer.Double()) return date ? dates.Text(*value, kind) : NumberCellText(*value);
     return std::nullopt;
   case 'T':
     return answer.Text();
@@ -111,23 +117,6 @@ bool ReadRange(TAnswer& answer, TSheetRange& range)
   return range.FirstRow + range.RowCount <= KMaxSheetRows && range.ColCount <= KWorkbookMaxColumns;
 }
 
-// Absent cells stay empty.
-bool ReadSheet(TAnswer& answer, TXlsReader::TSheet& sheet)
-{
-  if (!ReadRange(answer, sheet.Range)) return false;
-  const quint32 rows = quint32(sheet.Range.RowCount), cols = quint32(sheet.Range.ColCount);
-  sheet.Cells.resize(qsizetype(rows) * cols);
-  for (;;) {
-    const auto kind = answer.Byte();
-    if (kind == 'E') return true;
-    const auto row = answer.U32(), col = answer.U32();
-    if (!kind || !row || !col || *row >= rows || *col >= cols) return false;
-    const auto text = CellText(answer, *kind);
-    if (!text) return false;
-    sheet.Cells[qsizetype(*row) * cols + *col] = *text;
-  }
-}
-
 // A cell whose value is an error: a formula's result or a constant.
 struct TErrorCell {
   int Row;
@@ -149,44 +138,53 @@ QString ErrorText(quint8 code)
   }
 }
 
-// The records of a workbook stream from an offset on: each one's type, length and data, up to the
-// first that does not lie within the stream.
-template <typename F>
-void ForEachRecord(const QByteArray& stream, qsizetype pos, F onRecord)
-{
-  while (pos + 4 <= stream.size()) {
-    const quint16 type = qFromLittleEndian<quint16>(stream.constData() + pos);
-    const quint16 length = qFromLittleEndian<quint16>(stream.constData() + pos + 2);
-    if (pos + 4 + length > stream.size() || !onRecord(type, length, stream.constData() + pos + 4)) return;
-    pos += 4 + length;
-  }
-}
+// What the program reads of a sheet's records itself: its error cells, for which the library
+// reports no value, and the kind of each number cell of the used range, row by row.
+struct TSheetRecords {
+  std::vector<TErrorCell> Errors;
+  std::vector<TXlsDates::TKind> Kinds;
+};
 
-// The error cells of the 0-based worksheet: the library reports no value for them.
-std::vector<TErrorCell> ErrorCells(const QByteArray& stream, int sheet)
+// The records of the 0-based worksheet, as the library takes them: the last for a cell counts.
+TSheetRecords ReadSheetRecords(const QByteArray& stream, int sheet, const TSheetRange& range, const TXlsDates& dates)
 {
+  TSheetRecords records;
+  records.Kinds.assign(size_t(range.RowCount) * size_t(range.ColCount), TXlsDates::TKind::Number);
   // The worksheets' offsets, in the order their names are listed up to the end of the globals.
   std::vector<quint32> sheets;
-  ForEachRecord(stream, 0, [&](quint16 type, quint16 length, const char* data) {
+  ForEachBiffRecord(stream, 0, [&](qsizetype, quint16 type, quint16 length, const char* data) {
     if (type == 0x0085 && length >= 7 && data[5] == 0) sheets.push_back(qFromLittleEndian<quint32>(data));
     return type != 0x000A;
   });
-  if (sheet < 0 || size_t(sheet) >= sheets.size()) return {};
-  std::vector<TErrorCell> cells;
-  int depth = 0;  // charts embedded in the sheet have parts of their own
+  if (sheet < 0 || size_t(sheet) >= sheets.size()) return records;
   const auto u16 = [](const char* data) { return int(qFromLittleEndian<quint16>(data)); };
-  ForEachRecord(stream, sheets[size_t(sheet)], [&](quint16 type, quint16 length, const char* data) {
+  const auto setKind = [&](int row, int col, TXlsDates::TKind kind) {
+    const int r = row - range.FirstRow, c = col - range.FirstCol;
+    if (r >= 0 && r < range.RowCount && c >= 0 && c < range.ColCount)
+      records.Kinds[size_t(r) * size_t(range.ColCount) + size_t(c)] = kind;
+  };
+  int depth = 0;  // charts embedded in the sheet have parts of their own
+  ForEachBiffRecord(stream, sheets[size_t(sheet)], [&](qsizetype, quint16 type, quint16 length, const char* data) {
     if (type == 0x0809) ++depth;
     else if (type == 0x000A && --depth <= 0) return false;
     if (depth != 1) return depth > 0;
-    // A formula's result is an error when its last two bytes are 0xFFFF and its first is 2.
-    if (type == 0x0006 && length >= 20 && u16(data + 12) == 0xFFFF && data[6] == 2)
-      cells.push_back({u16(data), u16(data + 2), ErrorText(quint8(data[8]))});
-    else if (type == 0x0205 && length >= 8 && data[7] == 1)
-      cells.push_back({u16(data), u16(data + 2), ErrorText(quint8(data[6]))});
+    if ((type == 0x0203 || type == 0x027E) && length >= 6) {
+      setKind(u16(data), u16(data + 2), dates.CellKind(quint16(u16(data + 4))));
+    } else if (type == 0x00BD && length >= 4) {
+      // Several RK numbers of one row: a format and a number each, then the last column.
+      int col = u16(data + 2);
+      for (int at = 4; at + 6 < length; at += 6)
+        setKind(u16(data), col++, dates.CellKind(quint16(u16(data + at))));
+    } else if (type == 0x0205 && length >= 8) {
+      setKind(u16(data), u16(data + 2), TXlsDates::TKind::Number);
+      if (data[7] == 1) records.Errors.push_back({u16(data), u16(data + 2), ErrorText(quint8(data[6]))});
+    } else if (type == 0x0006 && length >= 20 && u16(data + 12) == 0xFFFF && data[6] == 2) {
+      // A formula's result is an error when its last two bytes are 0xFFFF and its first is 2.
+      records.Errors.push_back({u16(data), u16(data + 2), ErrorText(quint8(data[8]))});
+    }
     return true;
   });
-  return cells;
+  return records;
 }
 
 // Widens the sheet's used range to its error cells and fills them in where the helper sent nothing.
@@ -219,6 +217,27 @@ void AddErrorCells(TXlsReader::TSheet& sheet, const std::vector<TErrorCell>& err
   sheet = std::move(merged);
 }
 
+// Absent cells stay empty; number cells of a date format read as dates.
+bool ReadSheet(TAnswer& answer, const QByteArray& stream, int index, const TXlsDates& dates, TXlsReader::TSheet& sheet)
+{
+  if (!ReadRange(answer, sheet.Range)) return false;
+  const TSheetRecords records = ReadSheetRecords(stream, index, sheet.Range, dates);
+  const quint32 rows = quint32(sheet.Range.RowCount), cols = quint32(sheet.Range.ColCount);
+  sheet.Cells.resize(qsizetype(rows) * cols);
+  for (;;) {
+    const auto tag = answer.Byte();
+    if (tag == 'E') break;
+    const auto row = answer.U32(), col = answer.U32();
+    if (!tag || !row || !col || *row >= rows || *col >= cols) return false;
+    const qsizetype cell = qsizetype(*row) * cols + *col;
+    const auto text = CellText(answer, *tag, dates, records.Kinds[size_t(cell)]);
+    if (!text) return false;
+    sheet.Cells[cell] = *text;
+  }
+  AddErrorCells(sheet, records.Errors);
+  return true;
+}
+
 } // namespace
 
 TXlsReader::TXlsReader(const QString& fileName) : FFileName(fileName)
@@ -231,16 +250,14 @@ TXlsReader::TXlsReader(const QString& fileName) : FFileName(fileName)
   if (!problem.isEmpty())
     throw EVantrelError(QStringLiteral("\"%1\" is not a readable Excel workbook: %2").arg(fileName, problem));
   file.close();
+  FDates = TXlsDates(FWorkbook);
   const QString unreadable = QStringLiteral("\"%1\" is not a readable Excel workbook").arg(fileName);
-  const QByteArray bytes = Ask({QStringLiteral("book"), QFileInfo(fileName).absoluteFilePath(),
-                                QString::number(KWorkbookMaxColumns)},
-                               unreadable);
+  const QByteArray bytes = Ask({QStringLiteral("book"), KHelperInput, QString::number(KWorkbookMaxColumns)}, unreadable);
   TAnswer answer(bytes);
   const auto first = answer.Tag("VXL1") && ReadNames(answer, FSheetNames) ? answer.Byte() : std::nullopt;
   if (first == '1') {
     FFirstSheet.emplace();
-    if (!ReadSheet(answer, *FFirstSheet)) throw EVantrelError(unreadable);
-    AddErrorCells(*FFirstSheet, ErrorCells(FWorkbook, 0));
+    if (!ReadSheet(answer, FWorkbook, 0, FDates, *FFirstSheet)) throw EVantrelError(unreadable);
   }
   if ((first != '0' && first != '1') || !answer.AtEnd("END1")) throw EVantrelError(unreadable);
 }
@@ -253,13 +270,12 @@ void TXlsReader::SelectSheet(int index)
     FSheet = *FFirstSheet;
     return;
   }
-  const QByteArray bytes = Ask({QStringLiteral("sheet"), QFileInfo(FFileName).absoluteFilePath(),
-                                QString::number(index), QString::number(KWorkbookMaxColumns)},
-                               failure);
+  const QByteArray bytes =
+      Ask({QStringLiteral("sheet"), KHelperInput, QString::number(index), QString::number(KWorkbookMaxColumns)}, failure);
   TAnswer answer(bytes);
   TSheet sheet;
-  if (!answer.Tag("VXL1") || !ReadSheet(answer, sheet) || !answer.AtEnd("END1")) throw EVantrelError(failure);
-  AddErrorCells(sheet, ErrorCells(FWorkbook, index));
+  if (!answer.Tag("VXL1") || !ReadSheet(answer, FWorkbook, index, FDates, sheet) || !answer.AtEnd("END1"))
+    throw EVantrelError(failure);
   FSheet = std::move(sheet);
 }
 
@@ -276,7 +292,9 @@ QByteArray TXlsReader::Ask(const QStringList& arguments, const QString& failure)
   // Never a helper found relative to the current folder.
   if (!QFileInfo(helper).isAbsolute() || !QFileInfo(helper).isExecutable())
     throw EVantrelError(QStringLiteral("The Excel 97-2003 reader \"%1\" is missing").arg(helper));
-  TChildResult result = RunChildProcess(helper, arguments, KMaxAnswer, KTimeoutSeconds * 1000);
+  // The helper reads the checked stream, its date formats neutralised, in a container of our own.
+  TChildResult result = RunChildProcess(helper, arguments, KMaxAnswer, KTimeoutSeconds * 1000,
+                                        TCompoundFile::Build(QStringLiteral("Workbook"), FWorkbook));
   switch (result.End) {
   case TChildEnd::Exited:
     if (result.ExitCode == 0) return std::move(result.Output);

@@ -3,10 +3,12 @@
 #include <optional>
 
 #include "workflows/UWorkbookReader.h"
+#include "workflows/UXlsDates.h"
 
 // Binary Excel 97-2003 workbooks. freexl reads them in the helper program "vantrel-xls" beside the
 // executable: the library trusts sizes inside the file, so a crafted workbook that breaks it ends
-// that process only and is refused here.
+// that process only and is refused here. It is handed the checked workbook stream, and number cells
+// of date formats come back as their serial numbers, whose dates are formed here.
 class TXlsReader : public TWorkbookReader {
 public:
   // Throws EVantrelError when the file is no readable workbook.
@@ -28,7 +30,8 @@ private:
   QByteArray Ask(const QStringList& arguments, const QString& failure) const;
 
   QString FFileName;
-  QByteArray FWorkbook;  // the workbook stream, for what the library does not report
+  QByteArray FWorkbook;  // the checked workbook stream, its date formats neutralised
+  TXlsDates FDates;
   QStringList FSheetNames;
   // Comes with the names: most workbooks have one sheet, and the library reads the file once.
   std::optional<TSheet> FFirstSheet;

@@ -12,7 +12,10 @@
 #include "model/UDataTable.h"
 #include "model/UError.h"
 #include "workflows/UDataImport.h"
+#include "workflows/UCompoundFile.h"
+#include "workflows/UCompoundFileCheck.h"
 #include "workflows/UWorkbookReader.h"
+#include "workflows/UXlsDates.h"
 
 namespace {
 
@@ -284,6 +287,52 @@ TEST_P(TExcelFixtureTest, FormulaErrorsReadAsTheirText)
   TScriptedUi ui;
   ImportExcelToDataSet(FixturePath(file), FTable, Fields(20), 0, 0, false, true, ui.Ui());
   EXPECT_EQ(Rows(FTable, 4), QList<QStringList>({{"value", "#VALUE!", "#DIV/0!", "#N/A"}, {"#VALUE!", n, n, n}}));
+}
+
+// Number cells of date and time formats read as when the library formed their texts itself (each
+// workbook's .tsv): LibreOffice's in both date systems, and one of every built-in date and time
+// format, declared formats the library takes for dates or not, and serials at the edges of the
+// calendar and the clock, up to NaN. The library sees no date format, so the texts are formed here.
+TEST_F(TDataImportTest, XlsDatesReadAsTheLibraryFormedThem)
+{
+  for (const QString book : {"dates.xls", "dates1904.xls", "formats.xls"}) {
+    const QStringList expected = QString::fromUtf8(ReadFileBytes(FixturePath(book + ".tsv"))).split('\n', Qt::SkipEmptyParts);
+    const auto reader = TWorkbookReader::Open(FixturePath(book));
+    reader->SelectSheet(0);
+    ASSERT_EQ(reader->UsedRange().RowCount, expected.size()) << book.toStdString();
+    for (int r = 0; r < expected.size(); ++r)
+      EXPECT_EQ(reader->RowTexts(reader->UsedRange().FirstRow + r).join('\t'), expected[r]) << book.toStdString();
+  }
+  // What the files show: the library's calendar has 1900-02-29 and 2100-02-29, and rounds to 24:00:00.
+  const struct {
+    const char* Book;
+    int Row;
+    int Col;
+    const char* Text;
+  } cases[] = {
+      {"dates.xls", 10, 2, "1900-02-29"},  {"dates.xls", 12, 2, "1900-03-01"},
+      {"dates.xls", 20, 2, "2100-02-29"},  {"dates.xls", 16, 4, "2020-01-01 24:00:00"},
+      {"dates1904.xls", 2, 2, "1904-01-02"}, {"dates1904.xls", 10, 4, "1908-01-02 00:00:00"},
+  };
+  for (const auto& c : cases) {
+    const auto reader = TWorkbookReader::Open(FixturePath(c.Book));
+    reader->SelectSheet(0);
+    EXPECT_EQ(reader->RowTexts(c.Row).value(c.Col), c.Text) << c.Book << " row " << c.Row;
+  }
+}
+
+// The workbook the library is handed has no date format left: read as it stands, every cell of a
+// date format is a plain number.
+TEST_F(TDataImportTest, XlsDateFormatsNeverReachTheLibrary)
+{
+  QByteArray stream;
+  ASSERT_EQ(TCompoundFileCheck::Problem(ReadFileBytes(FixturePath("formats.xls")), &stream), "");
+  const TXlsDates dates(stream);
+  EXPECT_EQ(dates.CellKind(1), TXlsDates::TKind::Date);
+  TCompoundFile::Write(Path("neutral.xls"), "Workbook", stream);
+  const auto reader = TWorkbookReader::Open(Path("neutral.xls"));
+  reader->SelectSheet(0);
+  EXPECT_EQ(reader->RowTexts(8), QStringList(19, "60"));
 }
 
 // A two-sheet workbook made by libxlsxwriter, so the picker has a choice.
