@@ -11,6 +11,7 @@
 #include <QtEndian>
 #include <minizip/zip.h>
 #include <zlib.h>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -150,6 +151,35 @@ inline QByteArray XlsSharedStringPastRecord()
   QByteArray stream = BiffStream();
   stream.insert(stream.size() - 4, QByteArray::fromHex("FC000B00" "01000000" "01000000" "05F8" "0D"));
   return TCompoundFile::Build(QStringLiteral("Workbook"), stream);
+}
+
+// A sheet of 2,000 number cells under the built-in date format, each two billion days after 1900:
+// the library counted each date's days one by one and was stopped at its time limit.
+inline QByteArray XlsFarDates()
+{
+  const auto record = [](quint16 type, const QByteArray& data) {
+    QByteArray r(4, '\0');
+    qToLittleEndian(type, r.data());
+    qToLittleEndian(quint16(data.size()), r.data() + 2);
+    return r + data;
+  };
+  const QByteArray bof = QByteArray::fromHex("0006050000000000000000000000");
+  QByteArray xf(20, '\0');
+  xf[2] = 14;
+  QByteArray globals = record(0x0809, bof) + record(0x00E0, xf);
+  const qsizetype sheetOffset = globals.size() + 4;  // the sheet's name: its offset, kind, "s"
+  globals += record(0x0085, QByteArray::fromHex("000000000000010073")) + record(0x000A, {});
+  qToLittleEndian(quint32(globals.size()), globals.data() + sheetOffset);
+  QByteArray sheet = record(0x0809, QByteArray::fromHex("0006100000000000000000000000"));
+  sheet += record(0x0200, QByteArray::fromHex("00000000" "d0070000" "0000" "0100" "0000"));
+  for (int row = 0; row < 2000; ++row) {
+    QByteArray cell(14, '\0');
+    qToLittleEndian(quint16(row), cell.data());
+    const double serial = 2e9;
+    std::memcpy(cell.data() + 6, &serial, sizeof serial);
+    sheet += record(0x0203, cell);
+  }
+  return TCompoundFile::Build(QStringLiteral("Workbook"), globals + sheet + record(0x000A, {}));
 }
 
 // Data-table streams that cannot end or are implausible: records of no fields over bytes that remain,

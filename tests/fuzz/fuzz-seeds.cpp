@@ -200,6 +200,7 @@ void Regressions(const QDir& out)
   Write(books, "regress-long-entry-name.xls", hostile::XlsLongEntryName());
   Write(books, "regress-unused-entry-long-name.xls", hostile::XlsUnusedEntryLongName());
   Write(books, "regress-short-used-range.xls", hostile::XlsShortUsedRange());
+  Write(books, "regress-far-dates.xls", hostile::XlsFarDates());
   Write(books, "regress-looping-chain.xls", hostile::XlsLoopingChain());
   Write(books, "regress-long-record.xls", hostile::XlsLongRecord());
   Write(books, "regress-shared-string-past-record.xls", hostile::XlsSharedStringPastRecord());

@@ -202,6 +202,15 @@ TEST_F(THostileWorkbookTest, AWorkbookThatBreaksTheLibraryIsRefused)
   EXPECT_TRUE(Refusal(bytes, "sst.xls").contains("not a readable Excel workbook"));
 }
 
+// Dates are formed from their serial numbers at once, however far they lie: in the calendar of a
+// leap day every fourth year, serial two billion falls on 5477601-07-28.
+TEST_F(THostileWorkbookTest, FarDatesReadWithoutCountingTheirDays)
+{
+  const auto book = Open(hostile::XlsFarDates(), "far.xls");
+  EXPECT_EQ(book->UsedRange().RowCount, 2000);
+  EXPECT_EQ(book->RowTexts(1999), QStringList({"5477601-07-28"}));
+}
+
 TEST_F(THostileWorkbookTest, SoundCompoundFilesPassTheCheck)
 {
   EXPECT_EQ(TCompoundFileCheck::Problem(TCompoundFile::Build("Workbook", hostile::BiffStream())), "");
