@@ -184,7 +184,15 @@ void TFmPrintServer::ActSettingExecute()
 void TFmPrintServer::LogMsg_self(const QString& sMsg)
 {
   const QString line = BoundedLine(sMsg, FTexts.sMsgLineCut);
-  FTxtRec->appendPlainText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + " " + line);
+  const QString shown = QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + " " + line;
+  // A hidden window lays nothing out: a busy service would spend its time on a log nobody sees.
+  if (isVisible())
+    FTxtRec->appendPlainText(shown);
+  else {
+    FHeldLines.append(shown);
+    if (FHeldLines.size() > KMaxLogLines)
+      FHeldLines.removeFirst();
+  }
   if (!gLog)
     return;
   try {
@@ -192,6 +200,15 @@ void TFmPrintServer::LogMsg_self(const QString& sMsg)
   } catch (const std::exception&) {
     // The window still shows the line when the log file cannot be written.
   }
+}
+
+void TFmPrintServer::showEvent(QShowEvent* event)
+{
+  TKoloForm::showEvent(event);
+  if (FHeldLines.isEmpty())
+    return;
+  FTxtRec->appendPlainText(FHeldLines.join(u'\n'));
+  FHeldLines.clear();
 }
 
 QString TFmPrintServer::HandleRequest(const QString& text, const QString& peer)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QStringList>
 
 #include "model/UKoloForm.h"
 #include "workflows/UPrintServerRequest.h"
@@ -45,6 +46,9 @@ public:
   QAction* ActStop{nullptr};
   QAction* ActSetting{nullptr};
 
+protected:
+  void showEvent(QShowEvent* event) override;
+
 private:
   void BuildControls();
   void UpdateState();
@@ -58,6 +62,8 @@ private:
   QSpinBox* FTxtPort{nullptr};
   QCheckBox* FCbAutoRun{nullptr};
   QPlainTextEdit* FTxtRec{nullptr};
+  // Lines logged while the window is hidden, shown together when it is shown.
+  QStringList FHeldLines;
   QLabel* FLabel2{nullptr};
   QPushButton* FBtStart{nullptr};
   QPushButton* FBtStop{nullptr};

@@ -4,6 +4,7 @@
 #include <QWaitCondition>
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
 #include <poll.h>
 #include <sys/socket.h>
 #include <system_error>
@@ -98,13 +99,20 @@ void TPrintServerListener::Start(const QHostAddress& address, quint16 port)
   if (isListening())
     return;
   FStopping = false;
+  FPaused = false;
   if (!listen(address, port))
     throw ESocketError(serverError(), errorString());
 }
 
+int TPrintServerListener::ThreadCount() const
+{
+  QMutexLocker lock(&FMutex);
+  return static_cast<int>(FThreads.size());
+}
+
 void TPrintServerListener::Stop()
 {
-  std::vector<std::unique_ptr<TConnection>> connections;
+  std::vector<std::thread> threads;
   {
     QMutexLocker lock(&FMutex);
     FStopping = true;
@@ -116,76 +124,94 @@ void TPrintServerListener::Stop()
         job->Changed.wakeAll();
       }
     }
-    connections.swap(FConnections);
     for (const int fd : FWaiting)
       ::close(fd);
     FWaiting.clear();
+    threads.swap(FThreads);
+    FConnectionWaits.wakeAll();
   }
   close();
-  for (const auto& connection : connections)
-    connection->Thread.join();
+  for (std::thread& thread : threads)
+    thread.join();
+}
+
+int TPrintServerListener::Accepted() const
+{
+  return FServing + static_cast<int>(FWaiting.size());
+}
+
+bool TPrintServerListener::Full() const
+{
+  return Accepted() >= KMaxConnections;
 }
 
 void TPrintServerListener::incomingConnection(qintptr socketDescriptor)
 {
   const int fd = static_cast<int>(socketDescriptor);
   QMutexLocker lock(&FMutex);
-  ReapFinished();
   if (FStopping)
     ::close(fd);
-  else if (FConnections.size() < KMaxConnections)
-    StartConnection(fd);
-  else if (FWaiting.size() < KMaxWaiting)
+  else if (Accepted() < KMaxConnections + KMaxWaiting) {
     FWaiting.push_back(fd);
-  else {
+    // A thread that is idle takes it; else the pool grows up to its bound and the connection waits.
+    if (static_cast<int>(FWaiting.size()) > FIdle && static_cast<int>(FThreads.size()) < KMaxConnections)
+      AddThread();
+    else
+      FConnectionWaits.wakeOne();
+  } else {
     emit LogLine(FTexts.sMsgRefused.arg(PeerAddress(fd)));
     ::close(fd);
   }
   // The rest wait in the system's queue of the listening socket until a thread is free.
-  if (FConnections.size() >= KMaxConnections)
+  if (Full() && !FPaused) {
+    FPaused = true;
     pauseAccepting();
-}
-
-void TPrintServerListener::StartConnection(int fd)
-{
-  auto connection = std::make_unique<TConnection>();
-  TConnection* const self = connection.get();
-  try {
-    connection->Thread = std::thread([this, fd, self] {
-      RunGuarded([this, fd] { Serve(fd); });
-      self->Finished = true;
-      QMetaObject::invokeMethod(this, [this] { ConnectionEnded(); }, Qt::QueuedConnection);
-    });
-  } catch (const std::system_error& e) {
-    ::close(fd);
-    emit LogLine(FTexts.sMsgNoThread.arg(QString::fromLocal8Bit(e.what())));
-    return;
   }
-  FConnections.push_back(std::move(connection));
 }
 
-void TPrintServerListener::ReapFinished()
+void TPrintServerListener::AddThread()
 {
-  std::erase_if(FConnections, [](const std::unique_ptr<TConnection>& connection) {
-    if (!connection->Finished)
-      return false;
-    connection->Thread.join();
-    return true;
-  });
+  try {
+    FThreads.emplace_back([this] { RunThread(); });
+  } catch (const std::system_error& e) {
+    emit LogLine(FTexts.sMsgNoThread.arg(QString::fromLocal8Bit(e.what())));
+    // Without any thread nobody would serve it; else it waits for one of them.
+    if (FThreads.empty()) {
+      ::close(FWaiting.back());
+      FWaiting.pop_back();
+    }
+  }
 }
 
-void TPrintServerListener::ConnectionEnded()
+void TPrintServerListener::RunThread()
 {
   QMutexLocker lock(&FMutex);
-  ReapFinished();
-  if (FStopping)
-    return;
-  while (FConnections.size() < KMaxConnections && !FWaiting.empty()) {
+  for (;;) {
+    ++FIdle;
+    while (!FStopping && FWaiting.empty())
+      FConnectionWaits.wait(&FMutex);
+    --FIdle;
+    if (FStopping)
+      return;
     const int fd = FWaiting.front();
     FWaiting.pop_front();
-    StartConnection(fd);
+    ++FServing;
+    lock.unlock();
+    RunGuarded([this, fd] { Serve(fd); });
+    lock.relock();
+    --FServing;
+    if (FPaused && !Full()) {
+      FPaused = false;
+      QMetaObject::invokeMethod(this, [this] { ResumeIfFree(); }, Qt::QueuedConnection);
+    }
   }
-  if (FConnections.size() < KMaxConnections && isListening())
+}
+
+void TPrintServerListener::ResumeIfFree()
+{
+  QMutexLocker lock(&FMutex);
+  // Connections that came in meanwhile may have filled the pool again.
+  if (!FPaused && !FStopping && isListening())
     resumeAccepting();
 }
 
@@ -199,10 +225,11 @@ void TPrintServerListener::Serve(int fd)
   const TReadOutcome outcome = ReadRequest(fd, reader);
   if (outcome == TReadOutcome::Complete) {
     if (LockService()) {
+      // Given back however the hand-off ends.
+      const std::unique_lock<QMutex> held(gSet->ServiceLock, std::adopt_lock);
       const QString reply = HandOff(reader.Text(), peer);
       if (!reply.isEmpty())
         Reply(fd, reply);
-      gSet->ServiceLock.unlock();
     }
   } else if (outcome != TReadOutcome::Gone) {
     if (outcome == TReadOutcome::TimedOut)
@@ -278,11 +305,14 @@ void TPrintServerListener::RunHandOff(const std::shared_ptr<THandOff>& job)
       return;
     job->State = THandOff::TState::Running;
   }
-  QString reply;
+  // The connection thread gets an answer however the work ends, so that it gives the service lock back.
+  QString reply = QStringLiteral("NG,");
   try {
-    reply = FHandler ? FHandler(job->Text, job->Peer) : QStringLiteral("NG,");
+    if (FHandler)
+      reply = FHandler(job->Text, job->Peer);
   } catch (const std::exception& e) {
     reply = QStringLiteral("NG,") + QString::fromUtf8(e.what());
+  } catch (...) {
   }
   QMutexLocker jobLock(&job->Mutex);
   job->Reply = reply;

@@ -4,6 +4,7 @@
 #include <QMutex>
 #include <QString>
 #include <QTcpServer>
+#include <QWaitCondition>
 #include <atomic>
 #include <deque>
 #include <functional>
@@ -15,11 +16,11 @@
 
 class TPrintRequestReader;
 
-// The TCP server of the print service: a bounded set of connection threads each reads one request
-// completely, without any lock, then takes the print-service lock and hands the request to the
-// user-interface thread, waits for the reply, writes it and closes the connection. Connections beyond
-// that set wait, a bounded number of them accepted and the rest in the system's queue, so clients
-// can never use up the program's descriptors or threads.
+// The TCP server of the print service: a bounded pool of connection threads, kept between requests,
+// each takes one connection at a time, reads its request completely without any lock, then takes the
+// print-service lock and hands the request to the user-interface thread, waits for the reply, writes it
+// and closes the connection. Connections beyond the pool wait, a bounded number of them accepted and
+// the rest in the system's queue, so clients can never use up the program's descriptors or threads.
 class TPrintServerListener : public QTcpServer {
   Q_OBJECT
 public:
@@ -42,9 +43,11 @@ public:
   // Throws ESocketError when the address cannot be bound.
   void Start(const QHostAddress& address, quint16 port);
   // Stops listening, answers no request that still waits for the user-interface thread, and waits
-  // for every connection thread. Must run on the user-interface thread, outside a request's work.
+  // for every connection thread to end. Must run on the user-interface thread, outside a request's work.
   void Stop();
   bool IsActive() const { return isListening(); }
+  // The threads of the pool, idle ones included.
+  int ThreadCount() const;
 
 signals:
   // Emitted on connection threads; delivered to the user-interface thread.
@@ -55,16 +58,14 @@ protected:
 
 private:
   struct THandOff;
-  struct TConnection {
-    std::thread Thread;
-    std::atomic<bool> Finished{false};
-  };
   enum class TReadOutcome { Complete, Invalid, TimedOut, Gone };
 
-  // Both run with FMutex held.
-  void StartConnection(int fd);
-  void ReapFinished();
-  void ConnectionEnded();
+  // These run with FMutex held.
+  void AddThread();
+  int Accepted() const;
+  bool Full() const;
+  void RunThread();
+  void ResumeIfFree();
   void Serve(int fd);
   TReadOutcome ReadRequest(int fd, TPrintRequestReader& reader);
   bool LockService();
@@ -77,9 +78,13 @@ private:
   std::atomic<int> FReadTimeLimit{15000};
   std::atomic<bool> FLogDisconnects{true};
   std::atomic<bool> FStopping{false};
-  mutable QMutex FMutex;  // guards the connections, the waiting ones, the hand-offs and the texts
+  mutable QMutex FMutex;  // guards the threads, the connections, the hand-offs and the texts
+  QWaitCondition FConnectionWaits;
   TPrintServerTexts FTexts;
-  std::vector<std::unique_ptr<TConnection>> FConnections;
+  std::vector<std::thread> FThreads;
+  int FIdle{0};
+  int FServing{0};
+  bool FPaused{false};
   std::deque<int> FWaiting;
   std::vector<std::shared_ptr<THandOff>> FHandOffs;
 };

@@ -86,10 +86,11 @@ protected:
   }
 
   QString Ask(const QString& request) { return QString::fromUtf8(AskAndWait(FPort, request.toUtf8())); }
-  // Log lines of connection threads arrive as events.
+  // Log lines of connection threads arrive as events; the window shows them once it is shown.
   QString Log()
   {
     QCoreApplication::processEvents();
+    FWindow->show();
     return FWindow->txtRec()->toPlainText();
   }
   void AddShortName(const QString& name, const QString& path)
@@ -354,6 +355,59 @@ TEST_F(TPrintServerTest, StopDoesNotWaitForARequestQueuedForTheUserInterface)
   EXPECT_EQ(AwaitWithEvents(client), QByteArray());
   QCoreApplication::processEvents();
   EXPECT_FALSE(Log().contains("OK,"));
+}
+
+// A request whose work fails in a way the request itself does not report still gets an answer, and
+// the service lock is given back, so the next request is served.
+TEST_F(TPrintServerTest, AFailedHandOffAnswersAndGivesTheServiceLockBack)
+{
+  FWindow->idServer()->SetHandler([](const QString&, const QString&) -> QString { throw 42; });
+  EXPECT_EQ(Ask(R"({"FILE_NAME":""})"), "NG,");
+  ASSERT_TRUE(gSet->ServiceLock.tryLock());
+  gSet->ServiceLock.unlock();
+  FWindow->idServer()->SetHandler([](const QString&, const QString&) { return QStringLiteral("OK,again"); });
+  EXPECT_EQ(Ask(R"({"FILE_NAME":""})"), "OK,again");
+}
+
+// The threads stay between requests: many requests one after another are served by a few of them.
+TEST_F(TPrintServerTest, ThePoolServesMoreRequestsThanItHasThreads)
+{
+  const QString path = MakeLabel("a.mpt");
+  for (int i = 0; i < 40; ++i)
+    ASSERT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1","P_code":"C%2"})").arg(path).arg(i)), "OK,打印完成") << i;
+  EXPECT_EQ(FPrinter.Begun, 40);
+  EXPECT_GE(FWindow->idServer()->ThreadCount(), 1);
+  EXPECT_LE(FWindow->idServer()->ThreadCount(), 4);
+  // A stop ends them; the service starts again with a new pool.
+  FWindow->ActStopExecute();
+  EXPECT_EQ(FWindow->idServer()->ThreadCount(), 0);
+  FWindow->ActStartExecute();
+  EXPECT_EQ(Ask(R"({"FILE_NAME":""})"), "OK,打印完成");
+}
+
+// The hidden window keeps its log lines without laying them out, the newest 10000 of them, and shows
+// them all in order when it is shown.
+TEST_F(TPrintServerTest, LogLinesOfTheHiddenWindowAreAllShownWhenItIsShown)
+{
+  EXPECT_EQ(Ask(R"({"FILE_NAME":""})"), "OK,打印完成");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(FWindow->txtRec()->toPlainText(), "");
+  for (int i = 0; i < 10005; ++i)
+    FWindow->LogMsg_self(QStringLiteral("line %1").arg(i));
+  EXPECT_EQ(FWindow->txtRec()->blockCount(), 1);
+  FWindow->show();
+  const QStringList lines = FWindow->txtRec()->toPlainText().split('\n');
+  ASSERT_EQ(lines.size(), 10000);
+  EXPECT_TRUE(lines.first().endsWith(" line 5")) << lines.first().toStdString();
+  EXPECT_TRUE(lines.last().endsWith(" line 10004")) << lines.last().toStdString();
+  // Once shown, a line goes straight into the window.
+  FWindow->LogMsg_self(QStringLiteral("shown"));
+  EXPECT_TRUE(FWindow->txtRec()->toPlainText().endsWith(" shown"));
+  FWindow->hide();
+  FWindow->LogMsg_self(QStringLiteral("hidden again"));
+  EXPECT_TRUE(FWindow->txtRec()->toPlainText().endsWith(" shown"));
+  FWindow->show();
+  EXPECT_TRUE(FWindow->txtRec()->toPlainText().endsWith(" hidden again"));
 }
 
 TEST_F(TPrintServerTest, PortsBelow1000AreRefusedAndPortChangesAreStored)
