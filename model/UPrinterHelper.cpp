@@ -128,6 +128,32 @@ QString CupsMessage()
   return QString::fromUtf8(cupsLastErrorString());
 }
 
+// One Create-Job request: the library's cupsCreateJob looks the queue up twice more before it, which the
+// print device has done once already. The job id, or 0.
+int CreateJob(const QByteArray& queue, const QByteArray& title, const TJobOptions& options)
+{
+  int count = 0;
+  cups_option_t* cupsOptions = nullptr;
+  for (const auto& [option, value] : options)
+    count = cupsAddOption(option.constData(), value.constData(), count, &cupsOptions);
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                   queue.constData());
+  ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  if (!title.isEmpty())
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.constData());
+  cupsEncodeOptions2(request, count, cupsOptions, IPP_TAG_OPERATION);
+  cupsEncodeOptions2(request, count, cupsOptions, IPP_TAG_JOB);
+  cupsFreeOptions(count, cupsOptions);
+  ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+  ipp_attribute_t* id = response ? ippFindAttribute(response, "job-id", IPP_TAG_INTEGER) : nullptr;
+  const int job = id ? ippGetInteger(id, 0) : 0;
+  ippDelete(response);
+  return job;
+}
+
 // Streams the document of a created job; false when CUPS stopped taking it.
 bool SendDocument(const QByteArray& queue, int job, const QByteArray& title, QIODevice& pdf)
 {
@@ -181,12 +207,7 @@ int SubmitPdfJob(const QString& queue, const QString& title, QIODevice& pdf, con
 {
   const QByteArray name = queue.toUtf8();
   const QByteArray jobTitle = title.toUtf8();
-  int count = 0;
-  cups_option_t* cupsOptions = nullptr;
-  for (const auto& [option, value] : options)
-    count = cupsAddOption(option.constData(), value.constData(), count, &cupsOptions);
-  int job = cupsCreateJob(CUPS_HTTP_DEFAULT, name.constData(), jobTitle.constData(), count, cupsOptions);
-  cupsFreeOptions(count, cupsOptions);
+  const int job = CreateJob(name, jobTitle, options);
   if (job > 0 && !CupsFailed() && SendDocument(name, job, jobTitle, pdf))
     return job;
   error = CupsMessage();
