@@ -1,4 +1,6 @@
 #include <QDir>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -8,6 +10,7 @@
 #include "elements/ULabelText.h"
 #include "model/UDataTable.h"
 #include "model/UGSet.h"
+#include "model/UHelperPub.h"
 #include "model/ULabelPara.h"
 #include "model/ULabelPrint.h"
 #include "model/UQPrinterDevice.h"
@@ -66,17 +69,24 @@ int AskAllAndWait(quint16 port, const std::vector<QByteArray>& requests)
   return printed;
 }
 
+QString TmpfsFolder()
+{
+  return QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/vantrel-bench-XXXXXX")
+                                                   : QDir::tempPath() + QStringLiteral("/vantrel-bench-XXXXXX");
+}
+
 // Whole requests over loopback TCP from one client or several at once: connect, send, read the request,
-// load the label, set its parameter, print one label to a PDF file at 300 dpi, save the label, answer.
-// The folder is on tmpfs where there is one, so the disk's flushes do not set the pace.
+// load the label, set its parameter, print one label to a PDF file at 300 dpi, save the label, answer,
+// with the service's log file written as in the program. The folder is on tmpfs where there is one, so
+// the disk's flushes do not set the pace.
 void BM_PrintServiceRequests(benchmark::State& state)
 {
   const int clients = static_cast<int>(state.range(0));
-  QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/vantrel-bench-XXXXXX")
-                                                               : QDir::tempPath() + QStringLiteral("/vantrel-bench-XXXXXX"));
+  QTemporaryDir dir(TmpfsFolder());
   SetProgramDir(dir.path());
   RegisterElementClasses();
   gSet = new TGSET(dir.filePath(QStringLiteral("Setting.ini")), dir.filePath(QStringLiteral("LastFiles.ini")));
+  gLog = new TLog;
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(dir.filePath(QStringLiteral("job.pdf")));
@@ -106,6 +116,8 @@ void BM_PrintServiceRequests(benchmark::State& state)
   state.counters["requests_per_s"] =
     benchmark::Counter(static_cast<double>(state.iterations() * clients), benchmark::Counter::kIsRate);
   SetProcessPrinterDevice(nullptr);
+  delete gLog;
+  gLog = nullptr;
   delete gSet;
   gSet = nullptr;
   SetProgramDir(QString());
@@ -113,5 +125,32 @@ void BM_PrintServiceRequests(benchmark::State& state)
 // 200 requests in all, from one client and from eight at once.
 BENCHMARK(BM_PrintServiceRequests)->Arg(1)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PrintServiceRequests)->Arg(8)->Iterations(25)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Qt's own floor beside it: the same page with the same text written by QPdfWriter to a PDF file on the
+// same tmpfs, nothing else. Qt embeds the font subset anew in every document, with a map back to
+// Unicode built by looking up every character of the Basic Multilingual Plane in the font.
+void BM_QtPdfOneTextDocument(benchmark::State& state)
+{
+  QTemporaryDir dir(TmpfsFolder());
+  QFont font(QStringLiteral("微软雅黑"));
+  font.setPixelSize(58);
+  int n = 0;
+  for (auto _ : state) {
+    QPdfWriter writer(dir.filePath(QStringLiteral("qt.pdf")));
+    writer.setResolution(300);
+    writer.setPageSize(QPageSize(QSizeF(60, 40), QPageSize::Millimeter));
+    writer.setPageMargins(QMarginsF());
+    QPainter painter(&writer);
+    painter.setFont(font);
+    painter.drawText(QPointF(24, 100), QStringLiteral("VT%1").arg(++n, 8, 10, QLatin1Char('0')));
+    if (!painter.end()) {
+      state.SkipWithError("PDF not written");
+      break;
+    }
+  }
+  state.counters["documents_per_s"] =
+    benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_QtPdfOneTextDocument)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
