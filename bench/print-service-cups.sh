@@ -21,38 +21,14 @@ if ! command -v glabels-3-batch >/dev/null && [ "$(id -u)" = 0 ]; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends glabels >/dev/null || true
 fi
 
-source scripts/test-services.sh
+source bench/service-program.sh
 source bench/glabels-label.sh
-export VANTREL_SERVICE_DIR
-VANTREL_SERVICE_DIR=$(mktemp -d /tmp/vantrel-bench.XXXXXX)
-program_pid=
-stop_program() {
-  local i
-  [ -n "$program_pid" ] || return 0
-  kill -TERM "$program_pid" 2>/dev/null || true
-  for ((i = 0; i < 100; i++)); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.05; done
-  kill -KILL "$program_pid" 2>/dev/null || true
-  wait "$program_pid" 2>/dev/null || true
-  program_pid=
-}
-trap 'stop_program; stop_services' EXIT
-work=$VANTREL_SERVICE_DIR
-export XDG_RUNTIME_DIR=$work/xdg
-mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
-start_cups >/dev/null
 # A queue that keeps what it is sent, so that the job's completion times CUPS and not a driver's filters.
 queue=LabelRaw
 lpadmin -p "$queue" -E -v "file://$VANTREL_SERVICE_DIR/cups/out/raw.pdf" -m raw 2>/dev/null
 
-# The program runs from a folder of its own, so its settings, logs and databases are the bench's.
-prog=$work/program
-mkdir -p "$prog"
-cp "$build/bin/vantrel" "$prog/"
 # Another build of the program, run beside this one as "baseline" (say, before a change).
 [ -n "${VANTREL_BASELINE:-}" ] && cp "$VANTREL_BASELINE" "$prog/baseline"
-for item in Language ImageStore kolo.db3; do
-  [ -e "$build/bin/$item" ] && cp -r "$build/bin/$item" "$prog/"
-done
 port=$(free_port)
 for n in 1 1000 10000; do
   "$build/bin/bench-service-setup" "$prog" "$port" "$work/label$n.mpt" "$n"

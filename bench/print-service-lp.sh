@@ -16,21 +16,7 @@ for tool in vantrel bench-service-setup; do
   [ -x "$build/bin/$tool" ] || { echo "build first: $build/bin/$tool is missing" >&2; exit 1; }
 done
 
-source scripts/test-services.sh
-export VANTREL_SERVICE_DIR
-VANTREL_SERVICE_DIR=$(mktemp -d /tmp/vantrel-bench.XXXXXX)
-program_pid=
-stop_program() {
-  [ -n "$program_pid" ] || return 0
-  kill -TERM "$program_pid" 2>/dev/null || true
-  wait "$program_pid" 2>/dev/null || true
-  program_pid=
-}
-trap "stop_program; stop_services" EXIT
-work=$VANTREL_SERVICE_DIR
-export XDG_RUNTIME_DIR=$work/xdg
-mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
-start_cups >/dev/null
+source bench/service-program.sh
 cups=$work/cups
 # Every request in the access log, so that the look-ups can be counted; no job history to weigh on cupsd.
 sed -i 's/^LogLevel warn$/LogLevel warn\nAccessLogLevel all\nPreserveJobHistory No/' "$cups/etc/cupsd.conf"
@@ -42,12 +28,6 @@ lpadmin -p LabelRaw -E -v "file:///dev/null" -m raw 2>/dev/null
 lpadmin -p LabelKeep -E -v "file:///dev/null" -m raw 2>/dev/null
 cupsdisable LabelKeep
 
-prog=$work/program
-mkdir -p "$prog"
-cp "$build/bin/vantrel" "$prog/"
-for item in Language ImageStore kolo.db3; do
-  [ -e "$build/bin/$item" ] && cp -r "$build/bin/$item" "$prog/"
-done
 port=$(free_port)
 "$build/bin/bench-service-setup" "$prog" "$port" "$work/label.mpt" 1
 QT_QPA_PLATFORM=offscreen "$prog/vantrel" >"$work/program.log" 2>&1 &
