@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "workflows/UDelimitedText.h"
+
 class QSqlQuery;
 class TRecordCursor;
 
@@ -17,19 +19,6 @@ struct TExcelImportUi {
 };
 // The sheet picker and the plain message box.
 TExcelImportUi DefaultExcelImportUi();
-
-// Appends one record per non-blank line from firstLine on (0-based, counting every line); an empty
-// field name skips its part. A field that begins with a double quote is a quoted field (separators,
-// line breaks and doubled quotes inside) when its closing quote ends the field; every other field
-// runs to the next separator, quotes included.
-void ImportLinesToDataSet(const QStringList& lines, TRecordCursor& dataSet, const QStringList& fieldNames,
-                          const QString& separators, int firstLine);
-// The same for a whole text, whose lines end at line breaks outside quoted fields.
-void ImportTextToDataSet(const QString& text, TRecordCursor& dataSet, const QStringList& fieldNames,
-                         const QString& separators, int firstLine);
-// Reads the file's text (byte-order mark, else UTF-8, else GB18030) and imports its lines.
-void ImportTextFileToDataSet(const QString& fileName, TRecordCursor& dataSet, const QStringList& fieldNames,
-                             const QString& separators, int firstLine);
 
 // Appends one record per row of the sheet's used range, topRows and bottomRows skipped; row
 // errors are reported through the ui and end the import, keeping the rows stored before. The rows
