@@ -1,8 +1,6 @@
 #include "FuzzSupport.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
 #include <memory>
 
 #include "elements/UElementClasses.h"
@@ -22,27 +20,8 @@ void FuzzInit()
     return;
   done = true;
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  // Readers warn about much of what a fuzzer writes; the log would only slow the run.
-  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-  static int argc = 1;
-  static char name[] = "fuzz";
-  static char* argv[] = {name, nullptr};
-  // Kept to the end of the process: destroyed among the static objects, it would run Qt's clean-up
-  // after Qt's own statics are gone.
-  static auto* app = new QApplication(argc, argv);
-  Q_UNUSED(app);
+  FuzzStartApp<QApplication>();
   RegisterElementClasses();
-}
-
-QByteArray FuzzBytes(const uint8_t* data, size_t size)
-{
-  return QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-}
-
-QString FuzzTempPath(const QString& name)
-{
-  static QTemporaryDir dir;
-  return QDir(dir.path()).filePath(name);
 }
 
 namespace {

@@ -8,14 +8,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "FuzzCore.h"
 #include "model/UPrinterDevice.h"
 
 // Once per fuzz process: an offscreen GUI application, the element classes and a quiet message log.
 void FuzzInit();
-// The fuzz input as bytes, without a copy.
-QByteArray FuzzBytes(const uint8_t* data, size_t size);
-// A folder of this process for files that a reader needs on disk.
-QString FuzzTempPath(const QString& name);
 // A label of every tag kind, element kind, serial, parameter and expression, as a label file.
 QString SampleLabelFile();
 

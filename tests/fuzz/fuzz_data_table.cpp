@@ -1,12 +1,12 @@
 // The data-table stream that label files embed: read, written and read again.
 #include <exception>
 
-#include "FuzzSupport.h"
+#include "FuzzCore.h"
 #include "model/UDataTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  FuzzInit();
+  FuzzInitCore();
   try {
     TDataTable table;
     table.LoadFromStream(FuzzBytes(data, size));

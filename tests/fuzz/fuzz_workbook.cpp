@@ -3,10 +3,10 @@
 #include <QFile>
 #include <exception>
 
-#include "FuzzSupport.h"
+#include "FuzzCore.h"
 #include "model/UDataTable.h"
-#include "model/UHelperPub.h"
-#include "workflows/UDataImport.h"
+#include "model/UPlainFile.h"
+#include "workflows/UDelimitedText.h"
 #include "workflows/UWorkbookReader.h"
 
 namespace {
@@ -40,7 +40,7 @@ void ReadWorkbook(const QByteArray& bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  FuzzInit();
+  FuzzInitCore();
   const QByteArray bytes = FuzzBytes(data, size);
   try {
     if (bytes.startsWith("PK") || bytes.startsWith("\xD0\xCF\x11\xE0")) {
