@@ -6,8 +6,8 @@
 #include <QTextStream>
 #include <cmath>
 
-#include "model/UError.h"
 #include "model/UHelperPub.h"
+#include "platform/UError.h"
 #include "platform/USafeFile.h"
 
 namespace {

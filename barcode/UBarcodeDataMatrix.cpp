@@ -9,7 +9,7 @@
 #include "barcode/UDataMatrixSymbol.h"
 #include "barcode/UGenericGF.h"
 #include "barcode/UReedSolomonEncoder.h"
-#include "model/UError.h"
+#include "platform/UError.h"
 
 namespace {
 

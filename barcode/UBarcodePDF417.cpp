@@ -7,7 +7,7 @@
 
 #include "barcode/UCodePage.h"
 #include "barcode/UPdf417Clusters.h"
-#include "model/UError.h"
+#include "platform/UError.h"
 
 namespace {
 

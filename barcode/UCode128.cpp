@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "barcode/ULinearTables.h"
-#include "model/UError.h"
+#include "platform/UError.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "model/UError.h"
+#include "platform/UError.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "barcode/UCode128.h"
 #include "barcode/ULinearTables.h"
-#include "model/UError.h"
+#include "platform/UError.h"
 
 const std::array<TBCdata, BarcodeTypeCount> BCdata{{
   {"2_5_interleaved", true}, {"2_5_industrial", true}, {"2_5_matrix", true}, {"Code39", false},

@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "elements/ULabelBar2D.h"
-#include "model/UDataTable.h"
+#include "formats/UDataTable.h"
 #include "model/ULabelItemClasses.h"
 #include "model/ULabelPrint.h"
 

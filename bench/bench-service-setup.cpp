@@ -8,7 +8,7 @@
 
 #include "bench/BenchLabel.h"
 #include "elements/UElementClasses.h"
-#include "model/UDataTable.h"
+#include "formats/UDataTable.h"
 #include "model/UGSet.h"
 #include "model/ULabelPrint.h"
 

@@ -8,7 +8,7 @@
 #include "model/ULabelBatchGenNoRepeat.h"
 #include "model/UdmBar.h"
 #include "platform/UProgramDir.h"
-#include "workflows/UBatchGenNoRepeat.h"
+#include "workflows/sources/UBatchGenNoRepeat.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "model/UDataTable.h"
+#include "formats/UDataTable.h"
 #include "model/UdmBar.h"
 #include "platform/UProgramDir.h"
-#include "workflows/UDataImport.h"
+#include "workflows/data/UDataImport.h"
 
 namespace {
 

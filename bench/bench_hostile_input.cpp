@@ -6,14 +6,14 @@
 
 #include "elements/UElementClasses.h"
 #include "elements/ULabelText.h"
-#include "model/UDataTable.h"
-#include "model/UError.h"
+#include "formats/UDataTable.h"
 #include "model/ULabelExp.h"
 #include "model/ULabelPara.h"
 #include "model/ULabelPrint.h"
 #include "model/UTextWrap.h"
+#include "platform/UError.h"
 #include "tests/common/HostileInputs.h"
-#include "workflows/UPrintServerJson.h"
+#include "workflows/service/UPrintServerJson.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include "model/UDataTable.h"
+#include "formats/UDataTable.h"
 #include "model/ULabelPrint.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "bench/BenchLabel.h"
 #include "elements/UElementClasses.h"
-#include "model/UDataTable.h"
+#include "formats/UDataTable.h"
 #include "model/ULabelPrint.h"
 #include "model/UQPrinterDevice.h"
 

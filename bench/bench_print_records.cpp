@@ -11,7 +11,7 @@
 
 #include "model/ULabelSaveItem.h"
 #include "model/UdmMaster.h"
-#include "workflows/UDataBrow.h"
+#include "workflows/sources/UDataBrow.h"
 
 namespace {
 

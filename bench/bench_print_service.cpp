@@ -8,7 +8,7 @@
 
 #include "elements/UElementClasses.h"
 #include "elements/ULabelText.h"
-#include "model/UDataTable.h"
+#include "formats/UDataTable.h"
 #include "model/UGSet.h"
 #include "model/UHelperPub.h"
 #include "model/ULabelPara.h"
@@ -16,7 +16,7 @@
 #include "model/UQPrinterDevice.h"
 #include "platform/UProgramDir.h"
 #include "tests/workflows/PrintServerClient.h"
-#include "workflows/UPrintServer.h"
+#include "workflows/service/UPrintServer.h"
 
 namespace {
 

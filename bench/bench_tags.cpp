@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "model/UDataTable.h"
+#include "formats/UDataTable.h"
 #include "model/UDateFormat.h"
 #include "model/ULabelExp.h"
 #include "model/ULabelPara.h"

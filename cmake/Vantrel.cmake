@@ -22,7 +22,7 @@ function(vantrel_add_test folder)
   if(NOT sources)
     return()
   endif()
-  set(name test_${folder})
+  string(REPLACE "/" "_" name test_${folder})
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE vantrel_testsupport ${ARG_LINK})
   # Tests read the shipped files beside the executables.

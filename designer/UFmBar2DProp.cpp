@@ -12,9 +12,9 @@
 
 #include "designer/UFmCodePageSelect.h"
 #include "elements/ULabelBar2D.h"
-#include "model/UError.h"
 #include "model/UGSet.h"
 #include "model/ULabelPrint.h"
+#include "platform/UError.h"
 
 namespace {
 

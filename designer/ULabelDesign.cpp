@@ -16,10 +16,10 @@
 #include "designer/UVecScrollBox.h"
 #include "elements/ULabelPic.h"
 #include "elements/ULabelText.h"
-#include "model/UError.h"
 #include "model/UGLang.h"
 #include "model/UGSet.h"
 #include "model/ULabelPrint.h"
+#include "platform/UError.h"
 
 namespace {
 

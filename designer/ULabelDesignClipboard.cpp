@@ -12,9 +12,9 @@
 #include "elements/ULabelPdf.h"
 #include "elements/ULabelPic.h"
 #include "elements/ULabelText.h"
-#include "model/UError.h"
 #include "model/UGVar.h"
 #include "model/ULabelPrint.h"
+#include "platform/UError.h"
 
 namespace {
 

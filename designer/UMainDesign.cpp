@@ -38,15 +38,15 @@
 #include "designer/UVecScrollBox.h"
 #include "elements/ULabelPdf.h"
 #include "elements/ULabelPic.h"
-#include "model/UError.h"
 #include "model/UGLang.h"
 #include "model/UGSet.h"
 #include "model/UHelperPub.h"
 #include "model/UKoloForm.h"
-#include "model/UPrinterHelper.h"
 #include "model/ULabelItemClasses.h"
 #include "model/ULabelPrint.h"
+#include "model/UPrinterHelper.h"
 #include "model/UdmBar.h"
+#include "platform/UError.h"
 #include "platform/UProgramDir.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "elements/UPenDraw.h"
-#include "model/UError.h"
 #include "model/UHelperPub.h"
 #include "model/ULabelPrint.h"
 #include "model/UXmlNode.h"
+#include "platform/UError.h"
 
 namespace {
 

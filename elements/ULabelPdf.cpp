@@ -8,10 +8,10 @@
 #include <optional>
 #include <vector>
 
-#include "model/UError.h"
+#include "formats/UZipText.h"
 #include "model/UXmlNode.h"
-#include "model/UZipText.h"
 #include "platform/UChildProcess.h"
+#include "platform/UError.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <zlib.h>
 
-#include "model/UError.h"
+#include "formats/UZipText.h"
 #include "model/UXmlNode.h"
-#include "model/UZipText.h"
+#include "platform/UError.h"
 
 namespace {
 

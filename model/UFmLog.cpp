@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "model/UError.h"
 #include "model/UHelperPub.h"
+#include "platform/UError.h"
 #include "platform/UProgramDir.h"
 
 TFmLog::TFmLog(QWidget* parent) : QWidget(parent, Qt::Window)

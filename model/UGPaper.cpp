@@ -3,9 +3,9 @@
 #include <QFile>
 #include <algorithm>
 
-#include "model/UError.h"
 #include "model/UGSet.h"
 #include "model/UXmlDocument.h"
+#include "platform/UError.h"
 
 TGPaper* gPaper = nullptr;
 

@@ -6,11 +6,11 @@
 #include <cxxabi.h>
 #include <typeinfo>
 
-#include "model/UError.h"
 #include "model/UHelperPub.h"
 #include "model/UKnownErrors.h"
 #include "model/ULabelSql.h"
 #include "model/UXmlDocument.h"
+#include "platform/UError.h"
 
 TGSET* gSet = nullptr;
 

@@ -10,8 +10,8 @@
 #include <cmath>
 #include <utility>
 
-#include "model/UError.h"
 #include "model/UFmLog.h"
+#include "platform/UError.h"
 #include "platform/UProgramDir.h"
 #include "platform/USafeFile.h"
 

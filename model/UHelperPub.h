@@ -9,8 +9,8 @@
 #include <QVariant>
 #include <functional>
 
+#include "formats/UPlainFile.h"
 #include "model/ULength.h"
-#include "model/UPlainFile.h"
 
 // The process-wide log: time-stamped lines in one UTF-8 file per hour in the folder "Log".
 class TLog {

@@ -4,7 +4,7 @@
 #include <QSerialPort>
 #include <QSqlError>
 
-#include "model/UError.h"
+#include "platform/UError.h"
 
 // Failures of the libraries that the exception handler recognises by their error codes, never by the
 // wording of their messages. Code that meets such a failure throws the matching type.

@@ -1,9 +1,9 @@
 #include <QStringList>
 #include <algorithm>
 
-#include "model/UDataTable.h"
-#include "model/UError.h"
+#include "formats/UDataTable.h"
 #include "model/UGSet.h"
+#include "model/UHelperPub.h"
 #include "model/ULabelBatchGenNoRepeat.h"
 #include "model/ULabelCheck.h"
 #include "model/ULabelExp.h"
@@ -18,8 +18,8 @@
 #include "model/ULabelSql.h"
 #include "model/ULabelTxtData.h"
 #include "model/ULabelUnknown.h"
-#include "model/UHelperPub.h"
 #include "model/UXmlDocument.h"
+#include "platform/UError.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <limits>
 #include <optional>
 
+#include "formats/URecordCursor.h"
 #include "model/UDateFormat.h"
 #include "model/UDrawHelper.h"
-#include "model/UError.h"
 #include "model/UGLang.h"
 #include "model/UHelperPub.h"
 #include "model/ULabelRender.h"
@@ -23,9 +23,9 @@
 #include "model/ULabelSql.h"
 #include "model/ULabelTxtData.h"
 #include "model/UPrinterDevice.h"
-#include "model/URecordCursor.h"
 #include "model/USqlSource.h"
 #include "model/UdmMaster.h"
+#include "platform/UError.h"
 
 namespace {
 

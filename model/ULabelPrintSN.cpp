@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "model/UError.h"
 #include "model/ULabelSN.h"
+#include "platform/UError.h"
 
 TLabelSN* TLabelPrint::FindSN(const QString& SNName) const
 {

@@ -1,10 +1,10 @@
 #include "model/ULabelPrint.h"
 
-#include "model/UError.h"
 #include "model/UGLang.h"
 #include "model/UHelperPub.h"
 #include "model/ULabelSql.h"
 #include "model/USqlSource.h"
+#include "platform/UError.h"
 
 namespace {
 

@@ -3,19 +3,19 @@
 #include <QUuid>
 #include <algorithm>
 
+#include "formats/URecordCursor.h"
 #include "model/UDateFormat.h"
-#include "model/UError.h"
 #include "model/UGLang.h"
 #include "model/UHelperPub.h"
 #include "model/ULabelCheck.h"
 #include "model/ULabelExp.h"
 #include "model/ULabelPara.h"
 #include "model/ULabelSaveItem.h"
-#include "model/URecordCursor.h"
+#include "model/ULabelTxtData.h"
 #include "model/USqlFieldSource.h"
 #include "model/USqlSource.h"
 #include "model/UTagEngine.h"
-#include "model/ULabelTxtData.h"
+#include "platform/UError.h"
 
 namespace {
 

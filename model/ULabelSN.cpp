@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "model/UError.h"
+#include "platform/UError.h"
 
 namespace {
 

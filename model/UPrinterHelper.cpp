@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cups/cups.h>
 
-#include "model/UError.h"
+#include "platform/UError.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QSqlQuery>
 #include <QString>
 
-#include "model/UDataTable.h"
+#include "formats/UDataTable.h"
 
 // The shared data rows: the table "tb1" of the settings database, held in memory for the grid and
 // the print job. Every posted record and every delete is written into "tb1" first and kept in memory

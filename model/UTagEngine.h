@@ -5,7 +5,7 @@
 #include <functional>
 #include <limits>
 
-#include "model/UError.h"
+#include "platform/UError.h"
 
 // An expansion that would pass its length limit; callers that know whose value it is say so.
 class ETagValueTooLong : public EVantrelError {

@@ -3,8 +3,8 @@
 #include <QMetaObject>
 #include <QThread>
 
-#include "model/UError.h"
 #include "model/UGSet.h"
+#include "platform/UError.h"
 
 namespace {
 

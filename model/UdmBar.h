@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "model/UDataTable.h"
+#include "formats/UDataTable.h"
 #include "model/USharedRows.h"
 
 // The process's data components: the settings database "kolo.db3" beside the program (shared data rows

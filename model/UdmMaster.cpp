@@ -8,9 +8,9 @@
 #include <QUuid>
 #include <algorithm>
 
-#include "model/UError.h"
 #include "model/UGLang.h"
 #include "model/ULabelSaveItem.h"
+#include "platform/UError.h"
 #include "platform/UProgramDir.h"
 
 namespace {

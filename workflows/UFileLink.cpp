@@ -4,10 +4,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "model/UError.h"
 #include "model/UGLang.h"
 #include "model/UGSet.h"
 #include "model/UHelperPub.h"
+#include "platform/UError.h"
 #include "platform/USystemServices.h"
 
 namespace {

@@ -14,10 +14,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/UError.h"
 #include "model/UGLang.h"
 #include "model/ULabelPrint.h"
 #include "model/UPrinterDevice.h"
+#include "platform/UError.h"
 
 namespace {
 

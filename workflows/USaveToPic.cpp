@@ -12,12 +12,12 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "model/UError.h"
 #include "model/UGLang.h"
 #include "model/UGSet.h"
 #include "model/UHelperPub.h"
 #include "model/ULabelPrint.h"
 #include "model/ULabelRender.h"
+#include "platform/UError.h"
 #include "platform/USafeFile.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "TestSupport.h"
 #include "barcode/UBarcode2DBase.h"
-#include "model/UError.h"
+#include "platform/UError.h"
 
 namespace {
 

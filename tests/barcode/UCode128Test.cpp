@@ -2,7 +2,7 @@
 
 #include "barcode/UCode128.h"
 #include "barcode/ULinearBarcode.h"
-#include "model/UError.h"
+#include "platform/UError.h"
 
 using T = TfrxBarcodeType;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "barcode/UCodePage.h"
-#include "model/UError.h"
+#include "platform/UError.h"
 
 TEST(CodePage, TextToBytes)
 {

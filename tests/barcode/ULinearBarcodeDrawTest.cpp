@@ -4,7 +4,7 @@
 
 #include "barcode/ULinearBarcode.h"
 #include "barcode/ULinearBarcodeDraw.h"
-#include "model/UError.h"
+#include "platform/UError.h"
 
 using T = TfrxBarcodeType;
 

@@ -5,7 +5,7 @@
 #include "barcode/ULinearBarcode.h"
 #include "barcode/ULinearBarcodeDraw.h"
 #include "barcode/ULinearTables.h"
-#include "model/UError.h"
+#include "platform/UError.h"
 
 using T = TfrxBarcodeType;
 

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "model/UZipText.h"
-#include "workflows/UCompoundFile.h"
+#include "formats/UCompoundFile.h"
+#include "formats/UZipText.h"
 
 namespace hostile {
 

@@ -19,7 +19,7 @@
 #include <cups/cups.h>
 #include <csignal>
 
-#include "model/UError.h"
+#include "platform/UError.h"
 #include "platform/UProgramDir.h"
 
 void TProgramDirTest::SetUp()

@@ -22,12 +22,12 @@
 #include "designer/UVecScrollBox.h"
 #include "elements/UElementClasses.h"
 #include "elements/ULabelPic.h"
-#include "model/UError.h"
 #include "model/UGLang.h"
 #include "model/UGPaper.h"
 #include "model/UGSet.h"
 #include "model/ULabelItemClasses.h"
 #include "model/ULabelPrint.h"
+#include "platform/UError.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "ULabelBarPng.h"
 #include "elements/ULabelBar1D.h"
-#include "model/UDataTable.h"
+#include "formats/UDataTable.h"
 #include "model/ULabelPrint.h"
 #include "model/ULabelRender.h"
 #include "model/UXmlDocument.h"

@@ -7,7 +7,7 @@
 #include "elements/UElementClasses.h"
 #include "elements/ULabelBar2D.h"
 #include "elements/ULabelRect.h"
-#include "model/UDataTable.h"
+#include "formats/UDataTable.h"
 #include "model/ULabelPrint.h"
 #include "model/UPrinterDevice.h"
 #include "tests/barcode/Barcode2DDecode.h"

@@ -10,11 +10,11 @@
 
 #include "TestSupport.h"
 #include "elements/UElementClasses.h"
-#include "model/UDataTable.h"
-#include "model/UError.h"
+#include "formats/UDataTable.h"
 #include "model/ULabelPrint.h"
 #include "model/ULabelTxtData.h"
 #include "model/UXmlDocument.h"
+#include "platform/UError.h"
 #include "tests/model/URecordingPrinterDevice.h"
 
 // Crafted label files, each small and made here. label-resave opens each one under a cap on its

@@ -4,10 +4,10 @@
 #include "elements/UElementClasses.h"
 #include "elements/ULabelBar2D.h"
 #include "elements/ULabelText.h"
-#include "model/UError.h"
 #include "model/ULabelPara.h"
 #include "model/ULabelPrint.h"
 #include "model/ULabelSN.h"
+#include "platform/UError.h"
 
 namespace {
 

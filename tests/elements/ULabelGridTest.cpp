@@ -3,10 +3,10 @@
 
 #include "UFlatCell.h"
 #include "elements/ULabelGrid.h"
-#include "model/UError.h"
 #include "model/ULabelPrint.h"
 #include "model/UXmlDocument.h"
 #include "model/UXmlNode.h"
+#include "platform/UError.h"
 
 namespace {
 

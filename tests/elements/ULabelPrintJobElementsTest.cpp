@@ -11,7 +11,7 @@
 #include "elements/ULabelBar1D.h"
 #include "elements/ULabelBar2D.h"
 #include "elements/ULabelText.h"
-#include "model/UDataTable.h"
+#include "formats/UDataTable.h"
 #include "model/ULabelPrint.h"
 #include "tests/barcode/Barcode2DDecode.h"
 #include "tests/model/URecordingPrinterDevice.h"

@@ -8,7 +8,7 @@
 #include "TestSupport.h"
 #include "elements/UElementClasses.h"
 #include "elements/ULabelText.h"
-#include "model/UDataTable.h"
+#include "formats/UDataTable.h"
 #include "model/ULabelItemClasses.h"
 #include "model/ULabelPrint.h"
 #include "model/UTextWrap.h"

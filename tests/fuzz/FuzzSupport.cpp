@@ -7,7 +7,7 @@
 #include "elements/ULabelBar1D.h"
 #include "elements/ULabelBar2D.h"
 #include "elements/ULabelText.h"
-#include "model/UDataTable.h"
+#include "formats/UDataTable.h"
 #include "model/ULabelExp.h"
 #include "model/ULabelPara.h"
 #include "model/ULabelPrint.h"

@@ -15,9 +15,9 @@
 #include "HostileInputs.h"
 #include "barcode/ULinearBarcode.h"
 #include "elements/ULabelBar1D.h"
-#include "model/UDataTable.h"
+#include "formats/UDataTable.h"
+#include "formats/UWorkbookWriter.h"
 #include "model/ULabelPrint.h"
-#include "workflows/UWorkbookWriter.h"
 
 namespace {
 

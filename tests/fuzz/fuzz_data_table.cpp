@@ -2,7 +2,7 @@
 #include <exception>
 
 #include "FuzzCore.h"
-#include "model/UDataTable.h"
+#include "formats/UDataTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

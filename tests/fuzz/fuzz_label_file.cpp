@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "FuzzSupport.h"
-#include "model/UDataTable.h"
+#include "formats/UDataTable.h"
 #include "model/ULabelPrint.h"
 #include "model/ULabelRender.h"
 

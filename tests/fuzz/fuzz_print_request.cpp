@@ -3,7 +3,7 @@
 #include <QFile>
 
 #include "FuzzSupport.h"
-#include "workflows/UPrintServerRequest.h"
+#include "workflows/service/UPrintServerRequest.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "FuzzSupport.h"
-#include "model/UDataTable.h"
+#include "formats/UDataTable.h"
 #include "model/ULabelExp.h"
 #include "model/ULabelPara.h"
 #include "model/ULabelPrint.h"

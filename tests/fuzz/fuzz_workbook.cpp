@@ -4,10 +4,10 @@
 #include <exception>
 
 #include "FuzzCore.h"
-#include "model/UDataTable.h"
-#include "model/UPlainFile.h"
-#include "workflows/UDelimitedText.h"
-#include "workflows/UWorkbookReader.h"
+#include "formats/UDataTable.h"
+#include "formats/UDelimitedText.h"
+#include "formats/UPlainFile.h"
+#include "formats/UWorkbookReader.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "model/UError.h"
 #include "model/UGPaper.h"
+#include "platform/UError.h"
 
 class TGPaperTest : public TProgramDirTest {};
 

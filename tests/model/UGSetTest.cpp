@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "model/UError.h"
 #include "model/UGSet.h"
 #include "model/UKnownErrors.h"
 #include "model/ULabelSql.h"
 #include "model/UXmlDocument.h"
+#include "platform/UError.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "model/UError.h"
 #include "model/UFmLog.h"
 #include "model/UHelperPub.h"
+#include "platform/UError.h"
 
 namespace {
 

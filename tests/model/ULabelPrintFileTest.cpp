@@ -5,12 +5,12 @@
 #include "HostileInputs.h"
 #include "TestSupport.h"
 #include "UTestItem.h"
-#include "model/UDataTable.h"
-#include "model/UError.h"
+#include "formats/UDataTable.h"
 #include "model/UGSet.h"
 #include "model/ULabelItemClasses.h"
 #include "model/ULabelPrint.h"
 #include "model/UXmlDocument.h"
+#include "platform/UError.h"
 
 namespace {
 

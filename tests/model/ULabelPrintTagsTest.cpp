@@ -1,17 +1,17 @@
 #include <QRegularExpression>
 
 #include "UTestItem.h"
-#include "model/UDataTable.h"
+#include "formats/UDataTable.h"
 #include "model/UDateFormat.h"
-#include "model/UError.h"
 #include "model/ULabelExp.h"
 #include "model/ULabelPara.h"
 #include "model/ULabelSN.h"
-#include "model/ULabelSql.h"
-#include "model/USqlFieldSource.h"
 #include "model/ULabelSaveItem.h"
+#include "model/ULabelSql.h"
 #include "model/ULabelTxtData.h"
+#include "model/USqlFieldSource.h"
 #include "model/UTagEngine.h"
+#include "platform/UError.h"
 
 namespace {
 

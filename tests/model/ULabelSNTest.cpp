@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "UTestItem.h"
-#include "model/UError.h"
 #include "model/ULabelSN.h"
 #include "model/UXmlDocument.h"
+#include "platform/UError.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "PrivateCups.h"
 #include "TestSupport.h"
 #include "ULabelDrawTestItems.h"
-#include "model/UDataTable.h"
+#include "formats/UDataTable.h"
 #include "model/ULabelPrint.h"
 #include "model/ULabelSN.h"
 #include "model/UQPrinterDevice.h"

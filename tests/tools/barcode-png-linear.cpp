@@ -6,8 +6,8 @@
 #include "BarcodePng.h"
 #include "barcode/ULinearBarcode.h"
 #include "barcode/ULinearBarcodeDraw.h"
-#include "model/UError.h"
 #include "model/ULength.h"
+#include "platform/UError.h"
 
 namespace {
 

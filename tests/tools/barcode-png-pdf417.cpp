@@ -6,8 +6,8 @@
 #include "BarcodePng.h"
 #include "barcode/UBarcode2DView.h"
 #include "barcode/UPDF417Properties.h"
-#include "model/UError.h"
 #include "model/ULength.h"
+#include "platform/UError.h"
 
 namespace {
 

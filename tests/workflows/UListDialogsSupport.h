@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "model/UError.h"
-#include "workflows/UListRowEdit.h"
+#include "platform/UError.h"
+#include "workflows/editors/UListRowEdit.h"
 
 // Answers the row editor once it shows: fills it through fill, then presses OK or Cancel.
 template <class TEditor>

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "formats/URecordCursor.h"
+
+// The in-memory data table that labels print from: "id", "field1" .. "field20", "print_cnt",
+// "print_time", with a current record and a view (filter and order) that the print job walks.
+class TDataTable : public TRecordCursor {
+public:
+  enum class TFieldType { Integer, WideText };
+  struct TFieldDef {
+    QString Name;
+    TFieldType Type;
+    int Size;  // characters of a text field, 4 for an integer
+  };
+  using TRecord = std::vector<QVariant>;
+  using TFilter = std::function<bool(const TDataTable& table, int recIndex)>;
+
+  TDataTable() = default;
+  // A table whose fields "field1" .. "field20" hold up to fieldTextSize characters: a preview may show
+  // more of a file than the data table keeps.
+  explicit TDataTable(int fieldTextSize) : FFieldTextSize(fieldTextSize) {}
+
+  static const std::vector<TFieldDef>& FieldDefs();
+  static int FieldCount() { return static_cast<int>(FieldDefs().size()); }
+  // -1 for a name that is no field.
+  static int FieldIndex(const QString& name);
+
+  // Opening an empty table; the view's filter and order stay.
+  void Reopen();
+  void Assign(const TDataTable& source);
+  // Takes the records over without copying them; the source is left empty.
+  void Assign(TDataTable&& source);
+
+  // The view: a filter (none shows every record) and an order by one field (none keeps record order).
+  void SetFilter(TFilter filter);
+  void SetOrder(const QString& fieldName, bool descending = false);
+  void ClearOrder() { SetOrder(QString()); }
+
+  // Direct access by 0-based record index, for readers that ignore the view.
+  const QVariant& Value(int recIndex, int fieldIndex) const;
+
+  // The memory-table stream that label files embed, and the zlib + Base64 text around it.
+  QByteArray SaveToStream() const;
+  // Throws EVantrelError on a damaged stream; the table is unchanged then.
+  void LoadFromStream(const QByteArray& stream);
+  QString SaveToText() const;
+  void LoadFromText(const QString& text);
+
+  // TRecordCursor
+  int FilteredCount() const override;
+  int FocusedIndex() const override;
+  void SetFocusedIndex(int index) override;
+  void First() override;
+  void Next() override;
+  bool Eof() const override;
+  int RecordCount() const override { return static_cast<int>(FRecords.size()); }
+  int RecNo() const override { return FCurrent + 1; }
+  void SetRecNo(int recNo) override;
+  QStringList FieldNames() const override;
+  bool HasField(const QString& name) const override { return FieldIndex(name) >= 0; }
+  QVariant FieldValue(const QString& name) const override;
+  void Append() override;
+  void SetFieldValue(const QString& name, const QVariant& value) override;
+  // The same by 0-based field index, for readers that map their columns once.
+  void SetFieldValueAt(int fieldIndex, const QVariant& value);
+  void Post() override;
+  void Cancel() override;
+  void Delete() override;
+  void Refresh() override {}
+
+protected:
+  // The edits not yet posted (null when none), and whether they are a new record.
+  const TRecord* PendingRecord() const
+  {
+    return FAppending ? &FRecords[size_t(FCurrent)] : FEditBuffer ? &*FEditBuffer : nullptr;
+  }
+  bool PendingAppend() const { return FAppending; }
+
+private:
+  int CheckedFieldIndex(const QString& name) const;
+  int FieldSize(int fieldIndex) const;
+  void RebuildView();
+  void AddToViewEnd(int recIndex);
+  void MoveTo(int recIndex);
+  // The after-scroll handler, then the windows showing the table (its rows may have changed too).
+  void Scrolled(bool rowsChanged = true);
+  TRecord& EditRecord();
+
+  int FFieldTextSize{0};  // 0: the field definitions' sizes
+  std::vector<TRecord> FRecords;
+  int FCurrent{-1};
+  std::optional<TRecord> FEditBuffer;  // edits of a stored record
+  bool FAppending{false};              // the current record is new and edited in place
+  TFilter FFilter;
+  int FOrderField{-1};
+  bool FOrderDescending{false};
+  std::vector<int> FView;     // record indexes in view order
+  std::vector<int> FViewPos;  // per record its position in view, -1 when filtered out
+  bool FEof{true};
+};
+
+// Tells the windows that show a data table that it changed, whoever changed it: a print road, an import,
+// a dialog copying rows in. rowsChanged is false when only the current record moved or one record's
+// values changed in place.
+class TDataTableNotifier : public QObject {
+  Q_OBJECT
+signals:
+  void Changed(const TDataTable* table, bool rowsChanged);
+};
+TDataTableNotifier& DataTableNotifier();
+
+// The process's data table ("qrData"), embedded in every label file.
+TDataTable& ProcessDataTable();

@@ -1,0 +1,92 @@
+#include "formats/UPlainFile.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <utility>
+
+#include "platform/UBoundedRead.h"
+#include "platform/UError.h"
+#include "platform/USafeFile.h"
+
+namespace {
+
+// Text files are decoded whole and split into lines, so their size is kept to what a data source holds.
+constexpr qsizetype KMaxTextFile = qsizetype(64) << 20;
+
+void RaiseReadProblem(const QString& fileName, TFileReadEnd end, qsizetype maxBytes)
+{
+  switch (end) {
+  case TFileReadEnd::NotRegular:
+    throw EVantrelError(QStringLiteral("\"%1\" is not a plain file").arg(fileName));
+  case TFileReadEnd::TooLarge:
+    throw EVantrelError(QStringLiteral("\"%1\" is larger than %2 MiB").arg(fileName).arg(maxBytes >> 20));
+  default:
+    throw EVantrelError(QStringLiteral("Cannot open file \"%1\"").arg(fileName));
+  }
+}
+
+} // namespace
+
+QString FileCreateErrorText(const QString& fileName, const QString& reason)
+{
+  return QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, reason);
+}
+
+void SaveFileBytes(const QString& fileName, const QByteArray& bytes)
+{
+  const QString error = WriteWholeFile(fileName, bytes);
+  if (!error.isEmpty())
+    throw EVantrelError(FileCreateErrorText(fileName, error));
+}
+
+TFileEncoding DetectFileEncoding(const QString& fileName)
+{
+  QFile f(fileName);
+  if (!f.open(QIODevice::ReadOnly))
+    return TFileEncoding::Utf8;
+  const QByteArray head = f.read(3);
+  if (head.startsWith("\xFF\xFE"))
+    return TFileEncoding::Utf16LE;
+  if (head.startsWith("\xFE\xFF"))
+    return TFileEncoding::Utf16BE;
+  return TFileEncoding::Utf8;
+}
+
+QString DecodeTextFile(const QByteArray& bytes)
+{
+  if (const auto bom = QStringConverter::encodingForData(bytes)) {
+    QStringDecoder decoder(*bom);
+    return decoder.decode(bytes);
+  }
+  QStringDecoder utf8(QStringConverter::Utf8);
+  const QString text = utf8.decode(bytes);
+  if (!utf8.hasError())
+    return text;
+  QStringDecoder gb18030("GB18030");
+  return gb18030.decode(bytes);
+}
+
+QByteArray ReadPlainFile(const QString& fileName, qsizetype maxBytes)
+{
+  TFileRead file = ReadRegularFile(fileName, maxBytes);
+  if (!file.Ok())
+    RaiseReadProblem(fileName, file.End, maxBytes);
+  return std::move(file.Bytes);
+}
+
+QStringList ReadTextFileLines(const QString& fileName)
+{
+  TFileRead file = ReadRegularFile(fileName, KMaxTextFile);
+  if (file.End == TFileReadEnd::CannotOpen)
+    return {};
+  if (!file.Ok())
+    RaiseReadProblem(fileName, file.End, KMaxTextFile);
+  const QString text = DecodeTextFile(std::exchange(file.Bytes, QByteArray()));
+  static const QRegularExpression KLineBreak(QStringLiteral("\r\n|\n|\r"));
+  QStringList lines = text.split(KLineBreak);
+  // A final line break ends the last line; it starts no empty one.
+  if (!lines.isEmpty() && lines.last().isEmpty())
+    lines.removeLast();
+  return lines;
+}

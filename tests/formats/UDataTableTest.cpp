@@ -1,0 +1,278 @@
+#include <QByteArray>
+#include <QRegularExpression>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "HostileInputs.h"
+#include "formats/UDataTable.h"
+#include "platform/UError.h"
+
+namespace {
+
+// The field descriptions of the stream, byte by byte: size, type code, name length + 1, name, 0.
+QByteArray ExpectedHeader()
+{
+  QByteArray h = QByteArray::fromHex("566572"            // "Ver"
+                                     "8FC2F5285C8FFE3F"  // double 1.91
+                                     "17000000"          // 23 fields
+                                     "04000000" "0300" "0300" "696400");  // "id"
+  for (int i = 1; i <= 20; ++i) {
+    const QByteArray name = "field" + QByteArray::number(i);
+    h += QByteArray::fromHex("64000000" "1400");
+    h += char(name.size() + 1);
+    h += char(0);
+    h += name + '\0';
+  }
+  h += QByteArray::fromHex("04000000" "0300" "0A00") + "print_cnt" + '\0';
+  h += QByteArray::fromHex("1E000000" "1400" "0B00") + "print_time" + '\0';
+  return h;
+}
+
+QByteArray NullTexts(int count)
+{
+  return QByteArray(count, '\0');
+}
+
+// Row 1: id 1, field1 "中文", field2 "A", print_cnt 2; row 2: field1 empty text, print_time "2024".
+QByteArray ExpectedTwoRows()
+{
+  QByteArray r = QByteArray::fromHex("0101000000" "01020000002D4E8765" "01010000004100");
+  r += NullTexts(18);
+  r += QByteArray::fromHex("0102000000" "00");
+  r += QByteArray::fromHex("0000000000" "0100000000");
+  r += NullTexts(19);
+  r += QByteArray::fromHex("0000000000" "01040000003200300032003400");
+  return r;
+}
+
+void FillTwoRows(TDataTable& t)
+{
+  t.Append();
+  t.SetFieldValue("id", 1);
+  t.SetFieldText("field1", QString::fromUtf8("中文"));
+  t.SetFieldText("field2", "A");
+  t.SetFieldValue("print_cnt", 2);
+  t.Post();
+  t.Append();
+  t.SetFieldText("field1", "");
+  t.SetFieldText("print_time", "2024");
+  t.Post();
+}
+
+QByteArray InflateAll(const QByteArray& packed)
+{
+  QByteArray out(1 << 20, '\0');
+  uLongf size = uLongf(out.size());
+  EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(packed.data()),
+                       uLong(packed.size())),
+            Z_OK);
+  out.resize(qsizetype(size));
+  return out;
+}
+
+TDataTable TableOf(const QStringList& field1Values)
+{
+  TDataTable t;
+  int id = 1;
+  for (const QString& v : field1Values) {
+    t.Append();
+    t.SetFieldValue("id", id++);
+    t.SetFieldText("field1", v);
+    t.Post();
+  }
+  return t;
+}
+
+} // namespace
+
+TEST(TDataTable, EmptyTableStreamIsHeaderAndFieldsOnly)
+{
+  TDataTable t;
+  EXPECT_EQ(t.SaveToStream().toHex(), ExpectedHeader().toHex());
+}
+
+TEST(TDataTable, TwoRowsStreamWithNullsAndWideText)
+{
+  TDataTable t;
+  FillTwoRows(t);
+  EXPECT_EQ(t.SaveToStream().toHex(), (ExpectedHeader() + ExpectedTwoRows()).toHex());
+}
+
+TEST(TDataTable, LoadsGoldenStreamKeepingNulls)
+{
+  TDataTable t;
+  t.LoadFromStream(ExpectedHeader() + ExpectedTwoRows());
+  ASSERT_EQ(t.RecordCount(), 2);
+  EXPECT_EQ(t.RecNo(), 1);
+  EXPECT_EQ(t.FieldValue("ID"), QVariant(1));
+  EXPECT_EQ(t.FieldText("field1"), QString::fromUtf8("中文"));
+  EXPECT_TRUE(t.FieldValue("field3").isNull());
+  t.SetRecNo(2);
+  EXPECT_TRUE(t.FieldValue("id").isNull());
+  EXPECT_FALSE(t.FieldValue("field1").isNull());
+  EXPECT_EQ(t.FieldText("field1"), "");
+  EXPECT_TRUE(t.FieldValue("print_cnt").isNull());
+  EXPECT_EQ(t.FieldText("print_time"), "2024");
+}
+
+TEST(TDataTable, DamagedStreamLeavesTableUnchanged)
+{
+  const QByteArray good = ExpectedHeader() + ExpectedTwoRows();
+  for (const QByteArray& bad : {QByteArray("Vex"), good.left(20), good.chopped(3), QByteArray()}) {
+    TDataTable t;
+    FillTwoRows(t);
+    EXPECT_THROW(t.LoadFromStream(bad), EVantrelError) << bad.toHex().toStdString();
+    EXPECT_EQ(t.RecordCount(), 2);
+  }
+}
+
+// Streams whose records cannot advance or whose size is implausible are refused at once, keeping none.
+TEST(TDataTable, StreamsThatCannotEndOrAreImplausibleAreRefused)
+{
+  for (const auto& [name, stream] : hostile::ImplausibleDataTableStreams()) {
+    TDataTable t;
+    FillTwoRows(t);
+    EXPECT_THROW(t.LoadFromStream(stream), EVantrelError) << name;
+    EXPECT_EQ(t.RecordCount(), 2) << name;
+  }
+  const QByteArray header = QByteArray::fromHex("566572" "8FC2F5285C8FFE3F");
+  const QByteArray oneTextField = QByteArray::fromHex("01000000" "64000000" "1400" "0700") + "field1" + '\0';
+  TDataTable t;
+  t.LoadFromStream(header + QByteArray::fromHex("00000000"));
+  EXPECT_EQ(t.RecordCount(), 0);
+  t.LoadFromStream(header + oneTextField + QByteArray(1000, '\0'));
+  EXPECT_EQ(t.RecordCount(), 1000);
+}
+
+TEST(TDataTable, TextIsZlibInBase64LinesOf76)
+{
+  TDataTable t = TableOf(QStringList(300, "some value"));
+  const QString text = t.SaveToText();
+  const QStringList lines = text.split("\r\n");
+  ASSERT_GT(lines.size(), 2);
+  for (int i = 0; i + 1 < lines.size(); ++i)
+    EXPECT_EQ(lines[i].size(), 76);
+  EXPECT_LE(lines.last().size(), 76);
+  EXPECT_FALSE(text.contains(QRegularExpression("[^\r]\n")));
+  const QByteArray packed = QByteArray::fromBase64(text.toLatin1());
+  EXPECT_EQ(quint8(packed[0]), 0x78);
+  EXPECT_EQ(quint8(packed[1]), 0x9C);
+  EXPECT_EQ(InflateAll(packed), t.SaveToStream());
+
+  TDataTable back;
+  back.LoadFromText(text);
+  EXPECT_EQ(back.SaveToStream(), t.SaveToStream());
+  EXPECT_THROW(back.LoadFromText("not*base64"), EVantrelError);
+  EXPECT_THROW(back.LoadFromText("QUJD"), EVantrelError);
+  EXPECT_EQ(back.RecordCount(), 300);
+  back.LoadFromText("");
+  EXPECT_EQ(back.RecordCount(), 0) << "an empty text leaves an empty table";
+}
+
+TEST(TDataTable, WalksTheFilteredOrderedView)
+{
+  TDataTable t = TableOf({"c", "a", "skip", "b"});
+  t.SetFilter([](const TDataTable& table, int rec) { return table.Value(rec, 1).toString() != "skip"; });
+  t.SetOrder("field1");
+  EXPECT_EQ(t.RecordCount(), 4);
+  EXPECT_EQ(t.FilteredCount(), 3);
+  QStringList seen;
+  for (t.First(); !t.Eof(); t.Next())
+    seen << t.FieldText("field1") + QString::number(t.FocusedIndex()) + "/" + QString::number(t.RecNo());
+  EXPECT_EQ(seen, QStringList({"a0/2", "b1/4", "c2/1"}));
+  EXPECT_EQ(t.FieldText("field1"), "c");  // Next past the end stays on the last record
+  t.SetRecNo(3);
+  EXPECT_EQ(t.FocusedIndex(), -1);
+  t.SetOrder("id", true);
+  t.SetFocusedIndex(0);
+  EXPECT_EQ(t.FieldText("field1"), "b");
+}
+
+TEST(TDataTable, AppendedRecordsJoinTheViewUnderItsFilterAndOrder)
+{
+  const auto walk = [](TDataTable& t) {
+    QStringList seen;
+    for (t.First(); !t.Eof(); t.Next())
+      seen << t.FieldText("field1");
+    return seen;
+  };
+  TDataTable plain = TableOf({"b"});
+  TDataTable filtered = TableOf({"b"});
+  filtered.SetFilter([](const TDataTable& table, int rec) { return table.Value(rec, 1).toString() != "skip"; });
+  TDataTable ordered = TableOf({"b"});
+  ordered.SetOrder("field1");
+  for (TDataTable* t : {&plain, &filtered, &ordered})
+    for (const char* v : {"skip", "a", "c"}) {
+      t->Append();
+      t->SetFieldText("field1", v);
+      t->Post();
+      EXPECT_EQ(t->FocusedIndex() >= 0, QString(v) != "skip" || t != &filtered) << v;
+    }
+  EXPECT_EQ(walk(plain), QStringList({"b", "skip", "a", "c"}));
+  EXPECT_EQ(walk(filtered), QStringList({"b", "a", "c"}));
+  EXPECT_EQ(walk(ordered), QStringList({"a", "b", "c", "skip"}));
+}
+
+TEST(TDataTable, RecNoIsClampedAndZeroWhenEmpty)
+{
+  TDataTable t;
+  EXPECT_EQ(t.RecNo(), 0);
+  EXPECT_TRUE(t.Eof());
+  t.First();
+  EXPECT_TRUE(t.Eof());
+  EXPECT_TRUE(t.FieldValue("field1").isNull());
+  t = TableOf({"x", "y"});
+  t.SetRecNo(9);
+  EXPECT_EQ(t.RecNo(), 2);
+  t.SetRecNo(-1);
+  EXPECT_EQ(t.RecNo(), 1);
+}
+
+TEST(TDataTable, EditsArePostedOrCancelled)
+{
+  TDataTable t = TableOf({"x"});
+  t.SetFieldText("print_cnt", " 7 ");
+  t.SetFieldText("field2", QString(150, 'q'));
+  EXPECT_EQ(t.FieldValue("print_cnt"), QVariant(7));
+  t.Cancel();
+  EXPECT_TRUE(t.FieldValue("print_cnt").isNull());
+  t.SetFieldText("field2", QString(150, 'q'));
+  t.Post();
+  EXPECT_EQ(t.FieldText("field2").size(), 100);
+  t.Append();
+  t.Cancel();
+  EXPECT_EQ(t.RecordCount(), 1);
+  EXPECT_THROW(t.SetFieldText("print_cnt", "abc"), EVantrelError);
+  EXPECT_THROW(t.FieldValue("field21"), EVantrelError);
+  EXPECT_THROW(t.SetFieldText("nope", "1"), EVantrelError);
+  t.Delete();
+  EXPECT_EQ(t.RecordCount(), 0);
+  EXPECT_THROW(t.SetFieldText("field1", "x"), EVantrelError);
+}
+
+TEST(TDataTable, EveryMoveRaisesOneAfterScroll)
+{
+  TDataTable t = TableOf({"a", "b", "c"});
+  int scrolls = 0;
+  t.SetOnAfterScroll([&] { ++scrolls; });
+  t.First();
+  t.Next();
+  t.Next();
+  EXPECT_EQ(scrolls, 3);
+  t.Next();  // past the end: no move
+  EXPECT_EQ(scrolls, 3);
+  t.Reopen();
+  EXPECT_EQ(scrolls, 4);
+  EXPECT_EQ(t.RecordCount(), 0);
+}
+
+TEST(TDataTable, ProcessDataSetDefaultsToTheProcessTable)
+{
+  EXPECT_EQ(&ProcessDataSet(), &ProcessDataTable());
+  TDataTable other;
+  SetProcessDataSet(&other);
+  EXPECT_EQ(&ProcessDataSet(), &other);
+  SetProcessDataSet(nullptr);
+  EXPECT_EQ(&ProcessDataSet(), &ProcessDataTable());
+}

@@ -1,0 +1,554 @@
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <gtest/gtest.h>
+#include <xlsxwriter.h>
+
+#include "TestSupport.h"
+#include "formats/UCompoundFile.h"
+#include "formats/UCompoundFileCheck.h"
+#include "formats/UDataTable.h"
+#include "formats/UWorkbookReader.h"
+#include "formats/UXlsDates.h"
+#include "platform/UError.h"
+#include "workflows/data/UDataImport.h"
+
+namespace {
+
+QStringList Fields(int count, const QString& prefix = QStringLiteral("field"))
+{
+  QStringList names;
+  for (int i = 1; i <= count; ++i)
+    names << prefix + QString::number(i);
+  return names;
+}
+
+QString FixturePath(const QString& name)
+{
+  return QDir(QStringLiteral(VANTREL_SOURCE_DIR)).filePath(QStringLiteral("tests/workflows/data/fixtures/") + name);
+}
+
+// Every record as its field1 .. fieldN values; a null value reads "<null>".
+QList<QStringList> Rows(const TDataTable& table, int fields)
+{
+  QList<QStringList> rows;
+  for (int r = 0; r < table.RecordCount(); ++r) {
+    QStringList row;
+    for (int f = 1; f <= fields; ++f) {
+      const QVariant& v = table.Value(r, TDataTable::FieldIndex(QStringLiteral("field%1").arg(f)));
+      row << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+    }
+    rows << row;
+  }
+  return rows;
+}
+
+// The Excel import's questions answered by the test: a fixed sheet choice, messages collected.
+struct TScriptedUi {
+  int Choice{1};
+  QStringList Offered;
+  QStringList Messages;
+  TExcelImportUi Ui()
+  {
+    return {[this](const QStringList& names) {
+              Offered = names;
+              return Choice;
+            },
+            [this](const QString& m) { Messages << m; }};
+  }
+};
+
+class TDataImportTest : public TProgramDirTest {
+protected:
+  TDataTable FTable;
+};
+
+struct TLineCase {
+  const char* Name;
+  QStringList Lines;
+  QString Separators;
+  int FirstLine;
+  QList<QStringList> Expected;  // field1 .. field3
+};
+
+TEST_F(TDataImportTest, ImportLinesTable)
+{
+  const QString n = QStringLiteral("<null>");
+  const std::vector<TLineCase> cases = {
+      {"empty part between separators", {"a,,c"}, ",", 0, {{"a", "", "c"}}},
+      {"blank line skipped", {"a", "   ", "b"}, ",", 0, {{"a", n, n}, {"b", n, n}}},
+      {"first line counts blank lines", {"", "x", "y"}, ",", 2, {{"y", n, n}}},
+      {"parts trimmed, line split untrimmed", {" a , b "}, ",", 0, {{"a", "b", n}}},
+      {"any separator character", {"a;b,c"}, ",;", 0, {{"a", "b", "c"}}},
+      {"quoted field keeps its separator", {"\"Bolt, M6 x 5 mm\",VT-02425-Z"}, ",", 0, {{"Bolt, M6 x 5 mm", "VT-02425-Z", n}}},
+      {"doubled quotes in quoted fields", {"\"5\"\" screen\",\"\"\"a\"\"\",x"}, ",", 0, {{"5\" screen", "\"a\"", "x"}}},
+      {"empty quoted field", {"\"\",x"}, ",", 0, {{"", "x", n}}},
+      {"quotes inside a plain field are ordinary", {"5\" screen,a\"b\""}, ",", 0, {{"5\" screen", "a\"b\"", n}}},
+      {"text after the closing quote leaves the field plain", {"\"a\"b,c"}, ",", 0, {{"\"a\"b", "c", n}}},
+      {"unclosed quote leaves the field plain", {"\"a,b"}, ",", 0, {{"\"a", "b", n}}},
+      {"blank before the quote leaves the field plain", {" \"a,b\""}, ",", 0, {{"\"a", "b\"", n}}},
+      {"tab separator", {"一\t二\t三"}, "\t", 0, {{"一", "二", "三"}}},
+  };
+  for (const TLineCase& c : cases) {
+    FTable.Reopen();
+    ImportLinesToDataSet(c.Lines, FTable, Fields(3), c.Separators, c.FirstLine);
+    EXPECT_EQ(Rows(FTable, 3), c.Expected) << c.Name;
+  }
+}
+
+TEST_F(TDataImportTest, ImportLinesKeepsTwentyParts)
+{
+  QStringList parts;
+  for (int i = 1; i <= 22; ++i)
+    parts << QString::number(i);
+  ImportLinesToDataSet({parts.join(','), "x,y"}, FTable, Fields(20), ",", 0);
+  ASSERT_EQ(FTable.RecordCount(), 2);
+  EXPECT_EQ(Rows(FTable, 20)[0], parts.mid(0, 20));
+  EXPECT_EQ(Rows(FTable, 20)[1].mid(0, 3), QStringList({"x", "y", "<null>"}));
+}
+
+TEST_F(TDataImportTest, ImportLinesConvertsIntegerFields)
+{
+  const std::vector<std::pair<QString, QVariant>> cases = {
+      {"True", 1}, {"False", 0}, {"true", 0}, {"42", 42}, {" 7 ", 7}, {"12x", 0}, {"", 0}};
+  for (const auto& [text, expected] : cases) {
+    FTable.Reopen();
+    ImportLinesToDataSet({"a," + text}, FTable, {"field1", "print_cnt"}, ",", 0);
+    EXPECT_EQ(FTable.Value(0, TDataTable::FieldIndex("print_cnt")), expected) << text.toStdString();
+  }
+}
+
+TEST_F(TDataImportTest, EmptyFieldNameSkipsItsPart)
+{
+  ImportLinesToDataSet({"a,b,c"}, FTable, {"field1", "", "field3"}, ",", 0);
+  EXPECT_EQ(Rows(FTable, 3)[0], QStringList({"a", "<null>", "c"}));
+}
+
+TEST_F(TDataImportTest, TextFileEncodings)
+{
+  const QString text = QStringLiteral("中文,ä\r\nb,c\r\n");
+  QStringEncoder gb("GB18030"), le(QStringConverter::Utf16LE), be(QStringConverter::Utf16BE);
+  const std::vector<std::pair<const char*, QByteArray>> cases = {
+      {"UTF-8 without mark", text.toUtf8()},
+      {"UTF-8 with mark", QByteArray("\xEF\xBB\xBF") + text.toUtf8()},
+      {"UTF-16LE with mark", QByteArray("\xFF\xFE") + QByteArray(le.encode(text))},
+      {"UTF-16BE with mark", QByteArray("\xFE\xFF") + QByteArray(be.encode(text))},
+      {"GB18030", QByteArray(gb.encode(text))},
+  };
+  for (const auto& [name, bytes] : cases) {
+    FTable.Reopen();
+    WriteFileBytes(Path("in.txt"), bytes);
+    ImportTextFileToDataSet(Path("in.txt"), FTable, Fields(2), ",", 0);
+    EXPECT_EQ(Rows(FTable, 2), QList<QStringList>({{"中文", "ä"}, {"b", "c"}})) << name;
+  }
+}
+
+TEST_F(TDataImportTest, MissingTextFileThrows)
+{
+  EXPECT_THROW(ImportTextFileToDataSet(Path("none.txt"), FTable, Fields(2), ",", 0), EVantrelError);
+}
+
+TEST_F(TDataImportTest, ExportTextWritesUtf8LinesWithTabs)
+{
+  ImportLinesToDataSet({"中文,a", "b,"}, FTable, Fields(2), ",", 0);
+  ExportDataSetToText(Path("out.txt"), FTable, Fields(3, "Field"), true, ';');
+  EXPECT_EQ(ReadFileBytes(Path("out.txt")), QStringLiteral("字段1;字段2;字段3\r\n中文\ta\t\r\nb\t\t\r\n").toUtf8());
+}
+
+TEST_F(TDataImportTest, ExportEmptyTableDeletesTheFile)
+{
+  WriteFileBytes(Path("out.txt"), "old");
+  ExportDataSetToText(Path("out.txt"), FTable, Fields(20), false, '\t');
+  EXPECT_FALSE(QFile::exists(Path("out.txt")));
+}
+
+TEST_F(TDataImportTest, ExportUnknownFieldThrows)
+{
+  ImportLinesToDataSet({"a"}, FTable, Fields(1), ",", 0);
+  EXPECT_THROW(ExportDataSetToText(Path("out.txt"), FTable, {"nofield"}, false, '\t'), EVantrelError);
+}
+
+// A product list as LibreOffice writes it: only fields with commas, quotes or line breaks quoted.
+TEST_F(TDataImportTest, CsvWithQuotedFieldsFromAnotherProgram)
+{
+  ImportTextFileToDataSet(FixturePath("quoted.csv"), FTable, Fields(3), ",", 0);
+  EXPECT_EQ(Rows(FTable, 3), QList<QStringList>({{"Bolt, M6 x 5 mm", "VT-02425-Z", "5\" screen"},
+                                                 {"\"Quoted\" name", "VT-00001-A", "two\nlines, with \"quotes\""},
+                                                 {"橙子, 甜", "6901234567892", "plain"}}));
+}
+
+TEST_F(TDataImportTest, ExportQuotesSeparatorsQuotesAndBreaks)
+{
+  FTable.Append();
+  const QStringList values = {"a\tb", "x\"y", "plain", "\"q", "a,b", "l\nf"};
+  for (int i = 0; i < values.size(); ++i)
+    FTable.SetFieldText(QStringLiteral("field%1").arg(i + 1), values[i]);
+  FTable.Post();
+  ExportDataSetToText(Path("out.txt"), FTable, Fields(6), false, '\t');
+  EXPECT_EQ(ReadFileBytes(Path("out.txt")), QByteArray("\"a\tb\"\t\"x\"\"y\"\tplain\t\"\"\"q\"\ta,b\t\"l\nf\"\r\n"));
+}
+
+// Values with separators, quotes or line breaks are quoted, so the table survives export and re-import.
+TEST_F(TDataImportTest, TextRoundTripKeepsBreaksQuotesAndChinese)
+{
+  const QStringList values = {"中文 值", "two\r\nlines", "lf\nonly", "say \"hi\"\nthere", "\"quoted\"", "5\" screen",
+                              "tab\tinside"};
+  FTable.Append();
+  for (int i = 0; i < values.size(); ++i)
+    FTable.SetFieldText(QStringLiteral("field%1").arg(i + 1), values[i]);
+  FTable.Post();
+  FTable.Append();
+  FTable.SetFieldText("field1", "second");
+  FTable.Post();
+  ExportDataSetToText(Path("rt.txt"), FTable, Fields(7), false, '\t');
+  TDataTable back;
+  ImportTextFileToDataSet(Path("rt.txt"), back, Fields(7), "\t", 0);
+  ASSERT_EQ(back.RecordCount(), 2);
+  EXPECT_EQ(Rows(back, 7)[0], values);
+  EXPECT_EQ(Rows(back, 7)[1][0], "second");
+}
+
+TEST_F(TDataImportTest, LoneQuoteDoesNotSwallowLines)
+{
+  const QString text = "\"abc\tx\r\n\"multi\nline\"\ty\r\nlast";
+  const QString n = QStringLiteral("<null>");
+  ImportTextToDataSet(text, FTable, Fields(2), "\t", 0);
+  EXPECT_EQ(Rows(FTable, 2), QList<QStringList>({{"\"abc", "x"}, {"multi\nline", "y"}, {"last", n}}));
+  FTable.Reopen();
+  ImportTextToDataSet("\"open\r\nnext", FTable, Fields(2), "\t", 0);
+  EXPECT_EQ(Rows(FTable, 2), QList<QStringList>({{"\"open", n}, {"next", n}}));
+}
+
+TEST(ExcelColumnNameTest, Letters)
+{
+  const std::vector<std::pair<int, QString>> cases = {{0, "A"}, {25, "Z"}, {26, "AA"}, {27, "AB"}, {52, "BA"}, {701, "ZZ"}};
+  for (const auto& [index, name] : cases)
+    EXPECT_EQ(ExcelColumnName(index), name) << index;
+  EXPECT_THROW(ExcelColumnName(702), EVantrelError);
+  EXPECT_THROW(ExcelColumnName(-1), EVantrelError);
+}
+
+struct TSheetCase {
+  const char* Name;
+  int TopRows;
+  int BottomRows;
+  bool SkipBlank;
+  QList<QStringList> Expected;  // field1 .. field4
+};
+
+class TExcelFixtureTest : public TDataImportTest, public ::testing::WithParamInterface<const char*> {};
+
+// The fixture's used range starts at C3; row 3 of the range is blank and row 5 has a blank first cell.
+TEST_P(TExcelFixtureTest, ImportOptions)
+{
+  const QString n = QStringLiteral("<null>");
+  const QStringList header = {"编号", "条码", "名称", "数量"};
+  const QStringList apple = {"0012", "6901234567892", "苹果", "3"};
+  const QStringList banana = {"0100", "6901234567893", "香蕉 大", "12"};
+  const QStringList none = {n, "6901234567894", "无编号", "0"};
+  const QStringList orange = {"0999", "1234567890123", "橙子, 甜", "7"};
+  const std::vector<TSheetCase> cases = {
+      {"everything", 0, 0, false, {header, apple, {n, n, n, n}, banana, none, orange}},
+      {"blank rows skipped", 0, 0, true, {header, apple, banana, orange}},
+      {"top row skipped", 1, 0, true, {apple, banana, orange}},
+      {"bottom rows skipped", 1, 2, true, {apple, banana}},
+      {"all rows skipped", 3, 3, false, {}},
+  };
+  TScriptedUi ui;
+  for (const TSheetCase& c : cases) {
+    FTable.Reopen();
+    ImportExcelToDataSet(FixturePath(GetParam()), FTable, Fields(20), c.TopRows, c.BottomRows, false, c.SkipBlank, ui.Ui());
+    EXPECT_EQ(Rows(FTable, 4), c.Expected) << c.Name;
+  }
+  EXPECT_TRUE(ui.Messages.isEmpty());
+}
+
+TEST_P(TExcelFixtureTest, IntegerFieldTakesTheCellNumber)
+{
+  TScriptedUi ui;
+  ImportExcelToDataSet(FixturePath(GetParam()), FTable, {"field1", "", "", "print_cnt"}, 1, 0, true, true, ui.Ui());
+  ASSERT_EQ(FTable.RecordCount(), 3);
+  EXPECT_EQ(FTable.Value(1, TDataTable::FieldIndex("print_cnt")), 12);
+  EXPECT_EQ(ui.Offered, QStringList({"sheet"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, TExcelFixtureTest, ::testing::Values("sheet.xls", "sheet.xlsx"));
+
+// Formulas that end in errors, saved by LibreOffice in both formats: each reads as the error's text,
+// also where it is the only value of its row.
+TEST_P(TExcelFixtureTest, FormulaErrorsReadAsTheirText)
+{
+  const QString file = QString(GetParam()).replace("sheet.", "errors.");
+  const QString n = QStringLiteral("<null>");
+  TScriptedUi ui;
+  ImportExcelToDataSet(FixturePath(file), FTable, Fields(20), 0, 0, false, true, ui.Ui());
+  EXPECT_EQ(Rows(FTable, 4), QList<QStringList>({{"value", "#VALUE!", "#DIV/0!", "#N/A"}, {"#VALUE!", n, n, n}}));
+}
+
+// Number cells of date and time formats read as when the library formed their texts itself (each
+// workbook's .tsv): LibreOffice's in both date systems, and one of every built-in date and time
+// format, declared formats the library takes for dates or not, and serials at the edges of the
+// calendar and the clock, up to NaN. The library sees no date format, so the texts are formed here.
+TEST_F(TDataImportTest, XlsDatesReadAsTheLibraryFormedThem)
+{
+  for (const QString book : {"dates.xls", "dates1904.xls", "formats.xls"}) {
+    const QStringList expected = QString::fromUtf8(ReadFileBytes(FixturePath(book + ".tsv"))).split('\n', Qt::SkipEmptyParts);
+    const auto reader = TWorkbookReader::Open(FixturePath(book));
+    reader->SelectSheet(0);
+    ASSERT_EQ(reader->UsedRange().RowCount, expected.size()) << book.toStdString();
+    for (int r = 0; r < expected.size(); ++r)
+      EXPECT_EQ(reader->RowTexts(reader->UsedRange().FirstRow + r).join('\t'), expected[r]) << book.toStdString();
+  }
+  // What the files show: the library's calendar has 1900-02-29 and 2100-02-29, and rounds to 24:00:00.
+  const struct {
+    const char* Book;
+    int Row;
+    int Col;
+    const char* Text;
+  } cases[] = {
+      {"dates.xls", 10, 2, "1900-02-29"},  {"dates.xls", 12, 2, "1900-03-01"},
+      {"dates.xls", 20, 2, "2100-02-29"},  {"dates.xls", 16, 4, "2020-01-01 24:00:00"},
+      {"dates1904.xls", 2, 2, "1904-01-02"}, {"dates1904.xls", 10, 4, "1908-01-02 00:00:00"},
+  };
+  for (const auto& c : cases) {
+    const auto reader = TWorkbookReader::Open(FixturePath(c.Book));
+    reader->SelectSheet(0);
+    EXPECT_EQ(reader->RowTexts(c.Row).value(c.Col), c.Text) << c.Book << " row " << c.Row;
+  }
+}
+
+// The workbook the library is handed has no date format left: read as it stands, every cell of a
+// date format is a plain number.
+TEST_F(TDataImportTest, XlsDateFormatsNeverReachTheLibrary)
+{
+  QByteArray stream;
+  ASSERT_EQ(TCompoundFileCheck::Problem(ReadFileBytes(FixturePath("formats.xls")), &stream), "");
+  const TXlsDates dates(stream);
+  EXPECT_EQ(dates.CellKind(1), TXlsDates::TKind::Date);
+  TCompoundFile::Write(Path("neutral.xls"), "Workbook", stream);
+  const auto reader = TWorkbookReader::Open(Path("neutral.xls"));
+  reader->SelectSheet(0);
+  EXPECT_EQ(reader->RowTexts(8), QStringList(19, "60"));
+}
+
+// A two-sheet workbook made by libxlsxwriter, so the picker has a choice.
+void WriteTwoSheetBook(const QString& path)
+{
+  lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
+  lxw_worksheet* one = workbook_add_worksheet(book, "一");
+  lxw_worksheet* two = workbook_add_worksheet(book, "two");
+  worksheet_write_string(one, 0, 0, "first", nullptr);
+  worksheet_write_string(two, 4, 2, "second", nullptr);
+  worksheet_write_number(two, 5, 3, 1.5, nullptr);
+  ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+}
+
+// The same two sheets written by LibreOffice as Excel 97-2003.
+TEST_F(TDataImportTest, SheetPickerChoosesTheSheet)
+{
+  WriteTwoSheetBook(Path("two.xlsx"));
+  for (const QString& book : {Path("two.xlsx"), FixturePath("two.xls")}) {
+    FTable.Reopen();
+    TScriptedUi ui;
+    ui.Choice = 2;
+    ImportExcelToDataSet(book, FTable, Fields(2), 0, 0, true, false, ui.Ui());
+    EXPECT_EQ(ui.Offered, QStringList({"一", "two"})) << book.toStdString();
+    EXPECT_EQ(Rows(FTable, 2), QList<QStringList>({{"second", "<null>"}, {"<null>", "1.5"}})) << book.toStdString();
+    ImportExcelToDataSet(book, FTable, Fields(2), 0, 0, false, false, ui.Ui());
+    EXPECT_EQ(Rows(FTable, 2).last(), QStringList({"first", "<null>"})) << book.toStdString();
+  }
+}
+
+TEST_F(TDataImportTest, CancelledSheetPickerImportsNothing)
+{
+  WriteTwoSheetBook(Path("two.xlsx"));
+  TScriptedUi ui;
+  ui.Choice = 0;
+  ImportExcelToDataSet(Path("two.xlsx"), FTable, Fields(2), 0, 0, true, false, ui.Ui());
+  EXPECT_EQ(FTable.RecordCount(), 0);
+}
+
+TEST_F(TDataImportTest, NoWorkbookThrows)
+{
+  WriteFileBytes(Path("plain.xls"), "just text");
+  TScriptedUi ui;
+  EXPECT_THROW(ImportExcelToDataSet(Path("plain.xls"), FTable, Fields(2), 0, 0, false, false, ui.Ui()), EVantrelError);
+  EXPECT_THROW(ImportExcelToDataSet(Path("none.xlsx"), FTable, Fields(2), 0, 0, false, false, ui.Ui()), EVantrelError);
+}
+
+// A table whose store refuses one value, as a keyed table refuses a duplicate.
+class TRefusingTable : public TDataTable {
+public:
+  QString FRefused;
+  QString FMessage;
+  void Post() override
+  {
+    if (FieldText("field1") == FRefused) throw EVantrelError(FMessage);
+    TDataTable::Post();
+  }
+};
+
+TEST_F(TDataImportTest, RowErrorsAreReportedWithTheRowNumber)
+{
+  const std::vector<std::pair<QString, QString>> cases = {
+      {"violation of PRIMARY or UNIQUE KEY", "第 4 行数据重复，无法导入!"},
+      {"disk full", "第 4 行数据无法导入, disk full"}};
+  for (const auto& [error, message] : cases) {
+    TRefusingTable table;
+    table.FRefused = "0100";
+    table.FMessage = error;
+    TScriptedUi ui;
+    ImportExcelToDataSet(FixturePath("sheet.xlsx"), table, Fields(4), 0, 0, false, true, ui.Ui());
+    EXPECT_EQ(ui.Messages, QStringList({message}));
+    EXPECT_EQ(table.RecordCount(), 2);  // header and the first code; the failed record is dropped
+  }
+}
+
+void FillSample(TDataTable& table, int rows)
+{
+  for (int r = 0; r < rows; ++r) {
+    table.Append();
+    table.SetFieldText("field1", QStringLiteral("0%1").arg(r));
+    table.SetFieldText("field2", QStringLiteral("中文 %1").arg(r));
+    table.SetFieldText("field3", "6901234567892");
+    table.SetFieldValue("print_cnt", r);
+    table.Post();
+  }
+}
+
+struct TExportCase {
+  const char* File;
+  QString Title;
+};
+
+class TExcelExportTest : public TDataImportTest, public ::testing::WithParamInterface<TExportCase> {};
+
+TEST_P(TExcelExportTest, ReadsBackThroughTheImport)
+{
+  FillSample(FTable, 3);
+  const QStringList names = {"print_cnt", "print_time", "Field1", "Field2", "Field3"};
+  ExportDataSetToExcel(Path(GetParam().File), GetParam().Title, FTable, names);
+  const auto book = TWorkbookReader::Open(Path(GetParam().File));
+  EXPECT_EQ(book->SheetNames(), QStringList({"001"}));
+  book->SelectSheet(0);
+  const int titleRows = GetParam().Title.isEmpty() ? 0 : 1;
+  EXPECT_EQ(book->UsedRange().RowCount, 4 + titleRows);
+  if (titleRows) {
+    EXPECT_EQ(book->RowTexts(0).value(0), GetParam().Title);
+  }
+  EXPECT_EQ(book->RowTexts(titleRows), QStringList({"打印次数", "打印时间", "字段1", "字段2", "字段3"}));
+  EXPECT_EQ(book->RowTexts(titleRows + 3), QStringList({"2", "", "02", "中文 2", "6901234567892"}));
+
+  TDataTable back;
+  TScriptedUi ui;
+  ImportExcelToDataSet(Path(GetParam().File), back, Fields(5), titleRows + 1, 0, false, false, ui.Ui());
+  EXPECT_EQ(Rows(back, 5)[1], QStringList({"1", "<null>", "01", "中文 1", "6901234567892"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, TExcelExportTest,
+                         ::testing::Values(TExportCase{"out.xls", ""}, TExportCase{"out.xlsx", ""},
+                                           TExportCase{"titled.xls", "标题 Title"},
+                                           TExportCase{"titled.xlsx", "标题 Title"}));
+
+TEST_F(TDataImportTest, ExcelFormatFollowsTheExactExtension)
+{
+  FillSample(FTable, 1);
+  ExportDataSetToExcel(Path("upper.XLS"), "", FTable, Fields(2));
+  EXPECT_TRUE(ReadFileBytes(Path("upper.XLS")).startsWith("PK"));
+  ExportDataSetToExcel(Path("lower.xls"), "", FTable, Fields(2));
+  EXPECT_TRUE(ReadFileBytes(Path("lower.xls")).startsWith(QByteArray::fromHex("D0CF11E0")));
+}
+
+// LibreOffice, an independent reader, sees the same cells in our workbooks.
+TEST_F(TDataImportTest, LibreOfficeReadsTheExportedWorkbooks)
+{
+  const QString soffice = QStandardPaths::findExecutable("soffice");
+  if (soffice.isEmpty()) GTEST_SKIP() << "soffice is not installed";
+  FillSample(FTable, 2);
+  for (const QString& file : {QStringLiteral("lo.xls"), QStringLiteral("lo.xlsx")}) {
+    ExportDataSetToExcel(Path(file), "标题", FTable, Fields(3));
+    QProcess lo;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", Path("home"));
+    lo.setProcessEnvironment(env);
+    lo.start(soffice, {"-env:UserInstallation=file://" + Path("profile"), "--headless", "--convert-to",
+                       "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", Path("csv-" + file), Path(file)});
+    ASSERT_TRUE(lo.waitForFinished(120000));
+    const QString csv = QString::fromUtf8(ReadFileBytes(Path("csv-" + file + "/" + QFileInfo(file).baseName() + ".csv")));
+    EXPECT_EQ(csv.split('\n', Qt::SkipEmptyParts),
+              QStringList({"标题,,", "字段1,字段2,字段3", "00,中文 0,6901234567892", "01,中文 1,6901234567892"}))
+        << file.toStdString();
+  }
+}
+
+// An export that cannot be written whole (a file-size limit stands for a full disk) fails with the
+// system's reason and leaves the earlier export as it was, in every format.
+TEST_F(TDataImportTest, AFailedExportKeepsTheOldFile)
+{
+  FillSample(FTable, 200);
+  const QByteArray old(1000, 'o');
+  for (const QString& file : {QStringLiteral("out.txt"), QStringLiteral("out.xls"), QStringLiteral("out.xlsx")}) {
+    SCOPED_TRACE(file.toStdString());
+    WriteFileBytes(Path(file), old);
+    TFileSizeLimit limit(2000);
+    try {
+      if (file.endsWith(".txt"))
+        ExportDataSetToText(Path(file), FTable, Fields(3), false, '\t');
+      else
+        ExportDataSetToExcel(Path(file), "", FTable, Fields(3));
+      ADD_FAILURE() << "no failure reported";
+    } catch (const EVantrelError& e) {
+      EXPECT_TRUE(file.endsWith(".xlsx") || e.Message().endsWith(qt_error_string(EFBIG))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(ReadFileBytes(Path(file)), old);
+  }
+}
+
+TEST_F(TDataImportTest, XlsHoldsAtMost65536Rows)
+{
+  for (int r = 0; r < 65536; ++r) {
+    FTable.Append();
+    FTable.Post();
+  }
+  EXPECT_THROW(ExportDataSetToExcel(Path("big.xls"), "", FTable, Fields(1)), EVantrelError);
+}
+
+// Over 109 allocation-table sectors the compound document needs extension sectors.
+TEST_F(TDataImportTest, LargeXlsReadsBack)
+{
+  for (int r = 0; r < 20000; ++r) {
+    FTable.Append();
+    for (int f = 1; f <= 20; ++f)
+      FTable.SetFieldText(QStringLiteral("field%1").arg(f), QStringLiteral("r%1c%2-xxxxxx").arg(r).arg(f));
+    FTable.Post();
+  }
+  ExportDataSetToExcel(Path("large.xls"), "", FTable, Fields(20));
+  EXPECT_GT(QFileInfo(Path("large.xls")).size(), 109 * 128 * 512);
+  const auto book = TWorkbookReader::Open(Path("large.xls"));
+  book->SelectSheet(0);
+  EXPECT_EQ(book->UsedRange().RowCount, 20001);
+  EXPECT_EQ(book->RowTexts(20000).value(19), "r19999c20-xxxxxx");
+}
+
+TEST_F(TDataImportTest, AppendQueryRowsCopiesByPosition)
+{
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "append-rows");
+    db.setDatabaseName(":memory:");
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec("create table t(a text, b integer, c text)"));
+    ASSERT_TRUE(q.exec("insert into t values('中文', 5, 'x'), ('b', null, 'y')"));
+    ASSERT_TRUE(q.exec("select a, b, c from t order by b desc"));
+    EXPECT_EQ(GetQueryFieldNames(q), QStringList({"a", "b", "c"}));
+    AppendQueryRows(q, FTable, 2, 1);
+  }
+  QSqlDatabase::removeDatabase("append-rows");
+  EXPECT_EQ(Rows(FTable, 3), QList<QStringList>({{"中文", "5", "<null>"}, {"b", "<null>", "<null>"}}));
+}
+
+} // namespace

@@ -1,0 +1,124 @@
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <algorithm>
+#include <memory>
+
+#include "TestSupport.h"
+#include "elements/ULabelBar1D.h"
+#include "elements/ULabelText.h"
+#include "model/ULabelPara.h"
+#include "model/ULabelPrint.h"
+#include "workflows/editors/UContent.h"
+#include "workflows/editors/UTagInsertBar.h"
+
+namespace {
+
+class TContentTest : public TProgramDirTest {
+protected:
+  void SetUp() override
+  {
+    TProgramDirTest::SetUp();
+    FDoc.Paras().push_back(std::make_unique<TLabelPara>("lot", "L7", 1));
+    auto text = std::make_unique<TLabelText>(&FDoc);
+    FText = text.get();
+    FText->SetText("old");
+    FDoc.AddItem(std::move(text));
+    FDoc.SaveCurState(false);
+  }
+
+  TLabelPrint FDoc;
+  TLabelText* FText{nullptr};
+};
+
+// The right end of what a value panel draws, in pixels.
+int InkRight(QLabel* panel)
+{
+  panel->adjustSize();
+  const QImage image = panel->grab().toImage();
+  const int frame = panel->frameWidth() + 2;
+  int right = -1;
+  for (int y = frame; y < image.height() - frame; ++y)
+    for (int x = frame; x < image.width() - frame; ++x)
+      if (qGray(image.pixel(x, y)) < 128)
+        right = std::max(right, x);
+  return right;
+}
+
+} // namespace
+
+// Values are shown as the text they are: markup stays markup, a Tab moves to the next tab stop.
+TEST_F(TContentTest, TheValuePanelShowsTextAsText)
+{
+  TFmContent editor;
+  editor.SetObj(FText);
+  editor.show();
+  const QString markup = "<u>z</u>&amp;<br>Q[#%lot%#]";
+  editor.txtText->setPlainText(markup);
+  EXPECT_EQ(editor.panelValue->textFormat(), Qt::PlainText);
+  EXPECT_EQ(editor.panelValue->text(), "<u>z</u>&amp;<br>QL7");
+  editor.txtText->setPlainText("A B");
+  const int spaced = InkRight(editor.panelValue);
+  editor.txtText->setPlainText("A\tB");
+  EXPECT_EQ(editor.panelValue->text(), "A\tB");
+  EXPECT_GT(InkRight(editor.panelValue), spaced + 20);
+}
+
+TEST_F(TContentTest, TemplateRoundTripsExactlyAndUndoRestoresTheOldText)
+{
+  const QString stored = QString("批号[#{29}#]") + QChar(0xA0) + "x\r\n中文[#%lot%#]";
+  FText->SetText(stored);
+  FDoc.SaveCurState(false);
+  TFmContent editor;
+  editor.SetObj(FText);
+  EXPECT_EQ(editor.Template(), stored);
+  EXPECT_EQ(editor.panelValue->text(), QString("批号") + QChar(0x1D) + QChar(0xA0) + "x\r\n中文L7");
+  editor.btOKClick();
+  EXPECT_EQ(editor.result(), QDialog::Accepted);
+  EXPECT_EQ(FText->Text(), stored);
+  // Typed control characters are stored as their tags; the value before OK shows them raw.
+  TFmContent typed;
+  typed.SetObj(FText);
+  typed.txtText->setPlainText(QString("a\tb") + QChar(0x1E) + QChar(0x7F) + "\nc");
+  EXPECT_EQ(typed.panelValue->text(), QString("a\tb") + QChar(0x1E) + QChar(0x7F) + "\r\nc");
+  typed.btOKClick();
+  EXPECT_EQ(FText->Text(), "a[#{9}#]b[#{30}#][#{127}#]\r\nc");
+  EXPECT_TRUE(FDoc.IsModified);
+  FDoc.UnDo();
+  EXPECT_EQ(FDoc.Item(0)->Text(), stored);
+}
+
+TEST_F(TContentTest, InsertKeepsTheSelectionAndCancelChangesNothing)
+{
+  TFmContent editor;
+  editor.SetObj(FText);
+  QTextCursor cursor = editor.txtText->textCursor();
+  cursor.setPosition(1);
+  cursor.setPosition(3, QTextCursor::KeepAnchor);
+  editor.txtText->setTextCursor(cursor);
+  editor.TagBar->InsertTag("[#%lot%#]");
+  EXPECT_EQ(editor.Template(), "o[#%lot%#]ld");
+  EXPECT_EQ(editor.txtText->textCursor().position(), 10);
+  EXPECT_EQ(editor.panelValue->text(), "oL7ld");
+  editor.reject();
+  EXPECT_EQ(FText->Text(), "old");
+  // Empty content is accepted and stored.
+  TFmContent empty;
+  empty.SetObj(FText);
+  empty.txtText->clear();
+  empty.btOKClick();
+  EXPECT_EQ(FText->Text(), "");
+}
+
+TEST_F(TContentTest, GS1BarcodeShowsItsValueWithTheFnc1Escape)
+{
+  auto bar = std::make_unique<TLabelBar1D>(&FDoc);
+  TLabelBar1D* code = bar.get();
+  code->SetIsGS1(true);
+  code->SetText("[#A10A#]ABC[#<FUC1>#]");
+  FDoc.AddItem(std::move(bar));
+  TFmContent editor;
+  editor.SetObj(code);
+  EXPECT_EQ(editor.panelValue->text(), "10ABC&1;");
+  EXPECT_TRUE(TFmContent::HasContent(code));
+}

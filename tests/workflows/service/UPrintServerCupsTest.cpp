@@ -1,0 +1,153 @@
+#include <QFile>
+#include <QSpinBox>
+#include <gtest/gtest.h>
+
+#include "CupsOutput.h"
+#include "PrintServerClient.h"
+#include "PrivateCups.h"
+#include "TestSupport.h"
+#include "elements/UElementClasses.h"
+#include "elements/ULabelBar2D.h"
+#include "elements/ULabelRect.h"
+#include "formats/UDataTable.h"
+#include "model/UGSet.h"
+#include "model/ULabelPara.h"
+#include "model/ULabelPrint.h"
+#include "model/ULabelSN.h"
+#include "model/UPrinterDevice.h"
+#include "tests/barcode/Barcode2DDecode.h"
+#include "workflows/service/UPrintServer.h"
+
+namespace {
+
+// The print service on the process's own printer device, as the program runs it, printing labels
+// of any size to a CUPS queue: a QR Code of parameter "code" and serial "sn" in the top left corner,
+// a filled block 2 mm in from the bottom right corner.
+class PrintServerCups : public TProgramDirTest {
+protected:
+  void SetUp() override
+  {
+    TProgramDirTest::SetUp();
+    RegisterElementClasses();
+    gSet = new TGSET(Path("Setting.ini"), Path("LastFiles.ini"));
+    SetProcessPrinterDevice(nullptr);
+    FWindow = std::make_unique<TFmPrintServer>();
+    FPort = FreePort();
+    FWindow->txtPort()->setValue(FPort);
+    FWindow->ActStartExecute();
+  }
+  void TearDown() override
+  {
+    FWindow.reset();
+    delete gSet;
+    gSet = nullptr;
+    TProgramDirTest::TearDown();
+  }
+
+  QString MakeLabel(const QString& queue, int width, int height, int turn)
+  {
+    TDataTable table;
+    TLabelPrint doc;
+    doc.SetDataTable(&table);
+    doc.FIsDefPrinter = false;
+    doc.FPrinterName = queue;
+    doc.FPaperWidth = doc.FWidth = TLength::FromMM(width);
+    doc.FPaperHeight = doc.FHeight = TLength::FromMM(height);
+    doc.FRotateAngle = turn;
+    doc.Paras().push_back(std::make_unique<TLabelPara>("code", "A1", 0));
+    auto sn = std::make_unique<TLabelSN>("sn");
+    sn->ValueLast = "999";
+    doc.SNs().push_back(std::move(sn));
+    const double side = std::min(width, height) - 6;
+    Place(doc, std::make_unique<TLabelBar2D>(&doc), QRectF(2, 2, side, side))->SetText("[#%code%#]-[#&sn&#]");
+    Place(doc, std::make_unique<TLabelRect>(&doc), QRectF(width - 6, height - 6, 4, 4))->SetIsFill(true);
+    const QString path = Path(QString("label%1x%2-%3.mpt").arg(width).arg(height).arg(turn));
+    doc.SaveToFile(path);
+    return path;
+  }
+
+  template <class TItem> static TItem* Place(TLabelPrint& doc, std::unique_ptr<TItem> item, const QRectF& mm)
+  {
+    auto* added = static_cast<TItem*>(doc.AddItem(std::move(item)));
+    added->SetLeft(TLength::FromMM(mm.left()));
+    added->SetTop(TLength::FromMM(mm.top()));
+    added->SetRight(TLength::FromMM(mm.right()));
+    added->SetBottom(TLength::FromMM(mm.bottom()));
+    return added;
+  }
+
+  QString Ask(const QString& request) { return QString::fromUtf8(AskAndWait(FPort, request.toUtf8())); }
+
+  QString SavedSerial(const QString& path)
+  {
+    TDataTable table;
+    TLabelPrint doc;
+    doc.SetDataTable(&table);
+    doc.LoadFromFile(path);
+    return doc.SNs().front()->ValueCur;
+  }
+
+  std::unique_ptr<TFmPrintServer> FWindow;
+  quint16 FPort{0};
+};
+
+} // namespace
+
+// Through the service, as for the print job: each size reaches the queue as pages of the label's own
+// size, unscaled, every symbol readable, and the driver's copies of a record come out together.
+TEST_F(PrintServerCups, EverySizeArrivesAtTheLabelsSize)
+{
+  const QString queue = qEnvironmentVariable("VANTREL_TEST_CUPS_QUEUE");
+  const QString output = qEnvironmentVariable("VANTREL_TEST_CUPS_OUTPUT");
+  if (queue.isEmpty() || output.isEmpty())
+    GTEST_SKIP() << "no CUPS test queue";
+  struct TCase {
+    int Width;
+    int Height;
+    int Turn;
+    int Copies;
+  };
+  const TCase cases[] = {{60, 40, 0, 2}, {40, 20, 0, 1}, {100, 50, 0, 1}, {100, 150, 0, 1}, {60, 40, 1, 1}};
+  const auto turn = TakeServiceTurn("cups");
+  std::vector<TProgramRun> reads;
+  std::vector<QByteArray> expected;
+  for (const TCase& c : cases) {
+    const QString name = QString("%1x%2-turn%3").arg(c.Width).arg(c.Height).arg(c.Turn);
+    SCOPED_TRACE(name.toStdString());
+    const QString file = MakeLabel(queue, c.Width, c.Height, c.Turn);
+    QFile::remove(output);
+    EXPECT_EQ(Ask(QString(R"({"FILE_NAME":"%1","P_code":"%2","PRINT_REPEAT":"%3","PARA_GROUP":[{"code":"X"},{"code":"Y"}]})")
+                    .arg(file, name)
+                    .arg(c.Copies)),
+              "OK,打印完成");
+    ASSERT_TRUE(AwaitCupsOutput(queue, output));
+    const std::vector<TCupsPage> pages = ReadCupsPages(output, FDir.path(), name);
+    ASSERT_EQ(pages.size(), size_t(2 * c.Copies));
+    ExpectPagesAtLabelSize(pages, queue, c.Turn, c.Width, c.Height);
+    for (size_t i = 0; i < pages.size(); ++i) {
+      reads.emplace_back("ZXingReader", QStringList{"-format", "QRCode", pages[i].Png});
+      const size_t record = i / c.Copies;
+      expected.push_back(QString("%1-%2").arg(record == 0 ? "X" : "Y").arg(record + 1, 5, 10, QChar('0')).toUtf8());
+    }
+  }
+  RunSideBySide(reads);
+  for (size_t i = 0; i < reads.size(); ++i)
+    EXPECT_EQ(ParseZXingOutput(reads[i].Out).Bytes, expected[i]) << reads[i].Args.last().toStdString();
+}
+
+// A job the queue refuses is answered "NG," with the printer's error, and the label file keeps its
+// serial: nothing was printed.
+TEST_F(PrintServerCups, ARefusedJobIsAnsweredNGAndSavesNothing)
+{
+  TPrivateCups cups;
+  ASSERT_TRUE(cups.Started());
+  const QString label = MakeLabel(cups.Queue(), 60, 40, 0);
+  EXPECT_EQ(Ask(QString(R"({"FILE_NAME":"%1","P_code":"A"})").arg(label)), "OK,打印完成");
+  ASSERT_TRUE(AwaitCupsOutput(cups.Queue(), cups.Output()));
+  EXPECT_EQ(SavedSerial(label), "2");
+  cups.RejectJobs();
+  const QString answer = Ask(QString(R"({"FILE_NAME":"%1","P_code":"B","PRINT_REPEAT":"2"})").arg(label));
+  EXPECT_TRUE(answer.startsWith("NG,打印机出错")) << answer.toStdString();
+  EXPECT_TRUE(answer.endsWith("已送到打印机的标签数: 0")) << answer.toStdString();
+  EXPECT_EQ(SavedSerial(label), "2");
+}

@@ -1,0 +1,586 @@
+#include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTcpServer>
+#include <gtest/gtest.h>
+
+#include "PrintServerClient.h"
+#include "TestSupport.h"
+#include "USqlTestTable.h"
+#include "elements/UElementClasses.h"
+#include "elements/ULabelText.h"
+#include "formats/UDataTable.h"
+#include "model/UGLang.h"
+#include "model/UGSet.h"
+#include "model/UHelperPub.h"
+#include "model/ULabelPara.h"
+#include "model/ULabelPrint.h"
+#include "model/ULabelSN.h"
+#include "model/ULabelSql.h"
+#include "model/USqlSource.h"
+#include "platform/UError.h"
+#include "tests/model/URecordingPrinterDevice.h"
+#include "workflows/service/UPrintServer.h"
+#include "workflows/service/UPrintServerListener.h"
+
+namespace {
+
+class TPrintServerTest : public TProgramDirTest {
+protected:
+  void SetUp() override
+  {
+    TProgramDirTest::SetUp();
+    RegisterElementClasses();
+    gSet = new TGSET(Path("Setting.ini"), Path("LastFiles.ini"));
+    FPrinter.Names = {"Label300", "Other"};
+    SetProcessPrinterDevice(&FPrinter);
+    FWindow = std::make_unique<TFmPrintServer>();
+    FPort = FreePort();
+    FWindow->txtPort()->setValue(FPort);
+    FWindow->ActStartExecute();
+  }
+  void TearDown() override
+  {
+    FWindow.reset();
+    SetProcessPrinterDevice(nullptr);
+    delete gSet;
+    gSet = nullptr;
+    TProgramDirTest::TearDown();
+  }
+
+  // A label with parameters "code" and "qty", a serial "sn" and one text showing code and serial
+  // (or, without the serial in its text, only the code).
+  QString MakeLabel(const QString& fileName, bool showSN = true)
+  {
+    TDataTable table;
+    TLabelPrint doc;
+    doc.SetDataTable(&table);
+    doc.FPrinterName = "Label300";
+    doc.Paras().push_back(std::make_unique<TLabelPara>("code", "A1", 0));
+    doc.Paras().push_back(std::make_unique<TLabelPara>("qty", "1", 1));
+    auto sn = std::make_unique<TLabelSN>("sn");
+    sn->ValueLast = "999";
+    doc.SNs().push_back(std::move(sn));
+    auto text = std::make_unique<TLabelText>(&doc);
+    text->SetLeft(2_mm);
+    text->SetTop(2_mm);
+    text->SetWidth(40_mm);
+    text->SetHeight(10_mm);
+    text->SetText(showSN ? "[#%code%#]-[#&sn&#]" : "[#%code%#]");
+    doc.AddItem(std::move(text));
+    const QString path = Path(fileName);
+    doc.SaveToFile(path);
+    return path;
+  }
+
+  std::unique_ptr<TLabelPrint> Saved(const QString& path)
+  {
+    auto doc = std::make_unique<TLabelPrint>();
+    doc->SetDataTable(&FSavedTable);
+    doc->LoadFromFile(path);
+    return doc;
+  }
+
+  QString Ask(const QString& request) { return QString::fromUtf8(AskAndWait(FPort, request.toUtf8())); }
+  // Log lines of connection threads arrive as events; the window shows them once it is shown.
+  QString Log()
+  {
+    QCoreApplication::processEvents();
+    FWindow->show();
+    return FWindow->txtRec()->toPlainText();
+  }
+  void AddShortName(const QString& name, const QString& path)
+  {
+    gSet->PathItems.push_back(std::make_unique<TPathItem>(TPathItem{name, path}));
+    gSet->WriteSetting();
+  }
+
+  TRecordingPrinterDevice FPrinter;
+  std::unique_ptr<TFmPrintServer> FWindow;
+  quint16 FPort{0};
+  TDataTable FSavedTable;
+};
+
+} // namespace
+
+TEST_F(TPrintServerTest, PrintsTheLabelWithItsParametersAndSavesItBack)
+{
+  const QString path = MakeLabel("a.mpt");
+  const QString reply =
+    Ask(QStringLiteral(R"({"FILE_NAME":"%1","P_code":"Z9","P_qty":12345678901234567890})").arg(path));
+  EXPECT_EQ(reply, "OK,打印完成");
+  EXPECT_EQ(FPrinter.Begun, 1);
+  EXPECT_EQ(FPrinter.Ended, 1);
+  EXPECT_EQ(FPrinter.Selected, "Label300");
+  auto saved = Saved(path);
+  EXPECT_EQ(saved->GetParaValue("code"), "Z9");
+  EXPECT_EQ(saved->GetParaValue("qty"), "12345678901234567890");
+  EXPECT_EQ(saved->GetSNCur("sn"), "00002");
+  EXPECT_TRUE(Log().contains("开始打印"));
+  EXPECT_TRUE(Log().contains("idServerExecute end"));
+}
+
+// A label that cannot be saved after its print (a file-size limit stands for a full disk) is reported
+// with the system's reason and keeps its old content, so the next request still reads it.
+TEST_F(TPrintServerTest, ALabelThatCannotBeSavedAnswersNGAndStaysWhole)
+{
+  const QString path = MakeLabel("a.mpt");
+  const QByteArray before = ReadFileBytes(path);
+  const QString request = QStringLiteral(R"({"FILE_NAME":"%1","P_code":"Z9"})").arg(path);
+  QString reply;
+  {
+    TFileSizeLimit limit(100);
+    reply = Ask(request);
+  }
+  EXPECT_TRUE(reply.startsWith("NG,")) << reply.toStdString();
+  EXPECT_TRUE(reply.endsWith(qt_error_string(EFBIG))) << reply.toStdString();
+  EXPECT_EQ(ReadFileBytes(path), before);
+  EXPECT_EQ(Ask(request), "OK,打印完成");
+  EXPECT_EQ(Saved(path)->GetParaValue("code"), "Z9");
+}
+
+TEST_F(TPrintServerTest, CopiesRecordsAndRecordArrays)
+{
+  const QString path = MakeLabel("a.mpt");
+  EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1","PRINT_REPEAT":"3","PRINT_COUNT":"2"})").arg(path)), "OK,打印完成");
+  // One cell per sheet: the driver makes the copies, each record is a page.
+  EXPECT_EQ(FPrinter.CopiesSet, 3);
+  EXPECT_EQ(FPrinter.Pages.size(), 2u);
+  EXPECT_EQ(Saved(path)->GetSNCur("sn"), "00003");
+  FPrinter.Pages.clear();
+  EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1","PRINT_COUNT":"9","PARA_GROUP":[{"code":"R1"},{"code":"R2"}]})")
+                  .arg(path)),
+            "OK,打印完成");
+  EXPECT_EQ(FPrinter.Pages.size(), 2u);
+  EXPECT_EQ(FPrinter.CopiesSet, 1);
+  EXPECT_EQ(Saved(path)->GetParaValue("code"), "R2");
+}
+
+TEST_F(TPrintServerTest, ANullInARecordClearsItsParameterForThatRecord)
+{
+  const QString path = MakeLabel("a.mpt");
+  EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1","PARA_GROUP":[{"code":"R1","qty":"5"},{"code":null}]})").arg(path)),
+            "OK,打印完成");
+  EXPECT_EQ(FPrinter.Pages.size(), 2u);
+  auto saved = Saved(path);
+  EXPECT_EQ(saved->GetParaValue("code"), "");
+  EXPECT_EQ(saved->GetParaValue("qty"), "5");
+}
+
+TEST_F(TPrintServerTest, ParaGroupThatIsNoArrayFailsAndPrintsNothing)
+{
+  const QString path = MakeLabel("a.mpt");
+  EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1","PARA_GROUP":{"code":"R1"}})").arg(path)), "NG,PARA_GROUP必须是数组");
+  EXPECT_EQ(FPrinter.Begun, 0);
+}
+
+TEST_F(TPrintServerTest, ParaGetAnswersTheParametersAndNeitherPrintsNorSaves)
+{
+  const QString path = MakeLabel("a.mpt");
+  const QByteArray before = ReadFileBytes(path);
+  // "P_qty" comes before "PARA_GET" in the service's member order, "P_code" after it.
+  EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1","P_code":"X","PARA_GET":1,"P_qty":"7"})").arg(path)),
+            R"(OK,{"paras":[{"name":"code","value":"A1"},{"name":"qty","value":"7"}]})");
+  EXPECT_EQ(FPrinter.Begun, 0);
+  EXPECT_EQ(ReadFileBytes(path), before);
+}
+
+TEST_F(TPrintServerTest, SerialNumbersAreReadAndSet)
+{
+  const QString path = MakeLabel("a.mpt");
+  const QString request = QStringLiteral(R"({"FILE_NAME":"%1",%2})").arg(path);
+  EXPECT_EQ(Ask(request.arg(R"("SN_GET_sn":0)")), "OK,1,00001");
+  EXPECT_EQ(Ask(request.arg(R"("SN_SET_sn":"42")")), "OK,42,00042");
+  EXPECT_EQ(Saved(path)->GetSNCur("sn"), "00042");
+  EXPECT_EQ(Ask(request.arg(R"("SN_SET_sn":"1000")")), "NG,序列号超出范围");
+  EXPECT_EQ(Ask(request.arg(R"("SN_SET_sn":"")")), "NG,序列号不能为空");
+  EXPECT_EQ(Ask(request.arg(R"("SN_SET_sn":"4A")")), "NG,序列号存在不合法字符");
+  EXPECT_EQ(Ask(request.arg(R"("SN_GET_nope":0)")), R"(NG,序列号 "nope" 不存在!)");
+  EXPECT_EQ(Saved(path)->GetSNCur("sn"), "00042");
+  EXPECT_EQ(FPrinter.Begun, 0);
+}
+
+TEST_F(TPrintServerTest, SettingASerialThatNoLabelFieldShowsAnswersButKeepsTheFile)
+{
+  const QString path = MakeLabel("a.mpt", false);
+  const QByteArray before = ReadFileBytes(path);
+  EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1","SN_SET_sn":"5"})").arg(path)), "OK,5,00005");
+  EXPECT_EQ(ReadFileBytes(path), before);
+  EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1","SN_SET_sn":"1000"})").arg(path)), "NG,序列号超出范围");
+  EXPECT_EQ(FPrinter.Begun, 0);
+}
+
+TEST_F(TPrintServerTest, PrinterAndSizes)
+{
+  const QString path = MakeLabel("a.mpt");
+  EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1","PRINTER_NAME":"Missing"})").arg(path)), "NG,Printer not found!");
+  EXPECT_EQ(FPrinter.Begun, 0);
+  const QString sizes = QStringLiteral(R"({"FILE_NAME":"%1","PRINTER_NAME":"Other","PAPER_WIDTH":"60.5",)"
+                                       R"("PAPER_HEIGHT":"2","LABEL_WIDTH":"55,5","LABEL_HEIGHT":30.25})");
+  EXPECT_EQ(Ask(sizes.arg(path)), "OK,打印完成");
+  EXPECT_EQ(FPrinter.Selected, "Other");
+  auto saved = Saved(path);
+  EXPECT_FALSE(saved->FIsDefPrinter);
+  EXPECT_EQ(saved->FPrinterName, "Other");
+  EXPECT_EQ(saved->FPaperWidth, TLength::FromMM(60.5));
+  EXPECT_EQ(saved->FPaperHeight, 24_mm);  // not above 2 mm: kept
+  EXPECT_EQ(saved->FWidth, 50_mm);        // a comma is no decimal separator here: kept
+  EXPECT_EQ(saved->FHeight, TLength::FromMM(30.25));
+}
+
+TEST_F(TPrintServerTest, SeveralFilesShortNamesAndUnknownFiles)
+{
+  const QString a = MakeLabel("a.mpt");
+  const QString b = MakeLabel("b.mpt");
+  AddShortName("B", b);
+  EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1;B;","P_code":"M"})").arg(a)), "OK,打印完成");
+  EXPECT_EQ(FPrinter.Begun, 2);
+  EXPECT_EQ(Saved(a)->GetParaValue("code"), "M");
+  EXPECT_EQ(Saved(b)->GetParaValue("code"), "M");
+  // Short names match exactly; the empty name between two separators fails after the first label.
+  const QString names = QStringLiteral("%1;;B").arg(a);
+  EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1"})").arg(names)), QStringLiteral("NG,文件 %1 不存在").arg(names));
+  EXPECT_EQ(FPrinter.Begun, 3);
+  EXPECT_EQ(Ask(R"({"FILE_NAME":"b"})"), "NG,文件 b 不存在");
+  const QString notLabel = Path("Setting.ini");
+  EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1"})").arg(notLabel)), QStringLiteral("NG,文件 %1 不存在").arg(notLabel));
+  // A file that is no label is answered as a missing one.
+  WriteFileBytes(Path("fake.mpt"), "<Other/>");
+  WriteFileBytes(Path("text.mpt"), "not xml at all");
+  AddShortName("F", Path("fake.mpt"));
+  for (const QString& name : {Path("fake.mpt"), Path("text.mpt"), QStringLiteral("F")})
+    EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1"})").arg(name)), QStringLiteral("NG,文件 %1 不存在").arg(name));
+  EXPECT_EQ(ReadFileBytes(Path("fake.mpt")), "<Other/>");
+  EXPECT_EQ(Ask(R"({"FILE_NAME":""})"), "OK,打印完成");
+  EXPECT_EQ(FPrinter.Begun, 3);
+}
+
+TEST_F(TPrintServerTest, FormatErrors)
+{
+  const struct {
+    QByteArray Request;
+    const char* Reply;
+  } cases[] = {
+    {"hello", "NG,数据格式不正确"},
+    {"{abc}", "NG,数据格式不正确"},
+    {"{\"FILE_NAME\":\"x\",}", "NG,数据格式不正确"},
+    {"[1]", "NG,数据格式不正确"},
+    {"{\"P_a\":1}", "NG,FILE_NAME为空"},
+    {"{\"FILE_NAME\":\"\"}\r\n", "OK,打印完成"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(QString::fromUtf8(AskAndWait(FPort, c.Request)), QString::fromUtf8(c.Reply)) << c.Request.data();
+}
+
+TEST_F(TPrintServerTest, OversizedRequestIsRefused)
+{
+  QByteArray request = "{\"FILE_NAME\":\"";
+  request += QByteArray(1024 * 1024 + 10, 'x');
+  request += "\"}";
+  EXPECT_EQ(QString::fromUtf8(AskAndWait(FPort, request)), "NG,数据格式不正确");
+}
+
+TEST_F(TPrintServerTest, RequestSplitIntoManySmallWritesIsJoined)
+{
+  const QString path = MakeLabel("a.mpt");
+  // The first piece ends with a nested object's brace, which must not end the request.
+  const QByteArray request =
+    QStringLiteral(R"({"X_nested":{"a":"}"},"FILE_NAME":"%1","P_code":"中文"})").arg(path).toUtf8();
+  std::vector<QByteArray> pieces{request.left(request.indexOf("}") + 1)};
+  for (qsizetype i = pieces[0].size(); i < request.size(); i += 3)
+    pieces.push_back(request.mid(i, 3));
+  auto future = AskServiceAsync(FPort, pieces, 2);
+  EXPECT_EQ(QString::fromUtf8(AwaitWithEvents(future)), "OK,打印完成");
+  EXPECT_EQ(Saved(path)->GetParaValue("code"), "中文");
+}
+
+TEST_F(TPrintServerTest, SilentClientTimesOutWithoutBlockingOthers)
+{
+  FWindow->idServer()->SetReadTimeLimit(300);
+  EXPECT_EQ(QString::fromUtf8(AskAndWait(FPort, QByteArray())), "NG,数据格式不正确");
+  EXPECT_TRUE(Log().contains("****读取超时****"));
+  EXPECT_EQ(QString::fromUtf8(AskAndWait(FPort, R"({"FILE_NAME")")), "NG,数据格式不正确");
+  // A client that says nothing for long holds no lock: a later request is served meanwhile.
+  FWindow->idServer()->SetReadTimeLimit(60000);
+  auto silent = AskServiceAsync(FPort, {"{\"FILE"}, 0, true);
+  EXPECT_EQ(Ask(R"({"FILE_NAME":""})"), "OK,打印完成");
+  EXPECT_NE(silent.wait_for(std::chrono::milliseconds(0)), std::future_status::ready);
+  FWindow->ActStopExecute();
+  EXPECT_EQ(AwaitWithEvents(silent), QByteArray());
+}
+
+TEST_F(TPrintServerTest, TwentyClientsAtOnceAreEachAnsweredOneAfterAnother)
+{
+  const QString path = MakeLabel("a.mpt");
+  std::vector<std::future<QByteArray>> clients;
+  for (int i = 0; i < 20; ++i)
+    clients.push_back(AskServiceAsync(
+      FPort, {QStringLiteral(R"({"FILE_NAME":"%1","P_code":"C%2"})").arg(path).arg(i).toUtf8()}, 0));
+  for (auto& client : clients)
+    EXPECT_EQ(QString::fromUtf8(AwaitWithEvents(client)), "OK,打印完成");
+  EXPECT_EQ(FPrinter.Begun, 20);
+  EXPECT_EQ(FPrinter.Ended, 20);
+  EXPECT_EQ(Saved(path)->GetSNCur("sn"), "00021");
+  // Served one at a time: every start of printing is followed by its completion before the next.
+  QStringList order;
+  for (const QString& line : Log().split('\n'))
+    if (line.endsWith("开始打印") || line.endsWith("OK,打印完成"))
+      order << (line.endsWith("开始打印") ? "start" : "done");
+  ASSERT_EQ(order.size(), 40);
+  for (int i = 0; i < 40; ++i)
+    EXPECT_EQ(order[i], i % 2 == 0 ? "start" : "done") << i;
+}
+
+TEST_F(TPrintServerTest, StopDoesNotWaitForARequestQueuedForTheUserInterface)
+{
+  // Hold the lock until the connection is in, then let its request take the lock while this thread
+  // delivers no events: the request now waits for the user-interface thread, which stops the server.
+  gSet->ServiceLock.lock();
+  auto client = AskServiceAsync(FPort, {R"({"FILE_NAME":""})"}, 0);
+  while (!Log().contains("idServerExecute start"))
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  gSet->ServiceLock.unlock();
+  while (gSet->ServiceLock.tryLock()) {
+    gSet->ServiceLock.unlock();
+    QThread::msleep(1);
+  }
+  FWindow->ActStopExecute();
+  EXPECT_FALSE(FWindow->IsActive());
+  EXPECT_TRUE(gSet->ServiceLock.tryLock());
+  gSet->ServiceLock.unlock();
+  EXPECT_EQ(AwaitWithEvents(client), QByteArray());
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(Log().contains("OK,"));
+}
+
+// A request whose work fails in a way the request itself does not report still gets an answer, and
+// the service lock is given back, so the next request is served.
+TEST_F(TPrintServerTest, AFailedHandOffAnswersAndGivesTheServiceLockBack)
+{
+  FWindow->idServer()->SetHandler([](const QString&, const QString&) -> QString { throw 42; });
+  EXPECT_EQ(Ask(R"({"FILE_NAME":""})"), "NG,");
+  ASSERT_TRUE(gSet->ServiceLock.tryLock());
+  gSet->ServiceLock.unlock();
+  FWindow->idServer()->SetHandler([](const QString&, const QString&) { return QStringLiteral("OK,again"); });
+  EXPECT_EQ(Ask(R"({"FILE_NAME":""})"), "OK,again");
+}
+
+// The threads stay between requests: many requests one after another are served by a few of them.
+TEST_F(TPrintServerTest, ThePoolServesMoreRequestsThanItHasThreads)
+{
+  const QString path = MakeLabel("a.mpt");
+  for (int i = 0; i < 40; ++i)
+    ASSERT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1","P_code":"C%2"})").arg(path).arg(i)), "OK,打印完成") << i;
+  EXPECT_EQ(FPrinter.Begun, 40);
+  EXPECT_GE(FWindow->idServer()->ThreadCount(), 1);
+  EXPECT_LE(FWindow->idServer()->ThreadCount(), 4);
+  // A stop ends them; the service starts again with a new pool.
+  FWindow->ActStopExecute();
+  EXPECT_EQ(FWindow->idServer()->ThreadCount(), 0);
+  FWindow->ActStartExecute();
+  EXPECT_EQ(Ask(R"({"FILE_NAME":""})"), "OK,打印完成");
+}
+
+// The hidden window keeps its log lines without laying them out, the newest 10000 of them, and shows
+// them all in order when it is shown.
+TEST_F(TPrintServerTest, LogLinesOfTheHiddenWindowAreAllShownWhenItIsShown)
+{
+  EXPECT_EQ(Ask(R"({"FILE_NAME":""})"), "OK,打印完成");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(FWindow->txtRec()->toPlainText(), "");
+  for (int i = 0; i < 10005; ++i)
+    FWindow->LogMsg_self(QStringLiteral("line %1").arg(i));
+  EXPECT_EQ(FWindow->txtRec()->blockCount(), 1);
+  FWindow->show();
+  const QStringList lines = FWindow->txtRec()->toPlainText().split('\n');
+  ASSERT_EQ(lines.size(), 10000);
+  EXPECT_TRUE(lines.first().endsWith(" line 5")) << lines.first().toStdString();
+  EXPECT_TRUE(lines.last().endsWith(" line 10004")) << lines.last().toStdString();
+  // Once shown, a line goes straight into the window.
+  FWindow->LogMsg_self(QStringLiteral("shown"));
+  EXPECT_TRUE(FWindow->txtRec()->toPlainText().endsWith(" shown"));
+  FWindow->hide();
+  FWindow->LogMsg_self(QStringLiteral("hidden again"));
+  EXPECT_TRUE(FWindow->txtRec()->toPlainText().endsWith(" shown"));
+  FWindow->show();
+  EXPECT_TRUE(FWindow->txtRec()->toPlainText().endsWith(" hidden again"));
+}
+
+TEST_F(TPrintServerTest, PortsBelow1000AreRefusedAndPortChangesAreStored)
+{
+  FWindow->ActStopExecute();
+  FWindow->txtPort()->setValue(999);
+  EXPECT_EQ(gSet->SvrPort, 999);
+  EXPECT_THROW(FWindow->ActStartExecute(), EVantrelError);
+  EXPECT_FALSE(FWindow->IsActive());
+}
+
+TEST_F(TPrintServerTest, AutoStartKeepsTheServiceStoppedWhenAnotherAnswersOnThePort)
+{
+  gSet->AutoRun = "1";
+  gSet->SvrPort = FPort;  // our running server answers there
+  TFmPrintServer second;
+  EXPECT_FALSE(second.IsActive());
+  FWindow->ActStopExecute();
+  TFmPrintServer third;
+  EXPECT_TRUE(third.IsActive());
+  EXPECT_TRUE(third.cbAutoRun()->isChecked());
+  EXPECT_EQ(QString::fromUtf8(AskAndWait(FPort, R"({"P_a":1})")), "NG,FILE_NAME为空");
+}
+
+TEST_F(TPrintServerTest, PrintsOnTheCupsQueue)
+{
+  const QString queue = qEnvironmentVariable("VANTREL_TEST_CUPS_QUEUE");
+  const QString output = qEnvironmentVariable("VANTREL_TEST_CUPS_OUTPUT");
+  if (queue.isEmpty() || output.isEmpty())
+    GTEST_SKIP() << "no CUPS test queue";
+  const auto turn = TakeServiceTurn("cups");
+  SetProcessPrinterDevice(nullptr);
+  QFile::remove(output);
+  const QString path = MakeLabel("a.mpt");
+  EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1","PRINTER_NAME":"%2"})").arg(path, queue)), "OK,打印完成");
+  QByteArray printed;
+  for (int i = 0; i < 600 && printed.isEmpty(); ++i) {
+    QThread::msleep(50);
+    printed = ReadFileBytes(output);
+  }
+  EXPECT_TRUE(printed.startsWith("%!PS")) << printed.left(20).toStdString();
+}
+
+namespace {
+
+int OpenDescriptors()
+{
+  return static_cast<int>(QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
+} // namespace
+
+TEST_F(TPrintServerTest, HundredsOfIdleConnectionsNeitherUseUpDescriptorsNorLoseAClient)
+{
+  const QString path = MakeLabel("a.mpt");
+  const int before = OpenDescriptors();
+  std::future<QByteArray> late;
+  {
+    TIdleClients idle(FPort, 600);
+    ASSERT_EQ(idle.Count(), 600);
+    late = AskServiceAsync(FPort, {QStringLiteral(R"({"FILE_NAME":"%1"})").arg(path).toUtf8()});
+    for (const QDeadlineTimer wait(1500); !wait.hasExpired();)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // The server holds a bounded number of connections, whatever the clients do.
+    EXPECT_LE(OpenDescriptors() - before - idle.Count(), 120);
+    EXPECT_NE(late.wait_for(std::chrono::milliseconds(0)), std::future_status::ready);
+  }
+  // The client that came after the idle ones waited and is served once they are gone.
+  EXPECT_EQ(QString::fromUtf8(AwaitWithEvents(late)), "OK,打印完成");
+  EXPECT_EQ(FPrinter.Begun, 1);
+  EXPECT_EQ(Ask(R"({"FILE_NAME":""})"), "OK,打印完成");
+}
+
+TEST_F(TPrintServerTest, ClientThatHalfClosesStillGetsItsReply)
+{
+  const QString path = MakeLabel("a.mpt");
+  auto whole = AskServiceAsync(FPort, {QStringLiteral(R"({"FILE_NAME":"%1"})").arg(path).toUtf8()}, 0, false, true);
+  EXPECT_EQ(QString::fromUtf8(AwaitWithEvents(whole)), "OK,打印完成");
+  // A part of a request and then the end of sending: the client hears why nothing printed.
+  auto part = AskServiceAsync(FPort, {R"({"FILE_NAME":)"}, 0, false, true);
+  EXPECT_EQ(QString::fromUtf8(AwaitWithEvents(part)), "NG,数据格式不正确");
+  EXPECT_EQ(FPrinter.Begun, 1);
+}
+
+TEST_F(TPrintServerTest, HugeRequestsAreLoggedCutInTheWindowAndTheLogFile)
+{
+  gLog = new TLog;
+  const QString path = MakeLabel("a.mpt");
+  const QString big(300000, u'x');
+  EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1","X_big":"%2"})").arg(path, big)), "OK,打印完成");
+  // The reply quotes the request whole; only the log is cut.
+  EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1"})").arg(big)), QStringLiteral("NG,文件 %1 不存在").arg(big));
+  // A request of very many members logs a bounded number of lines too.
+  QString many = QStringLiteral(R"({"FILE_NAME":"%1")").arg(path);
+  for (int i = 0; i < 5000; ++i)
+    many += QStringLiteral(R"(,"X_%1":%1)").arg(i);
+  EXPECT_EQ(Ask(many + "}"), "OK,打印完成");
+  const QStringList window = Log().split('\n');
+  // FILE_NAME is one of the first 200 or not, by the service's member order.
+  EXPECT_GE(window.filter(QRegularExpression(" X_\\d+:")).size(), 199);
+  EXPECT_LE(window.filter(QRegularExpression(" X_\\d+:")).size(), 200);
+  EXPECT_EQ(window.filter("... 另有4801个成员").size(), 1);
+  const QStringList file = QString::fromUtf8(ReadFileBytes(gLog->LastFileName())).split("\r\n");
+  delete gLog;
+  gLog = nullptr;
+  for (const QStringList& lines : {window, file}) {
+    EXPECT_EQ(lines.filter("X_big:xxxx").size(), 1);
+    EXPECT_GE(lines.filter(QRegularExpression("^.{2000,2020}\\.\\.\\. \\(共3000\\d\\d个字符\\)$")).size(), 3);
+    for (const QString& line : lines)
+      EXPECT_LE(line.size(), 2100);
+  }
+}
+
+TEST_F(TPrintServerTest, CutLogLinesSayWhatWasLeftOutInTheChosenLanguage)
+{
+  gLang = new TGLang;
+  ASSERT_TRUE(gLang->LoadFile(QDir(BinDir()).filePath("Language/english.txt")));
+  FWindow->UpdateMsg();
+  const QString path = MakeLabel("a.mpt");
+  QString many = QStringLiteral(R"({"FILE_NAME":"%1","X_big":"%2")").arg(path, QString(3000, u'x'));
+  for (int i = 0; i < 250; ++i)
+    many += QStringLiteral(R"(,"X_%1":%1)").arg(i);
+  EXPECT_EQ(Ask(many + "}"), "OK,Printing completed");
+  const QString log = Log();
+  delete gLang;
+  gLang = nullptr;
+  EXPECT_TRUE(log.contains("... 52 more members")) << log.right(300).toStdString();
+  EXPECT_TRUE(log.contains(QRegularExpression("\\.\\.\\. \\(\\d{4} characters\\)\n"))) << log.left(300).toStdString();
+}
+
+// The designer's label reads one database through the process's connection while the service
+// prints a label of another database: each reads and writes back its own rows.
+TEST_F(TPrintServerTest, EachLabelUsesItsOwnDatabaseConnection)
+{
+  if (!MariaDbServer().Started() || !FirebirdServer().Started())
+    GTEST_SKIP() << "MariaDB or Firebird not started";
+  TLabelSql designer;
+  TSqlTestTable maria;
+  maria.Open(MariaDbServer(), "VS_", designer);
+  ASSERT_TRUE(maria.ExecDdl("create table " + maria.Name() + " (ID int primary key, CODE varchar(20), PRINTED int)"));
+  maria.Exec("insert into " + maria.Name() + " values (1, 'maria', 0)");
+  designer.SqlRead = {"select ID, CODE from " + maria.Name() + " order by ID"};
+  ProcessSqlConnection().Connect(designer);
+  ProcessSqlConnection().OpenRead(designer.SqlRead);
+  SetProcessSqlSource(&ProcessSqlConnection());
+
+  TDataTable table;
+  TLabelPrint doc;
+  doc.SetDataTable(&table);
+  doc.FPrinterName = "Label300";
+  TSqlTestTable firebird;
+  firebird.Open(FirebirdServer(), "VS_", *doc.LabelSql());
+  ASSERT_TRUE(firebird.ExecDdl("create table " + firebird.Name() + " (ID int primary key, CODE varchar(20), PRINTED int)"));
+  firebird.Exec("insert into " + firebird.Name() + " values (1, 'fb1', 0)");
+  firebird.Exec("insert into " + firebird.Name() + " values (2, 'fb2', 0)");
+  doc.LabelSql()->SqlRead = {"select ID, CODE from " + firebird.Name() + " order by ID"};
+  doc.LabelSql()->SqlWrite = {"update " + firebird.Name() + " set PRINTED = PRINTED + 1 where ID = :ID"};
+  doc.LabelSql()->EnableWrite = 1;
+  auto text = std::make_unique<TLabelText>(&doc);
+  text->SetWidth(40_mm);
+  text->SetHeight(10_mm);
+  text->SetText("[#$CODE$#]");
+  doc.AddItem(std::move(text));
+  const QString path = Path("fb.mpt");
+  doc.SaveToFile(path);
+
+  EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1","PRINT_COUNT":"2"})").arg(path)), "OK,打印完成");
+  EXPECT_EQ(FPrinter.Pages.size(), 2u);
+  EXPECT_EQ(firebird.Value("PRINTED", 1), "1");
+  EXPECT_EQ(firebird.Value("PRINTED", 2), "1");
+  EXPECT_EQ(maria.Value("PRINTED", 1), "0");
+  // The designer's connection still reads its own rows.
+  EXPECT_TRUE(ProcessSqlConnection().IsOpen());
+  EXPECT_EQ(ProcessSqlConnection().FieldText("CODE"), "maria");
+  SetProcessSqlSource(nullptr);
+}

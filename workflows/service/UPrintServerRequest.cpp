@@ -1,0 +1,273 @@
+#include "workflows/service/UPrintServerRequest.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <algorithm>
+#include <limits>
+
+#include "formats/UDataTable.h"
+#include "model/UGSet.h"
+#include "model/ULabelPara.h"
+#include "model/ULabelPrint.h"
+#include "model/ULabelSN.h"
+#include "model/UPrinterDevice.h"
+#include "model/USqlSource.h"
+#include "model/UXmlDocument.h"
+#include "platform/UError.h"
+#include "workflows/service/UPrintServerJson.h"
+
+namespace {
+
+const QString KLabelRoot = QStringLiteral("LablePrint");
+const QString KLabelSuffix = QStringLiteral(".mpt");
+const QString KLineOfDashes = QString(20, u'-');
+constexpr qsizetype KMaxLoggedMembers = 200;
+
+// Only existing label files are read, and so only they are written back; nothing tells an unreadable
+// file from one that is no label.
+std::optional<QByteArray> ReadLabelFile(const QString& path)
+{
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return std::nullopt;
+  QByteArray bytes = file.readAll();
+  TXmlDocument xml;
+  if (file.error() != QFileDevice::NoError || !xml.LoadFromBytes(bytes) || !xml.Root() ||
+      xml.Root().Name() != KLabelRoot)
+    return std::nullopt;
+  return bytes;
+}
+
+// Counts below 1 are read as 1, as unreadable ones are.
+int64_t ReadCount(const QString& text)
+{
+  bool ok = false;
+  const qlonglong n = text.trimmed().toLongLong(&ok);
+  return ok && n > 0 ? n : 1;
+}
+
+QString ParasReply(TLabelPrint& doc)
+{
+  QJsonArray paras;
+  for (const auto& para : doc.Paras())
+    paras.append(QJsonObject{{QStringLiteral("name"), para->Name}, {QStringLiteral("value"), para->Value}});
+  const QJsonObject reply{{QStringLiteral("paras"), paras}};
+  return QStringLiteral("OK,") + QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+QString TPrintServerRequest::Execute(const QString& text, const QString& peer)
+{
+  const QString request = text.trimmed();
+  FLog(FTexts.sMsgRecv + peer + ":" + request);
+  if (!request.startsWith(u'{') || !request.endsWith(u'}'))
+    return QStringLiteral("NG,") + FTexts.sMsgFormatError;
+  const std::optional<TServiceJsonValue> json = TServiceJsonValue::Parse(request);
+  if (!json || json->Kind != TServiceJsonValue::TKind::Object)
+    return QStringLiteral("NG,") + FTexts.sMsgFormatError;
+  if (!json->Member(QStringLiteral("FILE_NAME")))
+    return QStringLiteral("NG,") + FTexts.sMsgFileNameEmpty;
+  try {
+    return Run(*json);
+  } catch (const std::exception& e) {
+    return Fail(QString::fromUtf8(e.what()));
+  }
+}
+
+QString TPrintServerRequest::Fail(const QString& message)
+{
+  const QString reply = QStringLiteral("NG,") + message;
+  FLog(reply);
+  FLog(QStringLiteral("idServerExecute end") + KLineOfDashes);
+  return reply;
+}
+
+QString TPrintServerRequest::Run(const TServiceJsonValue& request)
+{
+  if (gSet)
+    gSet->ReadSetting();
+  const QString fileNames = request.Member(QStringLiteral("FILE_NAME"))->ValueText();
+  for (const QString& name : SplitFileNames(fileNames)) {
+    const QString path = ResolveFile(name, fileNames);
+    const std::optional<QByteArray> bytes = ReadLabelFile(path);
+    if (!bytes)
+      throw NotExist(fileNames);
+    if (std::optional<QString> early = ProcessFile(path, *bytes, request))
+      return *early;
+  }
+  const QString reply = QStringLiteral("OK,") + FTexts.sMsgPrintCompleted;
+  FLog(reply);
+  FLog(QStringLiteral("idServerExecute end") + KLineOfDashes);
+  return reply;
+}
+
+QStringList TPrintServerRequest::SplitFileNames(const QString& fileNames)
+{
+  QStringList names = fileNames.split(u';');
+  if (names.last().isEmpty())
+    names.removeLast();
+  return names;
+}
+
+QString TPrintServerRequest::ResolveFile(const QString& name, const QString& fileNames) const
+{
+  QString path;
+  bool isShortName = false;
+  if (gSet)
+    for (const auto& item : gSet->PathItems)
+      if (item->Name == name) {
+        path = item->Path;
+        isShortName = true;
+        break;
+      }
+  if (!isShortName)
+    path = name;
+  const QFileInfo info(path);
+  const bool allowed = isShortName || path.endsWith(KLabelSuffix, Qt::CaseInsensitive);
+  // The same answer for a missing file and a file that is no label, so a client cannot probe the disk.
+  if (path.isEmpty() || !allowed || !info.isFile())
+    throw NotExist(fileNames);
+  return info.absoluteFilePath();
+}
+
+EVantrelError TPrintServerRequest::NotExist(const QString& fileNames) const
+{
+  return EVantrelError(QStringLiteral("%1 %2 %3").arg(FTexts.sMsgFile, fileNames, FTexts.sMsgNotExist));
+}
+
+std::optional<QString> TPrintServerRequest::ProcessFile(const QString& path, const QByteArray& bytes,
+                                                        const TServiceJsonValue& request)
+{
+  TDataTable table;
+  TSqlSource sql;
+  TLabelPrint doc;
+  doc.SetDataTable(&table);
+  doc.SetSqlSource(&sql);
+  doc.LoadFromStream(bytes);
+  FCopies = 1;
+  FRecords = 1;
+  FParaGroup.reset();
+  qsizetype index = 0;
+  for (const auto& [name, value] : request.Members) {
+    // A request of very many members logs the first ones and how many more there were.
+    if (index < KMaxLoggedMembers)
+      FLog(name + ":" + value.ValueText());
+    else if (index == KMaxLoggedMembers)
+      FLog(FTexts.sMsgMoreMembers.arg(qsizetype(request.Members.size()) - KMaxLoggedMembers));
+    ++index;
+    if (std::optional<QString> early = ApplyMember(doc, path, name, value))
+      return early;
+  }
+  PrintLabel(doc);
+  doc.SaveToFile(path);
+  return std::nullopt;
+}
+
+std::optional<QString> TPrintServerRequest::ApplyMember(TLabelPrint& doc, const QString& path, const QString& name,
+                                                         const TServiceJsonValue& value)
+{
+  const QString text = value.ValueText();
+  if (name.startsWith(QStringLiteral("P_")))
+    doc.SetParaValue(name.mid(2), text);
+  else if (name == QStringLiteral("PARA_GET"))
+    return ParasReply(doc);
+  else if (name.startsWith(QStringLiteral("SN_GET_")))
+    return SNReply(doc, name.mid(7));
+  else if (name.startsWith(QStringLiteral("SN_SET_"))) {
+    TLabelSN& sn = FindSN(doc, name.mid(7));
+    CheckSNValue(FTexts, sn, text);
+    sn.ValueCur = text;
+    // A serial that no label field shows is not kept in the file; the answer still gives the value.
+    if (doc.IsUseSNAny())
+      doc.SaveToFile(path);
+    return SNReply(doc, sn.Name);
+  } else if (name == QStringLiteral("PRINTER_NAME")) {
+    doc.FIsDefPrinter = false;
+    doc.FPrinterName = text;
+  } else if (name == QStringLiteral("PRINT_REPEAT"))
+    FCopies = static_cast<int>(std::min<int64_t>(ReadCount(text), std::numeric_limits<int>::max()));
+  else if (name == QStringLiteral("PRINT_COUNT"))
+    FRecords = ReadCount(text);
+  else if (name == QStringLiteral("PARA_GROUP")) {
+    if (value.Kind != TServiceJsonValue::TKind::Array)
+      throw EVantrelError(FTexts.sMsgParaGroupNotArray);
+    FParaGroup = value.ToParaRecords();
+  } else
+    ApplySize(doc, name, text);
+  return std::nullopt;
+}
+
+TLabelSN& TPrintServerRequest::FindSN(TLabelPrint& doc, const QString& name) const
+{
+  for (const auto& sn : doc.SNs())
+    if (sn->Name == name)
+      return *sn;
+  throw EVantrelError(QStringLiteral("%1 \"%2\" %3!").arg(FTexts.sMsgSN, name, FTexts.sMsgNotExist));
+}
+
+QString TPrintServerRequest::SNReply(TLabelPrint& doc, const QString& name) const
+{
+  const TLabelSN& sn = FindSN(doc, name);
+  return QStringLiteral("OK,%1,%2").arg(sn.ValueCur, doc.GetSNValue(sn.Name));
+}
+
+std::optional<double> TPrintServerRequest::ReadDecimal(const QString& text)
+{
+  bool ok = false;
+  const double v = QLocale::c().toDouble(text.trimmed(), &ok);
+  return ok ? std::optional<double>(v) : std::nullopt;
+}
+
+void TPrintServerRequest::ApplySize(TLabelPrint& doc, const QString& name, const QString& text) const
+{
+  TLength TLabelPrint::*field = nullptr;
+  if (name == QStringLiteral("PAPER_WIDTH"))
+    field = &TLabelPrint::FPaperWidth;
+  else if (name == QStringLiteral("PAPER_HEIGHT"))
+    field = &TLabelPrint::FPaperHeight;
+  else if (name == QStringLiteral("LABEL_WIDTH"))
+    field = &TLabelPrint::FWidth;
+  else if (name == QStringLiteral("LABEL_HEIGHT"))
+    field = &TLabelPrint::FHeight;
+  if (!field)
+    return;
+  const TLength size = std::min(TLength::FromMM(ReadDecimal(text).value_or(0.0)), KMaxReadLength);
+  if (size > 2_mm)
+    doc.*field = size;
+}
+
+void TPrintServerRequest::PrintLabel(TLabelPrint& doc) const
+{
+  // The stored printer must be installed, also when the label prints on the default printer.
+  if (!ProcessPrinterDevice().HasPrinter(doc.FPrinterName))
+    throw EVantrelError(QStringLiteral("Printer not found!"));
+  FLog(FTexts.sMsgStartPrint);
+  const int64_t records = FParaGroup ? static_cast<int64_t>(FParaGroup->size()) : FRecords;
+  const bool systemCopy = doc.SheetRows() == 1 && doc.SheetColumns() == 1;
+  doc.Print(FCopies, records, systemCopy, 0, QDate::currentDate(), false, FParaGroup.value_or(TParaRecords()));
+}
+
+void TPrintServerRequest::CheckSNValue(const TPrintServerTexts& texts, const TLabelSN& aLabelSN,
+                                       const QString& ValueCur)
+{
+  const QString alphabet = aLabelSN.Alphabet();
+  if (ValueCur.isEmpty())
+    throw EVantrelError(texts.sMsgSNCannotEmpty);
+  for (const QChar c : ValueCur)
+    if (!alphabet.contains(c))
+      throw EVantrelError(texts.sMsgSNError);
+  const QChar pad = alphabet.at(0);
+  const int step = aLabelSN.ValueStep;
+  const int toLast = ComparePaddedSN(ValueCur, aLabelSN.ValueLast, pad);
+  const int fromFirst = ComparePaddedSN(aLabelSN.ValueFirst, ValueCur, pad);
+  if ((step > 0 && (toLast > 0 || fromFirst > 0)) || (step < 0 && (toLast < 0 || fromFirst < 0)))
+    throw EVantrelError(texts.sMsgSNOver);
+  if (ValueCur.size() > aLabelSN.SNLen)
+    throw EVantrelError(texts.sMsgSNTooLong);
+}
