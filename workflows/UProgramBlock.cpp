@@ -3,7 +3,6 @@
 #include <QApplication>
 
 #include "designer/ULabelDesign.h"
-#include "designer/ULabelDesign.h"
 #include "designer/UUpdate.h"
 #include "elements/UElementClasses.h"
 #include "model/UGLang.h"
