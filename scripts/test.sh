@@ -33,6 +33,8 @@ rerun_tracer_crashes() {
   done
 }
 
+bash scripts/check-layering.sh
+
 t=$SECONDS
 bash scripts/install-deps.sh
 took "installing dependencies" "$t"
