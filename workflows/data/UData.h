@@ -70,7 +70,7 @@ public:
   // Opens the batch generator on the bound document; set by whoever provides that dialog.
   std::function<void(TLabelPrint& labelPrint)> FOnBatchGen;
 
-  // Components the Part names.
+  // The window's controls; tests reach them by these names.
   QCheckBox* cbPrintOnce1{nullptr};
   QCheckBox* Check_AutoImport1{nullptr};
   QCheckBox* Check_IgnoreFirstLine1{nullptr};

@@ -25,7 +25,7 @@ public:
   // Null shows nothing.
   void SetTable(TDataTable* table);
   TDataTable* Table() const { return FTable; }
-  // The Part's columns in order: id, print_cnt, print_time, field1 .. field20.
+  // The data table's own columns in order: id, print_cnt, print_time, field1 .. field20.
   static std::vector<TColumn> DefaultColumns();
   void SetColumns(std::vector<TColumn> columns);
   const std::vector<TColumn>& Columns() const { return FColumns; }

@@ -69,7 +69,7 @@ TEST_F(TDataTxtTest, EveryEncodingPreviewsTheSameRows)
     ASSERT_EQ(rows.size(), 3) << name;
     EXPECT_TRUE(rows[0].startsWith(QString::fromUtf8("1|编号|名称,规格|数量|"))) << name;
     EXPECT_TRUE(rows[2].startsWith(QString::fromUtf8("3|三|中文标签|9|"))) << name;
-    // Parts 21 and 22 are dropped.
+    // The 21st and 22nd fields of a line are dropped: the table holds 20.
     EXPECT_EQ(FDialog.grid->columnCount(), 21);
     // The 250-character part is cut to 200 in the preview.
     FDialog.memData.SetRecNo(2);
