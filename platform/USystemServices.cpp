@@ -166,11 +166,11 @@ void ShellOpen(const QString& target)
   QDesktopServices::openUrl(url);
 }
 
-void PlayWaveResource(const QString& resourceName)
+bool PlayWaveResource(const QString& resourceName)
 {
   const QString path = ":/sounds/" + resourceName + ".wav";
   if (!QFile::exists(path) || QMediaDevices::audioOutputs().isEmpty())
-    return;
+    return false;
   // Effects stay alive for the asynchronous playback and are reused for the next call.
   static QHash<QString, QSoundEffect*> effects;
   QSoundEffect*& effect = effects[resourceName];
@@ -179,4 +179,5 @@ void PlayWaveResource(const QString& resourceName)
     effect->setSource(QUrl("qrc" + path));
   }
   effect->play();
+  return true;
 }

@@ -21,5 +21,5 @@ inline constexpr const char* KLabelMimeType = "application/x-vantrel-label";
 void ShellOpen(const QString& target);
 
 // Plays a WAVE sound of the program's resources without waiting; silent when the resource or an
-// audio device is missing.
-void PlayWaveResource(const QString& resourceName);
+// audio device is missing. Returns whether a sound was started.
+bool PlayWaveResource(const QString& resourceName);

@@ -70,5 +70,5 @@ TEST(AutoRun, GLibStartsTheProgramAtAPathWithQuotingCharacters)
 
 TEST(Sound, AMissingResourceOrDeviceStaysSilent)
 {
-  EXPECT_NO_FATAL_FAILURE(PlayWaveResource("no-such-sound"));
+  EXPECT_FALSE(PlayWaveResource("no-such-sound"));
 }
