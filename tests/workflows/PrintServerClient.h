@@ -6,6 +6,7 @@
 #include <QTcpServer>
 #include <QThread>
 #include <arpa/inet.h>
+#include <cerrno>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -107,6 +108,17 @@ public:
   TIdleClients(const TIdleClients&) = delete;
   TIdleClients& operator=(const TIdleClients&) = delete;
   int Count() const { return static_cast<int>(FFds.size()); }
+  // Those that got a reply or were closed by the server.
+  int Answered() const
+  {
+    int answered = 0;
+    for (const int fd : FFds) {
+      char c;
+      const ssize_t n = ::recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT);
+      answered += n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+    }
+    return answered;
+  }
 
 private:
   std::vector<int> FFds;

@@ -1,14 +1,19 @@
 #include "workflows/service/UPrintServerListener.h"
 
-#include <QDeadlineTimer>
 #include <QWaitCondition>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <mutex>
-#include <poll.h>
+#include <set>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <system_error>
 #include <unistd.h>
+#include <unordered_map>
 
 #include "model/UGSet.h"
 #include "model/UKnownErrors.h"
@@ -18,24 +23,23 @@
 namespace {
 
 const QString KLineOfDashes = QString(20, u'-');
-// Waits are cut into slices so that a stop is noticed soon.
+// A stop is noticed within this while the worker waits for the print-service lock.
 constexpr int KSliceMs = 50;
 constexpr int KReplyWriteMs = 5000;
 // After the reply, what the client still sends is read for this long, so closing does not reset the
 // connection before the client has the reply.
 constexpr int KDrainMs = 200;
+// Connections a burst may bring in beyond the bound before accepting pauses, and descriptors kept
+// for the rest of the program.
+constexpr int KOverflow = 64;
+constexpr int KReservedDescriptors = 256;
+// Reads of one connection per readiness, so that a fast client does not starve the others.
+constexpr int KReadsPerTurn = 4;
 
-// Plain socket calls: a client may shut down its sending side after the request and still read the reply.
-bool WaitFor(int fd, short events, int ms)
+qint64 NowMs()
 {
-  pollfd p{fd, events, 0};
-  const int n = ::poll(&p, 1, ms);
-  return n > 0;
-}
-
-int Remaining(const QDeadlineTimer& deadline, int slice)
-{
-  return static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 0, slice));
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    .count();
 }
 
 QString PeerAddress(int fd)
@@ -50,17 +54,23 @@ QString PeerAddress(int fd)
   return isV4 ? QHostAddress(v4).toString() : peer.toString();
 }
 
-void CloseConnection(int fd)
+// The connections the descriptor limit leaves room for; the soft limit is raised towards the hard
+// one as far as the bound needs.
+int DescriptorRoom(int wanted)
 {
-  ::shutdown(fd, SHUT_WR);
-  const QDeadlineTimer deadline(KDrainMs);
-  char buffer[4096];
-  while (!deadline.hasExpired() && WaitFor(fd, POLLIN, Remaining(deadline, KDrainMs))) {
-    const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
-    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR))
-      break;
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+    return 1;
+  const rlim_t needed = rlim_t(wanted) + KOverflow + KReservedDescriptors;
+  if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < needed) {
+    rlimit raised = limit;
+    raised.rlim_cur = limit.rlim_max == RLIM_INFINITY ? needed : std::min(needed, limit.rlim_max);
+    if (::setrlimit(RLIMIT_NOFILE, &raised) == 0)
+      limit = raised;
   }
-  ::close(fd);
+  if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= needed)
+    return wanted;
+  return std::max(1, int(limit.rlim_cur) - KOverflow - KReservedDescriptors);
 }
 
 } // namespace
@@ -73,6 +83,313 @@ struct TPrintServerListener::THandOff {
   TState State{TState::Pending};
   QMutex Mutex;
   QWaitCondition Changed;
+};
+
+struct TPrintServerListener::TConnection {
+  enum class TStage { Reading, Working, Writing, Draining };
+  int Fd{-1};
+  QString Peer;
+  TPrintRequestReader Request;
+  TStage Stage{TStage::Reading};
+  qint64 Due{0};     // 0 while the worker has the request
+  uint32_t Events{0};  // what epoll watches for it
+  bool Held{false};    // waits for held bytes to be given back
+  QByteArray Out;
+  qsizetype Sent{0};
+};
+
+// Runs on the reader thread: every connection from its acceptance to its close.
+class TPrintServerListener::TReader {
+public:
+  explicit TReader(TPrintServerListener& owner) : FOwner(owner)
+  {
+    FEpoll = ::epoll_create1(EPOLL_CLOEXEC);
+    FWake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.fd = FWake;
+    if (FEpoll < 0 || FWake < 0 || ::epoll_ctl(FEpoll, EPOLL_CTL_ADD, FWake, &ev) != 0) {
+      const int error = errno;
+      Release();
+      throw std::system_error(error, std::generic_category());
+    }
+  }
+  ~TReader() { Release(); }
+  TReader(const TReader&) = delete;
+  TReader& operator=(const TReader&) = delete;
+
+  void Wake()
+  {
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(FWake, &one, sizeof one);
+  }
+
+  void Run()
+  {
+    epoll_event events[64];
+    while (!FOwner.FStopping) {
+      const int n = ::epoll_wait(FEpoll, events, 64, NextTimeout());
+      for (int i = 0; i < n && !FOwner.FStopping; ++i) {
+        if (events[i].data.fd == FWake) {
+          uint64_t count = 0;
+          [[maybe_unused]] const ssize_t r = ::read(FWake, &count, sizeof count);
+        } else if (const auto it = FConnections.find(events[i].data.fd); it != FConnections.end())
+          Ready(*it->second);
+      }
+      TakeNew();
+      TakeReplies();
+      Expire();
+      GiveTurns();
+    }
+    for (auto& [fd, c] : FConnections)
+      ::close(fd);
+    FConnections.clear();
+  }
+
+private:
+  using TConn = TPrintServerListener::TConnection;
+  using TStage = TConn::TStage;
+
+  void Release()
+  {
+    if (FWake >= 0)
+      ::close(FWake);
+    if (FEpoll >= 0)
+      ::close(FEpoll);
+    FWake = FEpoll = -1;
+  }
+
+  int NextTimeout() const
+  {
+    if (FDue.empty())
+      return -1;
+    return int(std::clamp<qint64>(FDue.begin()->first - NowMs(), 0, INT_MAX));
+  }
+
+  void Watch(TConn& c, uint32_t events)
+  {
+    if (c.Events == events)
+      return;
+    epoll_event ev{};
+    ev.events = events;
+    ev.data.fd = c.Fd;
+    if (events == 0)
+      ::epoll_ctl(FEpoll, EPOLL_CTL_DEL, c.Fd, nullptr);
+    else
+      ::epoll_ctl(FEpoll, c.Events == 0 ? EPOLL_CTL_ADD : EPOLL_CTL_MOD, c.Fd, &ev);
+    c.Events = events;
+  }
+
+  void SetDue(TConn& c, qint64 due)
+  {
+    if (c.Due != 0)
+      FDue.erase({c.Due, c.Fd});
+    c.Due = due;
+    if (due != 0)
+      FDue.insert({due, c.Fd});
+  }
+
+  void TakeNew()
+  {
+    std::vector<int> fds;
+    {
+      QMutexLocker lock(&FOwner.FMutex);
+      fds.swap(FOwner.FIncoming);
+    }
+    const TPrintServerTexts texts = FOwner.Texts();
+    for (const int fd : fds) {
+      auto c = std::make_unique<TConn>();
+      c->Fd = fd;
+      c->Peer = PeerAddress(fd);
+      emit FOwner.LogLine(texts.sMsgClient + c->Peer + texts.sMsgConnected);
+      emit FOwner.LogLine(QStringLiteral("idServerExecute start") + KLineOfDashes);
+      SetDue(*c, NowMs() + FOwner.FReadTimeLimit);
+      Watch(*c, EPOLLIN);
+      FConnections[fd] = std::move(c);
+    }
+  }
+
+  void TakeReplies()
+  {
+    std::vector<std::pair<int, QString>> replies;
+    {
+      QMutexLocker lock(&FOwner.FMutex);
+      replies.swap(FOwner.FReplies);
+    }
+    for (const auto& [fd, reply] : replies)
+      if (const auto it = FConnections.find(fd); it != FConnections.end()) {
+        if (reply.isEmpty())
+          Close(*it->second);
+        else
+          Respond(*it->second, reply);
+      }
+  }
+
+  void Expire()
+  {
+    const qint64 now = NowMs();
+    while (!FDue.empty() && FDue.begin()->first <= now) {
+      TConn& c = *FConnections.at(FDue.begin()->second);
+      if (c.Stage == TStage::Reading)
+        Refuse(c, true);
+      else
+        Close(c);
+    }
+  }
+
+  // Connections that waited for held bytes read again once there is room.
+  void GiveTurns()
+  {
+    while (FHeldBytes < KMaxHeldBytes && !FWaitingTurn.empty()) {
+      const auto it = FConnections.find(FWaitingTurn.front());
+      FWaitingTurn.pop_front();
+      if (it != FConnections.end() && it->second->Held && it->second->Stage == TStage::Reading) {
+        it->second->Held = false;
+        Watch(*it->second, EPOLLIN);
+      }
+    }
+  }
+
+  void Ready(TConn& c)
+  {
+    switch (c.Stage) {
+    case TStage::Reading: ReadSome(c); break;
+    case TStage::Writing: WriteSome(c); break;
+    case TStage::Draining: Drain(c); break;
+    case TStage::Working: break;
+    }
+  }
+
+  void ReadSome(TConn& c)
+  {
+    char buffer[16384];
+    for (int turn = 0; turn < KReadsPerTurn; ++turn) {
+      if (FHeldBytes >= KMaxHeldBytes) {
+        c.Held = true;
+        Watch(c, 0);
+        FWaitingTurn.push_back(c.Fd);
+        return;
+      }
+      const ssize_t n = ::recv(c.Fd, buffer, sizeof buffer, MSG_DONTWAIT);
+      if (n > 0) {
+        const qsizetype before = c.Request.Size();
+        c.Request.Append(QByteArray(buffer, n));
+        FHeldBytes += c.Request.Size() - before;
+        if (c.Request.State() != TPrintRequestReader::TState::Incomplete) {
+          Finished(c);
+          return;
+        }
+      } else if (n == 0) {
+        // The client sent all it will: a part of a request still gets its answer.
+        if (c.Request.Size() > 0)
+          Refuse(c, false);
+        else
+          Close(c);
+        return;
+      } else if (errno != EINTR) {
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+          Close(c);
+        return;
+      }
+    }
+  }
+
+  void Finished(TConn& c)
+  {
+    if (c.Request.State() != TPrintRequestReader::TState::Complete || !c.Request.IsUtf8()) {
+      Refuse(c, false);
+      return;
+    }
+    c.Stage = TStage::Working;
+    Watch(c, 0);
+    SetDue(c, 0);
+    QMutexLocker lock(&FOwner.FMutex);
+    FOwner.FJobs.push_back({c.Fd, c.Request.Text(), c.Peer});
+    FOwner.FJobWaits.wakeOne();
+  }
+
+  void Refuse(TConn& c, bool timedOut)
+  {
+    const TPrintServerTexts texts = FOwner.Texts();
+    if (timedOut)
+      emit FOwner.LogLine(QStringLiteral("****读取超时****"));
+    emit FOwner.LogLine(texts.sMsgRecv + c.Peer + ":" + c.Request.Text().trimmed());
+    Respond(c, QStringLiteral("NG,") + texts.sMsgFormatError);
+  }
+
+  void Respond(TConn& c, const QString& reply)
+  {
+    FHeldBytes -= c.Request.Size();
+    c.Request = TPrintRequestReader();
+    c.Held = false;
+    c.Out = reply.toUtf8();
+    c.Sent = 0;
+    c.Stage = TStage::Writing;
+    SetDue(c, NowMs() + KReplyWriteMs);
+    WriteSome(c);
+  }
+
+  void WriteSome(TConn& c)
+  {
+    while (c.Sent < c.Out.size()) {
+      const ssize_t n = ::send(c.Fd, c.Out.constData() + c.Sent, size_t(c.Out.size() - c.Sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n > 0)
+        c.Sent += n;
+      else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        Watch(c, EPOLLOUT);
+        return;
+      } else if (n < 0 && errno == EINTR)
+        continue;
+      else {
+        Close(c);
+        return;
+      }
+    }
+    // A client may shut down its sending side after the request and still read the reply.
+    ::shutdown(c.Fd, SHUT_WR);
+    c.Out.clear();
+    c.Stage = TStage::Draining;
+    SetDue(c, NowMs() + KDrainMs);
+    Watch(c, EPOLLIN);
+  }
+
+  void Drain(TConn& c)
+  {
+    char buffer[4096];
+    for (int turn = 0; turn < KReadsPerTurn; ++turn) {
+      const ssize_t n = ::recv(c.Fd, buffer, sizeof buffer, MSG_DONTWAIT);
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        return;
+      if (n == 0 || (n < 0 && errno != EINTR)) {
+        Close(c);
+        return;
+      }
+    }
+  }
+
+  void Close(TConn& c)
+  {
+    const int fd = c.Fd;
+    const QString peer = c.Peer;
+    Watch(c, 0);
+    SetDue(c, 0);
+    FHeldBytes -= c.Request.Size();
+    ::close(fd);
+    FConnections.erase(fd);
+    if (FOwner.FLogDisconnects) {
+      const TPrintServerTexts texts = FOwner.Texts();
+      emit FOwner.LogLine(texts.sMsgClient + peer + texts.sMsgDisConnected);
+    }
+    FOwner.ConnectionClosed();
+  }
+
+  TPrintServerListener& FOwner;
+  int FEpoll{-1};
+  int FWake{-1};
+  std::unordered_map<int, std::unique_ptr<TConn>> FConnections;
+  std::set<std::pair<qint64, int>> FDue;
+  std::deque<int> FWaitingTurn;
+  qsizetype FHeldBytes{0};
 };
 
 TPrintServerListener::TPrintServerListener(QObject* parent) : QTcpServer(parent) {}
@@ -100,19 +417,31 @@ void TPrintServerListener::Start(const QHostAddress& address, quint16 port)
     return;
   FStopping = false;
   FPaused = false;
+  FOpen = 0;
+  FConnectionLimit = DescriptorRoom(FWantedLimit);
+  // Clients that connect in a burst wait in the system's queue instead of being dropped and trying again
+  // seconds later.
+  setListenBacklogSize(KMaxConnections);
   if (!listen(address, port))
     throw ESocketError(serverError(), errorString());
+  try {
+    FReader = std::make_unique<TReader>(*this);
+    FReaderThread = std::thread([this] { FReader->Run(); });
+    FWorkerThread = std::thread([this] { RunWorker(); });
+  } catch (const std::system_error& e) {
+    Stop();
+    throw ESocketError(QAbstractSocket::UnknownSocketError, Texts().sMsgNoThread.arg(QString::fromLocal8Bit(e.what())));
+  }
 }
 
 int TPrintServerListener::ThreadCount() const
 {
   QMutexLocker lock(&FMutex);
-  return static_cast<int>(FThreads.size());
+  return int(FReaderThread.joinable()) + int(FWorkerThread.joinable());
 }
 
 void TPrintServerListener::Stop()
 {
-  std::vector<std::thread> threads;
   {
     QMutexLocker lock(&FMutex);
     FStopping = true;
@@ -124,146 +453,90 @@ void TPrintServerListener::Stop()
         job->Changed.wakeAll();
       }
     }
-    for (const int fd : FWaiting)
-      ::close(fd);
-    FWaiting.clear();
-    threads.swap(FThreads);
-    FConnectionWaits.wakeAll();
+    FJobWaits.wakeAll();
+    if (FReader)
+      FReader->Wake();
   }
   close();
-  for (std::thread& thread : threads)
-    thread.join();
-}
-
-int TPrintServerListener::Accepted() const
-{
-  return FServing + static_cast<int>(FWaiting.size());
-}
-
-bool TPrintServerListener::Full() const
-{
-  return Accepted() >= KMaxConnections;
+  if (FWorkerThread.joinable())
+    FWorkerThread.join();
+  if (FReaderThread.joinable())
+    FReaderThread.join();
+  QMutexLocker lock(&FMutex);
+  FReader.reset();
+  for (const int fd : FIncoming)
+    ::close(fd);
+  FIncoming.clear();
+  FJobs.clear();
+  FReplies.clear();
+  FOpen = 0;
 }
 
 void TPrintServerListener::incomingConnection(qintptr socketDescriptor)
 {
   const int fd = static_cast<int>(socketDescriptor);
   QMutexLocker lock(&FMutex);
-  if (FStopping)
+  if (FStopping || !FReader)
     ::close(fd);
-  else if (Accepted() < KMaxConnections + KMaxWaiting) {
-    FWaiting.push_back(fd);
-    // A thread that is idle takes it; else the pool grows up to its bound and the connection waits.
-    if (static_cast<int>(FWaiting.size()) > FIdle && static_cast<int>(FThreads.size()) < KMaxConnections)
-      AddThread();
-    else
-      FConnectionWaits.wakeOne();
+  else if (FOpen < FConnectionLimit + KOverflow) {
+    FIncoming.push_back(fd);
+    ++FOpen;
+    FReader->Wake();
   } else {
     emit LogLine(FTexts.sMsgRefused.arg(PeerAddress(fd)));
     ::close(fd);
   }
-  // The rest wait in the system's queue of the listening socket until a thread is free.
-  if (Full() && !FPaused) {
+  // The rest wait in the system's queue of the listening socket until a connection is closed.
+  if (FOpen >= FConnectionLimit && !FPaused) {
     FPaused = true;
     pauseAccepting();
   }
 }
 
-void TPrintServerListener::AddThread()
-{
-  try {
-    FThreads.emplace_back([this] { RunThread(); });
-  } catch (const std::system_error& e) {
-    emit LogLine(FTexts.sMsgNoThread.arg(QString::fromLocal8Bit(e.what())));
-    // Without any thread nobody would serve it; else it waits for one of them.
-    if (FThreads.empty()) {
-      ::close(FWaiting.back());
-      FWaiting.pop_back();
-    }
-  }
-}
-
-void TPrintServerListener::RunThread()
+void TPrintServerListener::ConnectionClosed()
 {
   QMutexLocker lock(&FMutex);
-  for (;;) {
-    ++FIdle;
-    while (!FStopping && FWaiting.empty())
-      FConnectionWaits.wait(&FMutex);
-    --FIdle;
-    if (FStopping)
-      return;
-    const int fd = FWaiting.front();
-    FWaiting.pop_front();
-    ++FServing;
-    lock.unlock();
-    RunGuarded([this, fd] { Serve(fd); });
-    lock.relock();
-    --FServing;
-    if (FPaused && !Full()) {
-      FPaused = false;
-      QMetaObject::invokeMethod(this, [this] { ResumeIfFree(); }, Qt::QueuedConnection);
-    }
+  --FOpen;
+  if (FPaused && FOpen < FConnectionLimit) {
+    FPaused = false;
+    QMetaObject::invokeMethod(this, [this] { ResumeIfFree(); }, Qt::QueuedConnection);
   }
 }
 
 void TPrintServerListener::ResumeIfFree()
 {
   QMutexLocker lock(&FMutex);
-  // Connections that came in meanwhile may have filled the pool again.
+  // Connections that came in meanwhile may have filled the bound again.
   if (!FPaused && !FStopping && isListening())
     resumeAccepting();
 }
 
-void TPrintServerListener::Serve(int fd)
+void TPrintServerListener::RunWorker()
 {
-  const TPrintServerTexts texts = Texts();
-  const QString peer = PeerAddress(fd);
-  emit LogLine(texts.sMsgClient + peer + texts.sMsgConnected);
-  emit LogLine(QStringLiteral("idServerExecute start") + KLineOfDashes);
-  TPrintRequestReader reader;
-  const TReadOutcome outcome = ReadRequest(fd, reader);
-  if (outcome == TReadOutcome::Complete) {
-    if (LockService()) {
-      // Given back however the hand-off ends.
-      const std::unique_lock<QMutex> held(gSet->ServiceLock, std::adopt_lock);
-      const QString reply = HandOff(reader.Text(), peer);
-      if (!reply.isEmpty())
-        Reply(fd, reply);
-    }
-  } else if (outcome != TReadOutcome::Gone) {
-    if (outcome == TReadOutcome::TimedOut)
-      emit LogLine(QStringLiteral("****读取超时****"));
-    emit LogLine(texts.sMsgRecv + peer + ":" + reader.Text().trimmed());
-    Reply(fd, QStringLiteral("NG,") + texts.sMsgFormatError);
+  QMutexLocker lock(&FMutex);
+  for (;;) {
+    while (!FStopping && FJobs.empty())
+      FJobWaits.wait(&FMutex);
+    if (FStopping)
+      return;
+    TJob job = std::move(FJobs.front());
+    FJobs.pop_front();
+    lock.unlock();
+    QString reply;
+    RunGuarded([&] {
+      if (LockService()) {
+        // Given back however the hand-off ends.
+        const std::unique_lock<QMutex> held(gSet->ServiceLock, std::adopt_lock);
+        reply = HandOff(job.Text, job.Peer);
+      }
+    });
+    lock.relock();
+    FReplies.emplace_back(job.Fd, reply);
+    if (FReader)
+      FReader->Wake();
   }
-  CloseConnection(fd);
-  if (FLogDisconnects)
-    emit LogLine(texts.sMsgClient + peer + texts.sMsgDisConnected);
 }
 
-TPrintServerListener::TReadOutcome TPrintServerListener::ReadRequest(int fd, TPrintRequestReader& reader)
-{
-  const QDeadlineTimer deadline(FReadTimeLimit.load());
-  char buffer[16384];
-  while (reader.State() == TPrintRequestReader::TState::Incomplete) {
-    if (FStopping)
-      return TReadOutcome::Gone;
-    if (deadline.hasExpired())
-      return TReadOutcome::TimedOut;
-    if (!WaitFor(fd, POLLIN, Remaining(deadline, KSliceMs)))
-      continue;
-    const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
-    if (n > 0)
-      reader.Append(QByteArray(buffer, n));
-    else if (n == 0)
-      // The client sent all it will: a part of a request still gets its answer.
-      return reader.Size() > 0 ? TReadOutcome::Invalid : TReadOutcome::Gone;
-    else if (errno != EAGAIN && errno != EINTR)
-      return TReadOutcome::Gone;
-  }
-  return reader.State() == TPrintRequestReader::TState::Complete ? TReadOutcome::Complete : TReadOutcome::Invalid;
-}
 bool TPrintServerListener::LockService()
 {
   while (!FStopping)
@@ -305,11 +578,13 @@ void TPrintServerListener::RunHandOff(const std::shared_ptr<THandOff>& job)
       return;
     job->State = THandOff::TState::Running;
   }
-  // The connection thread gets an answer however the work ends, so that it gives the service lock back.
+  // The worker gets an answer however the work ends, so that it gives the service lock back.
   QString reply = QStringLiteral("NG,");
   try {
     if (FHandler)
       reply = FHandler(job->Text, job->Peer);
+  } catch (const EVantrelError& e) {
+    reply = QStringLiteral("NG,") + e.Message();
   } catch (const std::exception& e) {
     reply = QStringLiteral("NG,") + QString::fromUtf8(e.what());
   } catch (...) {
@@ -318,20 +593,4 @@ void TPrintServerListener::RunHandOff(const std::shared_ptr<THandOff>& job)
   job->Reply = reply;
   job->State = THandOff::TState::Finished;
   job->Changed.wakeAll();
-}
-
-void TPrintServerListener::Reply(int fd, const QString& reply)
-{
-  const QByteArray bytes = reply.toUtf8();
-  const QDeadlineTimer deadline(KReplyWriteMs);
-  for (qsizetype sent = 0; sent < bytes.size() && !deadline.hasExpired() && !FStopping;) {
-    const ssize_t n = ::send(fd, bytes.constData() + sent, static_cast<size_t>(bytes.size() - sent),
-                             MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n > 0)
-      sent += n;
-    else if (n < 0 && errno != EAGAIN && errno != EINTR)
-      return;
-    else
-      WaitFor(fd, POLLOUT, Remaining(deadline, KSliceMs));
-  }
 }

@@ -14,22 +14,22 @@
 
 #include "workflows/service/UPrintServerRequest.h"
 
-class TPrintRequestReader;
-
-// The TCP server of the print service: a bounded pool of connection threads, kept between requests,
-// each takes one connection at a time, reads its request completely without any lock, then takes the
-// print-service lock and hands the request to the user-interface thread, waits for the reply, writes it
-// and closes the connection. Connections beyond the pool wait, a bounded number of them accepted and
-// the rest in the system's queue, so clients can never use up the program's descriptors or threads.
+// The TCP server of the print service. One reader thread holds every open connection and reads their
+// requests as bytes arrive, so a client that says nothing costs a buffer, not a thread; only a complete
+// request goes on to the worker thread, which takes the print-service lock, hands the request to the
+// user-interface thread and waits for the reply. The reader writes the reply and closes the connection.
+// Connections, the bytes held for unfinished requests and the time a client has for its request are
+// bounded; connections beyond the bound wait in the system's queue of the listening socket.
 class TPrintServerListener : public QTcpServer {
   Q_OBJECT
 public:
   // Runs on the user-interface thread: the request text and the peer's address in, the reply out.
   using THandler = std::function<QString(const QString& text, const QString& peer)>;
 
-  // Connections served at once, and accepted ones waiting for a free thread.
-  static constexpr int KMaxConnections = 32;
-  static constexpr int KMaxWaiting = 64;
+  // Connections held at once, fewer when the descriptor limit is lower.
+  static constexpr int KMaxConnections = 2048;
+  // Bytes of unfinished requests held at once; beyond them reading waits until some are done.
+  static constexpr qsizetype KMaxHeldBytes = qsizetype(64) << 20;
 
   explicit TPrintServerListener(QObject* parent = nullptr);
   ~TPrintServerListener() override;
@@ -39,18 +39,23 @@ public:
   // The time a client has for its whole request; 15 s unless tests shorten it.
   void SetReadTimeLimit(int ms) { FReadTimeLimit = ms; }
   void SetLogDisconnects(bool on) { FLogDisconnects = on; }
+  // Fewer connections than the descriptors allow; takes effect at the next start.
+  void SetConnectionLimit(int count) { FWantedLimit = count; }
+  // Connections held at once since the last start.
+  int ConnectionLimit() const { return FConnectionLimit; }
 
-  // Throws ESocketError when the address cannot be bound.
+  // Throws ESocketError when the address cannot be bound or the threads cannot start.
   void Start(const QHostAddress& address, quint16 port);
-  // Stops listening, answers no request that still waits for the user-interface thread, and waits
-  // for every connection thread to end. Must run on the user-interface thread, outside a request's work.
+  // Stops listening, answers no request that still waits for the user-interface thread, closes every
+  // connection and waits for both threads to end. Must run on the user-interface thread, outside a
+  // request's work.
   void Stop();
   bool IsActive() const { return isListening(); }
-  // The threads of the pool, idle ones included.
+  // The reader and the worker while the service runs.
   int ThreadCount() const;
 
 signals:
-  // Emitted on connection threads; delivered to the user-interface thread.
+  // Emitted on the reader and the worker; delivered to the user-interface thread.
   void LogLine(const QString& text);
 
 protected:
@@ -58,33 +63,38 @@ protected:
 
 private:
   struct THandOff;
-  enum class TReadOutcome { Complete, Invalid, TimedOut, Gone };
+  struct TConnection;
+  struct TJob {
+    int Fd;
+    QString Text;
+    QString Peer;
+  };
+  class TReader;
 
-  // These run with FMutex held.
-  void AddThread();
-  int Accepted() const;
-  bool Full() const;
-  void RunThread();
+  void RunWorker();
   void ResumeIfFree();
-  void Serve(int fd);
-  TReadOutcome ReadRequest(int fd, TPrintRequestReader& reader);
+  void ConnectionClosed();
   bool LockService();
   QString HandOff(const QString& text, const QString& peer);
   void RunHandOff(const std::shared_ptr<THandOff>& job);
-  void Reply(int fd, const QString& reply);
   TPrintServerTexts Texts() const;
 
   THandler FHandler;
   std::atomic<int> FReadTimeLimit{15000};
   std::atomic<bool> FLogDisconnects{true};
   std::atomic<bool> FStopping{false};
-  mutable QMutex FMutex;  // guards the threads, the connections, the hand-offs and the texts
-  QWaitCondition FConnectionWaits;
+  int FWantedLimit{KMaxConnections};
+  int FConnectionLimit{KMaxConnections};
+  mutable QMutex FMutex;  // guards what the threads hand each other, the hand-offs and the texts
+  QWaitCondition FJobWaits;
   TPrintServerTexts FTexts;
-  std::vector<std::thread> FThreads;
-  int FIdle{0};
-  int FServing{0};
+  std::unique_ptr<TReader> FReader;
+  std::thread FReaderThread;
+  std::thread FWorkerThread;
+  int FOpen{0};
   bool FPaused{false};
-  std::deque<int> FWaiting;
+  std::vector<int> FIncoming;
+  std::deque<TJob> FJobs;
+  std::vector<std::pair<int, QString>> FReplies;
   std::vector<std::shared_ptr<THandOff>> FHandOffs;
 };

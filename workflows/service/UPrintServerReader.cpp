@@ -1,5 +1,7 @@
 #include "workflows/service/UPrintServerReader.h"
 
+#include <QStringDecoder>
+
 namespace {
 
 // White space and control characters before the object are skipped, as the request text is trimmed.
@@ -55,4 +57,11 @@ void TPrintRequestReader::Scan(char c)
     if (FDepth <= 0)
       FState = TState::Complete;
   }
+}
+
+bool TPrintRequestReader::IsUtf8() const
+{
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  [[maybe_unused]] const QString text = decoder.decode(FBytes);
+  return !decoder.hasError();
 }

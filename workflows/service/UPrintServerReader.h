@@ -16,6 +16,8 @@ public:
   // The bytes received so far (up to the object's end once complete), decoded as UTF-8.
   QString Text() const { return QString::fromUtf8(FBytes); }
   qsizetype Size() const { return FBytes.size(); }
+  // Whether the bytes are well-formed UTF-8; a request that is not is refused whole.
+  bool IsUtf8() const;
 
 private:
   void Scan(char c);

@@ -75,6 +75,9 @@ QString TPrintServerRequest::Execute(const QString& text, const QString& peer)
     return QStringLiteral("NG,") + FTexts.sMsgFileNameEmpty;
   try {
     return Run(*json);
+  } catch (const EVantrelError& e) {
+    // The message whole: a text of the request may hold a NUL.
+    return Fail(e.Message());
   } catch (const std::exception& e) {
     return Fail(QString::fromUtf8(e.what()));
   }

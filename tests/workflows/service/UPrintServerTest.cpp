@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -458,27 +459,86 @@ int OpenDescriptors()
   return static_cast<int>(QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
 }
 
+// Waits, delivering the server's events, until the server holds this many more descriptors.
+void AwaitDescriptors(int count)
+{
+  for (const QDeadlineTimer wait(60000); OpenDescriptors() < count && !wait.hasExpired();)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
 } // namespace
 
-TEST_F(TPrintServerTest, HundredsOfIdleConnectionsNeitherUseUpDescriptorsNorLoseAClient)
+// Clients that connect and say nothing hold a buffer each, no thread: a real request that comes after
+// a thousand of them is answered while they all still wait, and they get their answer when their time
+// is up.
+TEST_F(TPrintServerTest, AThousandIdleConnectionsDoNotHoldUpARealRequest)
 {
+  constexpr int KIdle = 1000;
+  if (FWindow->idServer()->ConnectionLimit() <= KIdle)
+    GTEST_SKIP() << "descriptor limit too low for " << KIdle << " connections";
+  // The idle clients' time outlasts any wait here: the request is answered while they are all held.
+  FWindow->idServer()->SetReadTimeLimit(300000);
+  const QString path = MakeLabel("a.mpt");
+  const int before = OpenDescriptors();
+  TIdleClients idle(FPort, KIdle);
+  ASSERT_EQ(idle.Count(), KIdle);
+  // Accepted by the server: one descriptor on each side.
+  AwaitDescriptors(before + 2 * KIdle);
+  ASSERT_GE(OpenDescriptors(), before + 2 * KIdle);
+  EXPECT_EQ(FWindow->idServer()->ThreadCount(), 2);
+  QElapsedTimer clock;
+  clock.start();
+  auto late = AskServiceAsync(FPort, {QStringLiteral(R"({"FILE_NAME":"%1","P_code":"L1"})").arg(path).toUtf8()});
+  const QByteArray reply = AwaitWithEvents(late);
+  const qint64 latency = clock.elapsed();
+  RecordProperty("LatencyMs", QString::number(latency).toStdString());
+  EXPECT_EQ(QString::fromUtf8(reply), "OK,打印完成");
+  EXPECT_EQ(FPrinter.Begun, 1);
+  EXPECT_EQ(Saved(path)->GetParaValue("code"), "L1");
+  EXPECT_EQ(idle.Answered(), 0);
+  EXPECT_EQ(FWindow->idServer()->ThreadCount(), 2);
+}
+
+// Connections beyond the bound wait in the system's queue and are served once others are gone;
+// the server holds no more descriptors than the bound, whatever the clients do.
+TEST_F(TPrintServerTest, ConnectionsBeyondTheBoundWaitAndAreServedLater)
+{
+  FWindow->ActStopExecute();
+  FWindow->idServer()->SetConnectionLimit(40);
+  FWindow->ActStartExecute();
   const QString path = MakeLabel("a.mpt");
   const int before = OpenDescriptors();
   std::future<QByteArray> late;
   {
-    TIdleClients idle(FPort, 600);
-    ASSERT_EQ(idle.Count(), 600);
+    TIdleClients idle(FPort, 300);
+    ASSERT_EQ(idle.Count(), 300);
+    AwaitDescriptors(before + idle.Count() + 40);
     late = AskServiceAsync(FPort, {QStringLiteral(R"({"FILE_NAME":"%1"})").arg(path).toUtf8()});
-    for (const QDeadlineTimer wait(1500); !wait.hasExpired();)
+    for (const QDeadlineTimer wait(1000); !wait.hasExpired();)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    // The server holds a bounded number of connections, whatever the clients do.
-    EXPECT_LE(OpenDescriptors() - before - idle.Count(), 120);
+    EXPECT_LE(OpenDescriptors() - before - idle.Count(), 40 + 64 + 8);
     EXPECT_NE(late.wait_for(std::chrono::milliseconds(0)), std::future_status::ready);
   }
-  // The client that came after the idle ones waited and is served once they are gone.
   EXPECT_EQ(QString::fromUtf8(AwaitWithEvents(late)), "OK,打印完成");
   EXPECT_EQ(FPrinter.Begun, 1);
   EXPECT_EQ(Ask(R"({"FILE_NAME":""})"), "OK,打印完成");
+}
+
+// A request that is no well-formed UTF-8 is refused whole and changes nothing; a reply quotes the
+// request's text whole, a NUL in it too.
+TEST_F(TPrintServerTest, MalformedUtf8IsRefusedAndRepliesKeepNuls)
+{
+  const QString path = MakeLabel("a.mpt");
+  const QByteArray before = ReadFileBytes(path);
+  for (const QByteArray& bad : {QByteArray("\xff"), QByteArray("\xc0\xaf"), QByteArray("\xed\xa0\x80"),
+                               QByteArray("\xe4\xb8")}) {
+    const QByteArray request = R"({"FILE_NAME":")" + path.toUtf8() + R"(","P_code":"A)" + bad + R"("})";
+    EXPECT_EQ(QString::fromUtf8(AskAndWait(FPort, request)), "NG,数据格式不正确") << bad.toHex().data();
+  }
+  EXPECT_EQ(FPrinter.Begun, 0);
+  EXPECT_EQ(ReadFileBytes(path), before);
+  const QByteArray reply = AskAndWait(FPort, R"({"FILE_NAME":"a\u0000b.mpt"})");
+  EXPECT_EQ(reply, QByteArray("NG,\xe6\x96\x87\xe4\xbb\xb6 a") + QByteArray(1, '\0') + "b.mpt \xe4\xb8\x8d\xe5\xad\x98\xe5\x9c\xa8");
 }
 
 TEST_F(TPrintServerTest, ClientThatHalfClosesStillGetsItsReply)
