@@ -7,9 +7,11 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QStorageInfo>
 #include <QTimer>
+#include <algorithm>
+#include <climits>
 #include <memory>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -19,6 +21,8 @@ constexpr int KReadTimeoutMs = 10000;
 constexpr int KPollMs = 50;
 // What the reply holds before it is written to disk.
 constexpr qint64 KReadBufferSize = 1 << 20;
+// Free space a download leaves at least: this or a twentieth of the disk, the larger.
+constexpr qint64 KFreeMargin = qint64(100) << 20;
 
 // A partial answer must start exactly where the file on disk ends.
 bool SendsTheMissingPart(const QNetworkReply& reply, qint64 offset)
@@ -150,14 +154,28 @@ void TDownLoadFileThread::DownloadFile(QNetworkAccessManager& http, const QStrin
     Fail(error);
 }
 
-// Refused when the disk cannot take the bytes still missing.
+// Refused when the disk, less a margin kept free for the system and the user, cannot take the bytes
+// still missing, or when its free space cannot be read. The folder itself is asked, so a folder with no
+// mount entry of its own (a chroot, a container) is measured too.
 QString TDownLoadFileThread::SpaceRefusal(const QString& partName, qint64 length) const
 {
+  const QString folder = QDir::toNativeSeparators(FSaveFilePath);
+  struct statvfs disk {};
+  if (::statvfs(QFile::encodeName(FSaveFilePath).constData(), &disk) != 0)
+    return QStringLiteral("Free space of %1 unknown: %2").arg(folder, qt_error_string(errno));
   const qint64 missing = length - QFileInfo(partName).size();
-  const qint64 free = QStorageInfo(FSaveFilePath).bytesAvailable();
-  if (free < 0 || missing <= free)
+  const auto bytes = [&disk](fsblkcnt_t blocks) {
+    return qint64(std::min<unsigned long long>(blocks * (unsigned long long)disk.f_frsize, LLONG_MAX));
+  };
+  const qint64 free = bytes(disk.f_bavail);
+  const qint64 margin = std::max(bytes(disk.f_blocks) / 20, KFreeMargin);
+  if (missing <= free - margin)
     return QString();
-  return QStringLiteral("%1 bytes needed, %2 bytes free in %3").arg(missing).arg(free).arg(QDir::toNativeSeparators(FSaveFilePath));
+  return QStringLiteral("%1 bytes needed, %2 bytes free in %3, %4 of them kept free")
+    .arg(missing)
+    .arg(free)
+    .arg(folder)
+    .arg(margin);
 }
 
 bool TDownLoadFileThread::Fetch(QNetworkAccessManager& http, QFile& part, qint64 length)

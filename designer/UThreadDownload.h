@@ -15,8 +15,8 @@ class QNetworkRequest;
 // missing bytes with a Range header (a server that sends the whole file instead is taken from the
 // start). The file takes its final name only when it holds every byte, so a short body or a failed
 // rename is a failure, never a completion. Every transfer is bounded: a length above the limit or
-// beyond the free disk space is refused before anything is fetched, the body streams to disk through a
-// small buffer, and the whole download has a deadline that Cancel cuts short.
+// beyond the free disk space less a margin is refused before anything is fetched, the body streams
+// to disk through a small buffer, and the whole download has a deadline that Cancel cuts short.
 // Reports reach the receiver's thread as queued signals.
 class TDownLoadFileThread : public QThread {
   Q_OBJECT

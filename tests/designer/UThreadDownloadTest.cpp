@@ -8,7 +8,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 #include <map>
+#include <sys/statvfs.h>
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
@@ -201,13 +203,24 @@ TEST_F(ThreadDownload, ServerThatIgnoresTheRangeStartsTheFileAgain)
 }
 
 // A length above the limit (a version file of megabytes) or beyond the free space (a server announcing
-// 10 TiB) is refused after the HEAD request: nothing is fetched and nothing written.
+// 10 TiB, or just the free space) is refused after the HEAD request: nothing is fetched and nothing
+// written.
 TEST_F(ThreadDownload, LengthsBeyondTheLimitOrTheDiskAreRefusedBeforeAnyTransfer)
 {
   EXPECT_EQ(Run("setup.bin", 4096), "too large");
   FServer.Announced = qint64(10) << 40;
   EXPECT_EQ(Run(), "no space");
-  EXPECT_EQ(FServer.Requests, QStringList({"HEAD ", "HEAD "}));
+  // A download leaves a twentieth of the disk or 100 MiB free, the larger; 64 MiB of slack absorb what
+  // others write meanwhile.
+  struct statvfs disk {};
+  ASSERT_EQ(::statvfs(QFile::encodeName(Path("Download")).constData(), &disk), 0);
+  const qint64 free = qint64(disk.f_bavail * disk.f_frsize);
+  const qint64 margin = std::max(qint64(disk.f_blocks * disk.f_frsize) / 20, qint64(100) << 20);
+  for (const qint64 length : {free, free - margin + (qint64(64) << 20)}) {
+    FServer.Announced = length;
+    EXPECT_EQ(Run(), "no space") << length;
+  }
+  EXPECT_EQ(FServer.Requests, QStringList({"HEAD ", "HEAD ", "HEAD ", "HEAD "}));
   EXPECT_TRUE(QDir(Path("Download")).entryList(QDir::Files).isEmpty());
 }
 
