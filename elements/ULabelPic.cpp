@@ -3,7 +3,6 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -50,13 +49,61 @@ QByteArray Gunzipped(const QByteArray& bytes)
   return rc == Z_STREAM_END && out.size() <= KMaxSvgText ? out : QByteArray();
 }
 
+// The SVG renderer reads an image reference inline only when, trimmed, it starts with "data:" in
+// lower case; anything else it opens as a file, "DATA:x" too (a relative path).
+bool ReadInline(QStringView reference)
+{
+  return reference.trimmed().startsWith(u"data:");
+}
+
+QString EscapedAttribute(QStringView value)
+{
+  QString out;
+  out.reserve(value.size());
+  for (const QChar c : value) {
+    switch (c.unicode()) {
+    case u'&': out += QStringLiteral("&amp;"); break;
+    case u'<': out += QStringLiteral("&lt;"); break;
+    case u'"': out += QStringLiteral("&quot;"); break;
+    case u'\t': out += QStringLiteral("&#9;"); break;
+    case u'\n': out += QStringLiteral("&#10;"); break;
+    case u'\r': out += QStringLiteral("&#13;"); break;
+    default: out += c;
+    }
+  }
+  return out;
+}
+
+// The start tag of an image written again from the attributes as the renderer's XML reader gives
+// them, without any reference it would not read inline: the decision is taken on the very value the
+// renderer sees, whatever entities, quotes or blanks the tag was written with.
+QString SelfContainedImageTag(const QXmlStreamReader& reader, bool selfClosing)
+{
+  QString tag = QStringLiteral("<");
+  tag += reader.qualifiedName();
+  const auto add = [&tag](const QString& name, QStringView value) {
+    tag += u' ';
+    tag += name;
+    tag += QStringLiteral("=\"");
+    tag += EscapedAttribute(value);
+    tag += u'"';
+  };
+  for (const QXmlStreamNamespaceDeclaration& ns : reader.namespaceDeclarations())
+    add(ns.prefix().isEmpty() ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + ns.prefix().toString(),
+        ns.namespaceUri());
+  for (const QXmlStreamAttribute& attribute : reader.attributes())
+    if (attribute.name() != u"href" || ReadInline(attribute.value()))
+      add(attribute.qualifiedName().toString(), attribute.value());
+  tag += selfClosing ? QStringLiteral("/>") : QStringLiteral(">");
+  return tag;
+}
+
 // The drawing as it is drawn: an image that refers to anything but data inside the drawing loses the
 // reference, so that a label never shows (or waits on) a file of the machine it is opened on. Only
 // the start tags of images are touched; XML the reader cannot follow ends the drawing there, where the
 // renderer stops too.
 QByteArray SelfContainedSvg(const QByteArray& svg)
 {
-  static const QRegularExpression KHref(QStringLiteral(R"((\s)(?:[\w.-]+:)?href\s*=\s*("[^"]*"|'[^']*'))"));
   const QString text = QString::fromUtf8(Gunzipped(svg));
   QString out;
   qsizetype copied = 0;
@@ -66,15 +113,9 @@ QByteArray SelfContainedSvg(const QByteArray& svg)
     reader.readNext();
     const qsizetype tokenEnd = std::min<qsizetype>(reader.characterOffset(), text.size());
     if (reader.isStartElement() && reader.name() == u"image") {
-      QString tag = text.mid(tokenStart, tokenEnd - tokenStart);
-      for (auto m = KHref.globalMatch(tag); m.hasNext();) {
-        const QRegularExpressionMatch href = m.next();
-        const QStringView value = QStringView(href.capturedView(2)).mid(1).chopped(1).trimmed();
-        if (!value.startsWith(u"data:", Qt::CaseInsensitive))
-          tag.replace(href.capturedStart(0), href.capturedLength(0), QString(href.capturedLength(0), u' '));
-      }
+      const bool selfClosing = QStringView(text).mid(tokenStart, tokenEnd - tokenStart).trimmed().endsWith(u"/>");
       out += QStringView(text).mid(copied, tokenStart - copied);
-      out += tag;
+      out += SelfContainedImageTag(reader, selfClosing);
       copied = tokenEnd;
     }
     tokenStart = tokenEnd;

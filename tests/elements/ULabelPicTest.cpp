@@ -7,6 +7,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QScopeGuard>
 #include <QtEndian>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -369,6 +370,13 @@ TEST_F(LabelPic, SvgImagesComeOnlyFromTheDrawing)
   const QString inlined = "data:image/png;base64," + QString::fromLatin1(Encoded(allBlack, "PNG").toBase64());
   const QString fifo = Path("pipe.png");
   ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  // The renderer reads "DATA:x" as the relative path of a file, here one of the test's folder.
+  Write("DATA:black.png", Encoded(allBlack, "PNG"));
+  Write("Data:black.png", Encoded(allBlack, "PNG"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(Path("DATA:pipe.png")).constData(), 0600), 0);
+  const QString cwd = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(FDir.path()));
+  const auto restore = qScopeGuard([&] { QDir::setCurrent(cwd); });
   const QString wrap = R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )"
                        R"(width="40" height="20"><rect width="40" height="20" fill="white"/>%1</svg>)";
   const struct {
@@ -381,6 +389,12 @@ TEST_F(LabelPic, SvgImagesComeOnlyFromTheDrawing)
     {"plain href", QString(R"(<image width="40" height="20" href='%1'></image>)").arg(black), false},
     {"file url", QString(R"(<image width="40" height="20" xlink:href="file://%1"/>)").arg(black), false},
     {"pipe", QString(R"(<image width="40" height="20" xlink:href="%1"/>)").arg(fifo), false},
+    {"upper case", QString(R"(<image width="40" height="20" xlink:href="DATA:black.png"/>)"), false},
+    {"mixed case", QString(R"(<image width="40" height="20" xlink:href=" Data:black.png"/>)"), false},
+    {"upper-case pipe", QString(R"(<image width="40" height="20" xlink:href="DATA:pipe.png"/>)"), false},
+    {"another attribute's text", QString(R"(<image title='a" xlink:href="data:' width="40" height="20" xlink:href="%1"/>)").arg(black), false},
+    {"data behind blanks", QString(R"(<image x="0" y="0" width="40" height="20" xlink:href=" &#9;%1"/>)").arg(inlined), true},
+    {"data written with an entity", QString(R"(<image x="0" y="0" width="40" height="20" xlink:href="&#100;%1"/>)").arg(inlined.mid(1)), true},
   };
   for (const auto& c : cases) {
     for (const bool packed : {false, true}) {
