@@ -26,7 +26,8 @@ namespace {
 // The colour of the scroll box, so the label seems to lie on it.
 const QColor KBackground(188, 208, 219);
 // The label plus 10 mm all round, in units of 0.0001 mm.
-constexpr int64_t KSurroundRaw = 200000;
+// Pixels of the surface's picture per pixel shown, across and down, at most.
+constexpr double KPicturePerShown = 2.0;
 constexpr double KPi = 3.1415;
 
 int64_t RoundHalfEven(double value)
@@ -197,42 +198,33 @@ QRectF TLabelDesign::PixelRectToMM(const QRectF& pixels) const
   return mm.translated(-MarginX().ToMM(), -MarginY().ToMM());
 }
 
-QSize TLabelDesign::BitmapSize() const
-{
-  if (!FLabelPrint)
-    return {};
-  const int dpi = FLabelPrint->FDPI;
-  const auto dots = [dpi](TLength len) { return RoundHalfEven((len.Raw() + KSurroundRaw) * dpi / 254000.0); };
-  const int64_t w = std::max(dots(FLabelPrint->FWidth), RoundHalfEven(width() / FZoom));
-  const int64_t h = std::max(dots(FLabelPrint->FHeight), RoundHalfEven(height() / FZoom));
-  return {static_cast<int>(w), static_cast<int>(h)};
-}
-
 void TLabelDesign::UpdateBitmapSize()
 {
-  if (!FLabelPrint)
-    return;
-  const QSize size = BitmapSize();
-  if (bit.size() != size)
-    bit = QImage(size, QImage::Format_RGB32);
-  bit.fill(KBackground);
+  // The picture is drawn for each paint from what is visible; a new size only drops the old one.
+  bit = QImage();
 }
 
-// Only the part of the picture that the visible pixels need is drawn; the elements draw at one
-// pixel per dot whatever the zoom.
+// Only the visible part is drawn, at one pixel per dot down to half size and at two pixels per pixel
+// shown below: a long label at a small zoom costs what the view shows.
 void TLabelDesign::RenderBitmap(const QRect& visible)
 {
   const QRect dots = QRectF(visible.x() / FZoom, visible.y() / FZoom, visible.width() / FZoom,
-                            visible.height() / FZoom).toAlignedRect().adjusted(-2, -2, 2, 2) & bit.rect();
+                            visible.height() / FZoom).toAlignedRect().adjusted(-2, -2, 2, 2);
+  const double scale = std::min(1.0, KPicturePerShown * FZoom);
+  const QSize size(std::max(1, int(std::ceil(dots.width() * scale))), std::max(1, int(std::ceil(dots.height() * scale))));
+  if (bit.size() != size)
+    bit = QImage(size, QImage::Format_RGB32);
+  bit.fill(KBackground);
+  FBitDots = dots;
   QPainter canvas(&bit);
-  canvas.setClipRect(dots);
-  canvas.fillRect(dots, KBackground);
+  canvas.scale(double(size.width()) / dots.width(), double(size.height()) / dots.height());
+  canvas.translate(-dots.topLeft());
   FLabelPrint->DrawSelf(&canvas, 1.0, MarginX().ToMM(), MarginY().ToMM());
 }
 
 void TLabelDesign::paintEvent(QPaintEvent* e)
 {
-  if (bit.isNull() || !FLabelPrint)
+  if (!FLabelPrint)
     return;
   RenderBitmap(e->rect());
   if (FLabelPrint->IsNeedRedraw)
@@ -241,7 +233,7 @@ void TLabelDesign::paintEvent(QPaintEvent* e)
   canvas.setClipRegion(e->region());
   canvas.fillRect(e->rect(), KBackground);
   canvas.setRenderHint(QPainter::SmoothPixmapTransform);
-  const QRectF target(0, 0, RoundHalfEven(bit.width() * FZoom), RoundHalfEven(bit.height() * FZoom));
+  const QRectF target(FBitDots.x() * FZoom, FBitDots.y() * FZoom, FBitDots.width() * FZoom, FBitDots.height() * FZoom);
   canvas.drawImage(target, bit, QRectF(bit.rect()));
   FLabelPrint->DrawSelectRect(&canvas, FZoom, MarginX().ToMM(), MarginY().ToMM());
 }

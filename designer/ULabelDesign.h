@@ -81,9 +81,9 @@ public:
   void UpdateAutoScrollDirection(QPointF moved);
   // Without a document, during the input pause and while a dialog of the surface is open.
   bool IgnoresMouse() const;
+  // The picture of the part drawn last, and the label's dots it covers.
   const QImage& Bitmap() const { return bit; }
-  // The size of the off-screen picture for the current document, surface and zoom.
-  QSize BitmapSize() const;
+  QRect BitmapDots() const { return FBitDots; }
   // The horizontal and vertical extent of a turned text box, in units of 0.0001 mm.
   static QPair<int64_t, int64_t> TextRulerSpan(int escapement, double w, double h, bool rightAlign);
 
@@ -177,6 +177,7 @@ private:
   TVecScrollBox* ScrollBox() const;
 
   QImage bit;
+  QRect FBitDots;
   QRubberBand* FBand{nullptr};
   TLabelPrint* FLabelPrint{nullptr};
   double FZoom{1.0};

@@ -88,7 +88,6 @@ TEST_F(TLabelDesignTest, MarginsAndMappingOfASmallLabel)
 {
   Show(1.0);
   EXPECT_EQ(FDesign->size(), QSize(827, 520));
-  EXPECT_EQ(FDesign->Bitmap().size(), QSize(827, 520));
   EXPECT_EQ(FDesign->MarginX().Raw(), 100097);
   EXPECT_EQ(FDesign->MarginY().Raw(), 100133);
   EXPECT_EQ(FDesign->PixelToX(0).Raw(), -100097);
@@ -98,14 +97,21 @@ TEST_F(TLabelDesignTest, MarginsAndMappingOfASmallLabel)
   EXPECT_NEAR(band.width(), 10.0, 1e-3);
 }
 
-TEST_F(TLabelDesignTest, BitmapCoversTheLabelOrTheVisibleArea)
+// The picture covers the part painted, at one pixel per dot down to half size and at fewer pixels per
+// dot below, never more than a few times the pixels shown.
+TEST_F(TLabelDesignTest, ThePictureCoversWhatIsPainted)
 {
-  Show(0.5);
-  EXPECT_EQ(FDesign->size(), QSize(413, 260));
-  EXPECT_EQ(FDesign->Bitmap().size(), QSize(827, 520));
-  FDesign->resize(900, 300);
-  FDesign->UpdateBitmapSize();
-  EXPECT_EQ(FDesign->Bitmap().size(), QSize(1800, 600));
+  for (const double zoom : {2.0, 1.0, 0.5, 0.1, 0.01}) {
+    Show(zoom);
+    FDesign->resize(400, 300);
+    FDesign->grab(QRect(10, 10, 100, 50));
+    const QRect dots = FDesign->BitmapDots();
+    EXPECT_TRUE(dots.contains(QRectF(10 / zoom, 10 / zoom, 100 / zoom, 50 / zoom).toRect())) << zoom;
+    if (zoom >= 0.5) {
+      EXPECT_EQ(FDesign->Bitmap().size(), dots.size()) << zoom;
+    }
+    EXPECT_LE(FDesign->Bitmap().width() * FDesign->Bitmap().height(), 4 * 100 * 50 + 2000) << zoom;
+  }
 }
 
 TEST_F(TLabelDesignTest, ShowsTheLabelsDotsAtTheZoom)

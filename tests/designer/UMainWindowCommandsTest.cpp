@@ -5,6 +5,7 @@
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QDockWidget>
 #include <QToolBar>
@@ -17,6 +18,7 @@
 #include "designer/UPaperProperty.h"
 #include "designer/UVecRuler.h"
 #include "designer/UVecScrollBox.h"
+#include "elements/ULabelRect.h"
 #include "model/ULabelItemClasses.h"
 #include "model/UPrinterHelper.h"
 
@@ -107,6 +109,59 @@ TEST_F(TMainCommandsTest, FitToWindowFitsLargeLabels)
   EXPECT_LE(300 * 600 / 25.4 * zoom, view.height() + 1);
   EXPECT_LE(220 * 600 / 25.4 * zoom, view.width() + 1);
   EXPECT_TRUE(FWindow->grab().save(QDir(BinDir()).filePath("../vantrel-fit-large-label.png")));
+}
+
+// Long labels, fitted to the view and seen at full size near their end: the surface's picture holds
+// what the view shows, and the filled box near the end is drawn.
+TEST_F(TMainCommandsTest, LongLabelsCostWhatTheViewShows)
+{
+  const struct {
+    TLength Length;
+    int Dpi;
+  } cases[] = {{2000_mm, 300}, {1000_mm, 600}, {10000_mm, 600}};
+  for (const auto& c : cases) {
+    Doc().FWidth = Doc().FPaperWidth = c.Length;
+    Doc().FHeight = Doc().FPaperHeight = 40_mm;
+    Doc().FDPI = c.Dpi;
+    auto* box = static_cast<TLabelRect*>(Add("TLabelRect"));
+    box->SetIsFill(true);
+    const double edge = c.Length.ToMM() - 150;
+    box->SetLeft(TLength::FromMM(edge));
+    box->SetTop(5_mm);
+    box->SetWidth(100_mm);
+    box->SetHeight(30_mm);
+    Design()->UpdateBitmapSize();
+    const QSize view = FWindow->pnl3->maximumViewportSize();
+    const qsizetype bound = qsizetype(4) * 4 * view.width() * view.height() + (qsizetype(1) << 20);
+    for (const bool fit : {true, false}) {
+      if (fit)
+        FWindow->CacuZoomByLabel();
+      else
+        FWindow->SetZoom(1.0);
+      const double p = Design()->PixelsPerMM();
+      const auto at = [&](double mmX, double mmY) {
+        return QPoint(int((mmX + Design()->MarginX().ToMM()) * p), int((mmY + Design()->MarginY().ToMM()) * p));
+      };
+      // The box's left edge in the middle of the view.
+      FWindow->pnl3->SetHorzPosition(at(edge, 20).x() - view.width() / 2);
+      FWindow->pnl3->SetVertPosition(at(edge, 20).y() - view.height() / 2);
+      const QImage shot = FWindow->pnl3->grab().toImage();
+      const QString name = QStringLiteral("vantrel-long-label-%1mm-%2dpi-%3.png")
+                             .arg(c.Length.ToMM())
+                             .arg(c.Dpi)
+                             .arg(fit ? "fit" : "full");
+      EXPECT_TRUE(shot.save(QDir(BinDir()).filePath("../" + name)));
+      EXPECT_LE(Design()->Bitmap().sizeInBytes(), bound) << name.toStdString();
+      // Inside the box and on the label beside it, a quarter of the view apart.
+      const double step = std::min(50.0, view.width() / 4.0 / p);
+      const QPoint inside = Design()->mapTo(FWindow->pnl3, at(edge + step, 20));
+      const QPoint beside = Design()->mapTo(FWindow->pnl3, at(edge - step, 20));
+      ASSERT_TRUE(shot.rect().contains(inside) && shot.rect().contains(beside)) << name.toStdString();
+      EXPECT_LT(qGray(shot.pixel(inside)), 100) << name.toStdString();
+      EXPECT_GT(qGray(shot.pixel(beside)), 200) << name.toStdString();
+    }
+    Doc().DelItem(box);
+  }
 }
 
 // The caption keeps a blank between the name and the title; the element panels' lock box speaks the
