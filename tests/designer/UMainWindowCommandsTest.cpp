@@ -152,6 +152,7 @@ TEST_F(TMainCommandsTest, LongLabelsCostWhatTheViewShows)
                              .arg(fit ? "fit" : "full");
       EXPECT_TRUE(shot.save(QDir(BinDir()).filePath("../" + name)));
       EXPECT_LE(Design()->Bitmap().sizeInBytes(), bound) << name.toStdString();
+      RecordProperty(name.toStdString(), QString::number(Design()->Bitmap().sizeInBytes()).toStdString());
       // Inside the box and on the label beside it, a quarter of the view apart.
       const double step = std::min(50.0, view.width() / 4.0 / p);
       const QPoint inside = Design()->mapTo(FWindow->pnl3, at(edge + step, 20));
