@@ -38,6 +38,7 @@
 #include "designer/UVecScrollBox.h"
 #include "elements/ULabelPdf.h"
 #include "elements/ULabelPic.h"
+#include "formats/UAnsiCodePage.h"
 #include "model/UGLang.h"
 #include "model/UGSet.h"
 #include "model/UHelperPub.h"
@@ -1056,6 +1057,7 @@ void TFmMainDesign::ChangeLang()
     if (auto* a = findChild<QAction*>(l.Name))
       a->setChecked(gSet->Language == QLatin1String(l.Code));
   gLang->langID = TGLang::LanguageId(gSet->Language);
+  SetInterfaceAnsiCodePage(TGLang::LanguageAnsiCodePage(gSet->Language));
   const QString file = ProgramFile("Language/" + TGLang::LanguageFileName(gSet->Language));
   if (QFileInfo::exists(file))
     gLang->LoadFile(file);

@@ -18,7 +18,7 @@ void ImportLinesToDataSet(const QStringList& lines, TRecordCursor& dataSet, cons
 // The same for a whole text, whose lines end at line breaks outside quoted fields.
 void ImportTextToDataSet(const QString& text, TRecordCursor& dataSet, const QStringList& fieldNames,
                          const QString& separators, int firstLine);
-// Reads the file's text (byte-order mark, else UTF-8, else GB18030) and imports its lines.
+// Reads the file's text (byte-order mark, else UTF-8, else the user's Windows code page) and imports its lines.
 void ImportTextFileToDataSet(const QString& fileName, TRecordCursor& dataSet, const QStringList& fieldNames,
                              const QString& separators, int firstLine);
 // A value written as text: quoted when it holds the separator, a quote or a line break, so that

@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 #include <utility>
 
+#include "formats/UAnsiCodePage.h"
 #include "platform/UBoundedRead.h"
 #include "platform/UError.h"
 #include "platform/USafeFile.h"
@@ -63,8 +64,7 @@ QString DecodeTextFile(const QByteArray& bytes)
   const QString text = utf8.decode(bytes);
   if (!utf8.hasError())
     return text;
-  QStringDecoder gb18030("GB18030");
-  return gb18030.decode(bytes);
+  return DecodeAnsiText(bytes);
 }
 
 QByteArray ReadPlainFile(const QString& fileName, qsizetype maxBytes)

@@ -16,7 +16,7 @@ QString FileCreateErrorText(const QString& fileName, const QString& reason);
 enum class TFileEncoding { Utf8, Utf16LE, Utf16BE };
 TFileEncoding DetectFileEncoding(const QString& fileName);
 // A text file's content in the encoding of its byte-order mark; without one UTF-8 when it reads as
-// such, else GB18030 (Chinese text files saved without a mark).
+// such, else the user's Windows code page (text files saved without a mark, see UAnsiCodePage).
 QString DecodeTextFile(const QByteArray& bytes);
 // A plain file named by a label or a setting, read with ReadRegularFile; a device, pipe or folder, a
 // file over maxBytes and one that cannot be opened raise an error naming it.

@@ -4,9 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "formats/UBiffRecords.h"
 #include "formats/UCompoundFile.h"
@@ -117,8 +119,8 @@ bool ReadRange(TAnswer& answer, TSheetRange& range)
   return range.FirstRow + range.RowCount <= KMaxSheetRows && range.ColCount <= KWorkbookMaxColumns;
 }
 
-// A cell whose value is an error: a formula's result or a constant.
-struct TErrorCell {
+// A cell whose value the library does not report: a formula's result, or an error constant.
+struct TRecordCell {
   int Row;
   int Col;
   QString Text;
@@ -138,12 +140,58 @@ QString ErrorText(quint8 code)
   }
 }
 
-// What the program reads of a sheet's records itself: its error cells, for which the library
-// reports no value, and the kind of each number cell of the used range, row by row.
+// A formula's text result: a STRING record after the formula holds its length and characters, and
+// CONTINUE records carry on a long one; each part starts with a byte whose bit 0 marks 16-bit
+// characters.
+class TResultText {
+public:
+  void Start(QString* target, const char* data, quint16 length)
+  {
+    FTarget = target;
+    FLeft = length >= 2 ? qFromLittleEndian<quint16>(data) : 0;
+    if (length > 2) Continue(data + 2, length - 2);
+  }
+  bool Open() const { return FTarget && FLeft > 0; }
+  void Continue(const char* data, int length)
+  {
+    if (!Open() || length < 1) return;
+    const bool wide = data[0] & 0x01;
+    const int count = std::min(FLeft, (length - 1) / (wide ? 2 : 1));
+    for (int i = 0; i < count; ++i)
+      FTarget->append(wide ? QChar(qFromLittleEndian<quint16>(data + 1 + 2 * i)) : QChar(quint8(data[1 + i])));
+    FLeft -= count;
+  }
+  void Stop() { FTarget = nullptr; }
+
+private:
+  QString* FTarget{nullptr};
+  int FLeft{0};
+};
+
+// What the program reads of a sheet's records itself: the cells for which the library reports no
+// value (formulas and errors), and the kind of each number cell of the used range, row by row.
 struct TSheetRecords {
-  std::vector<TErrorCell> Errors;
+  std::vector<TRecordCell> Cells;
   std::vector<TXlsDates::TKind> Kinds;
 };
+
+// A formula's cached result as the cell shows it: a number as number cells of its format show
+// theirs; a text result comes in the STRING record after it (text set empty here).
+QString FormulaResult(const char* data, const TXlsDates& dates, bool& textFollows)
+{
+  textFollows = false;
+  if (qFromLittleEndian<quint16>(data + 12) != 0xFFFF) {
+    const double value = qFromLittleEndian<double>(data + 6);
+    const TXlsDates::TKind kind = dates.CellKind(qFromLittleEndian<quint16>(data + 4));
+    return kind == TXlsDates::TKind::Number ? NumberCellText(value) : dates.Text(value, kind);
+  }
+  switch (data[6]) {
+  case 0: textFollows = true; return {};
+  case 1: return data[8] ? QStringLiteral("True") : QStringLiteral("False");
+  case 2: return ErrorText(quint8(data[8]));
+  default: return {};  // an empty text
+  }
+}
 
 // The records of the 0-based worksheet, as the library takes them: the last for a cell counts.
 TSheetRecords ReadSheetRecords(const QByteArray& stream, int sheet, const TSheetRange& range, const TXlsDates& dates)
@@ -163,11 +211,24 @@ TSheetRecords ReadSheetRecords(const QByteArray& stream, int sheet, const TSheet
     if (r >= 0 && r < range.RowCount && c >= 0 && c < range.ColCount)
       records.Kinds[size_t(r) * size_t(range.ColCount) + size_t(c)] = kind;
   };
+  std::optional<size_t> textFor;  // the formula whose text result comes next
+  TResultText text;
   int depth = 0;  // charts embedded in the sheet have parts of their own
   ForEachBiffRecord(stream, sheets[size_t(sheet)], [&](qsizetype, quint16 type, quint16 length, const char* data) {
     if (type == 0x0809) ++depth;
     else if (type == 0x000A && --depth <= 0) return false;
     if (depth != 1) return depth > 0;
+    if (type == 0x003C) {
+      text.Continue(data, length);
+      return true;
+    }
+    text.Stop();
+    if (type == 0x0207 && textFor) {
+      text.Start(&records.Cells[*std::exchange(textFor, std::nullopt)].Text, data, length);
+      return true;
+    }
+    // Shared and array formulas put their own record between a formula and its text.
+    if (type != 0x04BC && type != 0x0221 && type != 0x0236) textFor.reset();
     if ((type == 0x0203 || type == 0x027E) && length >= 6) {
       setKind(u16(data), u16(data + 2), dates.CellKind(quint16(u16(data + 4))));
     } else if (type == 0x00BD && length >= 4) {
@@ -177,25 +238,27 @@ TSheetRecords ReadSheetRecords(const QByteArray& stream, int sheet, const TSheet
         setKind(u16(data), col++, dates.CellKind(quint16(u16(data + at))));
     } else if (type == 0x0205 && length >= 8) {
       setKind(u16(data), u16(data + 2), TXlsDates::TKind::Number);
-      if (data[7] == 1) records.Errors.push_back({u16(data), u16(data + 2), ErrorText(quint8(data[6]))});
-    } else if (type == 0x0006 && length >= 20 && u16(data + 12) == 0xFFFF && data[6] == 2) {
-      // A formula's result is an error when its last two bytes are 0xFFFF and its first is 2.
-      records.Errors.push_back({u16(data), u16(data + 2), ErrorText(quint8(data[8]))});
+      if (data[7] == 1) records.Cells.push_back({u16(data), u16(data + 2), ErrorText(quint8(data[6]))});
+    } else if (type == 0x0006 && length >= 20) {
+      bool textFollows = false;
+      records.Cells.push_back({u16(data), u16(data + 2), FormulaResult(data, dates, textFollows)});
+      if (textFollows) textFor = records.Cells.size() - 1;
     }
     return true;
   });
   return records;
 }
 
-// Widens the sheet's used range to its error cells and fills them in where the helper sent nothing.
-void AddErrorCells(TXlsReader::TSheet& sheet, const std::vector<TErrorCell>& errors)
+// Widens the sheet's used range to the cells read from the records and fills them in where the
+// helper sent nothing.
+void AddRecordCells(TXlsReader::TSheet& sheet, const std::vector<TRecordCell>& cells)
 {
-  if (errors.empty()) return;
+  if (cells.empty()) return;
   const TSheetRange old = sheet.Range;
   const bool used = old.RowCount > 0 && old.ColCount > 0;
   int firstRow = used ? old.FirstRow : INT_MAX, lastRow = used ? old.FirstRow + old.RowCount - 1 : -1;
   int firstCol = used ? old.FirstCol : INT_MAX, lastCol = used ? old.FirstCol + old.ColCount - 1 : -1;
-  for (const TErrorCell& e : errors) {
+  for (const TRecordCell& e : cells) {
     firstRow = std::min(firstRow, e.Row);
     lastRow = std::max(lastRow, e.Row);
     firstCol = std::min(firstCol, e.Col);
@@ -212,7 +275,7 @@ void AddErrorCells(TXlsReader::TSheet& sheet, const std::vector<TErrorCell>& err
   for (int r = 0; r < old.RowCount; ++r)
     for (int c = 0; c < old.ColCount; ++c)
       if (QString* target = cell(old.FirstRow + r, old.FirstCol + c)) *target = sheet.Cells[qsizetype(r) * old.ColCount + c];
-  for (const TErrorCell& e : errors)
+  for (const TRecordCell& e : cells)
     if (QString* target = cell(e.Row, e.Col); target && target->isEmpty()) *target = e.Text;
   sheet = std::move(merged);
 }
@@ -234,7 +297,7 @@ bool ReadSheet(TAnswer& answer, const QByteArray& stream, int index, const TXlsD
     if (!text) return false;
     sheet.Cells[cell] = *text;
   }
-  AddErrorCells(sheet, records.Errors);
+  AddRecordCells(sheet, records.Cells);
   return true;
 }
 

@@ -80,11 +80,13 @@ struct TLanguageFile {
   const char* Code;
   const char* FileName;
   uint32_t Id;
+  int AnsiCodePage;
 };
 
 const TLanguageFile KLanguageFiles[] = {
-  {"CHINESE", "chinese.txt", 2052}, {"ENGLISH", "english.txt", 1033},     {"PORTUGAL", "portugal.txt", 2070},
-  {"KOREAN", "Korean.txt", 1042},   {"TRADITIONAL", "Traditional.txt", 1028}, {"GERMAN", "German.txt", 1031},
+  {"CHINESE", "chinese.txt", 2052, 936},  {"ENGLISH", "english.txt", 1033, 1252},
+  {"PORTUGAL", "portugal.txt", 2070, 1252}, {"KOREAN", "Korean.txt", 1042, 949},
+  {"TRADITIONAL", "Traditional.txt", 1028, 950}, {"GERMAN", "German.txt", 1031, 1252},
 };
 
 const TLanguageFile& LanguageFile(const QString& language)
@@ -116,6 +118,11 @@ QString TGLang::LanguageFileName(const QString& language)
 uint32_t TGLang::LanguageId(const QString& language)
 {
   return LanguageFile(language).Id;
+}
+
+int TGLang::LanguageAnsiCodePage(const QString& language)
+{
+  return LanguageFile(language).AnsiCodePage;
 }
 
 bool TGLang::LoadFile(const QString& sFileName)

@@ -24,6 +24,8 @@ public:
   // "chinese.txt" and 2052 for "CHINESE" and for any code not known.
   static QString LanguageFileName(const QString& language);
   static uint32_t LanguageId(const QString& language);
+  // The Windows code page of the language's users, which reads their text files saved without a mark.
+  static int LanguageAnsiCodePage(const QString& language);
 
   // A file that is no XML leaves the previous texts loaded; false then.
   bool LoadFile(const QString& sFileName);

@@ -5,6 +5,7 @@
 #include "designer/ULabelDesign.h"
 #include "designer/UUpdate.h"
 #include "elements/UElementClasses.h"
+#include "formats/UAnsiCodePage.h"
 #include "model/UGLang.h"
 #include "model/UGPaper.h"
 #include "model/UGSet.h"
@@ -65,6 +66,8 @@ void TProgramBlock::StartUp(const QStringList& args)
   gLog = new TLog;
   Done("TLog");
   gSet = new TGSET(ProgramFile("Setting.ini"), ProgramFile("LastFiles.ini"));
+  // Text files read before the main window shows its language already follow it.
+  SetInterfaceAnsiCodePage(TGLang::LanguageAnsiCodePage(gSet->Language));
   Done("TGSET");
   gPaper = new TGPaper(ProgramFile("Paper.ini"));
   Done("TGPaper");

@@ -38,6 +38,27 @@ QString TProgramDirTest::Path(const QString& relative) const
   return QDir(FDir.path()).filePath(relative);
 }
 
+TLocaleEnv::TLocaleEnv(const QByteArray& lcAll, const QByteArray& lcCtype, const QByteArray& lang)
+{
+  for (const auto& [name, value] : {std::pair{"LC_ALL", lcAll}, std::pair{"LC_CTYPE", lcCtype}, std::pair{"LANG", lang}}) {
+    FOld.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+    if (value.isEmpty())
+      qunsetenv(name);
+    else
+      qputenv(name, value);
+  }
+}
+
+TLocaleEnv::~TLocaleEnv()
+{
+  for (const auto& [name, value] : FOld) {
+    if (value)
+      qputenv(name, *value);
+    else
+      qunsetenv(name);
+  }
+}
+
 TFileSizeLimit::TFileSizeLimit(qint64 bytes)
 {
   FOldHandler = std::signal(SIGXFSZ, SIG_IGN);

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -32,6 +34,19 @@ QByteArray Encoded(const QImage& image, const char* format);
 // 800 x 400 pixels. Each returns its path.
 QString WriteA4Pdf(const QString& path);
 QString WriteWidePng(const QString& path);
+
+// While it lives, the locale variables LC_ALL, LC_CTYPE and LANG hold the given values (an empty
+// one is unset); the old values come back afterwards.
+class TLocaleEnv {
+public:
+  TLocaleEnv(const QByteArray& lcAll, const QByteArray& lcCtype, const QByteArray& lang);
+  ~TLocaleEnv();
+  TLocaleEnv(const TLocaleEnv&) = delete;
+  TLocaleEnv& operator=(const TLocaleEnv&) = delete;
+
+private:
+  std::vector<std::pair<const char*, std::optional<QByteArray>>> FOld;
+};
 
 // While it lives, every write of the process past the given file size fails as on a full disk
 // (the writer sees EFBIG instead of being killed by SIGXFSZ).

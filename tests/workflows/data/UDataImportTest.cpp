@@ -9,11 +9,13 @@
 #include <xlsxwriter.h>
 
 #include "TestSupport.h"
+#include "formats/UAnsiCodePage.h"
 #include "formats/UCompoundFile.h"
 #include "formats/UCompoundFileCheck.h"
 #include "formats/UDataTable.h"
 #include "formats/UWorkbookReader.h"
 #include "formats/UXlsDates.h"
+#include "model/UGLang.h"
 #include "platform/UError.h"
 #include "workflows/data/UDataImport.h"
 
@@ -139,12 +141,46 @@ TEST_F(TDataImportTest, TextFileEncodings)
       {"UTF-16BE with mark", QByteArray("\xFE\xFF") + QByteArray(be.encode(text))},
       {"GB18030", QByteArray(gb.encode(text))},
   };
+  // Text without a mark that is not UTF-8 reads in the code page of a Chinese user.
+  const TLocaleEnv chinese("", "", "zh_CN.UTF-8");
   for (const auto& [name, bytes] : cases) {
     FTable.Reopen();
     WriteFileBytes(Path("in.txt"), bytes);
     ImportTextFileToDataSet(Path("in.txt"), FTable, Fields(2), ",", 0);
     EXPECT_EQ(Rows(FTable, 2), QList<QStringList>({{"中文", "ä"}, {"b", "c"}})) << name;
   }
+}
+
+// A CSV file that LibreOffice wrote in Windows-1252 reads as such for users whose locale is of a
+// Western language, and where the locale names none, when the interface speaks one.
+TEST_F(TDataImportTest, TextWithoutMarkReadsInTheUsersCodePage)
+{
+  const QList<QStringList> western = {{"Code", "Name", "Price"},
+                                      {"A001", "Café Crème Mug 050", "€4.50"},
+                                      {"A002", "Größe “XL” – Œuvre", "12"},
+                                      {"A003", "naïve façade ñ", "0.5"}};
+  const int interface = InterfaceAnsiCodePage();
+  const struct {
+    const char* Lang;
+    const char* Language;
+    bool Western;
+  } cases[] = {
+      {"de_DE.UTF-8", "CHINESE", true}, {"pt_BR.UTF-8", "KOREAN", true}, {"en_US", "TRADITIONAL", true},
+      {"C.UTF-8", "ENGLISH", true},     {"POSIX", "GERMAN", true},       {"", "PORTUGAL", true},
+      {"C.UTF-8", "CHINESE", false},    {"zh_CN.UTF-8", "ENGLISH", false}, {"", "KOREAN", false},
+  };
+  for (const auto& c : cases) {
+    const TLocaleEnv env("", "", c.Lang);
+    SetInterfaceAnsiCodePage(TGLang::LanguageAnsiCodePage(c.Language));
+    FTable.Reopen();
+    ImportTextFileToDataSet(FixturePath("cp1252.csv"), FTable, Fields(3), ",", 0);
+    const QList<QStringList> rows = Rows(FTable, 3);
+    if (c.Western)
+      EXPECT_EQ(rows, western) << c.Lang << " " << c.Language;
+    else
+      EXPECT_NE(rows[1][1], western[1][1]) << c.Lang << " " << c.Language;
+  }
+  SetInterfaceAnsiCodePage(interface);
 }
 
 TEST_F(TDataImportTest, MissingTextFileThrows)
@@ -287,6 +323,28 @@ TEST_P(TExcelFixtureTest, FormulaErrorsReadAsTheirText)
   TScriptedUi ui;
   ImportExcelToDataSet(FixturePath(file), FTable, Fields(20), 0, 0, false, true, ui.Ui());
   EXPECT_EQ(Rows(FTable, 4), QList<QStringList>({{"value", "#VALUE!", "#DIV/0!", "#N/A"}, {"#VALUE!", n, n, n}}));
+}
+
+// Formulas of every kind of result, saved by LibreOffice in both formats: each reads as its cached
+// result, the same in both; a number as number cells of its format read, a long text as a whole.
+TEST_F(TDataImportTest, FormulaResultsReadAsInBothFormats)
+{
+  const QString longText = QStringLiteral("ab").repeated(5000) + QStringLiteral("中");
+  const QList<QStringList> expected = {
+      {"number", "text", "true", "false", "error", "empty", "date", "fraction", "unicode", "long"},
+      {"42", "VT-00042", "True", "False", "#DIV/0!", "", "2024-03-05", "0.125", "苹果 Café", longText},
+      {"", "", "5", "", "", "", "", "", "", ""},
+      {"", "", "", "", "", "", "", "", "", ""},
+  };
+  for (const char* book : {"formulas.xls", "formulas.xlsx"}) {
+    const auto reader = TWorkbookReader::Open(FixturePath(book));
+    reader->SelectSheet(0);
+    const TSheetRange range = reader->UsedRange();
+    ASSERT_EQ(range.RowCount, expected.size()) << book;
+    EXPECT_EQ(range.ColCount, 10) << book;
+    for (int r = 0; r < range.RowCount; ++r)
+      EXPECT_EQ(reader->RowTexts(range.FirstRow + r), expected[r]) << book << " row " << r;
+  }
 }
 
 // Number cells of date and time formats read as when the library formed their texts itself (each

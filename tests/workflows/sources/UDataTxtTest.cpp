@@ -62,6 +62,8 @@ TEST_F(TDataTxtTest, EveryEncodingPreviewsTheSameRows)
     {"gb18030.txt", gb.encode(text)},
   };
   FTxt.Delimeter = 1;
+  // Without a mark and not UTF-8: the code page of a Chinese user.
+  const TLocaleEnv chinese("", "", "zh_CN.UTF-8");
   for (const auto& [name, bytes] : files) {
     FTxt.FileName = Write(name, bytes);
     FDialog.SetData(&FTxt);
@@ -88,6 +90,20 @@ TEST_F(TDataTxtTest, EveryEncodingPreviewsTheSameRows)
   FDialog.show();
   const QString png = QDir(BinDir()).filePath("../vantrel-data-txt.png");
   EXPECT_TRUE(FDialog.grab().save(png));
+}
+
+// A file in Windows-1252 previews and prints as written for a user of a Western locale.
+TEST_F(TDataTxtTest, WesternCodePageFollowsTheLocale)
+{
+  const TLocaleEnv german("", "de_DE.UTF-8", "zh_CN.UTF-8");
+  QStringEncoder cp1252("windows-1252");
+  FTxt.FileName = Write("cp1252.txt", cp1252.encode(QStringLiteral("A001,Café Crème Mug 050\r\nA002,Größe “XL”\r\n")));
+  FTxt.Delimeter = 0;
+  FDialog.SetData(&FTxt);
+  const QStringList rows = GridRows(*FDialog.grid);
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_TRUE(rows[0].startsWith(QStringLiteral("1|A001|Café Crème Mug 050|"))) << rows[0].toStdString();
+  EXPECT_EQ(ReadTextFileLines(FTxt.FileName), QStringList({"A001,Café Crème Mug 050", "A002,Größe “XL”"}));
 }
 
 // Blank lines are print positions too: preview row n shows what position n prints.
