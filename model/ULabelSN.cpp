@@ -42,11 +42,6 @@ std::optional<uint64_t> CheckedTextToNum(const QString& text, const QString& alp
   return fits ? std::optional<uint64_t>(value) : std::nullopt;
 }
 
-int Sign(int64_t v)
-{
-  return v < 0 ? -1 : (v > 0 ? 1 : 0);
-}
-
 } // namespace
 
 uint64_t SNTextToNum(const QString& text, const QString& alphabet)
@@ -82,12 +77,6 @@ int CompareSNText(const QString& a, const QString& b, const QString& alphabet)
   const uint64_t va = SNTextToNum(a, alphabet);
   const uint64_t vb = SNTextToNum(b, alphabet);
   return va < vb ? -1 : (va > vb ? 1 : 0);
-}
-
-int ComparePaddedSN(const QString& a, const QString& b, QChar pad)
-{
-  const qsizetype width = std::max(a.size(), b.size());
-  return Sign(QString::localeAwareCompare(a.rightJustified(width, pad), b.rightJustified(width, pad)));
 }
 
 uint64_t SNMaxValue(const QString& alphabet, int count)
@@ -237,9 +226,8 @@ bool TLabelSN::CheckSNValue(const QString& sCur) const
   for (QChar c : sCur)
     if (!alphabet.contains(c))
       return false;
-  const QChar pad = alphabet.at(0);
-  const int fromFirst = ComparePaddedSN(sCur, ValueFirst, pad);
-  const int toLast = ComparePaddedSN(sCur, ValueLast, pad);
+  const int fromFirst = CompareSNText(sCur, ValueFirst, alphabet);
+  const int toLast = CompareSNText(sCur, ValueLast, alphabet);
   return ValueStep > 0 ? fromFirst >= 0 && toLast <= 0 : fromFirst <= 0 && toLast >= 0;
 }
 
@@ -247,6 +235,6 @@ bool TLabelSN::IsPastLast() const
 {
   if (FRunOutAt && *FRunOutAt == ValueCur)
     return true;
-  const int c = ComparePaddedSN(ValueCur, ValueLast, PadChar());
+  const int c = CompareSNText(ValueCur, ValueLast, Alphabet());
   return ValueStep >= 1 ? c > 0 : c < 0;
 }

@@ -13,9 +13,8 @@ uint64_t SNTextToNum(const QString& text, const QString& alphabet);
 QString NumToSNText(const QString& alphabet, uint64_t value);
 // The value moved by a signed step; nothing when it would fall below zero or past 64 bits.
 std::optional<QString> IncSNText(const QString& text, int64_t step, const QString& alphabet);
+// Compares the values, in the alphabet's order of digits.
 int CompareSNText(const QString& a, const QString& b, const QString& alphabet);
-// Compares as the user's locale orders texts after left-padding the shorter one with pad.
-int ComparePaddedSN(const QString& a, const QString& b, QChar pad);
 // The largest value of count digits, held at the 64-bit maximum.
 uint64_t SNMaxValue(const QString& alphabet, int count);
 // Steps left before the value outgrows SNLen digits (counting up) or reaches zero (counting down);
@@ -47,7 +46,7 @@ public:
   bool IsEnd() const;
   void NextValue(int nCnt);
   bool CheckSNValue(const QString& sCur) const;
-  // Past ValueLast in the step's direction, compared as padded texts, or run out of the alphabet.
+  // Past ValueLast in the step's direction, or run out of the alphabet.
   bool IsPastLast() const;
 
   QString Name;

@@ -55,8 +55,10 @@ TEST(SerialArithmetic, TextsAndNumbers)
   EXPECT_EQ(CompareSNText("1000", "999", KDec), 1);
   EXPECT_EQ(CompareSNText("0999", "999", KDec), 0);
   EXPECT_EQ(CompareSNText("", "1", KDec), -1);
-  EXPECT_EQ(ComparePaddedSN("999", "1000", u'0'), -1);
-  EXPECT_EQ(ComparePaddedSN("05", "5", u'0'), 0);
+  // A custom alphabet orders by its digits, not by character codes: in "BA", A is 1 and AAAAA 31.
+  EXPECT_EQ(CompareSNText("A", "AAAAA", "BA"), -1);
+  EXPECT_EQ(CompareSNText("BBA", "A", "BA"), 0);
+  EXPECT_EQ(CompareSNText("z", "ab", "zyxba"), -1);
   EXPECT_EQ(SNMaxValue(KDec, 3), 999u);
   EXPECT_EQ(SNMaxValue(KHex, 2), 255u);
   EXPECT_EQ(SNMaxValue(KDec, 30), UINT64_MAX);
@@ -203,6 +205,18 @@ TEST(Serial, CheckValue)
   custom.ValueFirst = "b";
   EXPECT_TRUE(custom.CheckSNValue("cd"));
   EXPECT_FALSE(custom.CheckSNValue("ce"));
+  // Characters kept in the order typed: B is 0 and A is 1.
+  TLabelSN typed = MakeSN(4, "A", 1, "AAAAA");
+  typed.CharsUsed = "BA";
+  typed.ValueFirst = "A";
+  EXPECT_TRUE(typed.CheckSNValue("AB"));
+  EXPECT_TRUE(typed.CheckSNValue("AAAA"));
+  EXPECT_FALSE(typed.CheckSNValue("B"));
+  EXPECT_TRUE(typed.CheckSNValue("ABBBB"));  // 16
+  typed.ValueCur = "AAAA";
+  EXPECT_FALSE(typed.IsPastLast());
+  typed.ValueCur = "ABBBBB";
+  EXPECT_TRUE(typed.IsPastLast());
 }
 
 TEST(Serial, FileKeysRoundTripWithReaderDefaults)

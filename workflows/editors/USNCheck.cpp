@@ -133,9 +133,8 @@ void CheckValues(const TSNFields& f)
   const int step = ToInt(f.ValueStep, 0);
   if (step == 0)
     Fail(&TGLang::sMsg10, "每次增加值不能为0");
-  const QChar pad = probe.PadChar();
   for (const TOrderRule& rule : KOrderRules) {
-    const int order = ComparePaddedSN(f.*rule.A, f.*rule.B, pad);
+    const int order = CompareSNText(f.*rule.A, f.*rule.B, alphabet);
     if (step > 0 && order > 0)
       Fail(rule.Up, rule.UpText);
     if (step < 0 && order < 0)

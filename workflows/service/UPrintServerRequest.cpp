@@ -265,10 +265,9 @@ void TPrintServerRequest::CheckSNValue(const TPrintServerTexts& texts, const TLa
   for (const QChar c : ValueCur)
     if (!alphabet.contains(c))
       throw EVantrelError(texts.sMsgSNError);
-  const QChar pad = alphabet.at(0);
   const int step = aLabelSN.ValueStep;
-  const int toLast = ComparePaddedSN(ValueCur, aLabelSN.ValueLast, pad);
-  const int fromFirst = ComparePaddedSN(aLabelSN.ValueFirst, ValueCur, pad);
+  const int toLast = CompareSNText(ValueCur, aLabelSN.ValueLast, alphabet);
+  const int fromFirst = CompareSNText(aLabelSN.ValueFirst, ValueCur, alphabet);
   if ((step > 0 && (toLast > 0 || fromFirst > 0)) || (step < 0 && (toLast < 0 || fromFirst < 0)))
     throw EVantrelError(texts.sMsgSNOver);
   if (ValueCur.size() > aLabelSN.SNLen)

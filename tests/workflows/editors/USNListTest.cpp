@@ -1,5 +1,9 @@
 #include <QComboBox>
+#include <QDialog>
+#include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <memory>
 
 #include "TestSupport.h"
@@ -31,10 +35,11 @@ const TRuleCase KRuleCases[] = {
   {"empty last", [](TSNFields& f) { f.ValueLast = ""; }, "结束值不能为空"},
   {"name taken", [](TSNFields& f) { f.Name = "S1"; }, "该序号已存在"},
   {"custom empty", [](TSNFields& f) { f.Style = 4; }, "字符序列不能为空"},
-  {"custom repeats count once", [](TSNFields& f) { f.Style = 4; f.CharUsed = "BAAB"; f.ValueFirst = f.ValueCur = "A"; f.ValueLast = "BBBBB"; }, ""},
+  {"custom repeats count once", [](TSNFields& f) { f.Style = 4; f.CharUsed = "BAAB"; f.ValueFirst = f.ValueCur = "A"; f.ValueLast = "AAAAA"; }, ""},
   {"custom one repeated", [](TSNFields& f) { f.Style = 4; f.CharUsed = "AA"; f.ValueFirst = f.ValueCur = "A"; f.ValueLast = "A"; }, "字符序列字符数量不能小于2"},
   {"custom one", [](TSNFields& f) { f.Style = 4; f.CharUsed = "A"; f.ValueFirst = f.ValueCur = "A"; }, "字符序列字符数量不能小于2"},
-  {"custom passes", [](TSNFields& f) { f.Style = 4; f.CharUsed = "QP"; f.ValueFirst = f.ValueCur = "P"; f.ValueLast = "QQQQQ"; }, ""},
+  {"custom passes", [](TSNFields& f) { f.Style = 4; f.CharUsed = "QP"; f.ValueFirst = f.ValueCur = "P"; f.ValueLast = "PPPPP"; }, ""},
+  {"custom mixed case", [](TSNFields& f) { f.Style = 4; f.CharUsed = "aB"; f.ValueFirst = f.ValueCur = "a"; f.ValueLast = "aB"; }, ""},
   {"hex passes", [](TSNFields& f) { f.Style = 1; f.ValueFirst = f.ValueCur = "00FF"; f.ValueLast = "FFFF"; f.SNLen = "4"; }, ""},
   {"first invalid", [](TSNFields& f) { f.Style = 1; f.ValueFirst = "00FG"; f.ValueLast = "FFFF"; f.SNLen = "4"; }, "起始值存在不合法字符"},
   {"last invalid", [](TSNFields& f) { f.ValueLast = "9999A"; }, "结束值存在不合法字符"},
@@ -172,13 +177,44 @@ TEST_F(TSNListTest, StandAloneDialogBuildsTheSerialAsTyped)
   free.Edit_CharsUsed->setText(" QP ");
   free.Edit_ValueFirst->setText("P");
   free.Edit_ValueCur->setText("");
-  free.Edit_ValueLast->setText("QQQQQ");
+  free.Edit_ValueLast->setText("PPPPP");
   EXPECT_EQ(Refusal([&] { free.CheckSN(); }), "");
   TLabelSN sn;
   free.FillSNWithEdit(sn);
   EXPECT_EQ(sn.CharsUsed, "QP");
   EXPECT_EQ(sn.ValueCur, "P");
   EXPECT_EQ(sn.Name, "序号2");
+}
+
+// Typed characters are the alphabet in their order: with "BA", A is 1 and AAAAA is 31, so the range
+// A to AAAAA counts up, and a first value past the last in that order is refused.
+TEST_F(TSNListTest, StandAloneDialogComparesInTheTypedAlphabet)
+{
+  TFmSNEditFree free;
+  free.SetPara(&FDoc);
+  free.show();
+  free.Combo_Style->setCurrentIndex(4);
+  const std::pair<QLineEdit*, const char*> typed[] = {
+    {free.Edit_CharsUsed, "BA"}, {free.Edit_ValueFirst, "A"}, {free.Edit_ValueCur, "A"}, {free.Edit_ValueLast, "AAAAA"}};
+  for (const auto& [edit, text] : typed) {
+    edit->clear();
+    QTest::keyClicks(edit, text);
+  }
+  EXPECT_TRUE(free.grab().save(QDir(BinDir()).filePath("../vantrel-sn-edit-typed-alphabet.png")));
+  QTest::mouseClick(free.findChild<QPushButton*>("ButtonOK"), Qt::LeftButton);
+  EXPECT_EQ(free.result(), QDialog::Accepted);
+  TLabelSN sn;
+  free.FillSNWithEdit(sn);
+  EXPECT_EQ(sn.CharsUsed, "BA");
+  EXPECT_EQ(sn.PaddedCur(), "BBBBA");
+
+  free.Edit_ValueFirst->setText("AAAAA");
+  free.Edit_ValueCur->setText("AAAAA");
+  free.Edit_ValueLast->setText("AAAB");
+  EXPECT_EQ(Refusal([&] { free.CheckSN(); }), "当每次增加值大于0时, 起始值不能大于结束值");
+  free.Edit_ValueStep->setText("-1");
+  free.Edit_ValueLast->setText("A");
+  EXPECT_EQ(Refusal([&] { free.CheckSN(); }), "");
 }
 
 // Repeated custom characters count once (sorted in the list, in typed order alone), a length past
@@ -207,7 +243,7 @@ TEST_F(TSNListTest, RepeatedCharactersCountOnceAndTheLengthIsCappedOnEntry)
   free.Edit_CharsUsed->setText("BAAB");
   free.Edit_ValueFirst->setText("A");
   free.Edit_ValueCur->setText("A");
-  free.Edit_ValueLast->setText("BB");
+  free.Edit_ValueLast->setText("AA");
   free.Edit_SNLen->setText("200000");
   EXPECT_EQ(Refusal([&] { free.CheckSN(); }), "");
   TLabelSN sn;
