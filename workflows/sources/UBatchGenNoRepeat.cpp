@@ -134,12 +134,18 @@ private:
   bool FOpen{false};
 };
 
+// Zero is the alphabet's first character, never an empty start value.
+QString StartText(const QString& value, const QString& alphabet)
+{
+  return value.isEmpty() ? QString(alphabet.at(0)) : value;
+}
+
 // The start after `count` codes from `value`; a counter that cannot go on stays where it stopped.
 QString AdvancedSN(QString value, qsizetype count, int step, const QString& alphabet)
 {
   for (; count > 0; --count)
     value = IncSNText(value, step, alphabet).value_or(value);
-  return value;
+  return StartText(value, alphabet);
 }
 
 } // namespace
@@ -334,6 +340,10 @@ void TFmBatchGenNoRepeat::ActionOKExecute()
   // Measured against the length that is stored, so no counter outgrows the longest one.
   if (std::clamp(IntOr(txtLen->text(), 0), 0, KMaxSNLen) < start.size())
     throw EVantrelError(LangText(QStringLiteral("sMsgLengthError"), "当前值长度不能<序列号长度"));
+  // Counting down, the run and the start value it leaves for the next run stay at zero or above.
+  const int64_t down = -int64_t(txtStep->value());
+  if (down > 0 && SNTextToNum(start, alphabet) < uint64_t(down) * uint64_t(txtCnt->value()))
+    throw EVantrelError(LangText(QStringLiteral("sMsgBelowZero"), "变化增量与生成数据笔数会使变化数据小于0"));
   SaveSetting();
   aSet->ValueFirst = start;
   QString value = start;
@@ -378,8 +388,8 @@ void TFmBatchGenNoRepeat::ActionOKExecute()
   }
   if (FShared)
     FShared->OpenSharedRows();
-  aSet->ValueFirst = value;
-  txtStart->setText(value.trimmed());
+  aSet->ValueFirst = StartText(value, alphabet);
+  txtStart->setText(aSet->ValueFirst.trimmed());
   accept();
 }
 

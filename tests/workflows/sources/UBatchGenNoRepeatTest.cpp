@@ -6,12 +6,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <limits>
 
 #include "TestSupport.h"
 #include "USqlTestTable.h"
 #include "formats/UDataTable.h"
+#include "model/UGLang.h"
 #include "model/ULabelBatchGenNoRepeat.h"
 #include "model/UdmBar.h"
 #include "platform/UError.h"
@@ -63,6 +65,9 @@ TEST_F(TBatchGenTest, RunsInEveryAlphabetAndKeepsTheNextStart)
     {4, "CBA", "B", 3, 1, 3, {"AAB", "AAC", "ABA"}, "BB", "ABC"},
     {0, "", "10", 3, -3, 3, {"010", "007", "004"}, "1", ""},
     {3, "", "H", 1, 1, 1, {"H"}, "J", ""},
+    // Counting down to zero leaves zero as the next start, written as the alphabet's first character.
+    {0, "", "3", 5, -1, 3, {"00003", "00002", "00001"}, "0", ""},
+    {4, "YX", "YX", 3, -1, 2, {"XYX", "XXY"}, "X", "XY"},
   };
   for (const TCase& c : cases) {
     FTable.Reopen();
@@ -129,6 +134,7 @@ TEST_F(TBatchGenTest, BadSettingsAreRefusedAndGenerateNothing)
     {4, "  ", "1", 5, 1, "字符序列不能为空"},  {4, "AAA", "A", 5, 1, "字符序列字符数量不能小于2"},
     {0, "", " ", 5, 1, "当前值不能为空"},       {1, "", "FG", 5, 1, "当前值存在不合法字符"},
     {0, "", "1", 5, 0, "变化增量不能为0"},      {0, "", "123456", 5, 1, "当前值长度不能<序列号长度"},
+    {0, "", "99", 5, -1, "变化增量与生成数据笔数会使变化数据小于0"},
   };
   for (const TCase& c : cases) {
     TLabelBatchGenNoRepeat set;
@@ -144,6 +150,48 @@ TEST_F(TBatchGenTest, BadSettingsAreRefusedAndGenerateNothing)
       EXPECT_EQ(e.Message(), QString::fromUtf8(c.Message));
     }
     EXPECT_EQ(FTable.RecordCount(), 0);
+  }
+}
+
+// A run that would count below zero is refused before it starts, in the interface's language, and
+// the start value stays; one that ends at zero leaves "0" for the next run.
+TEST_F(TBatchGenTest, ACountDownBelowZeroIsRefusedAndTheStartNeverEmpties)
+{
+  FDialog.SetData(&FSet, nullptr);
+  FDialog.show();
+  FDialog.txtStart->clear();
+  QTest::keyClicks(FDialog.txtStart, "3");
+  FDialog.txtStep->setValue(-1);
+  FDialog.txtCnt->setValue(10);
+  EXPECT_EQ(ThrownMessage([&] { FDialog.ActionOKExecute(); }), QString::fromUtf8("变化增量与生成数据笔数会使变化数据小于0"));
+  EXPECT_EQ(FTable.RecordCount(), 0);
+  EXPECT_EQ(FDialog.txtStart->text(), "3");
+  EXPECT_TRUE(FDialog.grab().save(QDir(BinDir()).filePath("../vantrel-batch-gen-below-zero.png")));
+
+  FDialog.txtCnt->setValue(4);
+  EXPECT_EQ(ThrownMessage([&] { FDialog.ActionOKExecute(); }), QString::fromUtf8("变化增量与生成数据笔数会使变化数据小于0"));
+  FDialog.txtCnt->setValue(3);
+  QTest::mouseClick(FDialog.findChild<QPushButton*>("ActionOK"), Qt::LeftButton);
+  EXPECT_EQ(FTable.RecordCount(), 3);
+  EXPECT_EQ(FDialog.txtStart->text(), "0");
+  EXPECT_EQ(FSet.ValueFirst, "0");
+  FDialog.txtStep->setValue(1);
+  FDialog.txtCnt->setValue(1);
+  FDialog.ActionOKExecute();
+  FTable.SetRecNo(4);
+  EXPECT_EQ(FTable.FieldText("field1"), "00000");
+
+  for (const char* code : {"ENGLISH", "GERMAN", "PORTUGAL", "KOREAN", "TRADITIONAL", "CHINESE"}) {
+    gLang = new TGLang;
+    ASSERT_TRUE(gLang->LoadFile(BinDir() + "/Language/" + TGLang::LanguageFileName(code)));
+    FDialog.txtStart->setText("3");
+    FDialog.txtStep->setValue(-2);
+    FDialog.txtCnt->setValue(2);
+    const QString message = ThrownMessage([&] { FDialog.ActionOKExecute(); });
+    EXPECT_EQ(message, gLang->Text("FmBatchGenNoRepeat", "sMsgBelowZero", "")) << code;
+    EXPECT_EQ(QString(code) == "CHINESE", message == QString::fromUtf8("变化增量与生成数据笔数会使变化数据小于0")) << code;
+    delete gLang;
+    gLang = nullptr;
   }
 }
 
