@@ -22,6 +22,7 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <map>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -32,6 +33,7 @@
 #include "designer/UVecRuler.h"
 #include "designer/UVecScrollBox.h"
 #include "elements/ULabelText.h"
+#include "formats/UAnsiCodePage.h"
 #include "formats/UDataTable.h"
 #include "model/UFmLog.h"
 #include "model/UGLang.h"
@@ -259,6 +261,10 @@ TEST_F(TFmMainDesignTest, EveryShippedLanguageRenamesTheMenus)
     ASSERT_FALSE(titles.isEmpty());
     EXPECT_EQ(titles[0], QString::fromUtf8(file)) << code;
     EXPECT_EQ(gLang->langID, TGLang::LanguageId(code));
+    // Text files without a mark read in the language's Windows code page where the locale names none.
+    const std::map<QString, int> codePages = {{"CHINESE", 936}, {"ENGLISH", 1252}, {"PORTUGAL", 1252},
+                                              {"KOREAN", 949},  {"TRADITIONAL", 950}, {"GERMAN", 1252}};
+    EXPECT_EQ(InterfaceAnsiCodePage(), codePages.at(code)) << code;
     menuTexts << titles.join('|');
     if (QString(code) == "GERMAN" || QString(code) == "KOREAN") {
       const QString png = QDir(BinDir()).filePath(QString("../vantrel-main-%1.png").arg(QString(code).toLower()));
