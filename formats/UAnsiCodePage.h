@@ -8,8 +8,10 @@
 // (LC_ALL, LC_CTYPE, LANG: the first that is set and not empty); a locale that names none (C, POSIX)
 // leaves it to the interface language, which start-up and every change of language set here.
 
-// A Windows code-page number: 936, 950, 949, 932, 874 or 1250 to 1258.
-int LocaleAnsiCodePage(const QByteArray& locale);  // 0 for a locale that names no language
+// Code pages are Windows' numbers: 936, 950, 949, 932, 874 or 1250 to 1258.
+
+// The code page of a locale name such as "de_DE.UTF-8"; 0 for one that names no language.
+int LocaleAnsiCodePage(const QByteArray& locale);
 void SetInterfaceAnsiCodePage(int codePage);
 int InterfaceAnsiCodePage();
 // The code page of the locale in the environment, else the interface language's.
