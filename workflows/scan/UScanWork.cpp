@@ -54,6 +54,9 @@ void TFmScanWork::KeyboardScan(const QString& text)
 {
   if (IsWorking())
     HandleBarcode(text);
+  // Every Enter ends a code, printed or refused: the next scan never lands behind it.
+  txtBar->clear();
+  txtBar->setFocus();
 }
 
 void TFmScanWork::SerialScan(const QByteArray& block)
@@ -68,8 +71,6 @@ void TFmScanWork::HandleBarcode(const QString& sBarcode)
     return;
   if (aSet->Len >= 1 && sBarcode.size() != aSet->Len) {
     logMemo(LangText("msgLengthCheckFail", "长度校验失败"));
-    txtBar->setFocus();
-    txtBar->selectAll();
     return;
   }
   listData << sBarcode;
@@ -89,8 +90,6 @@ void TFmScanWork::HandleBarcode(const QString& sBarcode)
     listData.clear();
   }
   ShowStatus();
-  txtBar->clear();
-  txtBar->setFocus();
 }
 
 void TFmScanWork::ShowStatus()

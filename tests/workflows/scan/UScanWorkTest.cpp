@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QCoreApplication>
+#include <QTest>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
@@ -124,7 +125,7 @@ TEST_F(TScanWorkTest, LengthCheckRefusesAndBatchesPrintOneJobOfRecords)
   EXPECT_EQ(FWindow->StatusBar_BatchCnt->text(), "0/3");
   Type("abc");
   EXPECT_TRUE(FWindow->cxMemo1->toPlainText().contains("长度校验失败"));
-  EXPECT_EQ(FWindow->txtBar->selectedText(), "abc");
+  EXPECT_TRUE(FWindow->txtBar->text().isEmpty());
   Type("A001");
   Type("A002");
   EXPECT_EQ(FWindow->StatusBar_BatchCnt->text(), "2/3");
@@ -152,6 +153,37 @@ TEST_F(TScanWorkTest, AFailedPrintDropsItsCodeAndTheNextScanPrintsItsOwn)
   FPrinter.Pages.clear();
   Type("new2");
   EXPECT_EQ(PrintedCodes(), QStringList({"new2"}));
+}
+
+// A keyboard-wedge scanner types each code and Enter into the field: a refused scan, by its length or
+// by a failed print, must not stay in front of the next one.
+TEST_F(TScanWorkTest, EveryKeyboardScanLeavesTheFieldEmptyPrintedOrRefused)
+{
+  FSet.Len = 5;
+  FSet.IsSave = 1;
+  FSet.FileName = Path("scan.txt");
+  FWindow->show();
+  const auto scan = [&](const char* code) {
+    QTest::keyClicks(FWindow->txtBar, code);
+    QTest::keyClick(FWindow->txtBar, Qt::Key_Return);
+    EXPECT_TRUE(FWindow->txtBar->text().isEmpty()) << code;
+  };
+  scan("IDLE0");
+  FWindow->ActionStartExecute();
+  scan("SCAN1");
+  scan("TOOLONG2");
+  FPrinter.FailEnd = true;
+  scan("SCAN3");
+  ASSERT_EQ(FMessages.size(), 1);
+  FPrinter.FailEnd = false;
+  FPrinter.Pages.clear();
+  scan("SCAN4");
+  EXPECT_EQ(FPrinter.Begun, 3);
+  EXPECT_EQ(PrintedCodes(), QStringList({"SCAN4"}));
+  EXPECT_EQ(ReadFileBytes(Path("scan.txt")), QByteArray("SCAN1\r\nSCAN4\r\n"));
+  const QStringList memo = FWindow->cxMemo1->toPlainText().split('\n');
+  EXPECT_FALSE(memo.contains("SCAN3SCAN4"));
+  EXPECT_EQ(memo.filter("SCAN").size(), 3) << memo.join('\n').toStdString();
 }
 
 TEST_F(TScanWorkTest, ClosingIsRefusedWhileWorkingAndABadPortIsAnOpenFailure)
