@@ -69,10 +69,7 @@ void TFmBar1DProp::BuildTextGroup()
   ApplyOnClick(ckShowText, [](TLabelPrint& d, bool on) { d.SetSelectedItemShowText(on); }, {TPropRefresh::Repaint});
   txtFontName = AddFontBox(grid, 1, "txtFontName");
   ApplyFontNameOn(txtFontName, [this](const QString& name) {
-    if (!Doc())
-      return;
-    Doc()->SetSelectedItemFontName(name);
-    Refresh(KRepaintRulers);
+    Apply([&name](TLabelPrint& d) { d.SetSelectedItemFontName(name); }, KRepaintRulers);
   });
   cxLabel1 = AddLabel(grid, 2, "cxLabel1", "字号");
   ckFontSize = AddList(grid, 2, "ckFontSize", FontSizeNames(true));

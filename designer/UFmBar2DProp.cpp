@@ -180,8 +180,7 @@ void TFmBar2DProp::ApplyCodePage(const std::function<void(TLabelPrint&, int)>& s
   const int id = page.toInt(&ok);
   if (!ok)
     return; // an empty pick chooses nothing
-  set(*Doc(), id);
-  Refresh(KShowRepaint);
+  Apply([&set, id](TLabelPrint& d) { set(d, id); }, KShowRepaint);
 }
 
 void TFmBar2DProp::bt1Click()

@@ -197,9 +197,8 @@ void TFmGridExProp::Change(const std::function<void(TLabelGridEx&)>& change)
   table->SetMessageHandler([this](const QString& text, const QString& caption) {
     QMessageBox::information(this, caption, text);
   });
-  change(*table);
+  Apply([&change, table](TLabelPrint&) { change(*table); }, KShowFirst);
   table->SetMessageHandler({});
-  Refresh(KShowFirst);
 }
 
 void TFmGridExProp::SplitSelected(TLabelGridEx& table)

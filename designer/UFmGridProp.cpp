@@ -89,21 +89,16 @@ TVecIntegerEdit* TFmGridProp::AddCountRow(QGridLayout* grid, int row, const char
       return;
     edit->setModified(false);
     bool ok = false;
-    const int n = edit->text().trimmed().toInt(&ok);
-    (Doc()->*set)(ok && n > 1 ? n : 1);
-    Refresh(KShowFirst);
+    const int typed = edit->text().trimmed().toInt(&ok);
+    Apply([set, n = ok && typed > 1 ? typed : 1](TLabelPrint& d) { (d.*set)(n); }, KShowFirst);
   });
   connect(incButton, &QPushButton::clicked, this, [this, set, count] {
-    if (OwnerObj() && Doc()) {
-      (Doc()->*set)((OwnerObj()->*count)() + 1);
-      Refresh(KShowFirst);
-    }
+    if (OwnerObj())
+      Apply([set, n = (OwnerObj()->*count)() + 1](TLabelPrint& d) { (d.*set)(n); }, KShowFirst);
   });
   connect(decButton, &QPushButton::clicked, this, [this, set, count] {
-    if (OwnerObj() && Doc() && (OwnerObj()->*count)() > 1) {
-      (Doc()->*set)((OwnerObj()->*count)() - 1);
-      Refresh(KShowFirst);
-    }
+    if (OwnerObj() && (OwnerObj()->*count)() > 1)
+      Apply([set, n = (OwnerObj()->*count)() - 1](TLabelPrint& d) { (d.*set)(n); }, KShowFirst);
   });
   return edit;
 }
@@ -117,8 +112,7 @@ void TFmGridProp::ApplyLineWidthOn(QLineEdit* edit, void (TLabelPrint::*set)(TLe
     TLength width;
     if (!ParseMM(edit->text(), width))
       width = KLenientLineWidth;
-    (Doc()->*set)(width);
-    Refresh(KRepaintRulers);
+    Apply([set, width](TLabelPrint& d) { (d.*set)(width); }, KRepaintRulers);
     UpdateShow();
   });
 }
@@ -129,8 +123,7 @@ void TFmGridProp::ApplyListOn(QLineEdit* edit, void (TLabelPrint::*set)(const QS
     if (!edit->isModified() || !Doc())
       return;
     edit->setModified(false);
-    (Doc()->*set)(edit->text());
-    Refresh(steps);
+    Apply([set, text = edit->text()](TLabelPrint& d) { (d.*set)(text); }, steps);
   });
 }
 
@@ -141,10 +134,7 @@ QPushButton* TFmGridProp::AddWideButton(const char* name, const char* caption, v
   button->setFixedSize(307, 38);
   BodyLayout()->insertWidget(BodyLayout()->count() - 1, button);
   connect(button, &QPushButton::clicked, this, [this, apply] {
-    if (!Doc())
-      return;
-    (Doc()->*apply)();
-    Refresh(KShowFirst);
+    Apply([apply](TLabelPrint& d) { (d.*apply)(); }, KShowFirst);
   });
   return button;
 }

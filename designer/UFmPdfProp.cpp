@@ -27,35 +27,46 @@ TFmPdfProp::TFmPdfProp(QWidget* parent) : TFmPicProp(parent)
   connect(ButtonResetSize, &QAbstractButton::clicked, this, [this] { ButtonResetSizeClick(); });
 }
 
-TLabelPdf* TFmPdfProp::SizeToPage()
+TLabelPdf* TFmPdfProp::SizablePdf() const
 {
   auto* pdf = dynamic_cast<TLabelPdf*>(OwnerItem());
-  if (!pdf || !Doc() || IsLocked() || !pdf->HasContent())
-    return nullptr;
+  return pdf && Doc() && !IsLocked() && pdf->HasContent() ? pdf : nullptr;
+}
+
+void TFmPdfProp::SizeToPage(TLabelPdf* pdf)
+{
   pdf->SetWidth(pdf->PageWidth());
   pdf->SetHeight(pdf->PageHeight());
-  return pdf;
 }
 
 void TFmPdfProp::ButtonResetSizeClick()
 {
-  TLabelPdf* pdf = SizeToPage();
+  TLabelPdf* pdf = SizablePdf();
   if (!pdf)
     return;
-  pdf->GenDesignBits(Doc()->DotsPerMM());
-  Refresh({TPropRefresh::Repaint});
+  Apply(
+    [pdf](TLabelPrint& doc) {
+      SizeToPage(pdf);
+      pdf->GenDesignBits(doc.DotsPerMM());
+    },
+    {TPropRefresh::Repaint});
 }
 
 void TFmPdfProp::ButtonFullClick()
 {
-  TLabelPdf* pdf = SizeToPage();
+  TLabelPdf* pdf = SizablePdf();
   if (!pdf)
     return;
-  pdf->OffsetTo(TLength(), TLength());
-  TLabelPrint& doc = *Doc();
-  doc.FPaperWidth = doc.FWidth = pdf->Width();
-  doc.FPaperHeight = doc.FHeight = pdf->Height();
-  pdf->GenDesignBits(doc.DotsPerMM());
+  // The page's element is one undo step; the label size it sets is not kept by undo.
+  Apply(
+    [pdf](TLabelPrint& doc) {
+      SizeToPage(pdf);
+      pdf->OffsetTo(TLength(), TLength());
+      doc.FPaperWidth = doc.FWidth = pdf->Width();
+      doc.FPaperHeight = doc.FHeight = pdf->Height();
+      pdf->GenDesignBits(doc.DotsPerMM());
+    },
+    {});
   UpdateShow();
   if (OwnerDesigner)
     if (auto* paper = qobject_cast<TFmPropFrame*>(OwnerDesigner->PropertyPanel(QString())))

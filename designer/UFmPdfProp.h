@@ -23,6 +23,7 @@ protected:
   void ApplyLock(bool locked) override;
 
 private:
-  // The current element sized to its page; none without a current, unlocked PDF element.
-  TLabelPdf* SizeToPage();
+  // The current element when it is an unlocked PDF element with a page, else none.
+  TLabelPdf* SizablePdf() const;
+  static void SizeToPage(TLabelPdf* pdf);
 };

@@ -132,9 +132,26 @@ void TFmPropFrame::Refresh(const TPropRefreshes& steps)
   }
 }
 
+void TFmPropFrame::Apply(const std::function<void(TLabelPrint&)>& change, const TPropRefreshes& steps)
+{
+  TLabelPrint* doc = Doc();
+  if (!doc)
+    return;
+  const TLabelPrint::TItemStates before = doc->SaveItemStates(FOwnerObj);
+  try {
+    change(*doc);
+  } catch (...) {
+    // What the setter changed before it failed is still one step to undo.
+    doc->SavePropertyState(before);
+    throw;
+  }
+  doc->SavePropertyState(before);
+  Refresh(steps);
+}
+
 void TFmPropFrame::MarkModified()
 {
-  // Panel edits push no undo state, yet closing or a new label must not drop them.
+  // Also an edit that changed no element: closing or a new label must not drop it.
   if (Doc())
     Doc()->IsModified = true;
 }
@@ -439,8 +456,7 @@ void TFmPropFrame::ApplyEdit(QLineEdit* edit, const std::function<bool(TLength&)
     return;
   }
   try {
-    set(*Doc(), value);
-    Refresh(steps);
+    Apply([&set, value](TLabelPrint& d) { set(d, value); }, steps);
   } catch (const std::exception&) {
     // An edit never raises a message; what the setter changed stays.
   }
@@ -465,20 +481,15 @@ void TFmPropFrame::ApplyOnClick(QAbstractButton* button, std::function<void(TLab
                                 TPropRefreshes steps)
 {
   connect(button, &QAbstractButton::clicked, this, [this, set, steps](bool checked) {
-    if (!Doc())
-      return;
-    set(*Doc(), checked);
-    Refresh(steps);
+    Apply([&set, checked](TLabelPrint& d) { set(d, checked); }, steps);
   });
 }
 
 void TFmPropFrame::ApplyOnActivated(QComboBox* list, std::function<void(TLabelPrint&, int)> set, TPropRefreshes steps)
 {
   connect(list, &QComboBox::activated, this, [this, set, steps](int index) {
-    if (!Doc() || index < 0)
-      return;
-    set(*Doc(), index);
-    Refresh(steps);
+    if (index >= 0)
+      Apply([&set, index](TLabelPrint& d) { set(d, index); }, steps);
   });
 }
 

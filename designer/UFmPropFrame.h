@@ -82,6 +82,8 @@ protected:
   // The section of the language file and a text of it, or the built-in text; false when the file lacks
   // the section.
   bool HasSection(const QString& section) const;
+  // One edit of the selection (and of the panel's element) as one undo step, then the refresh.
+  void Apply(const std::function<void(TLabelPrint&)>& change, const TPropRefreshes& steps);
   // Marks the document modified, then refreshes: every applied edit ends here.
   void Refresh(const TPropRefreshes& steps);
   void MarkModified();

@@ -152,9 +152,12 @@ void TFmTextProp::txtFontNameChange(const QString& name)
   TLabelText* text = OwnerObj();
   if (!text || IsLocked())
     return;
-  text->SetFontName(name);
-  text->ChangeSizeByFontSize();
-  Refresh(KRepaintRulers);
+  Apply(
+    [text, &name](TLabelPrint&) {
+      text->SetFontName(name);
+      text->ChangeSizeByFontSize();
+    },
+    KRepaintRulers);
 }
 
 void TFmTextProp::ShowValues()

@@ -302,6 +302,17 @@ public:
   // A content edit of an element as an undo state (modified): undo gives the element its template
   // from before, redo the new one; the snapshots themselves hold the layout only.
   void SaveContentState(TLabelItem* item, const QString& before, bool isPath);
+  // The complete entries of the selected elements (and of one more, when it is not selected), taken
+  // before a property edit.
+  struct TItemState {
+    const TLabelItem* Item;
+    QString Entry;
+  };
+  using TItemStates = std::vector<TItemState>;
+  TItemStates SaveItemStates(const TLabelItem* also = nullptr) const;
+  // A property edit as one undo state (modified) when it changed an element: undo gives each changed
+  // element its complete entry from before, redo the new one. An edit that changed nothing pushes none.
+  void SavePropertyState(const TItemStates& before);
   QString SavePosToString() const;
   void SavePosToXml(TXmlDocument& xml) const;
   void UnDo();
@@ -312,6 +323,7 @@ public:
   {
     listContent.clear();
     FContentEdits.clear();
+    FPropertyEdits.clear();
   }
   void LoadPosFromString(const QString& sContent);
   void LoadPosFromStream(const QByteArray& aStream);
@@ -462,6 +474,19 @@ private:
     bool IsPath;
   };
   void ApplyContentEdits(int pos, bool before);
+  // Property edits that ride along with the snapshot at Pos: complete entries of the element.
+  struct TPropertyEdit {
+    int Pos;
+    QString Name;
+    QString Before;
+    QString After;
+  };
+  void ApplyPropertyEdits(int pos, bool before);
+  static QString EntryText(const TLabelItem& item);
+  void DropEditsAfter(int pos);
+  void ShiftEditsDown();
+
+  std::vector<TPropertyEdit> FPropertyEdits;
 
   std::vector<TContentEdit> FContentEdits;
   TOwnedList<TLabelItem> FItems;

@@ -44,21 +44,90 @@ void TLabelPrint::SaveCurState(bool bModified)
     listContent.clear();
   else
     listContent = listContent.mid(0, listPos + 1); // the redo branch is cut off
-  std::erase_if(FContentEdits, [this](const TContentEdit& e) { return e.Pos > listPos; });
+  DropEditsAfter(listPos);
   listContent << SavePosToString();
   if (listContent.size() > KMaxUndoStates) {
     listContent.removeFirst();
-    for (TContentEdit& e : FContentEdits)
-      --e.Pos;
-    std::erase_if(FContentEdits, [](const TContentEdit& e) { return e.Pos < 0; });
+    ShiftEditsDown();
   }
   listPos = static_cast<int>(listContent.size()) - 1;
+}
+
+void TLabelPrint::DropEditsAfter(int pos)
+{
+  const auto after = [pos](const auto& e) { return e.Pos > pos; };
+  std::erase_if(FContentEdits, after);
+  std::erase_if(FPropertyEdits, after);
+}
+
+// The oldest snapshot is gone: every edit moves one down, and those of the gone one go with it.
+void TLabelPrint::ShiftEditsDown()
+{
+  const auto shift = [](auto& edits) {
+    for (auto& e : edits)
+      --e.Pos;
+    std::erase_if(edits, [](const auto& e) { return e.Pos < 0; });
+  };
+  shift(FContentEdits);
+  shift(FPropertyEdits);
 }
 
 void TLabelPrint::SaveContentState(TLabelItem* item, const QString& before, bool isPath)
 {
   SaveCurState(true);
   FContentEdits.push_back({listPos, item->Name(), before, isPath ? item->PathPara() : item->Text(), isPath});
+}
+
+TLabelPrint::TItemStates TLabelPrint::SaveItemStates(const TLabelItem* also) const
+{
+  TItemStates states;
+  for (const auto& it : FItems)
+    if (it->Selected() || it.get() == also)
+      states.push_back({it.get(), EntryText(*it)});
+  return states;
+}
+
+void TLabelPrint::SavePropertyState(const TItemStates& before)
+{
+  std::vector<TPropertyEdit> changed;
+  for (const TItemState& state : before) {
+    const QString after = EntryText(*state.Item);
+    if (after != state.Entry)
+      changed.push_back({0, state.Item->Name(), state.Entry, after});
+  }
+  if (changed.empty())
+    return;
+  SaveCurState(true);
+  for (TPropertyEdit& e : changed) {
+    e.Pos = listPos;
+    FPropertyEdits.push_back(std::move(e));
+  }
+}
+
+QString TLabelPrint::EntryText(const TLabelItem& item)
+{
+  TXmlDocument xml(item.ClassName());
+  item.Save2Node(xml.Root());
+  return xml.SaveToString();
+}
+
+// The element keeps its place in the selection; everything else is the entry's.
+void TLabelPrint::ApplyPropertyEdits(int pos, bool before)
+{
+  for (const TPropertyEdit& e : FPropertyEdits) {
+    if (e.Pos != pos)
+      continue;
+    for (const auto& it : FItems)
+      if (it->Name() == e.Name) {
+        TXmlDocument xml;
+        xml.LoadFromBytes((before ? e.Before : e.After).toUtf8());
+        const bool selected = it->Selected();
+        it->Load4Node(xml.Root());
+        it->SetSelected(selected);
+        it->GenDesignBits(DotsPerMM());
+        break;
+      }
+  }
 }
 
 void TLabelPrint::ApplyContentEdits(int pos, bool before)
@@ -80,6 +149,7 @@ void TLabelPrint::UnDo()
   if (listPos < 0)
     return;
   ApplyContentEdits(listPos, true);
+  ApplyPropertyEdits(listPos, true);
   if (listPos == 0) {
     listPos = -1; // the label stays as it is; redo brings back the first state
     return;
@@ -95,6 +165,7 @@ void TLabelPrint::ReDo()
   LoadPosFromString(listContent.at(listPos + 1));
   ++listPos;
   ApplyContentEdits(listPos, false);
+  ApplyPropertyEdits(listPos, false);
 }
 
 QString TLabelPrint::SavePosToString() const
