@@ -59,6 +59,8 @@ void TProgramBlock::Done(const QString& step) const
 void TProgramBlock::StartUp(const QStringList& args)
 {
   FStarted = true;
+  // A read-only install runs from the user's folder, which must hold the shipped files first.
+  FillProgramDir();
   gVar = new TGVar;
   Done("TGVar");
   // Label files name their elements by class; the classes must be known before any file loads.
