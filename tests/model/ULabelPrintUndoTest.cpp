@@ -69,6 +69,37 @@ TEST_F(ULabelPrintUndoTest, FiftyOneEditsKeepTheLastFifty)
   EXPECT_FALSE(FDoc.CanReDo());
 }
 
+// Property edits ride along with their states: past the fifty kept, each undo still gives back the
+// entry from before its own edit, and an edit that changed nothing is no state.
+TEST_F(ULabelPrintUndoTest, PropertyEditsPastTheFiftyKeptUndoOneAtATime)
+{
+  TDrawTestItem* item = AddDrawTestItem(FDoc, "TLabelText", 10, 10, 20, 20);
+  item->SetSelected(true);
+  FDoc.SaveCurState(false);
+  const int pos = FDoc.listPos;
+  const TLabelPrint::TItemStates unchanged = FDoc.SaveItemStates();
+  FDoc.SavePropertyState(unchanged);
+  EXPECT_EQ(FDoc.listPos, pos);
+  EXPECT_FALSE(FDoc.IsModified);
+  for (int i = 1; i <= 55; ++i) {
+    const TLabelPrint::TItemStates before = FDoc.SaveItemStates();
+    item->SetGS1Template(i);
+    FDoc.SavePropertyState(before);
+  }
+  EXPECT_TRUE(FDoc.IsModified);
+  EXPECT_EQ(FDoc.listPos, 49);
+  for (int i = 0; i < 49; ++i)
+    FDoc.UnDo();
+  EXPECT_EQ(item->GS1Template(), 6); // the oldest kept state: after edit 6
+  FDoc.UnDo();
+  EXPECT_EQ(item->GS1Template(), 5);
+  FDoc.ReDo();
+  EXPECT_EQ(item->GS1Template(), 6);
+  FDoc.ReDo();
+  EXPECT_EQ(item->GS1Template(), 7);
+  EXPECT_TRUE(item->Selected());
+}
+
 TEST_F(ULabelPrintUndoTest, NewEditCutsTheRedoBranch)
 {
   AddDrawTestItem(FDoc, "TLabelText", 10, 10, 20, 20);
