@@ -90,6 +90,8 @@ void TFmScanWork::HandleBarcode(const QString& sBarcode)
     listData.clear();
   }
   ShowStatus();
+  txtBar->clear();
+  txtBar->setFocus();
 }
 
 void TFmScanWork::ShowStatus()
