@@ -1,11 +1,13 @@
 #include "formats/UDelimitedText.h"
 
+#include <QFileInfo>
 #include <QVariant>
 #include <algorithm>
 #include <vector>
 
 #include "formats/UFieldWriter.h"
 #include "formats/UPlainFile.h"
+#include "platform/UError.h"
 
 namespace {
 
@@ -154,6 +156,9 @@ void ImportTextToDataSet(const QString& text, TRecordCursor& dataSet, const QStr
 void ImportTextFileToDataSet(const QString& fileName, TRecordCursor& dataSet, const QStringList& fieldNames,
                              const QString& separators, int firstLine)
 {
+  // Refused from its size before a byte is read: reading up to the limit first would take long.
+  if (QFileInfo(fileName).size() > KMaxImportFile)
+    throw EVantrelError(QStringLiteral("\"%1\" is larger than %2 MiB").arg(fileName).arg(KMaxImportFile >> 20));
   const QString text = DecodeTextFile(ReadPlainFile(fileName, KMaxImportFile));
   ImportTextToDataSet(text, dataSet, fieldNames, separators, firstLine);
 }

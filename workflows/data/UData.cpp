@@ -471,39 +471,47 @@ void TFmData::ImportAction(TImportKind kind)
   ImportFile(kind, FChooseImportFile(kind));
 }
 
-// The in-memory table is emptied first; the shared table is only re-read, so an import adds to it.
-void TFmData::ResetForImport(TRecordCursor& dataSet)
+// The in-memory table is read anew into a table of its own and replaced only once the whole file is in:
+// a refused, failed or cancelled import leaves its records, print counts and current record as they
+// were. The shared table is only re-read, so an import adds to it.
+bool TFmData::ImportInto(TImportKind kind, const QString& fileName, TRecordCursor& dataSet, bool askSheet)
 {
-  if (&dataSet == &MemTable()) MemTable().Reopen();
-  else dataSet.Refresh();
+  if (&dataSet != &MemTable()) return ImportRows(kind, fileName, dataSet, askSheet);
+  TDataTable imported;
+  if (!ImportRows(kind, fileName, imported, askSheet)) return false;
+  MemTable().Assign(std::move(imported));
+  return true;
 }
 
-bool TFmData::ImportInto(TImportKind kind, const QString& fileName, TRecordCursor& dataSet)
+bool TFmData::ImportRows(TImportKind kind, const QString& fileName, TRecordCursor& dataSet, bool askSheet)
 {
   const int firstLine = Check_IgnoreFirstLine1->isChecked() ? 1 : 0;
   const QStringList fields = FieldNames(QStringLiteral("field"));
   const auto text = [&](const QString& separators) {
-    ResetForImport(dataSet);
+    dataSet.Refresh();
     dataSet.Bulk([&] { ImportTextFileToDataSet(fileName, dataSet, fields, separators, firstLine); });
   };
   switch (kind) {
   case TImportKind::Text: text(QStringLiteral("\t")); break;
   case TImportKind::Csv: text(QStringLiteral(",")); break;
   case TImportKind::Excel: {
-    // The table is reset only once a sheet is chosen: a cancelled picker leaves everything as it was.
-    bool chosen = false;
+    // The shared table is re-read only once a sheet is chosen: a cancelled picker leaves everything as it was.
+    bool cancelled = false;
+    bool failed = false;
     TExcelImportUi ui = FExcelUi;
     ui.SelectSheet = [&](const QStringList& sheets) {
       const int sheet = FExcelUi.SelectSheet(sheets);
-      if (sheet > 0) {
-        ResetForImport(dataSet);
-        chosen = true;
-      }
+      cancelled = sheet == 0;
+      if (!cancelled) dataSet.Refresh();
       return sheet;
     };
+    ui.ShowRowError = [&](const QString& message) {
+      failed = true;
+      FExcelUi.ShowRowError(message);
+    };
     // The Excel import runs its own bulk run, outside its dialogs.
-    ImportExcelToDataSet(fileName, dataSet, fields, firstLine, 0, true, true, ui);
-    return chosen;
+    ImportExcelToDataSet(fileName, dataSet, fields, firstLine, 0, askSheet, true, ui);
+    return !cancelled && !failed;
   }
   }
   return true;
@@ -514,7 +522,7 @@ void TFmData::ImportFile(TImportKind kind, const QString& fileName)
   if (fileName.isEmpty()) return;
   TRecordCursor& dataSet = DataSet();
   try {
-    if (!ImportInto(kind, fileName, dataSet)) return;
+    if (!ImportInto(kind, fileName, dataSet, true)) return;
   } catch (...) {
     RefreshGrid();
     throw;
@@ -535,16 +543,12 @@ void TFmData::Timer1Timer()
   if (modified == FALabelPrint->FdataLastModiDate1) return;
   // Stored first, so that a failing import is tried again only when the file changes again.
   FALabelPrint->FdataLastModiDate1 = modified;
-  TDataTable& table = MemTable();
-  table.Reopen();
   const QString upper = QLocale().toUpper(file);
-  const int firstLine = Check_IgnoreFirstLine1->isChecked() ? 1 : 0;
-  const QStringList fields = FieldNames(QStringLiteral("field"));
+  const TImportKind kind = upper.endsWith(QLatin1String(".TXT"))   ? TImportKind::Text
+                           : upper.endsWith(QLatin1String(".CSV")) ? TImportKind::Csv
+                                                                   : TImportKind::Excel;
   try {
-    if (upper.endsWith(QLatin1String(".TXT"))) ImportTextFileToDataSet(file, table, fields, QStringLiteral("\t"), firstLine);
-    else if (upper.endsWith(QLatin1String(".CSV"))) ImportTextFileToDataSet(file, table, fields, QStringLiteral(","), firstLine);
-    else ImportExcelToDataSet(file, table, fields, firstLine, 0, false, true, FExcelUi);
-    table.First();
+    if (ImportInto(kind, file, MemTable(), false)) MemTable().First();
   } catch (const std::exception& e) {
     if (gSet) gSet->HandleException(e);
   }

@@ -121,9 +121,9 @@ private:
   void ExportAction(bool excel);
   void ClearAction(TClearKind kind);
   void GenBmpAction();
-  // False when the user cancelled before anything changed.
-  bool ImportInto(TImportKind kind, const QString& fileName, TRecordCursor& dataSet);
-  void ResetForImport(TRecordCursor& dataSet);
+  // False when the user cancelled or a row failed, the in-memory table then unchanged.
+  bool ImportInto(TImportKind kind, const QString& fileName, TRecordCursor& dataSet, bool askSheet);
+  bool ImportRows(TImportKind kind, const QString& fileName, TRecordCursor& dataSet, bool askSheet);
   void RestoreGeometry();
   void StoreGeometry();
   QString DialogFilter(const QString& chinese, const QString& other) const;

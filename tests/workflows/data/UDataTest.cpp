@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include "formats/UDataTable.h"
 #include "model/UHelperPub.h"
 #include "model/UKnownErrors.h"
+#include "platform/UError.h"
 #include "model/ULabelPrint.h"
 #include "model/UdmBar.h"
 #include "tests/model/URecordingPrinterDevice.h"
@@ -235,6 +237,45 @@ TEST_F(TDataWindowTest, EscapeInTheSheetPickerChangesNothing)
   EXPECT_EQ(Field1s(), QStringList({"keep1", "keep2"}));
   EXPECT_EQ(FTable.RecNo(), 2);
   EXPECT_EQ(FWindow.Edit_ImportFileName1->text(), "before.csv");
+  EXPECT_EQ(FWindow.Model()->rowCount(), 2);
+}
+
+// An import that is refused or fails, by hand or automatic, leaves the records, their print marks and
+// the current record as they were. A file over the limit is refused from its size: the sparse file
+// here would take long to read.
+TEST_F(TDataWindowTest, ARefusedOrFailedImportKeepsTheRecordsAndTheirPrintMarks)
+{
+  AddRecord("printed", 2);
+  FTable.SetFieldText("print_time", "2026-12-01 10:00:00");
+  FTable.Post();
+  AddRecord("not printed");
+  FTable.SetRecNo(2);
+  const QByteArray before = FTable.SaveToStream();
+  QFile huge(Path("huge.csv"));
+  ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize((qint64(2) << 30) + 1));
+  huge.close();
+  ASSERT_TRUE(QFile::link(Path("huge.csv"), Path("huge.txt")));
+  WriteFileBytes(Path("bad.xlsx"), "not a workbook");
+  ASSERT_TRUE(QDir().mkpath(Path("folder.csv")));
+  const struct {
+    TFmData::TImportKind Kind;
+    const char* File;
+  } cases[] = {{TFmData::TImportKind::Csv, "huge.csv"},
+               {TFmData::TImportKind::Text, "huge.txt"},
+               {TFmData::TImportKind::Excel, "bad.xlsx"},
+               {TFmData::TImportKind::Csv, "folder.csv"}};
+  for (const auto& c : cases) {
+    EXPECT_THROW(FWindow.ImportFile(c.Kind, Path(c.File)), EVantrelError) << c.File;
+    EXPECT_EQ(FTable.SaveToStream(), before) << c.File;
+    EXPECT_EQ(FTable.RecNo(), 2) << c.File;
+  }
+  FWindow.Check_AutoImport1->setChecked(true);
+  for (const char* file : {"huge.csv", "bad.xlsx"}) {
+    FDoc.FdataImportFile1 = Path(file);
+    FWindow.Timer1Timer();
+    EXPECT_EQ(FTable.SaveToStream(), before) << file;
+    EXPECT_EQ(FTable.RecNo(), 2) << file;
+  }
   EXPECT_EQ(FWindow.Model()->rowCount(), 2);
 }
 
