@@ -4,6 +4,8 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
+#include <memory>
 #include <utility>
 
 #include "formats/UZipText.h"
@@ -18,8 +20,10 @@ constexpr qint16 KTypeWideText = 20;
 // Records beyond this are no table a label carries: a stream that holds more is refused before any
 // record is kept.
 constexpr qsizetype KMaxRecords = 1'000'000;
-// Signature, version and field count; then per field at least its size, type, name length and the 0.
-constexpr qsizetype KMinFieldSize = 4 + 2 + 2 + 1;
+// A stream names our 23 fields; far more is no stream of ours.
+constexpr qint32 KMaxStoredFields = 1024;
+// The inflated stream of a label file: far above any table a label carries.
+constexpr qsizetype KMaxStreamBytes = qsizetype(512) << 20;
 // A record kept takes a value of every field of the table, however few bytes the stream spent on it.
 // Our own streams spend at least a byte a field, about 1/24 of what the record then takes; memory
 // beyond a small table must be paid for by stream bytes in that proportion.
@@ -65,42 +69,115 @@ private:
   QByteArray FOut;
 };
 
-// Reader of the same stream; running past the end means a damaged stream.
+[[noreturn]] void Damaged()
+{
+  throw EVantrelError("Data table stream is damaged");
+}
+
+// Where a stream's bytes come from, in order: up to size bytes into out, 0 only at the end.
+using TByteSource = std::function<qsizetype(char* out, qsizetype size)>;
+
+// Reader of the same stream, holding a window of it only, so that an inflating stream is read while it
+// inflates; running past the end means a damaged stream.
 class TStreamReader {
 public:
-  explicit TStreamReader(const QByteArray& in) : FIn(in) {}
-  bool AtEnd() const { return FPos >= FIn.size(); }
-  qsizetype Remaining() const { return FIn.size() - FPos; }
+  explicit TStreamReader(TByteSource source) : FSource(std::move(source)), FBuffer(KWindow, Qt::Uninitialized) {}
+  bool AtEnd() { return !Fill(1); }
+  qsizetype Position() const { return FConsumed + FPos; }
   void Skip(qsizetype size)
   {
-    if (size < 0 || FIn.size() - FPos < size) throw EVantrelError("Data table stream is damaged");
-    FPos += size;
+    if (size < 0) Damaged();
+    while (size > 0) {
+      if (!Fill(1)) Damaged();
+      const qsizetype n = std::min(size, FEnd - FPos);
+      FPos += n;
+      size -= n;
+    }
   }
   QByteArray Bytes(qsizetype size)
   {
-    if (size < 0 || FIn.size() - FPos < size) throw EVantrelError("Data table stream is damaged");
-    QByteArray b = FIn.mid(FPos, size);
-    FPos += size;
-    return b;
+    if (size < 0) Damaged();
+    QByteArray bytes;
+    while (bytes.size() < size) {
+      if (!Fill(1)) Damaged();
+      const qsizetype n = std::min(size - bytes.size(), FEnd - FPos);
+      bytes.append(FBuffer.constData() + FPos, n);
+      FPos += n;
+    }
+    return bytes;
   }
-  quint8 Int8()
-  {
-    if (AtEnd()) throw EVantrelError("Data table stream is damaged");
-    return quint8(FIn.at(FPos++));
-  }
-  qint16 Int16() { return qFromLittleEndian<qint16>(Bytes(2).constData()); }
-  qint32 Int32() { return qFromLittleEndian<qint32>(Bytes(4).constData()); }
+  quint8 Int8() { return quint8(*Take(1)); }
+  qint16 Int16() { return qFromLittleEndian<qint16>(Take(2)); }
+  qint32 Int32() { return qFromLittleEndian<qint32>(Take(4)); }
   double Double()
   {
-    const quint64 bits = qFromLittleEndian<quint64>(Bytes(8).constData());
+    const quint64 bits = qFromLittleEndian<quint64>(Take(8));
     double v = 0;
     std::memcpy(&v, &bits, sizeof v);
     return v;
   }
+  // UTF-16 text of the given length, appended to utf8 as UTF-8; a lone surrogate becomes U+FFFD.
+  void Utf16ToUtf8(qsizetype units, QByteArray& utf8)
+  {
+    while (units-- > 0) {
+      char32_t c = qFromLittleEndian<quint16>(Take(2));
+      if (QChar::isHighSurrogate(c) && units > 0 && QChar::isLowSurrogate(qFromLittleEndian<quint16>(Peek(2)))) {
+        c = QChar::surrogateToUcs4(char16_t(c), qFromLittleEndian<quint16>(Take(2)));
+        --units;
+      } else if (QChar::isSurrogate(c)) {
+        c = QChar::ReplacementCharacter;
+      }
+      AppendUtf8(c, utf8);
+    }
+  }
 
 private:
-  const QByteArray& FIn;
+  static constexpr qsizetype KWindow = 64 * 1024;
+  static void AppendUtf8(char32_t c, QByteArray& utf8)
+  {
+    if (c < 0x80) {
+      utf8.append(char(c));
+    } else if (c < 0x800) {
+      utf8.append(char(0xC0 | (c >> 6))).append(char(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      utf8.append(char(0xE0 | (c >> 12))).append(char(0x80 | ((c >> 6) & 0x3F))).append(char(0x80 | (c & 0x3F)));
+    } else {
+      utf8.append(char(0xF0 | (c >> 18))).append(char(0x80 | ((c >> 12) & 0x3F)));
+      utf8.append(char(0x80 | ((c >> 6) & 0x3F))).append(char(0x80 | (c & 0x3F)));
+    }
+  }
+  // At least need bytes in the window; false when the stream ends first.
+  bool Fill(qsizetype need)
+  {
+    if (FEnd - FPos >= need) return true;
+    std::memmove(FBuffer.data(), FBuffer.constData() + FPos, size_t(FEnd - FPos));
+    FConsumed += FPos;
+    FEnd -= FPos;
+    FPos = 0;
+    while (FEnd < need) {
+      const qsizetype n = FSource(FBuffer.data() + FEnd, KWindow - FEnd);
+      if (n == 0) return false;
+      FEnd += n;
+    }
+    return true;
+  }
+  const char* Peek(qsizetype size)
+  {
+    if (!Fill(size)) Damaged();
+    return FBuffer.constData() + FPos;
+  }
+  const char* Take(qsizetype size)
+  {
+    const char* at = Peek(size);
+    FPos += size;
+    return at;
+  }
+
+  TByteSource FSource;
+  QByteArray FBuffer;
   qsizetype FPos{0};
+  qsizetype FEnd{0};
+  qsizetype FConsumed{0};  // bytes dropped from the window's front
 };
 
 struct TStoredField {
@@ -108,21 +185,25 @@ struct TStoredField {
   int Target;  // our field index, -1 when the stream holds a field we do not know
 };
 
-QVariant ReadValue(TStreamReader& in, qint16 type)
+// Reads one stored value into record rec of the column, or over it without a column.
+void LoadValue(TStreamReader& in, qint16 type, TDataTable::TColumn* column, qsizetype rec, QByteArray& scratch)
 {
   const bool present = in.Int8() != 0;
   if (type == KTypeInteger) {
     const qint32 v = in.Int32();
-    return present ? QVariant(v) : QVariant();
+    if (column && present) column->SetInteger(rec, v);
+    return;
   }
-  if (!present) return {};
+  if (!present) return;
   const qint32 len = in.Int32();
-  if (len < 0) throw EVantrelError("Data table stream is damaged");
-  const QByteArray chars = in.Bytes(qsizetype(len) * 2);
-  QString text(len, Qt::Uninitialized);
-  for (qint32 i = 0; i < len; ++i)
-    text[i] = QChar(qFromLittleEndian<quint16>(chars.constData() + 2 * i));
-  return text;
+  if (len < 0) Damaged();
+  if (!column) {
+    in.Skip(qsizetype(len) * 2);
+    return;
+  }
+  scratch.clear();
+  in.Utf16ToUtf8(len, scratch);
+  column->SetText(rec, scratch);
 }
 
 // Walks over one stored value without keeping it.
@@ -135,49 +216,87 @@ void SkipValue(TStreamReader& in, qint16 type)
   }
   if (!present) return;
   const qint32 len = in.Int32();
-  if (len < 0) throw EVantrelError("Data table stream is damaged");
+  if (len < 0) Damaged();
   in.Skip(qsizetype(len) * 2);
 }
 
 std::vector<TStoredField> ReadStoredFields(TStreamReader& in)
 {
-  if (in.Bytes(3) != QByteArray(KSignature)) throw EVantrelError("Data table stream is damaged");
+  if (in.Bytes(3) != QByteArray(KSignature)) Damaged();
   in.Double();
   const qint32 count = in.Int32();
-  if (count < 0 || count > in.Remaining() / KMinFieldSize) throw EVantrelError("Data table stream is damaged");
+  if (count < 0 || count > KMaxStoredFields) Damaged();
   std::vector<TStoredField> stored;
-  stored.reserve(size_t(count));
   for (qint32 i = 0; i < count; ++i) {
     in.Int32();
     const qint16 type = in.Int16();
     const qint16 nameLen = in.Int16();
-    if ((type != KTypeInteger && type != KTypeWideText) || nameLen < 1) throw EVantrelError("Data table stream is damaged");
+    if ((type != KTypeInteger && type != KTypeWideText) || nameLen < 1) Damaged();
     const QString name = QString::fromLocal8Bit(in.Bytes(nameLen).chopped(1));
     stored.push_back({type, TDataTable::FieldIndex(name)});
   }
   return stored;
 }
 
-// The records that the bytes left in the stream may hold.
+// The records that the bytes of a stream's records may hold.
 qsizetype RecordsAllowed(qsizetype recordBytes)
 {
-  const qsizetype perRecord = qsizetype(sizeof(TDataTable::TRecord) + TDataTable::FieldDefs().size() * sizeof(QVariant));
+  const qsizetype perRecord = qsizetype(TDataTable::FieldDefs().size() * 2 * sizeof(quint32) + 2 * sizeof(int));
   return std::min(KMaxRecords, (KFreeRecordMemory + KMemoryPerStreamByte * recordBytes) / perRecord);
 }
 
-// Checks every record of the stream and counts them, keeping none.
+// Checks every record of the stream and counts them, keeping none: a stream is refused before any
+// record is kept, as soon as it holds more than a table may.
 qsizetype CountRecords(TStreamReader& in, const std::vector<TStoredField>& stored)
 {
   // Without fields a record takes no bytes, so the bytes after the header could never be read.
   if (stored.empty() && !in.AtEnd()) throw EVantrelError("Data table stream is damaged: it has no fields");
-  const qsizetype allowed = RecordsAllowed(in.Remaining());
+  const qsizetype recordsAt = in.Position();
   qsizetype count = 0;
   while (!in.AtEnd()) {
-    if (++count > allowed) throw EVantrelError("Data table stream is too large");
+    if (++count > KMaxRecords) throw EVantrelError("Data table stream is too large");
     for (const TStoredField& sf : stored)
       SkipValue(in, sf.Type);
   }
+  if (count > RecordsAllowed(in.Position() - recordsAt)) throw EVantrelError("Data table stream is too large");
   return count;
+}
+
+// The stream's records read twice from sources that makeSource gives: counted first, then kept.
+std::pair<std::vector<TDataTable::TColumn>, int> LoadRecords(const std::function<TByteSource()>& makeSource)
+{
+  qsizetype count = 0;
+  {
+    TStreamReader in(makeSource());
+    count = CountRecords(in, ReadStoredFields(in));
+  }
+  TStreamReader in(makeSource());
+  const std::vector<TStoredField> stored = ReadStoredFields(in);
+  std::vector<TDataTable::TColumn> columns(TDataTable::FieldDefs().size());
+  QByteArray scratch;
+  for (qsizetype r = 0; r < count; ++r)
+    for (const TStoredField& sf : stored)
+      LoadValue(in, sf.Type, sf.Target >= 0 ? &columns[size_t(sf.Target)] : nullptr, r, scratch);
+  return {std::move(columns), int(count)};
+}
+
+bool IsIntegerField(int fieldIndex)
+{
+  return TDataTable::FieldDefs()[size_t(fieldIndex)].Type == TDataTable::TFieldType::Integer;
+}
+
+// The bytes of the longest start of a UTF-8 text that holds at most units UTF-16 units, no character cut.
+qsizetype Utf8Prefix(QByteArrayView text, qsizetype units)
+{
+  qsizetype pos = 0;
+  while (pos < text.size()) {
+    const uchar lead = uchar(text[pos]);
+    const qsizetype bytes = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    units -= lead >= 0xF0 ? 2 : 1;
+    if (units < 0) break;
+    pos = std::min(pos + bytes, text.size());
+  }
+  return pos;
 }
 
 void WriteValue(TStreamWriter& out, TDataTable::TFieldType type, const QVariant& value)
@@ -227,9 +346,82 @@ int TDataTable::CheckedFieldIndex(const QString& name) const
   return index;
 }
 
+QVariant TDataTable::TColumn::Value(qsizetype rec, bool integer) const
+{
+  if (rec >= Count() || FSpans[size_t(rec)].Size == KNull) return {};
+  const TSpan& span = FSpans[size_t(rec)];
+  if (integer) return QVariant(qint32(span.Start));
+  return QString::fromUtf8(FText.constData() + span.Start, span.Size);
+}
+
+TDataTable::TColumn::TSpan& TDataTable::TColumn::Slot(qsizetype rec)
+{
+  if (rec >= Count()) FSpans.resize(size_t(rec) + 1, TSpan{0, KNull});
+  return FSpans[size_t(rec)];
+}
+
+void TDataTable::TColumn::SetNull(qsizetype rec)
+{
+  if (rec >= Count()) return;
+  Release(FSpans[size_t(rec)]);
+  FSpans[size_t(rec)] = {0, KNull};
+}
+
+void TDataTable::TColumn::SetInteger(qsizetype rec, qint32 value)
+{
+  Slot(rec) = {quint32(value), 0};
+}
+
+void TDataTable::TColumn::SetText(qsizetype rec, QByteArrayView utf8)
+{
+  TSpan& span = Slot(rec);
+  Release(span);
+  if (FText.size() + utf8.size() >= qsizetype(KNull)) throw EVantrelError("Data table is too large");
+  span = {quint32(FText.size()), quint32(utf8.size())};
+  FText.append(utf8.data(), utf8.size());
+  // Edits of stored records leave their old text behind; it is dropped once it is most of the buffer.
+  if (FGarbage > (qsizetype(1) << 20) && FGarbage > FText.size() / 2) Compact();
+}
+
+void TDataTable::TColumn::Release(const TSpan& span)
+{
+  if (span.Size == KNull || span.Size == 0) return;
+  if (qsizetype(span.Start) + span.Size == FText.size()) FText.truncate(span.Start);
+  else FGarbage += span.Size;
+}
+
+void TDataTable::TColumn::Compact()
+{
+  QByteArray text;
+  text.reserve(FText.size() - FGarbage);
+  for (TSpan& span : FSpans)
+    if (span.Size != KNull && span.Size != 0) {
+      const quint32 start = quint32(text.size());
+      text.append(FText.constData() + span.Start, span.Size);
+      span.Start = start;
+    }
+  FText = std::move(text);
+  FGarbage = 0;
+}
+
+void TDataTable::TColumn::Truncate(qsizetype rec)
+{
+  for (qsizetype r = Count() - 1; r >= rec; --r)
+    Release(FSpans[size_t(r)]);
+  if (rec < Count()) FSpans.resize(size_t(rec));
+}
+
+void TDataTable::TColumn::Erase(qsizetype rec)
+{
+  if (rec >= Count()) return;
+  Release(FSpans[size_t(rec)]);
+  FSpans.erase(FSpans.begin() + rec);
+}
+
 void TDataTable::Reopen()
 {
-  FRecords.clear();
+  FColumns.assign(FieldDefs().size(), TColumn());
+  FCount = 0;
   FEditBuffer.reset();
   FAppending = false;
   FCurrent = -1;
@@ -239,21 +431,34 @@ void TDataTable::Reopen()
 
 void TDataTable::Assign(const TDataTable& source)
 {
-  FRecords = source.FRecords;
+  FColumns = source.FColumns;
+  FCount = source.FCount;
   FEditBuffer.reset();
   FAppending = false;
-  FCurrent = FRecords.empty() ? -1 : 0;
+  FCurrent = FCount == 0 ? -1 : 0;
   RebuildView();
   Scrolled();
 }
 
 void TDataTable::Assign(TDataTable&& source)
 {
-  FRecords = std::move(source.FRecords);
+  FColumns = std::move(source.FColumns);
+  FCount = source.FCount;
   source.Reopen();
   FEditBuffer.reset();
   FAppending = false;
-  FCurrent = FRecords.empty() ? -1 : 0;
+  FCurrent = FCount == 0 ? -1 : 0;
+  RebuildView();
+  Scrolled();
+}
+
+void TDataTable::TakeRecords(std::vector<TColumn>&& columns, int count)
+{
+  FColumns = std::move(columns);
+  FCount = count;
+  FEditBuffer.reset();
+  FAppending = false;
+  FCurrent = FCount == 0 ? -1 : 0;
   RebuildView();
   Scrolled();
 }
@@ -273,9 +478,28 @@ void TDataTable::SetOrder(const QString& fieldName, bool descending)
   RebuildView();
 }
 
-const QVariant& TDataTable::Value(int recIndex, int fieldIndex) const
+QVariant TDataTable::Value(int recIndex, int fieldIndex) const
 {
-  return FRecords.at(size_t(recIndex)).at(size_t(fieldIndex));
+  if (recIndex < 0 || recIndex >= FCount || fieldIndex < 0 || fieldIndex >= FieldCount())
+    throw std::out_of_range("TDataTable::Value");
+  return FColumns[size_t(fieldIndex)].Value(recIndex, IsIntegerField(fieldIndex));
+}
+
+TDataTable::TRecord TDataTable::RecordAt(int recIndex) const
+{
+  TRecord record;
+  record.reserve(FColumns.size());
+  for (int f = 0; f < FieldCount(); ++f)
+    record.push_back(Value(recIndex, f));
+  return record;
+}
+
+void TDataTable::StoreAt(int recIndex, int fieldIndex, const QVariant& value)
+{
+  TColumn& column = FColumns[size_t(fieldIndex)];
+  if (value.isNull()) column.SetNull(recIndex);
+  else if (IsIntegerField(fieldIndex)) column.SetInteger(recIndex, value.toInt());
+  else column.SetText(recIndex, value.toString().toUtf8());
 }
 
 void TDataTable::RebuildView()
@@ -284,14 +508,17 @@ void TDataTable::RebuildView()
   for (int i = 0; i < RecordCount(); ++i)
     if (!FFilter || FFilter(*this, i)) FView.push_back(i);
   if (FOrderField >= 0) {
-    const int f = FOrderField;
+    // The keys are read once, not for every comparison.
+    std::vector<QVariant> keys(static_cast<size_t>(FCount));
+    for (int rec : FView)
+      keys[size_t(rec)] = Value(rec, FOrderField);
     const bool desc = FOrderDescending;
-    std::stable_sort(FView.begin(), FView.end(), [this, f, desc](int a, int b) {
-      const int c = CompareValues(FRecords[size_t(a)][size_t(f)], FRecords[size_t(b)][size_t(f)]);
+    std::stable_sort(FView.begin(), FView.end(), [&keys, desc](int a, int b) {
+      const int c = CompareValues(keys[size_t(a)], keys[size_t(b)]);
       return desc ? c > 0 : c < 0;
     });
   }
-  FViewPos.assign(FRecords.size(), -1);
+  FViewPos.assign(size_t(FCount), -1);
   for (size_t pos = 0; pos < FView.size(); ++pos)
     FViewPos[size_t(FView[pos])] = int(pos);
   FEof = FView.empty();
@@ -312,35 +539,23 @@ QByteArray TDataTable::SaveToStream() const
     out.Bytes(name.constData(), size_t(name.size()));
     out.Int8(0);
   }
-  for (const TRecord& rec : FRecords)
-    for (size_t f = 0; f < rec.size(); ++f)
-      WriteValue(out, FieldDefs()[f].Type, rec[f]);
+  for (int rec = 0; rec < FCount; ++rec)
+    for (int f = 0; f < FieldCount(); ++f)
+      WriteValue(out, FieldDefs()[size_t(f)].Type, Value(rec, f));
   return std::move(out.Result());
 }
 
 void TDataTable::LoadFromStream(const QByteArray& stream)
 {
-  TStreamReader in(stream);
-  const std::vector<TStoredField> stored = ReadStoredFields(in);
-  const qsizetype recordsAt = stream.size() - in.Remaining();
-  const qsizetype count = CountRecords(in, stored);
-  TStreamReader records(stream);
-  records.Skip(recordsAt);
-  std::vector<TRecord> loaded;
-  loaded.reserve(size_t(count));
-  for (qsizetype r = 0; r < count; ++r) {
-    TRecord& rec = loaded.emplace_back(FieldDefs().size());
-    for (const TStoredField& sf : stored) {
-      QVariant v = ReadValue(records, sf.Type);
-      if (sf.Target >= 0) rec[size_t(sf.Target)] = std::move(v);
-    }
-  }
-  FRecords = std::move(loaded);
-  FEditBuffer.reset();
-  FAppending = false;
-  FCurrent = FRecords.empty() ? -1 : 0;
-  RebuildView();
-  Scrolled();
+  auto [columns, count] = LoadRecords([&stream] {
+    return TByteSource([&stream, pos = qsizetype(0)](char* out, qsizetype size) mutable {
+      const qsizetype n = std::min(size, stream.size() - pos);
+      std::memcpy(out, stream.constData() + pos, size_t(n));
+      pos += n;
+      return n;
+    });
+  });
+  TakeRecords(std::move(columns), count);
 }
 
 QString TDataTable::SaveToText() const
@@ -348,13 +563,20 @@ QString TDataTable::SaveToText() const
   return ZippedBase64(SaveToStream());
 }
 
+// The stream is read while it inflates, so that one inflating far beyond a table is refused without
+// being held.
 void TDataTable::LoadFromText(const QString& text)
 {
   if (text.trimmed().isEmpty()) {
     Reopen();
     return;
   }
-  LoadFromStream(UnzipBase64(text));
+  const QByteArray packed = FromBase64Lines(text);
+  auto [columns, count] = LoadRecords([&packed] {
+    auto unzip = std::make_shared<TUnzipStream>(packed, KMaxStreamBytes);
+    return TByteSource([unzip](char* out, qsizetype size) { return unzip->Read(out, size); });
+  });
+  TakeRecords(std::move(columns), count);
 }
 
 int TDataTable::FilteredCount() const
@@ -400,7 +622,7 @@ bool TDataTable::Eof() const
 
 void TDataTable::SetRecNo(int recNo)
 {
-  if (FRecords.empty()) return;
+  if (FCount == 0) return;
   MoveTo(std::clamp(recNo, 1, RecordCount()) - 1);
 }
 
@@ -430,30 +652,26 @@ QVariant TDataTable::FieldValue(const QString& name) const
 {
   const int f = CheckedFieldIndex(name);
   if (FEditBuffer) return (*FEditBuffer)[size_t(f)];
-  return FCurrent < 0 ? QVariant() : FRecords[size_t(FCurrent)][size_t(f)];
+  return FCurrent < 0 ? QVariant() : Value(FCurrent, f);
+}
+
+std::optional<TDataTable::TRecord> TDataTable::PendingRecord() const
+{
+  if (FAppending) return RecordAt(FCurrent);
+  return FEditBuffer;
 }
 
 // A new record is edited in place: imports append one per line, and a copy each would double the
-// allocations of a long import.
+// work of a long import.
 void TDataTable::Append()
 {
   Post();
-  FRecords.emplace_back(FieldDefs().size());
-  FCurrent = RecordCount() - 1;
+  ++FCount;
+  FCurrent = FCount - 1;
   FAppending = true;
   FViewPos.push_back(-1);
   FEof = false;
   Scrolled();
-}
-
-TDataTable::TRecord& TDataTable::EditRecord()
-{
-  if (FAppending) return FRecords[size_t(FCurrent)];
-  if (!FEditBuffer) {
-    if (FCurrent < 0) throw EVantrelError("Dataset has no current record");
-    FEditBuffer = FRecords[size_t(FCurrent)];
-  }
-  return *FEditBuffer;
 }
 
 void TDataTable::SetFieldValue(const QString& name, const QVariant& value)
@@ -463,9 +681,8 @@ void TDataTable::SetFieldValue(const QString& name, const QVariant& value)
 
 void TDataTable::SetFieldValueAt(int f, const QVariant& value)
 {
-  const TFieldDef& def = FieldDefs()[size_t(f)];
   QVariant stored;
-  if (!value.isNull() && def.Type == TFieldType::Integer) {
+  if (!value.isNull() && IsIntegerField(f)) {
     bool ok = false;
     const int v = value.toString().trimmed().toInt(&ok);
     if (!ok) throw EVantrelError(QStringLiteral("'%1' is not a valid integer value").arg(value.toString()));
@@ -473,7 +690,24 @@ void TDataTable::SetFieldValueAt(int f, const QVariant& value)
   } else if (!value.isNull()) {
     stored = value.toString().left(FieldSize(f));
   }
-  EditRecord()[size_t(f)] = stored;
+  if (FAppending) {
+    StoreAt(FCurrent, f, stored);
+    return;
+  }
+  if (!FEditBuffer) {
+    if (FCurrent < 0) throw EVantrelError("Dataset has no current record");
+    FEditBuffer = RecordAt(FCurrent);
+  }
+  (*FEditBuffer)[size_t(f)] = stored;
+}
+
+void TDataTable::SetFieldUtf8At(int f, QByteArrayView text)
+{
+  if (!FAppending || IsIntegerField(f)) {
+    SetFieldValueAt(f, QString::fromUtf8(text));
+    return;
+  }
+  FColumns[size_t(f)].SetText(FCurrent, text.first(Utf8Prefix(text, FieldSize(f))));
 }
 
 int TDataTable::FieldSize(int fieldIndex) const
@@ -486,7 +720,11 @@ int TDataTable::FieldSize(int fieldIndex) const
 void TDataTable::Post()
 {
   if (!FEditBuffer && !FAppending) return;
-  if (FEditBuffer) FRecords[size_t(FCurrent)] = std::move(*FEditBuffer);
+  if (FEditBuffer) {
+    // Only changed values are stored again: print runs change two fields of each record.
+    for (int f = 0; f < FieldCount(); ++f)
+      if ((*FEditBuffer)[size_t(f)] != Value(FCurrent, f)) StoreAt(FCurrent, f, (*FEditBuffer)[size_t(f)]);
+  }
   FEditBuffer.reset();
   const bool appended = std::exchange(FAppending, false);
   // Imports post one record at a time: without an order the view only grows at its end, so
@@ -513,7 +751,9 @@ void TDataTable::Cancel()
   FEditBuffer.reset();
   if (!FAppending) return;
   FAppending = false;
-  FRecords.pop_back();
+  for (TColumn& column : FColumns)
+    column.Truncate(FCount - 1);
+  --FCount;
   FViewPos.pop_back();
   FCurrent = RecordCount() - 1;
   Scrolled();
@@ -527,7 +767,9 @@ void TDataTable::Delete()
   }
   FEditBuffer.reset();
   if (FCurrent < 0) return;
-  FRecords.erase(FRecords.begin() + FCurrent);
+  for (TColumn& column : FColumns)
+    column.Erase(FCurrent);
+  --FCount;
   FCurrent = std::min(FCurrent, RecordCount() - 1);
   RebuildView();
   Scrolled();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -46,7 +47,7 @@ public:
   void ClearOrder() { SetOrder(QString()); }
 
   // Direct access by 0-based record index, for readers that ignore the view.
-  const QVariant& Value(int recIndex, int fieldIndex) const;
+  QVariant Value(int recIndex, int fieldIndex) const;
 
   // The memory-table stream that label files embed, and the zlib + Base64 text around it.
   QByteArray SaveToStream() const;
@@ -55,6 +56,33 @@ public:
   QString SaveToText() const;
   void LoadFromText(const QString& text);
 
+  // One field's values, records beyond those stored being null. Text is kept as UTF-8 in one buffer per
+  // field and integers in the spans themselves, so that a record costs no allocation of its own.
+  class TColumn {
+  public:
+    qsizetype Count() const { return qsizetype(FSpans.size()); }
+    QVariant Value(qsizetype rec, bool integer) const;
+    void SetNull(qsizetype rec);
+    void SetInteger(qsizetype rec, qint32 value);
+    void SetText(qsizetype rec, QByteArrayView utf8);
+    // Drops the values of records from rec on.
+    void Truncate(qsizetype rec);
+    void Erase(qsizetype rec);
+
+  private:
+    static constexpr quint32 KNull = 0xFFFFFFFFu;
+    struct TSpan {
+      quint32 Start;  // the integer itself in an integer field
+      quint32 Size;   // KNull for null
+    };
+    TSpan& Slot(qsizetype rec);
+    void Release(const TSpan& span);
+    void Compact();
+    std::vector<TSpan> FSpans;
+    QByteArray FText;
+    qsizetype FGarbage{0};  // bytes of FText that no span uses any more
+  };
+
   // TRecordCursor
   int FilteredCount() const override;
   int FocusedIndex() const override;
@@ -62,7 +90,7 @@ public:
   void First() override;
   void Next() override;
   bool Eof() const override;
-  int RecordCount() const override { return static_cast<int>(FRecords.size()); }
+  int RecordCount() const override { return FCount; }
   int RecNo() const override { return FCurrent + 1; }
   void SetRecNo(int recNo) override;
   QStringList FieldNames() const override;
@@ -72,6 +100,8 @@ public:
   void SetFieldValue(const QString& name, const QVariant& value) override;
   // The same by 0-based field index, for readers that map their columns once.
   void SetFieldValueAt(int fieldIndex, const QVariant& value);
+  // A text field's value given as UTF-8, stored without a QString on the way.
+  void SetFieldUtf8At(int fieldIndex, QByteArrayView text);
   void Post() override;
   void Cancel() override;
   void Delete() override;
@@ -79,13 +109,14 @@ public:
 
 protected:
   // The edits not yet posted (null when none), and whether they are a new record.
-  const TRecord* PendingRecord() const
-  {
-    return FAppending ? &FRecords[size_t(FCurrent)] : FEditBuffer ? &*FEditBuffer : nullptr;
-  }
+  std::optional<TRecord> PendingRecord() const;
   bool PendingAppend() const { return FAppending; }
 
 private:
+  TRecord RecordAt(int recIndex) const;
+  void StoreAt(int recIndex, int fieldIndex, const QVariant& value);
+  // The records loaded from a stream replace the table's.
+  void TakeRecords(std::vector<TColumn>&& columns, int count);
   int CheckedFieldIndex(const QString& name) const;
   int FieldSize(int fieldIndex) const;
   void RebuildView();
@@ -93,10 +124,10 @@ private:
   void MoveTo(int recIndex);
   // The after-scroll handler, then the windows showing the table (its rows may have changed too).
   void Scrolled(bool rowsChanged = true);
-  TRecord& EditRecord();
 
   int FFieldTextSize{0};  // 0: the field definitions' sizes
-  std::vector<TRecord> FRecords;
+  std::vector<TColumn> FColumns = std::vector<TColumn>(FieldDefs().size());
+  int FCount{0};
   int FCurrent{-1};
   std::optional<TRecord> FEditBuffer;  // edits of a stored record
   bool FAppending{false};              // the current record is new and edited in place

@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 #include "platform/UError.h"
 
 namespace {
@@ -23,30 +25,52 @@ QByteArray Deflate(const QByteArray& raw)
 
 QByteArray Inflate(const QByteArray& packed)
 {
-  z_stream zs{};
-  if (inflateInit(&zs) != Z_OK) throw EVantrelError("Compressed content is damaged");
-  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.constData()));
-  zs.avail_in = uInt(packed.size());
+  TUnzipStream unzip(packed, KMaxInflated);
   QByteArray out;
   char chunk[65536];
-  int rc = Z_OK;
-  while (rc == Z_OK) {
-    zs.next_out = reinterpret_cast<Bytef*>(chunk);
-    zs.avail_out = sizeof chunk;
-    rc = inflate(&zs, Z_NO_FLUSH);
-    out.append(chunk, qsizetype(sizeof chunk - zs.avail_out));
-    if (out.size() > KMaxInflated) {
-      inflateEnd(&zs);
-      throw EVantrelError("Compressed content is too large");
-    }
-    if (rc == Z_BUF_ERROR && zs.avail_in == 0) break;
-  }
-  inflateEnd(&zs);
-  if (rc != Z_STREAM_END) throw EVantrelError("Compressed content is damaged");
+  while (const qsizetype n = unzip.Read(chunk, sizeof chunk))
+    out.append(chunk, n);
   return out;
 }
 
 } // namespace
+
+struct TUnzipStream::TState {
+  const QByteArray Packed;
+  qsizetype Left;
+  z_stream Zs{};
+  bool Ended{false};
+};
+
+TUnzipStream::TUnzipStream(const QByteArray& packed, qsizetype maxBytes) : FState(new TState{packed, maxBytes})
+{
+  if (inflateInit(&FState->Zs) != Z_OK) throw EVantrelError("Compressed content is damaged");
+  FState->Zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(FState->Packed.constData()));
+  FState->Zs.avail_in = uInt(FState->Packed.size());
+}
+
+TUnzipStream::~TUnzipStream()
+{
+  inflateEnd(&FState->Zs);
+}
+
+qsizetype TUnzipStream::Read(char* out, qsizetype size)
+{
+  z_stream& zs = FState->Zs;
+  qsizetype got = 0;
+  while (got == 0 && !FState->Ended && size > 0) {
+    zs.next_out = reinterpret_cast<Bytef*>(out);
+    zs.avail_out = uInt(std::min<qsizetype>(size, 1 << 20));
+    const uInt asked = zs.avail_out;
+    const int rc = inflate(&zs, Z_NO_FLUSH);
+    got = qsizetype(asked - zs.avail_out);
+    if (rc == Z_STREAM_END) FState->Ended = true;
+    else if (rc != Z_OK || (got == 0 && zs.avail_in == 0)) throw EVantrelError("Compressed content is damaged");
+  }
+  FState->Left -= got;
+  if (FState->Left < 0) throw EVantrelError("Compressed content is too large");
+  return got;
+}
 
 QString Base64Lines(const QByteArray& bytes)
 {

@@ -76,7 +76,7 @@ TDataTable::TRecord TSharedRows::StoredRecord() const
 
 void TSharedRows::Post()
 {
-  const TRecord* pending = PendingRecord();
+  const std::optional<TRecord> pending = PendingRecord();
   if (!pending) return;
   try {
     if (PendingAppend())
