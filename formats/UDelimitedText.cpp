@@ -2,7 +2,9 @@
 
 #include <QFileInfo>
 #include <QVariant>
+#include <QStringDecoder>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "formats/UFieldWriter.h"
@@ -26,20 +28,26 @@ QVariant ConvertPart(bool integerField, const QString& part)
 
 bool IsLineBreak(QChar c) { return c == '\r' || c == '\n'; }
 
+char16_t Unit(QChar c) { return c.unicode(); }
+char16_t Unit(char c) { return uchar(c); }
+
 // One field of a record: a quoted field's text still holds its doubled quotes.
+template <typename TView>
 struct TPart {
-  QStringView Text;
+  TView Text;
   bool Quoted;
 };
 
 // Reads delimited text record by record. A field that begins with a double quote and whose closing
 // quote is followed by a separator, a line break or the end is a quoted field: separators, line
 // breaks and doubled quotes inside belong to it. Every other field runs to the next separator,
-// quotes included, so files written without quoting read as they always did.
+// quotes included, so files written without quoting read as they always did. The text is UTF-16, or
+// UTF-8 bytes when every separator is ASCII.
+template <typename TView>
 class TDelimitedScanner {
 public:
   // With breaksEndRecords false the whole text is one record, line breaks included.
-  TDelimitedScanner(QStringView text, const QString& separators, bool breaksEndRecords = true)
+  TDelimitedScanner(TView text, const QString& separators, bool breaksEndRecords = true)
       : FText(text), FSeparators(separators), FBreaksEndRecords(breaksEndRecords)
   {
   }
@@ -62,12 +70,20 @@ public:
     }
   }
   // The record as it stands in the text, and its fields.
-  QStringView Record() const { return FRecord; }
-  const std::vector<TPart>& Parts() const { return FParts; }
+  TView Record() const { return FRecord; }
+  const std::vector<TPart<TView>>& Parts() const { return FParts; }
 
 private:
-  bool IsSeparator(QChar c) const { return FSeparators.size() == 1 ? c == FSeparators[0] : FSeparators.contains(c); }
-  bool EndsField(QChar c) const { return IsSeparator(c) || (FBreaksEndRecords && IsLineBreak(c)); }
+  template <typename TChar>
+  bool IsSeparator(TChar c) const
+  {
+    return FSeparators.size() == 1 ? Unit(c) == FSeparators[0].unicode() : FSeparators.contains(QChar(Unit(c)));
+  }
+  template <typename TChar>
+  bool EndsField(TChar c) const
+  {
+    return IsSeparator(c) || (FBreaksEndRecords && (c == '\r' || c == '\n'));
+  }
 
   // The quote closing a quoted field opened at `open`; -1 when a lone quote is followed by anything
   // else, -2 when the text ends first.
@@ -106,28 +122,98 @@ private:
     FParts.push_back({FText.sliced(start, FPos - start), false});
   }
 
-  QStringView FText;
+  TView FText;
   QString FSeparators;
   bool FBreaksEndRecords;
   qsizetype FPos{0};
   bool FNoMoreClosings{false};
-  QStringView FRecord;
-  std::vector<TPart> FParts;
+  TView FRecord;
+  std::vector<TPart<TView>> FParts;
 };
 
 // The value a part stores: trimmed, doubled quotes of a quoted field made single.
-QString PartText(const TPart& part)
+QString PartText(const TPart<QStringView>& part)
 {
   if (!part.Quoted || !part.Text.contains(QLatin1String("\"\""))) return part.Text.trimmed().toString();
   return part.Text.toString().replace(QLatin1String("\"\""), QLatin1String("\"")).trimmed();
 }
 
-void ImportParts(const std::vector<TPart>& parts, TFieldWriter& writer)
+void ImportParts(const std::vector<TPart<QStringView>>& parts, TFieldWriter& writer)
 {
   writer.Append();
   for (int n = 0; n < int(parts.size()) && n < writer.Count(); ++n)
     if (writer.Named(n)) writer.Set(n, ConvertPart(writer.IsInteger(n), PartText(parts[size_t(n)])));
   writer.Post();
+}
+
+// The code point of the UTF-8 character at pos, the number of its bytes in bytes.
+char32_t DecodeUtf8(QByteArrayView text, qsizetype pos, qsizetype& bytes)
+{
+  const uchar lead = uchar(text[pos]);
+  bytes = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  char32_t c = bytes == 1 ? lead : lead & (0x3F >> (bytes - 1));
+  for (qsizetype i = 1; i < bytes && pos + i < text.size(); ++i)
+    c = (c << 6) | (uchar(text[pos + i]) & 0x3F);
+  return c;
+}
+
+// UTF-8 text trimmed of white space as QString::trimmed sees it.
+QByteArrayView TrimmedUtf8(QByteArrayView text)
+{
+  qsizetype begin = 0;
+  qsizetype end = text.size();
+  for (qsizetype bytes = 1; begin < end; begin += bytes)
+    if (!QChar::isSpace(DecodeUtf8(text, begin, bytes))) break;
+  while (end > begin) {
+    qsizetype start = end - 1;
+    while (start > begin && (uchar(text[start]) & 0xC0) == 0x80)
+      --start;
+    qsizetype bytes = 1;
+    if (!QChar::isSpace(DecodeUtf8(text, start, bytes))) break;
+    end = start;
+  }
+  return text.sliced(begin, end - begin);
+}
+
+// The same for UTF-8 parts: text goes to the data table's buffers as it stands in the file.
+void ImportParts(const std::vector<TPart<QByteArrayView>>& parts, TFieldWriter& writer, QByteArray& scratch)
+{
+  writer.Append();
+  for (int n = 0; n < int(parts.size()) && n < writer.Count(); ++n) {
+    if (!writer.Named(n)) continue;
+    QByteArrayView text = parts[size_t(n)].Text;
+    if (parts[size_t(n)].Quoted && text.contains(QByteArrayView("\"\""))) {
+      scratch = text.toByteArray().replace("\"\"", "\"");
+      text = scratch;
+    }
+    text = TrimmedUtf8(text);
+    if (writer.IsInteger(n)) writer.Set(n, ConvertPart(true, QString::fromUtf8(text)));
+    else writer.SetUtf8(n, text);
+  }
+  writer.Post();
+}
+
+// UTF-8 without a byte-order mark or after one, with the mark dropped; nothing for other text.
+std::optional<QByteArrayView> Utf8Text(const QByteArray& bytes)
+{
+  const auto bom = QStringConverter::encodingForData(bytes);
+  if (bom && *bom != QStringConverter::Utf8) return std::nullopt;
+  const QByteArrayView text = QByteArrayView(bytes).sliced(bom ? 3 : 0);
+  QStringDecoder check(QStringConverter::Utf8);
+  std::vector<QChar> chunk;
+  constexpr qsizetype KChunk = qsizetype(1) << 20;
+  for (qsizetype pos = 0; pos < text.size(); pos += KChunk) {
+    const QByteArrayView part = text.sliced(pos, std::min(KChunk, text.size() - pos));
+    chunk.resize(size_t(check.requiredSpace(part.size())));
+    check.appendToBuffer(chunk.data(), part);
+    if (check.hasError()) return std::nullopt;
+  }
+  return text;
+}
+
+bool AsciiOnly(const QString& text)
+{
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
 } // namespace
@@ -138,7 +224,7 @@ void ImportLinesToDataSet(const QStringList& lines, TRecordCursor& dataSet, cons
   TFieldWriter writer(dataSet, fieldNames);
   for (int i = std::max(firstLine, 0); i < lines.size(); ++i) {
     if (lines[i].trimmed().isEmpty()) continue;
-    TDelimitedScanner scanner(lines[i], separators, false);
+    TDelimitedScanner<QStringView> scanner(lines[i], separators, false);
     scanner.Next();
     ImportParts(scanner.Parts(), writer);
   }
@@ -148,7 +234,7 @@ void ImportTextToDataSet(const QString& text, TRecordCursor& dataSet, const QStr
                          const QString& separators, int firstLine)
 {
   TFieldWriter writer(dataSet, fieldNames);
-  TDelimitedScanner scanner(text, separators);
+  TDelimitedScanner<QStringView> scanner(text, separators);
   for (int line = 0; scanner.Next(); ++line)
     if (line >= firstLine && !scanner.Record().trimmed().isEmpty()) ImportParts(scanner.Parts(), writer);
 }
@@ -159,8 +245,18 @@ void ImportTextFileToDataSet(const QString& fileName, TRecordCursor& dataSet, co
   // Refused from its size before a byte is read: reading up to the limit first would take long.
   if (QFileInfo(fileName).size() > KMaxImportFile)
     throw EVantrelError(QStringLiteral("\"%1\" is larger than %2 MiB").arg(fileName).arg(KMaxImportFile >> 20));
-  const QString text = DecodeTextFile(ReadPlainFile(fileName, KMaxImportFile));
-  ImportTextToDataSet(text, dataSet, fieldNames, separators, firstLine);
+  const QByteArray bytes = ReadPlainFile(fileName, KMaxImportFile);
+  const std::optional<QByteArrayView> utf8 = AsciiOnly(separators) ? Utf8Text(bytes) : std::nullopt;
+  if (!utf8) {
+    ImportTextToDataSet(DecodeTextFile(bytes), dataSet, fieldNames, separators, firstLine);
+    return;
+  }
+  // UTF-8 is split as it stands, without a decoded copy of the whole text.
+  TFieldWriter writer(dataSet, fieldNames);
+  TDelimitedScanner<QByteArrayView> scanner(*utf8, separators);
+  QByteArray scratch;
+  for (int line = 0; scanner.Next(); ++line)
+    if (line >= firstLine && !TrimmedUtf8(scanner.Record()).isEmpty()) ImportParts(scanner.Parts(), writer, scratch);
 }
 
 QString ExportValue(const QString& value, QChar separator)

@@ -32,6 +32,12 @@ void TFieldWriter::Set(int n, const QVariant& value)
   else FDataSet.SetFieldValue(FNames[n], value);
 }
 
+void TFieldWriter::SetUtf8(int n, QByteArrayView text)
+{
+  if (FIndexes[size_t(n)] >= 0) FTable->SetFieldUtf8At(FIndexes[size_t(n)], text);
+  else FDataSet.SetFieldValue(FNames[n], QString::fromUtf8(text));
+}
+
 void TFieldWriter::Post()
 {
   FDataSet.Post();

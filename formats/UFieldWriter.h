@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QStringList>
 #include <QVariant>
 #include <vector>
@@ -18,6 +19,8 @@ public:
   bool IsInteger(int n) const { return FIntegers[size_t(n)]; }
   void Append();
   void Set(int n, const QVariant& value);
+  // A text value as UTF-8, which the data table stores as it is.
+  void SetUtf8(int n, QByteArrayView text);
   void Post();
 
 private:
