@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -55,6 +56,28 @@ void WriteCommaCsv(const QString& path, int rows)
   for (int r = 0; r < rows; ++r) {
     const QByteArray name = r % 10 ? QStringLiteral("产品 %1").arg(r).toUtf8() : QStringLiteral("\"产品 %1, 大\"").arg(r).toUtf8();
     text += QByteArray::number(6901234500000LL + r) + ',' + name + ",a,b,c,d,e,f,g,h\r\n";
+  }
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) throw std::runtime_error("cannot write");
+}
+
+// Realistic rows: a code, a quoted Chinese name (some holding a comma or doubled quotes), a date, a
+// time, decimals, a quantity, a batch, a unit and a remark, as exports of order systems look.
+void WriteRealisticCsv(const QString& path, int rows)
+{
+  static const char* const names[] = {"华为 Mate 手机", "蓝月亮洗衣液", "农夫山泉 550ml", "伊利纯牛奶", "得力订书机"};
+  static const char* const units[] = {"件", "箱", "瓶", "kg"};
+  QByteArray text = "code,name,date,time,price,weight,qty,batch,unit,remark\r\n";
+  for (int r = 0; r < rows; ++r) {
+    QByteArray name = QByteArray(names[r % 5]) + ' ' + QByteArray::number(r % 997);
+    if (r % 7 == 0) name += ", 大号";
+    if (r % 11 == 0) name += " \"\"特价\"\"";
+    const QDate day = QDate(2024, 1, 1).addDays(r % 700);
+    text += QByteArray::number(6901234500000LL + r) + ",\"" + name + "\"," + day.toString(Qt::ISODate).toLatin1() + ',' +
+            QByteArray::number(r % 24) + ':' + QByteArray::number(10 + r % 50) + ":00," +
+            QByteArray::number(double(r % 10000) / 100.0, 'f', 2) + ',' + QByteArray::number(0.125 * (r % 97), 'f', 3) +
+            ',' + QByteArray::number(r % 500) + ",B" + QByteArray::number(20240000 + r % 9999) + ',' + units[r % 4] +
+            (r % 3 ? ",\r\n" : ",\"含税, 已核对\"\r\n");
   }
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) throw std::runtime_error("cannot write");
@@ -197,6 +220,37 @@ void BM_ImportCsv(benchmark::State& state)
   state.counters["peak_MiB"] = ImportPeakMiB(csv);
 }
 BENCHMARK(BM_ImportCsv)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Realistic rows (quoted Chinese names, dates, decimals, quoted commas and doubled quotes) beside
+// Python's csv module on the same file: 100,000 rows timed, then the peak of a fresh import of the
+// rows given ("file_MiB" the file's size, "peak_ratio" our peak over it).
+void BM_ImportRealisticCsv(benchmark::State& state)
+{
+  const int rows = int(state.range(0));
+  const QString csv = Fixture().Dir.filePath(QStringLiteral("real%1.csv").arg(rows));
+  WriteRealisticCsv(csv, rows);
+  TDataTable table;
+  QElapsedTimer timer;
+  qint64 ns = 0;
+  for (auto _ : state) {
+    table.Reopen();
+    timer.start();
+    ImportTextFileToDataSet(csv, table, Fields(10), QStringLiteral(","), 1);
+    ns += timer.nsecsElapsed();
+  }
+  if (table.RecordCount() != rows || !table.FieldText("field2").startsWith(QStringLiteral("得力订书机")))
+    state.SkipWithError("rows read wrongly");
+  state.SetItemsProcessed(state.iterations() * rows);
+  const TPeerRun peer = PythonCsv(csv);
+  if (peer.Rows != rows + 1) state.SkipWithError("python3 did not read the file");
+  AddPeer(state, double(ns) / 1e6 / double(state.iterations()), peer);
+  const double fileMiB = double(QFileInfo(csv).size()) / 1048576.0;
+  state.counters["file_MiB"] = fileMiB;
+  state.counters["peak_MiB"] = ImportPeakMiB(csv);
+  state.counters["peak_ratio"] = state.counters["peak_MiB"] / fileMiB;
+  QFile::remove(csv);
+}
+BENCHMARK(BM_ImportRealisticCsv)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The same rows TAB-separated, as the text export writes them.
 void BM_ImportText(benchmark::State& state)

@@ -2,10 +2,14 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include "HostileInputs.h"
 #include "formats/UDataTable.h"
+#include "formats/UZipText.h"
 #include "platform/UError.h"
 
 namespace {
@@ -143,6 +147,82 @@ TEST(TDataTable, StreamsThatCannotEndOrAreImplausibleAreRefused)
   EXPECT_EQ(t.RecordCount(), 0);
   t.LoadFromStream(header + oneTextField + QByteArray(1000, '\0'));
   EXPECT_EQ(t.RecordCount(), 1000);
+}
+
+// zlib content of the header and then count times the record, deflated piece by piece so that the
+// inflated stream is never held.
+QByteArray DeflatedRepeats(const QByteArray& header, const QByteArray& record, qint64 count)
+{
+  z_stream zs{};
+  EXPECT_EQ(deflateInit(&zs, Z_BEST_COMPRESSION), Z_OK);
+  QByteArray packed;
+  char out[1 << 16];
+  const auto feed = [&](const QByteArray& in, int flush) {
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
+    zs.avail_in = uInt(in.size());
+    do {
+      zs.next_out = reinterpret_cast<Bytef*>(out);
+      zs.avail_out = sizeof out;
+      deflate(&zs, flush);
+      packed.append(out, qsizetype(sizeof out - zs.avail_out));
+    } while (zs.avail_out == 0);
+  };
+  feed(header, Z_NO_FLUSH);
+  for (qint64 i = 0; i < count; ++i)
+    feed(record, i + 1 == count ? Z_FINISH : Z_NO_FLUSH);
+  deflateEnd(&zs);
+  return packed;
+}
+
+// A label's table stream of 1.5 MB that inflates to 1.1 GiB (one text value of 550 million characters)
+// is refused while it inflates: a child process loads it, and its CPU time and peak memory stay small.
+TEST(TDataTable, AnInflatingStreamIsRefusedWhileItInflates)
+{
+  const QByteArray header = QByteArray::fromHex("566572" "8FC2F5285C8FFE3F" "01000000" "64000000" "1400" "0700") +
+                            "field1" + '\0' + QByteArray::fromHex("01") + QByteArray::fromHex("C0C5C820");
+  const qint64 units = 0x20C8C5C0;
+  QByteArray chunk(1 << 17, '\0');
+  for (qsizetype i = 0; i < chunk.size(); i += 2)
+    chunk[i] = 'A';
+  const QString text = Base64Lines(DeflatedRepeats(header, chunk, units * 2 / chunk.size()));
+  EXPECT_LT(text.size(), 2'000'000);
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(report[0]);
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    bool refused = false;
+    try {
+      TDataTable t;
+      t.LoadFromText(text);
+    } catch (const EVantrelError&) {
+      refused = true;
+    }
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    const double cpu = double(after.ru_utime.tv_sec + after.ru_stime.tv_sec) +
+                       double(after.ru_utime.tv_usec + after.ru_stime.tv_usec) / 1e6;
+    const QByteArray line = QByteArray::number(refused) + ' ' + QByteArray::number(cpu) + ' ' +
+                            QByteArray::number(double(after.ru_maxrss - before.ru_maxrss) / 1024.0) + '\n';
+    (void)!write(report[1], line.constData(), size_t(line.size()));
+    _exit(0);
+  }
+  close(report[1]);
+  QByteArray line;
+  char buffer[256];
+  for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;)
+    line.append(buffer, n);
+  close(report[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  const QList<QByteArray> values = line.trimmed().split(' ');
+  ASSERT_EQ(values.size(), 3) << line.toStdString();
+  EXPECT_EQ(values[0], "1");
+  EXPECT_LT(values[1].toDouble(), 5.0) << "CPU seconds";
+  EXPECT_LT(values[2].toDouble(), 300.0) << "MiB added to the peak";
 }
 
 TEST(TDataTable, TextIsZlibInBase64LinesOf76)
