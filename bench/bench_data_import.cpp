@@ -17,6 +17,8 @@
 #include <QStandardPaths>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <minizip/zip.h>
+#include <sys/resource.h>
 #include <stdexcept>
 
 #include "formats/UDataTable.h"
@@ -124,26 +126,51 @@ qint64 PeakKiB()
 void ImportOnce(benchmark::State& state)
 {
   TDataTable table;
-  for (auto _ : state)
-    ImportFile(qEnvironmentVariable(KOnceFile), table);
-  std::printf("peak_kib %lld rows %d\n", PeakKiB(), table.RecordCount());
+  // A refused file is measured as well; it reads as -1 rows.
+  bool refused = false;
+  for (auto _ : state) {
+    try {
+      ImportFile(qEnvironmentVariable(KOnceFile), table);
+    } catch (const std::exception&) {
+      refused = true;
+    }
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  std::printf("peak_kib %lld rows %d cpu_s %.2f\n", PeakKiB(), refused ? -1 : table.RecordCount(), cpu);
 }
 const bool KOnceRegistered =
     qEnvironmentVariableIsSet(KOnceFile) && benchmark::RegisterBenchmark("BM_ImportOnce", ImportOnce)->Iterations(1);
 
-// Runs this program to import the file once; its peak resident size in MiB, or -1 when it failed.
-// A workbook helper's own memory is not included.
-double ImportPeakMiB(const QString& file)
+// A fresh run of this program importing a file once: its peak resident size in MiB, its CPU seconds
+// and the rows read (-1 when the file was refused); all -1 when the run failed. A workbook helper's
+// own memory is not included.
+struct TOnceRun {
+  double PeakMiB{-1};
+  double CpuSeconds{-1};
+  int Rows{-1};
+};
+TOnceRun ImportPeakAndCpu(const QString& file)
 {
   QProcess run;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QString::fromLatin1(KOnceFile), file);
   run.setProcessEnvironment(env);
   run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--benchmark_filter=^BM_ImportOnce")});
-  if (!run.waitForFinished(600000) || run.exitCode() != 0) return -1;
+  if (!run.waitForFinished(600000) || run.exitCode() != 0) return {};
   for (const QByteArray& line : run.readAllStandardOutput().split('\n'))
-    if (line.startsWith("peak_kib ")) return line.split(' ').value(1).toDouble() / 1024.0;
-  return -1;
+    if (line.startsWith("peak_kib ")) {
+      const QList<QByteArray> values = line.split(' ');
+      return {values.value(1).toDouble() / 1024.0, values.value(5).toDouble(), values.value(3).toInt()};
+    }
+  return {};
+}
+
+double ImportPeakMiB(const QString& file)
+{
+  return ImportPeakAndCpu(file).PeakMiB;
 }
 
 // A Python peer reading the file: its time in ms and peak in MiB, and the rows it read.
@@ -313,6 +340,37 @@ void BM_ExportText(benchmark::State& state)
     ExportDataSetToText(Fixture().Dir.filePath("out.txt"), Fixture().Table, Fields(10), false, '\t');
   state.SetItemsProcessed(state.iterations() * KRows);
 }
+// A workbook of a megabyte or two whose parts inflate to just under the caps: a sheet of rows of 20
+// numbers and shared strings filling the rest. Refused or read, in a fresh run of this program:
+// "peak_MiB" and "cpu_s" of that run.
+void BM_ImportWorkbookUnderTheCaps(benchmark::State& state)
+{
+  const QString path = Fixture().Dir.filePath("caps.xlsx");
+  const auto part = [](zipFile zip, const char* name, const QByteArray& text) {
+    zipOpenNewFileInZip64(zip, name, nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9, 1);
+    zipWriteInFileInZip(zip, text.constData(), unsigned(text.size()));
+    zipCloseFileInZip(zip);
+  };
+  zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+  part(zip, "xl/_rels/workbook.xml.rels",
+       R"(<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml"/></Relationships>)");
+  part(zip, "xl/workbook.xml", R"(<workbook xmlns:r="r"><sheets><sheet name="S" r:id="rId1"/></sheets></workbook>)");
+  const QByteArray strings = QByteArray("<si><t/></si>").repeated((47 << 20) / 13);
+  part(zip, "xl/sharedStrings.xml", "<sst>" + strings + "</sst>");
+  const QByteArray row = "<row>" + QByteArray("<c><v>0</v></c>").repeated(20) + "</row>";
+  part(zip, "xl/worksheets/sheet1.xml",
+       "<worksheet><sheetData>" + row.repeated((95 << 20) / row.size()) + "</sheetData></worksheet>");
+  zipClose(zip, nullptr);
+  TOnceRun run;
+  for (auto _ : state)
+    run = ImportPeakAndCpu(path);
+  state.counters["file_MiB"] = double(QFileInfo(path).size()) / 1048576.0;
+  state.counters["peak_MiB"] = run.PeakMiB;
+  state.counters["cpu_s"] = run.CpuSeconds;
+  state.counters["rows"] = run.Rows;
+}
+BENCHMARK(BM_ImportWorkbookUnderTheCaps)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 BENCHMARK(BM_ExportText)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ExportXlsx(benchmark::State& state)

@@ -63,11 +63,11 @@ bool ParseCellRef(QStringView ref, int& row, int& col)
   return true;
 }
 
-// A part inflates no further than this, and all parts read together no further than the total:
-// far above what a sheet of the data table's width holds, while a few megabytes that inflate to
-// gigabytes are refused within a second instead of taking the machine's memory.
-constexpr qsizetype KMaxPartSize = qsizetype(256) << 20;
-constexpr qsizetype KMaxTotalSize = qsizetype(512) << 20;
+// A part inflates no further than this, and all parts read together no further than the total: a
+// sheet of some 250,000 rows of ten columns, while a workbook of a megabyte or two that inflates to
+// gigabytes is refused or read within seconds and a few hundred megabytes.
+constexpr qsizetype KMaxPartSize = qsizetype(96) << 20;
+constexpr qsizetype KMaxTotalSize = qsizetype(144) << 20;
 
 struct TUnzClose {
   void operator()(void* zip) const { unzClose(zip); }
@@ -137,10 +137,14 @@ void TXlsxReader::WalkPart(const QString& part, bool required,
   xml.setNamespaceProcessing(false);
   while (!xml.atEnd())
     if (xml.readNext() == QXmlStreamReader::StartElement) onStart(xml);
-  if (device.Problem() == TZipPartDevice::TProblem::TooLarge)
-    throw EVantrelError(QStringLiteral("\"%1\" holds more data than can be imported").arg(FFileName));
+  if (device.Problem() == TZipPartDevice::TProblem::TooLarge) RefuseTooLarge();
   // An empty part holds nothing, as a missing one.
   if (device.Problem() == TZipPartDevice::TProblem::Damaged || (xml.hasError() && device.PartSize() > 0)) RefuseDamaged();
+}
+
+void TXlsxReader::RefuseTooLarge() const
+{
+  throw EVantrelError(QStringLiteral("\"%1\" holds more data than can be imported").arg(FFileName));
 }
 
 void TXlsxReader::RefuseDamaged() const
@@ -273,7 +277,9 @@ void TXlsxReader::SelectSheet(int index)
   // Columns beyond the data table's fields are never imported.
   FRange = {firstRow, firstCol, lastRow - firstRow + 1, std::min(lastCol - firstCol + 1, KWorkbookMaxColumns)};
   std::erase_if(FCells, [&](const TCell& c) { return c.Col >= firstCol + KWorkbookMaxColumns; });
-  std::stable_sort(FCells.begin(), FCells.end(), [](const TCell& a, const TCell& b) { return a.Row < b.Row; });
+  // Rows mostly come in order; sorting them anyway would take a buffer of half the cells.
+  const auto byRow = [](const TCell& a, const TCell& b) { return a.Row < b.Row; };
+  if (!std::is_sorted(FCells.begin(), FCells.end(), byRow)) std::stable_sort(FCells.begin(), FCells.end(), byRow);
 }
 
 void TXlsxReader::RefuseReference(QStringView ref) const
@@ -285,7 +291,11 @@ void TXlsxReader::RefuseReference(QStringView ref) const
 int TXlsxReader::RowNumber(QXmlStreamReader& xml, int previous) const
 {
   const QXmlStreamAttributes attrs = xml.attributes();
-  if (!attrs.hasAttribute(QLatin1String("r"))) return previous + 1;
+  if (!attrs.hasAttribute(QLatin1String("r"))) {
+    // Unnumbered rows count on from the row before; past the largest sheet they are no sheet's.
+    if (previous + 1 >= KMaxSheetRows) RefuseTooLarge();
+    return previous + 1;
+  }
   const QStringView text = attrs.value(QLatin1String("r"));
   int n = 0;
   for (const QChar c : text)

@@ -47,6 +47,7 @@ private:
   void ReadStyles();
   [[noreturn]] void RefuseReference(QStringView ref) const;
   [[noreturn]] void RefuseDamaged() const;
+  [[noreturn]] void RefuseTooLarge() const;
   int RowNumber(QXmlStreamReader& xml, int previous) const;
   int ColumnNumber(const QXmlStreamAttributes& attrs, int previous) const;
   // Reads the cell element the reader stands on; false when it holds no value.

@@ -156,6 +156,10 @@ TEST_F(THostileWorkbookTest, ReferencesBeyondTheLargestSheetAreRefused)
 {
   for (const QByteArray& bytes : {hostile::XlsxHugeRow(), hostile::XlsxHugeColumn(), hostile::XlsxOverflowingReference()})
     EXPECT_TRUE(Refusal(bytes, "huge.xlsx").contains("out of range"));
+  // Unnumbered rows count on from the row before, up to the largest sheet and no further.
+  const QByteArray row = "<row><c><v>1</v></c></row>";
+  EXPECT_EQ(Open(hostile::Xlsx(row.repeated(1048576)), "full.xlsx")->UsedRange().RowCount, 1048576);
+  EXPECT_TRUE(Refusal(hostile::Xlsx(row.repeated(1048577)), "over.xlsx").contains("more data than can be imported"));
 }
 
 TEST_F(THostileWorkbookTest, ColumnsStopAtTheDataTableFields)
