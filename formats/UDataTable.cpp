@@ -688,7 +688,13 @@ void TDataTable::SetFieldValueAt(int f, const QVariant& value)
     if (!ok) throw EVantrelError(QStringLiteral("'%1' is not a valid integer value").arg(value.toString()));
     stored = v;
   } else if (!value.isNull()) {
-    stored = value.toString().left(FieldSize(f));
+    QString text = value.toString();
+    // Cut at the field's size without leaving half a character.
+    if (text.size() > FieldSize(f)) {
+      text.truncate(FieldSize(f));
+      if (text.back().isHighSurrogate()) text.chop(1);
+    }
+    stored = text;
   }
   if (FAppending) {
     StoreAt(FCurrent, f, stored);

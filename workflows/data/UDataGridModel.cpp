@@ -1,6 +1,7 @@
 #include "workflows/data/UDataGridModel.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "formats/UDataTable.h"
 
@@ -81,8 +82,12 @@ void TDataGridModel::RebuildRows()
   for (int i = 0; i < count; ++i)
     if (FFilter.IsEmpty() || FFilter.Matches(*FTable, i)) FRows.push_back(i);
   if (FOrderField >= 0) {
-    std::stable_sort(FRows.begin(), FRows.end(), [this](int a, int b) {
-      const int c = CompareValues(FTable->Value(a, FOrderField), FTable->Value(b, FOrderField));
+    // The table makes a value on each read: the keys are read once, not for every comparison.
+    std::vector<QVariant> keys(static_cast<size_t>(count));
+    for (int rec : FRows)
+      keys[size_t(rec)] = FTable->Value(rec, FOrderField);
+    std::stable_sort(FRows.begin(), FRows.end(), [this, &keys](int a, int b) {
+      const int c = CompareValues(keys[size_t(a)], keys[size_t(b)]);
       return FOrderDescending ? c > 0 : c < 0;
     });
   }

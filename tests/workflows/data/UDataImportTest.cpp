@@ -248,6 +248,27 @@ TEST_F(TDataImportTest, TextRoundTripKeepsBreaksQuotesAndChinese)
   EXPECT_EQ(Rows(back, 7)[1][0], "second");
 }
 
+// A UTF-8 file is split as bytes; it must read exactly as its decoded text does: white space of any
+// kind trimmed, doubled quotes, blank lines, integers, and values cut at the field's size without
+// splitting a character.
+TEST_F(TDataImportTest, Utf8FilesReadAsTheirDecodedText)
+{
+  const QString longCjk = QString(99, u'码') + QStringLiteral("😀尾");
+  const QString text = QStringLiteral("\u3000中文\u3000, \u00A0x\u00A0 ,\" 甲 \"\"乙\"\" \",12\r\n") + QStringLiteral("\u3000\t\r\n") +
+                       longCjk + ",😀" + QString(98, u'a') + QStringLiteral("😀,,abc\n") +
+                       QStringLiteral("\"多行\n值\",\u2003,\"\",True\r\nlast");
+  const QStringList fields = {"field1", "field2", "field3", "id"};
+  TDataTable decoded;
+  ImportTextToDataSet(text, decoded, fields, ",", 0);
+  WriteFileBytes(Path("utf8.csv"), text.toUtf8());
+  ImportTextFileToDataSet(Path("utf8.csv"), FTable, fields, ",", 0);
+  ASSERT_EQ(FTable.RecordCount(), 4);
+  EXPECT_EQ(FTable.SaveToStream(), decoded.SaveToStream());
+  EXPECT_EQ(FTable.Value(0, TDataTable::FieldIndex("field1")).toString(), "中文");
+  EXPECT_EQ(FTable.Value(0, TDataTable::FieldIndex("field3")).toString(), "甲 \"乙\"");
+  EXPECT_EQ(FTable.Value(1, TDataTable::FieldIndex("field1")).toString().size(), 99);
+}
+
 TEST_F(TDataImportTest, LoneQuoteDoesNotSwallowLines)
 {
   const QString text = "\"abc\tx\r\n\"multi\nline\"\ty\r\nlast";
