@@ -351,12 +351,13 @@ QVariant TDataTable::TColumn::Value(qsizetype rec, bool integer) const
   if (rec >= Count() || FSpans[size_t(rec)].Size == KNull) return {};
   const TSpan& span = FSpans[size_t(rec)];
   if (integer) return QVariant(qint32(span.Start));
-  return QString::fromUtf8(FText.constData() + span.Start, span.Size);
+  return QString::fromUtf8(FText.data() + span.Start, span.Size);
 }
 
 TDataTable::TColumn::TSpan& TDataTable::TColumn::Slot(qsizetype rec)
 {
-  if (rec >= Count()) FSpans.resize(size_t(rec) + 1, TSpan{0, KNull});
+  if (rec == Count()) FSpans.push_back({0, KNull});
+  else if (rec > Count()) FSpans.resize(size_t(rec) + 1, TSpan{0, KNull});
   return FSpans[size_t(rec)];
 }
 
@@ -376,28 +377,28 @@ void TDataTable::TColumn::SetText(qsizetype rec, QByteArrayView utf8)
 {
   TSpan& span = Slot(rec);
   Release(span);
-  if (FText.size() + utf8.size() >= qsizetype(KNull)) throw EVantrelError("Data table is too large");
+  if (qsizetype(FText.size()) + utf8.size() >= qsizetype(KNull)) throw EVantrelError("Data table is too large");
   span = {quint32(FText.size()), quint32(utf8.size())};
-  FText.append(utf8.data(), utf8.size());
+  FText.append(utf8.data(), size_t(utf8.size()));
   // Edits of stored records leave their old text behind; it is dropped once it is most of the buffer.
-  if (FGarbage > (qsizetype(1) << 20) && FGarbage > FText.size() / 2) Compact();
+  if (FGarbage > (qsizetype(1) << 20) && FGarbage > qsizetype(FText.size()) / 2) Compact();
 }
 
 void TDataTable::TColumn::Release(const TSpan& span)
 {
   if (span.Size == KNull || span.Size == 0) return;
-  if (qsizetype(span.Start) + span.Size == FText.size()) FText.truncate(span.Start);
+  if (size_t(span.Start) + span.Size == FText.size()) FText.resize(span.Start);
   else FGarbage += span.Size;
 }
 
 void TDataTable::TColumn::Compact()
 {
-  QByteArray text;
-  text.reserve(FText.size() - FGarbage);
+  std::string text;
+  text.reserve(FText.size() - size_t(FGarbage));
   for (TSpan& span : FSpans)
     if (span.Size != KNull && span.Size != 0) {
       const quint32 start = quint32(text.size());
-      text.append(FText.constData() + span.Start, span.Size);
+      text.append(FText.data() + span.Start, span.Size);
       span.Start = start;
     }
   FText = std::move(text);

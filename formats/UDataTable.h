@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "formats/URecordCursor.h"
@@ -79,7 +80,7 @@ public:
     void Release(const TSpan& span);
     void Compact();
     std::vector<TSpan> FSpans;
-    QByteArray FText;
+    std::string FText;
     qsizetype FGarbage{0};  // bytes of FText that no span uses any more
   };
 
