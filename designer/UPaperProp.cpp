@@ -13,6 +13,8 @@
 #include "designer/UPaperProperty.h"
 #include "designer/UVecCurrenceEdit.h"
 #include "designer/UVecIntegerEdit.h"
+#include "model/UGLang.h"
+#include "model/UHelperPub.h"
 #include "model/ULabelPrint.h"
 #include "model/UPrinterHelper.h"
 #include "model/UXmlNode.h"
@@ -69,7 +71,7 @@ void TFmPaperProp::BuildPaperGroup()
   for (const auto& [edit, field] : papers)
     OnEdit(edit, [this, field = field](TLabelPrint& d, const QString& text) {
       TLength v;
-      if (ParseMM(text, v)) {
+      if (ParseMM(text, v) && AcceptsLength(v)) {
         d.*field = v;
         Refresh({TPropRefresh::Repaint, TPropRefresh::Rulers});
       } else {
@@ -118,7 +120,10 @@ void TFmPaperProp::BuildLabelGroup()
     this->*r.Dots = AddEdit(grid, row, 2, r.DotsName);
     const auto apply = [this, field = r.Field, isSize = r.IsSize](TLabelPrint& d, TLength v) {
       if (isSize) {
-        ApplyCellSize(d, field, v);
+        if (AcceptsLength(v))
+          ApplyCellSize(d, field, v);
+        else
+          UpdateShow();
       } else {
         d.*field = v;
         MarkModified();
@@ -141,6 +146,14 @@ void TFmPaperProp::BuildLabelGroup()
     });
     ++row;
   }
+}
+
+bool TFmPaperProp::AcceptsLength(TLength value)
+{
+  if (value >= KMinLabelLength)
+    return true;
+  ShowMsgBox(LangMsg(&TGLang::sMsgLengthBelow1mm), QString());
+  return false;
 }
 
 void TFmPaperProp::ApplyCellSize(TLabelPrint& d, TLength TLabelPrint::*field, TLength value)

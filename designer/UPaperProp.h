@@ -60,6 +60,8 @@ private:
   void BuildPrinterGroup();
   // Applies an edit's text to the document when the user changed it.
   void OnEdit(QLineEdit* edit, const std::function<void(TLabelPrint&, const QString&)>& apply);
+  // Paper and label lengths below the floor are refused with a message.
+  bool AcceptsLength(TLength value);
   void ApplyCellSize(TLabelPrint& d, TLength TLabelPrint::*field, TLength value);
   void ApplyDPI(TLabelPrint& d, const QString& text);
   void cbPrinterChange(int index);

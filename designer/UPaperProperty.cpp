@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "designer/UFmPropFrame.h"
@@ -522,6 +523,12 @@ void TFmPaperProperty::ActionDeleteUserPaperExecute()
 
 void TFmPaperProperty::ActionOKExecute()
 {
+  // The dialog stays open on a size that would print blank pages; the label keeps its setup.
+  const TPaperItem p = PaperFromEdits();
+  if (std::min({p.PaperWidth, p.PaperHeight, p.Width, p.Height}) < KMinLabelLength) {
+    ShowMsgBox(LangMsg(&TGLang::sMsgLengthBelow1mm), windowTitle());
+    return;
+  }
   TLabelPrint& d = *aLabel;
   const int printer = ComboPrinter->currentIndex();
   d.FIsDefPrinter = printer == 0;
@@ -531,7 +538,6 @@ void TFmPaperProperty::ActionOKExecute()
   const int dpi = Edit_DPI->text().trimmed().toInt(&ok);
   d.FDPI = std::clamp(ok ? dpi : 200, 48, KMaxDpi);
   d.FPaperIndex = ComboPaper->currentIndex();
-  const TPaperItem p = PaperFromEdits();
   d.FPaperWidth = p.PaperWidth;
   d.FPaperHeight = p.PaperHeight;
   d.FWidth = p.Width;

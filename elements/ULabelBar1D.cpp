@@ -8,8 +8,10 @@
 
 #include "barcode/ULinearBarcodeDraw.h"
 #include "elements/UTextLayout.h"
+#include "model/UGLang.h"
 #include "model/ULabelPrint.h"
 #include "model/UXmlNode.h"
+#include "platform/UError.h"
 
 namespace {
 
@@ -233,6 +235,27 @@ bool TLabelBar1D::CheckBarcodeStr(TfrxBarcodeType tp, const QByteArray& data)
 bool TLabelBar1D::CheckContent() const
 {
   return CheckBarcodeStr(FBarcodeType, FTextValue.toLocal8Bit());
+}
+
+QString TLabelBar1D::ContentError() const
+{
+  if (FTextValue.isEmpty())
+    return LangMsg(&TGLang::sMsgBarcodeValueEmpty);
+  if (!CheckContent())
+    return TLabelItem::ContentError();
+  // The engine keeps this encoding, so the print that follows does not encode again.
+  ObjBarcode->SetText(FTextValue.toLocal8Bit());
+  ObjBarcode->SetTyp(FBarcodeType);
+  ObjBarcode->SetChecksum(true);
+  try {
+    if (ObjBarcode->GetWidth() == 0)
+      return LangMsg(&TGLang::sMsgBarcodeValueEmpty);
+  } catch (const EVantrelError& e) {
+    return e.Message();
+  } catch (const std::exception& e) {
+    return QString::fromLocal8Bit(e.what());
+  }
+  return QString();
 }
 
 void TLabelBar1D::ApplyPrintBetter(TDotRect& rect, int s, int n)

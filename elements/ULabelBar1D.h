@@ -36,6 +36,8 @@ public:
   // The resolved value against the element's symbology; read by the print job, the data checks and
   // the panel.
   bool CheckContent() const override;
+  // Also what the encoder refuses in a value of suitable characters (an odd Code 128 set C value).
+  QString ContentError() const override;
   // Bars, then the human-readable line, at page quarter turn Angle (0..3) in dots per millimetre.
   void Print_com(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy, int Angle);
   void Print_text_com(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy, int Angle);

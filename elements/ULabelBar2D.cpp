@@ -10,8 +10,10 @@
 #include "barcode/UDataMatrixProperties.h"
 #include "barcode/UPDF417Properties.h"
 #include "barcode/UQRProperties.h"
+#include "model/UGLang.h"
 #include "model/ULabelPrint.h"
 #include "model/UXmlNode.h"
+#include "platform/UError.h"
 
 namespace {
 
@@ -95,14 +97,42 @@ void TLabelBar2D::SetBarProp() const
   }
 }
 
+void TLabelBar2D::EncodeValue(const QString& v) const
+{
+  SetBarProp();
+  const bool gs1DataMatrix = FIsGS1 && FBarcodeType == TfrxBarcode2DType::bcCodeDataMatrix;
+  ObjBarcode->SetText(gs1DataMatrix ? TfrxBarcodeDataMatrix::GS1Text(v) : v);
+}
+
+QString TLabelBar2D::ContentError() const
+{
+  if (FTextValue.isEmpty())
+    return LangMsg(&TGLang::sMsgBarcodeValueEmpty);
+  // The encoder keeps the message of a value it refuses; the view may change encoders on the way.
+  QString raised;
+  try {
+    EncodeValue(FTextValue);
+  } catch (const EVantrelError& e) {
+    raised = e.Message();
+  } catch (const std::exception& e) {
+    raised = QString::fromLocal8Bit(e.what());
+  }
+  const TfrxBarcode2DBase& code = ObjBarcode->BarCode();
+  if (!code.ErrorText().isEmpty())
+    return code.ErrorText();
+  if (!raised.isEmpty())
+    return raised;
+  if (code.ModuleWidth() == 0 || code.ModuleHeight() == 0)
+    return LangMsg(&TGLang::sMsgBarcodeValueEmpty);
+  return QString();
+}
+
 QSizeF TLabelBar2D::PrepareView(const QString& v, int degrees) const
 {
   // An encoder that raises leaves no symbol and keeps its message, which the view draws like the other
   // encoders' error texts; without a message nothing is drawn.
   try {
-    SetBarProp();
-    const bool gs1DataMatrix = FIsGS1 && FBarcodeType == TfrxBarcode2DType::bcCodeDataMatrix;
-    ObjBarcode->SetText(gs1DataMatrix ? TfrxBarcodeDataMatrix::GS1Text(v) : v);
+    EncodeValue(v);
   } catch (const std::exception&) {
     if (ObjBarcode->ErrorText().isEmpty())
       return {};

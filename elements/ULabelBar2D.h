@@ -30,6 +30,7 @@ public:
   void Save2Node(TXmlNode node) const override;
   void Load4Node(TXmlNode node) override;
   void ConvertToCmd(QString& sb, float dx, TLength xOff, TLength yOff) const override;
+  QString ContentError() const override;
   bool KeepsSquare() const override { return true; }
   void CreateMetaFile(const QString& sFileName) const override;
   void SetProp(TItemProp prop, const TPropValue& value) override;
@@ -90,6 +91,8 @@ public:
 private:
   // Every edge in dots at d per millimetre, the y edges too.
   TDotRect DotRect(TLength xOff, TLength yOff, double d) const;
+  // Sets the options and the value v; raises what the encoder raises.
+  void EncodeValue(const QString& v) const;
   // Sets the view to the value v at a rotation in degrees and answers the symbol's bounds at scale 1.
   QSizeF PrepareView(const QString& v, int degrees) const;
   // Draws the prepared view's symbol over the rectangle; the symbol's picture is made again only when

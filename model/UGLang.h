@@ -67,6 +67,9 @@ public:
   QString sMsgSqlDataIsEmpty;
   QString sMsgPrinterNotExist;
   QString sMsgBarcodeContentError;
+  QString sMsgBarcodeValueEmpty;
+  QString sMsgBarcodeValueInvalid;
+  QString sMsgLengthBelow1mm;
   QString sMsgPictureFileError;
   QString sMsgFromCannot0;
   QString sMsgStartPrint;

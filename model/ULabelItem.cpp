@@ -1,5 +1,6 @@
 #include "model/ULabelItem.h"
 
+#include "model/UGLang.h"
 #include "model/ULabelPrint.h"
 #include "model/UTagEngine.h"
 #include "model/UXmlNode.h"
@@ -100,6 +101,11 @@ void TLabelItem::UpdateTextValue()
                           .arg(FName.isEmpty() ? ClassName() : FName)
                           .arg(KMaxElementValue));
   }
+}
+
+QString TLabelItem::ContentError() const
+{
+  return CheckContent() ? QString() : LangMsg(&TGLang::sMsgBarcodeValueInvalid);
 }
 
 void TLabelItem::ConvertToCmd(QString&, float, TLength, TLength) const {}

@@ -59,6 +59,9 @@ public:
   virtual void SetPathPara(const QString&) {}
   // Linear barcodes: false when their current content cannot be encoded.
   virtual bool CheckContent() const { return true; }
+  // Barcodes: why the symbol cannot be made from the current value (refused, too long for its
+  // symbology and size, empty); empty when it can. The print job refuses such a record.
+  virtual QString ContentError() const;
   // Text elements re-fit their size to their font and text.
   virtual void ChangeSizeByFontSize() {}
   // Pictures and PDF pages rebuild their design bitmap at their own turn, or their print bitmap at their

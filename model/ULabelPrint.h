@@ -47,6 +47,9 @@ using TParaRecords = std::vector<TParaRecord>;
 // No label shows a value this long, stored or expanded, and laying one out would take the machine.
 constexpr qsizetype KMaxElementValue = qsizetype(1) << 20;
 
+// Labels and paper shorter than this print as blank pages: the setup refuses them, the print job too.
+constexpr TLength KMinLabelLength = 1_mm;
+
 // What evaluating an expression gave: its three argument values and its value.
 struct TExpResult {
   QString ParaA;
@@ -510,7 +513,7 @@ private:
   TSqlSource* FSqlSource{nullptr};
   // Tags: the kinds run in order, the texts that decide which sources are used, expressions.
   QString ExpandTags(const QString& sTxt, bool IsGS1, const int* GS1Template) const;
-  bool AnyTagText(const std::function<bool(const QString&)>& test, bool withBarcodes) const;
+  bool AnyTagText(const std::function<bool(const QString&)>& test) const;
   QString EvaluateExp(TLabelExp& exp, bool IsGS1) const;
   TLabelPara* FindPara(const QString& ParaName) const;
   TLabelSN* FindSN(const QString& SNName) const;

@@ -112,6 +112,26 @@ void SetJobPaper(const TLabelPrint& doc, TPrinterDevice& device)
     device.SetCustomPaper(Tenths(doc.FPaperWidth), Tenths(doc.FPaperHeight), 1);
 }
 
+// A symbol that cannot be made from its value stops the job before its record's labels print, so that
+// no label goes out without it; the message names the element and the reason.
+void CheckSymbols(const TLabelPrint& doc)
+{
+  for (const auto& item : doc.Items()) {
+    const QString reason = item->ContentError();
+    if (!reason.isEmpty())
+      throw EVantrelError(LangMsg(&TGLang::sMsgBarcodeContentError) +
+                          QStringLiteral(" (%1): %2").arg(item->Name().isEmpty() ? item->ClassName() : item->Name(),
+                                                          reason));
+  }
+}
+
+void CheckSizes(const TLabelPrint& doc)
+{
+  for (TLength length : {doc.FWidth, doc.FHeight, doc.FPaperWidth, doc.FPaperHeight})
+    if (length < KMinLabelLength)
+      Fail(&TGLang::sMsgLengthBelow1mm);
+}
+
 QString JobTitle(const QString& prefix)
 {
   return prefix + FormatDateTime(QStringLiteral("yymmddhhnnsszzz"), QDateTime::currentDateTime());
@@ -298,6 +318,7 @@ void TPrintRun::Run(int CntRepeat, int64_t CntRecord, bool IsUseSystemCopy, int 
 {
   FTriggerCnt = nTriggerCnt;
   FLabelDate = label_date;
+  CheckSizes(FDoc);
   PrepareSaveTable();
   FDoc.LoadAllData(IsData, IsSqlData, IsTxtData);
   FCntRepeat = std::max(CntRepeat, 1);
@@ -419,8 +440,7 @@ void TPrintRun::CheckRecord()
 {
   if (IsData && FDoc.FDataPrintOnce1 == 1 && PrintCount(FDoc.DataSet()) > 0)
     Fail(&TGLang::sMsgRecPrinted);
-  if (!FDoc.CheckBarcodeErr())
-    Fail(&TGLang::sMsgBarcodeContentError);
+  CheckSymbols(FDoc);
   if (!FDoc.CheckPictureErr())
     Fail(&TGLang::sMsgPictureFileError);
 }

@@ -48,7 +48,7 @@ void TLabelPrint::SetSNCur(const QString& SNName, const QString& sCur)
 bool TLabelPrint::IsUseSN(const QString& SNName) const
 {
   const QString tag = QStringLiteral("[#&") + SNName + QStringLiteral("&#]");
-  return AnyTagText([&tag](const QString& s) { return s.contains(tag); }, true);
+  return AnyTagText([&tag](const QString& s) { return s.contains(tag); });
 }
 
 bool TLabelPrint::IsUseSNAny() const

@@ -374,10 +374,12 @@ QString TLabelPrint::EvaluateExp(TLabelExp& exp, bool IsGS1) const
   return exp.Value;
 }
 
-bool TLabelPrint::AnyTagText(const std::function<bool(const QString&)>& test, bool withBarcodes) const
+// The texts a label's content is made of: the elements' texts (barcodes' too) and paths, the save
+// items and the expressions' operands that their values come from.
+bool TLabelPrint::AnyTagText(const std::function<bool(const QString&)>& test) const
 {
   for (const auto& item : FItems) {
-    if ((IsTextClass(item.get()) || (withBarcodes && IsBarcodeClass(item.get()))) && test(item->Text()))
+    if ((IsTextClass(item.get()) || IsBarcodeClass(item.get())) && test(item->Text()))
       return true;
     if (test(item->PathPara()))
       return true;
@@ -393,23 +395,23 @@ bool TLabelPrint::AnyTagText(const std::function<bool(const QString&)>& test, bo
 
 bool TLabelPrint::IsUseData() const
 {
-  return AnyTagText([](const QString& s) { return Has(s, KField); }, true);
+  return AnyTagText([](const QString& s) { return Has(s, KField); });
 }
 
 bool TLabelPrint::IsUseSqlData() const
 {
-  return AnyTagText([](const QString& s) { return Has(s, KSql); }, false);
+  return AnyTagText([](const QString& s) { return Has(s, KSql); });
 }
 
 bool TLabelPrint::IsUseTxtData() const
 {
-  return AnyTagText([](const QString& s) { return Has(s, KTxt); }, true);
+  return AnyTagText([](const QString& s) { return Has(s, KTxt); });
 }
 
 bool TLabelPrint::IsUsePara(const QString& ParaName) const
 {
   const QString tag = KPara.Opener + ParaName + KPara.Closer;
-  return AnyTagText([&tag](const QString& s) { return s.contains(tag); }, true);
+  return AnyTagText([&tag](const QString& s) { return s.contains(tag); });
 }
 
 bool TLabelPrint::IsParaExist(const QString& ParaName) const

@@ -102,6 +102,15 @@ inline QString NewestJobAttribute(const QString& queue, const char* name)
   ippDelete(response);
   return QString::fromUtf8(value);
 }
+// Jobs the queue was ever given, finished ones included: a job refused before it started adds none.
+inline int QueueJobCount(const QString& queue)
+{
+  cups_job_t* jobs = nullptr;
+  const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+  cupsFreeJobs(count, jobs);
+  return count;
+}
+
 // Whether the label's dot at (x, y) mm is dark, on a page printed at a sheet turn of k quarters.
 inline bool DarkOnLabel(const TCupsPage& page, int turn, double xMM, double yMM)
 {

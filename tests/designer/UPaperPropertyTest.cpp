@@ -221,6 +221,40 @@ TEST_F(TPaperPropertyTest, NameDialogRefusesAnEmptyName)
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
+// OK with a paper or label length below a millimetre says why and keeps the dialog open and the label
+// as it was.
+TEST_F(TPaperPropertyTest, OkRefusesLengthsBelowAMillimetre)
+{
+  const TLength width = doc.FWidth;
+  const TLength paperHeight = doc.FPaperHeight;
+  const int dpi = doc.FDPI;
+  TFmPaperProperty dialog;
+  dialog.SetLabel(&doc);
+  dialog.show();
+  QLineEdit* const edits[] = {dialog.Edit_Width, dialog.Edit_Height, dialog.Edit_PaperWidth, dialog.Edit_PaperHeight};
+  for (QLineEdit* edit : edits)
+    for (const char* text : {"0", "-50", "0.9"}) {
+      SCOPED_TRACE(edit->objectName().toStdString() + " " + text);
+      const QString was = edit->text();
+      edit->setText(text);
+      dialog.Edit_DPI->setText("600");
+      TModalAnswers answers;
+      answers.Add(TModalAnswers::Click(QMessageBox::Ok));
+      dialog.ActionOKExecute();
+      answers.Wait();
+      EXPECT_EQ(answers.Texts, QStringList({"标签和纸张的宽度、高度不能小于1毫米"}));
+      EXPECT_TRUE(dialog.isVisible());
+      EXPECT_EQ(doc.FWidth, width);
+      EXPECT_EQ(doc.FPaperHeight, paperHeight);
+      EXPECT_EQ(doc.FDPI, dpi);
+      edit->setText(was);
+    }
+  dialog.Edit_Width->setText("1");
+  dialog.ActionOKExecute();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(doc.FWidth, 1_mm);
+}
+
 TEST_F(TPaperPropertyTest, ScreenshotsOfBothTabs)
 {
   LayAs(TFmPaperProperty::BuiltInPapers(false, true).at(16));

@@ -858,6 +858,54 @@ TEST_F(TPanelsTest, PaperPanelRefusesWhatAFileCannotHold)
   EXPECT_EQ(reopened.FDPI, 2400);
 }
 
+// Paper and label lengths below a millimetre are refused with a message, in millimetres and in dots:
+// the document, the shown value and the zoom stay.
+TEST_F(TPanelsTest, PaperPanelRefusesLengthsBelowAMillimetre)
+{
+  Doc().FDPI = 300;
+  FWindow->aDesigner->UpdateEditor();
+  ASSERT_EQ(CurrentPanel()->objectName(), "FmPaperProp");
+  QApplication::processEvents();
+  const double zoom = FWindow->aDesigner->Zoom();
+  struct TCase {
+    const char* Edit;
+    const char* Text;
+    TLength TLabelPrint::*Field;
+    bool Dots;
+  };
+  const TCase cases[] = {
+    {"txtWidth", "0", &TLabelPrint::FWidth, false},     {"txtWidth", "-50", &TLabelPrint::FWidth, false},
+    {"txtHeight", "0.5", &TLabelPrint::FHeight, false}, {"txtWidth1", "0", &TLabelPrint::FWidth, true},
+    {"txtHeight1", "11", &TLabelPrint::FHeight, true},  {"txtPaperWidth", "0", &TLabelPrint::FPaperWidth, false},
+    {"txtPaperHeight", "-1", &TLabelPrint::FPaperHeight, false},
+  };
+  bool shot = false;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Edit) + " " + c.Text);
+    const TLength was = Doc().*c.Field;
+    const QString shown = Control<QLineEdit>(c.Edit)->text();
+    TModalAnswers answers;
+    answers.Add([&shot](QWidget* box) {
+      if (!shot)
+        shot = box->grab().save(QDir(BinDir()).filePath("../vantrel-panel-paper-too-small.png"));
+      qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+    });
+    // A minus sign is taken at the start of an empty edit only.
+    Control<QLineEdit>(c.Edit)->clear();
+    Type(c.Edit, c.Text);
+    answers.Wait();
+    EXPECT_EQ(answers.Texts, QStringList({LangMsg(&TGLang::sMsgLengthBelow1mm)}));
+    EXPECT_EQ(Doc().*c.Field, was);
+    EXPECT_EQ(Control<QLineEdit>(c.Edit)->text(), shown);
+  }
+  EXPECT_TRUE(shot);
+  QApplication::processEvents();
+  EXPECT_EQ(FWindow->aDesigner->Zoom(), zoom);
+  // A millimetre itself is taken.
+  Type("txtWidth", "1");
+  EXPECT_EQ(Doc().FWidth, 1_mm);
+}
+
 // Millimetres show without digit grouping, so what is shown reads back as it was; either decimal
 // point is read.
 TEST_F(TPanelsTest, MillimetresShowUngroupedAndReadEitherDecimalPoint)

@@ -225,7 +225,8 @@ TEST_F(PrintJobElements, ALinearBarcodeThatCannotEncodeItsRecordStopsTheJob)
       Place(doc, std::make_unique<TLabelBar2D>(&doc), KQRArea, "[#(field2)#]");
     });
     const bool refused = c.Pages < 2;
-    EXPECT_EQ(ThrownMessage([&] { Print(1, 2); }), refused ? "条码内容错误" : "no error");
+    // The job's message goes on with the element and the reason.
+    EXPECT_EQ(ThrownMessage([&] { Print(1, 2); }).section(" (", 0, 0), refused ? "条码内容错误" : "no error");
     EXPECT_EQ(FDevice.Begun, c.Begun);
     EXPECT_EQ(FDevice.Pages.size(), c.Pages);
     EXPECT_EQ(FDevice.Ended, c.Begun);

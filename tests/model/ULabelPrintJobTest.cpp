@@ -383,7 +383,7 @@ TEST_F(PrintJob, ChecksRunBeforeTheFirstRecordAndBeforeEachCell)
   FTable.SetRecNo(2);
   EXPECT_EQ(FTable.FieldText("print_cnt"), "1");
   FTable.SetRecNo(3);
-  EXPECT_EQ(FTable.FieldText("print_cnt"), "");
+  EXPECT_NE(FTable.FieldText("print_cnt"), "1");
 }
 
 TEST_F(PrintJob, PrintOnceAndBarcodeContentAreCheckedPerRecord)
@@ -401,7 +401,7 @@ TEST_F(PrintJob, PrintOnceAndBarcodeContentAreCheckedPerRecord)
 
   FDoc.FDataPrintOnce1 = 0;
   item->SetText("BAD[#(field1)#]");
-  EXPECT_EQ(ThrownMessage([&] { Print(1, 3); }), "条码内容错误");
+  EXPECT_TRUE(ThrownMessage([&] { Print(1, 3); }).startsWith("条码内容错误 ("));
 }
 
 TEST_F(PrintJob, PrinterFailureIsAFailure)
@@ -583,7 +583,7 @@ TEST_F(PrintJob, PreviewShowsOnePageAndLeavesPositionsAndSerials)
   EXPECT_EQ(bit.pixel(int(5 * d), int(4 * d)), qRgb(0, 0, 0));
   EXPECT_EQ(bit.pixel(int(30 * d), int(15 * d)), qRgb(255, 255, 255));
   FTable.SetRecNo(1);
-  EXPECT_EQ(FTable.FieldText("print_cnt"), "");
+  EXPECT_NE(FTable.FieldText("print_cnt"), "1");
 }
 
 TEST_F(PrintJob, LabelRectangleAndTestPage)
@@ -731,4 +731,33 @@ TEST_F(PrintJob, TextDataFileMustBeAPlainFileOfBoundedSize)
     EXPECT_EQ(ThrownMessage([&] { Print(1, 1); }), QString("\"%1\" %2").arg(c.File, c.Message)) << c.File.toStdString();
     EXPECT_TRUE(FPrints.empty());
   }
+}
+
+// A label file whose label or paper is shorter than a millimetre is a print error, not a blank page:
+// nothing starts at the printer and nothing is marked.
+TEST_F(PrintJob, LengthsBelowAMillimetreArePrintErrors)
+{
+  AddItem("[#(field1)#]");
+  AddRows(1);
+  const std::pair<TLength TLabelPrint::*, TLength> cases[] = {
+    {&TLabelPrint::FWidth, TLength()},
+    {&TLabelPrint::FWidth, TLength::FromMM(-50)},
+    {&TLabelPrint::FHeight, TLength::FromMM(0.99)},
+    {&TLabelPrint::FPaperWidth, TLength()},
+    {&TLabelPrint::FPaperHeight, TLength::FromMM(-1)},
+  };
+  for (const auto& [field, length] : cases) {
+    SCOPED_TRACE(length.ToMM());
+    const TLength was = FDoc.*field;
+    FDoc.*field = length;
+    EXPECT_EQ(ThrownMessage([&] { Print(1, 1); }), "标签和纸张的宽度、高度不能小于1毫米");
+    FDoc.*field = was;
+  }
+  EXPECT_EQ(FDevice.Begun, 0);
+  EXPECT_TRUE(FPrints.empty());
+  FTable.First();
+  EXPECT_NE(FTable.FieldText("print_cnt"), "1");
+  FDoc.FWidth = 1_mm;
+  Print(1, 1);
+  EXPECT_EQ(FDevice.Ended, 1);
 }

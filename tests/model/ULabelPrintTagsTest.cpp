@@ -272,9 +272,14 @@ TEST_F(TagEngine, ARingOfThreeExpressionsGivesEmptyTexts)
 TEST_F(TagEngine, TagUseTestsScanElementsAndExpressions)
 {
   EXPECT_FALSE(doc.IsUseData());
-  AddAt(doc, 0_mm, 0_mm, 10_mm, 5_mm, "TLabelBar1D")->SetText("[#(field1)#][#$x$#]");
+  AddAt(doc, 0_mm, 0_mm, 10_mm, 5_mm, "TLabelBar1D")->SetText("[#(field1)#]");
   EXPECT_TRUE(doc.IsUseData());
-  EXPECT_FALSE(doc.IsUseSqlData());  // barcodes do not count for SQL
+  EXPECT_FALSE(doc.IsUseSqlData());
+  // Barcodes count for every source.
+  AddAt(doc, 0_mm, 0_mm, 10_mm, 5_mm, "TLabelBar2D")->SetText("[#$x$#][#T1T#]");
+  EXPECT_TRUE(doc.IsUseSqlData());
+  EXPECT_TRUE(doc.IsUseTxtData());
+  doc.Item(1)->SetText("");
   EXPECT_FALSE(doc.IsUseTxtData());
   Exp("e", "", "[#T0T#][#$y$#]");
   EXPECT_TRUE(doc.IsUseTxtData());

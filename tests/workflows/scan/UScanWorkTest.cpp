@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+#include "CupsOutput.h"
 #include "TestSupport.h"
 #include "UListDialogsSupport.h"
 #include "UScanTestSupport.h"
@@ -345,4 +346,33 @@ TEST_F(TScanWorkTest, ABatchPrintsToTheCupsQueueAndDecodesToTheScannedCodes)
   for (const char* page : {"cups-1.png", "cups-2.png", "cups-3.png"})
     pages.emplace_back(Path(page));
   EXPECT_EQ(DecodedQRPages(pages, FDir.path()), QStringList({"CUPS-1", "CUPS-2", "CUPS-3"}));
+}
+
+// A scanned code too long for the label's QR Code is a print error that names the element: no job
+// reaches the queue, and the next code prints its own label.
+TEST_F(TScanWorkTest, ACodeTheSymbolCannotHoldPrintsNothing)
+{
+  const QString queue = qEnvironmentVariable("VANTREL_TEST_CUPS_QUEUE");
+  const QString output = qEnvironmentVariable("VANTREL_TEST_CUPS_OUTPUT");
+  if (queue.isEmpty() || output.isEmpty())
+    GTEST_SKIP() << "CUPS not started";
+  const auto turn = TakeServiceTurn("cups");
+  SetProcessPrinterDevice(nullptr);
+  FDoc.FIsDefPrinter = false;
+  FDoc.FPrinterName = queue;
+  FDoc.Items().front()->SetName("Code");
+  FWindow->ActionStartExecute();
+  const int jobs = QueueJobCount(queue);
+  Type(QString(3000, 'z'));
+  ASSERT_EQ(FMessages.size(), 1);
+  EXPECT_TRUE(FMessages[0].startsWith("条码内容错误 (Code): ")) << FMessages[0].toStdString();
+  EXPECT_EQ(QueueJobCount(queue), jobs);
+  QFile::remove(output);
+  Type("NEXT-1");
+  ASSERT_TRUE(AwaitCupsOutput(queue, output));
+  const QString pdf = Path("queue.pdf");
+  QProcess::execute("ps2pdf", {output, pdf});
+  ASSERT_EQ(PdfPages(pdf), 1);
+  QProcess::execute("pdftoppm", {"-r", "200", "-png", pdf, Path("next")});
+  EXPECT_EQ(DecodedQRPages({QImage(Path("next-1.png"))}, FDir.path()), QStringList({"NEXT-1"}));
 }

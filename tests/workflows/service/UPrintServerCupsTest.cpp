@@ -6,6 +6,7 @@
 #include "PrintServerClient.h"
 #include "PrivateCups.h"
 #include "TestSupport.h"
+#include "USqlTestTable.h"
 #include "elements/UElementClasses.h"
 #include "elements/ULabelBar2D.h"
 #include "elements/ULabelRect.h"
@@ -14,6 +15,7 @@
 #include "model/ULabelPara.h"
 #include "model/ULabelPrint.h"
 #include "model/ULabelSN.h"
+#include "model/ULabelSql.h"
 #include "model/UPrinterDevice.h"
 #include "tests/barcode/Barcode2DDecode.h"
 #include "workflows/service/UPrintServer.h"
@@ -150,4 +152,64 @@ TEST_F(PrintServerCups, ARefusedJobIsAnsweredNGAndSavesNothing)
   EXPECT_TRUE(answer.startsWith("NG,打印机出错")) << answer.toStdString();
   EXPECT_TRUE(answer.endsWith("已送到打印机的标签数: 0")) << answer.toStdString();
   EXPECT_EQ(SavedSerial(label), "2");
+}
+
+// A value the label's QR Code cannot hold is answered "NG," with the element and the reason: no job
+// reaches the queue and the label file keeps its serial.
+TEST_F(PrintServerCups, ASymbolThatCannotBeMadeIsAnsweredNGAndPrintsNothing)
+{
+  const QString queue = qEnvironmentVariable("VANTREL_TEST_CUPS_QUEUE");
+  if (queue.isEmpty())
+    GTEST_SKIP() << "no CUPS test queue";
+  const auto turn = TakeServiceTurn("cups");
+  const QString label = MakeLabel(queue, 60, 40, 0);
+  const int jobs = QueueJobCount(queue);
+  const QString answer = Ask(QString(R"({"FILE_NAME":"%1","P_code":"%2"})").arg(label, QString(3000, 'q')));
+  EXPECT_TRUE(answer.startsWith("NG,条码内容错误 (")) << answer.toStdString();
+  EXPECT_TRUE(answer.contains("too long for a QR Code symbol")) << answer.toStdString();
+  EXPECT_EQ(QueueJobCount(queue), jobs);
+  EXPECT_EQ(SavedSerial(label), "1");
+}
+
+// A database whose columns only a barcode shows is still the label's source: each requested label
+// takes the next row, which is written back once the queue has the job.
+TEST_F(PrintServerCups, ADatabaseShownOnlyInABarcodeGivesEachLabelItsRowAndIsWrittenBack)
+{
+  const QString queue = qEnvironmentVariable("VANTREL_TEST_CUPS_QUEUE");
+  const QString output = qEnvironmentVariable("VANTREL_TEST_CUPS_OUTPUT");
+  if (queue.isEmpty() || output.isEmpty() || !MariaDbServer().Started())
+    GTEST_SKIP() << "no CUPS test queue or MariaDB";
+  TDataTable table;
+  TLabelPrint doc;
+  doc.SetDataTable(&table);
+  doc.FIsDefPrinter = false;
+  doc.FPrinterName = queue;
+  doc.FPaperWidth = doc.FWidth = 40_mm;
+  doc.FPaperHeight = doc.FHeight = 40_mm;
+  TSqlTestTable db;
+  db.Open(MariaDbServer(), "VS_", *doc.LabelSql());
+  ASSERT_TRUE(db.ExecDdl("create table " + db.Name() + " (ID int primary key, CODE varchar(20), PRINTED int)"));
+  for (int id = 1; id <= 3; ++id)
+    db.Exec("insert into " + db.Name() + " values (?, ?, 0)", {id, QString("row-%1").arg(id)});
+  doc.LabelSql()->SqlRead = {"select ID, CODE from " + db.Name() + " order by ID"};
+  doc.LabelSql()->SqlWrite = {"update " + db.Name() + " set PRINTED = PRINTED + 1 where ID = :ID"};
+  doc.LabelSql()->EnableWrite = 1;
+  Place(doc, std::make_unique<TLabelBar2D>(&doc), QRectF(4, 4, 30, 30))->SetText("[#$CODE$#]");
+  const QString path = Path("sql.mpt");
+  doc.SaveToFile(path);
+
+  const auto turn = TakeServiceTurn("cups");
+  QFile::remove(output);
+  EXPECT_EQ(Ask(QString(R"({"FILE_NAME":"%1","PRINT_COUNT":"3"})").arg(path)), "OK,打印完成");
+  ASSERT_TRUE(AwaitCupsOutput(queue, output));
+  const std::vector<TCupsPage> pages = ReadCupsPages(output, FDir.path(), "sql");
+  ASSERT_EQ(pages.size(), 3u);
+  std::vector<TProgramRun> reads;
+  for (const TCupsPage& page : pages)
+    reads.emplace_back("ZXingReader", QStringList{"-format", "QRCode", page.Png});
+  RunSideBySide(reads);
+  for (size_t i = 0; i < reads.size(); ++i)
+    EXPECT_EQ(ParseZXingOutput(reads[i].Out).Bytes, QString("row-%1").arg(i + 1).toUtf8());
+  for (int id = 1; id <= 3; ++id)
+    EXPECT_EQ(db.Value("PRINTED", id), "1") << id;
 }
