@@ -72,6 +72,8 @@ const TMsgKey KMsgKeys[] = {
   VANTREL_MSG(sMsgPrinterCannotStart, "打印机无法开始打印: "),
   VANTREL_MSG(sMsgPrinterError, "打印机出错, 打印未完成: "),
   VANTREL_MSG(sMsgLabelsSent, "已送到打印机的标签数: "),
+  VANTREL_MSG(sMsgLabelNotSaved, "标签(序列号、打印标记)无法保存: "),
+  VANTREL_MSG(sMsgQueueStopped, "打印队列已停止: "),
   VANTREL_MSG(sMsgPrintAllNeedsEnd, "全部打印需要一个有终点的数据来源(数据表、数据库、记事本或到终点即停止的序列号)"),
   VANTREL_MSG(sMsgCannotRepeatPrint, "不能重复打印,("),
   VANTREL_MSG(sMsgSaveTableNameInvalid, "保存表名只能由字母、数字和下划线组成, 且不能以数字开头: "),

@@ -106,6 +106,8 @@ public:
   QString sMsgPrinterCannotStart;
   QString sMsgPrinterError;
   QString sMsgLabelsSent;
+  QString sMsgLabelNotSaved;
+  QString sMsgQueueStopped;
   QString sMsgPrintAllNeedsEnd;
   QString sMsgCannotRepeatPrint;
   QString sMsgSaveTableNameInvalid;

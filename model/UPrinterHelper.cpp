@@ -128,6 +128,27 @@ QString CupsMessage()
   return QString::fromUtf8(cupsLastErrorString());
 }
 
+// A request on one queue of the server, from this user.
+ipp_t* QueueRequest(ipp_op_t operation, const QByteArray& queue)
+{
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                   queue.constData());
+  ipp_t* request = ippNewRequest(operation);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  return request;
+}
+
+// Every text of an attribute, joined.
+QString AttributeTexts(ipp_attribute_t* attr, const QString& separator)
+{
+  QStringList texts;
+  for (int i = 0; attr && i < ippGetCount(attr); ++i)
+    texts << QString::fromUtf8(ippGetString(attr, i, nullptr));
+  return texts.join(separator);
+}
+
 // One Create-Job request: the library's cupsCreateJob looks the queue up twice more before it, which the
 // print device has done once already. The job id, or 0.
 int CreateJob(const QByteArray& queue, const QByteArray& title, const TJobOptions& options)
@@ -136,12 +157,7 @@ int CreateJob(const QByteArray& queue, const QByteArray& title, const TJobOption
   cups_option_t* cupsOptions = nullptr;
   for (const auto& [option, value] : options)
     count = cupsAddOption(option.constData(), value.constData(), count, &cupsOptions);
-  char uri[HTTP_MAX_URI];
-  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
-                   queue.constData());
-  ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  ipp_t* request = QueueRequest(IPP_OP_CREATE_JOB, queue);
   if (!title.isEmpty())
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.constData());
   cupsEncodeOptions2(request, count, cupsOptions, IPP_TAG_OPERATION);
@@ -200,6 +216,25 @@ std::optional<TQueueInfo> ReadQueueInfo(const QString& name)
   if (!dest.Found())
     return std::nullopt;
   return TQueueInfo{dest.Option("printer-info"), DefaultResolution(dest), MaxCopies(dest)};
+}
+
+std::optional<QString> StoppedQueueReason(const QString& queue)
+{
+  static const char* const KAttributes[] = {"printer-state", "printer-state-reasons", "printer-state-message"};
+  ipp_t* request = QueueRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, queue.toUtf8());
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, KAttributes);
+  ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+  ipp_attribute_t* state = response ? ippFindAttribute(response, "printer-state", IPP_TAG_ENUM) : nullptr;
+  std::optional<QString> reason;
+  // A stopped queue takes jobs and keeps them: they print only once someone resumes it.
+  if (state && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED) {
+    reason = AttributeTexts(ippFindAttribute(response, "printer-state-reasons", IPP_TAG_ZERO), QStringLiteral(", "));
+    const QString message = AttributeTexts(ippFindAttribute(response, "printer-state-message", IPP_TAG_ZERO), {});
+    if (!message.isEmpty())
+      *reason += QStringLiteral(" - ") + message;
+  }
+  ippDelete(response);
+  return reason;
 }
 
 int SubmitPdfJob(const QString& queue, const QString& title, QIODevice& pdf, const TJobOptions& options,

@@ -33,6 +33,10 @@ struct TQueueInfo {
 // Nullopt for an unknown queue or when no server answers.
 std::optional<TQueueInfo> ReadQueueInfo(const QString& name);
 
+// Why CUPS holds the queue's jobs: for a stopped queue (paused, or stopped by a device that failed) its
+// state reasons and message; nothing while it prints, for an unknown queue or when no server answers.
+std::optional<QString> StoppedQueueReason(const QString& queue);
+
 using TJobOptions = QList<std::pair<QByteArray, QByteArray>>;
 // Sends a finished PDF to the queue as one job with the given options: the job id, or 0 when CUPS
 // refused or lost the job (error then holds CUPS' message, and no job is left behind).

@@ -9,6 +9,8 @@
 #include <QTemporaryFile>
 #include <cmath>
 
+#include "model/UGLang.h"
+
 namespace {
 
 constexpr double KPointsPerMM = 72 / 25.4;
@@ -258,7 +260,7 @@ bool TQPrinterDevice::BeginDoc()
 {
   CloseDoc();
   FLastError.clear();
-  if (!ToFile() && FPrinter.printerName().isEmpty())
+  if (!ToFile() && (FPrinter.printerName().isEmpty() || QueueStopped()))
     return false;
   FSpool = std::make_unique<TPdfSpool>(ToFile() ? FPrinter.outputFileName() : QString());
   if (!FSpool->Start()) {
@@ -335,9 +337,20 @@ TJobOptions TQPrinterDevice::JobOptions() const
   return options;
 }
 
+bool TQPrinterDevice::QueueStopped()
+{
+  const std::optional<QString> reason = StoppedQueueReason(FPrinter.printerName());
+  if (reason)
+    FLastError = LangMsg(&TGLang::sMsgQueueStopped) + *reason;
+  return reason.has_value();
+}
+
 bool TQPrinterDevice::Submit()
 {
   const QString queue = FPrinter.printerName();
+  // Also a queue that stopped while the pages were drawn: the job would wait there unprinted.
+  if (QueueStopped())
+    return false;
   if (SubmitPdfJob(queue, FPrinter.docName(), FSpool->Document(), JobOptions(), FLastError) > 0)
     return true;
   // A queue that failed is asked about afresh next time.

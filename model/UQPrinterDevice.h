@@ -50,6 +50,8 @@ private:
   const TQueueInfo* Queue(const QString& name) const;
   QPageLayout Paper() const;
   TJobOptions JobOptions() const;
+  // A queue that CUPS holds stopped takes no job of ours: true, with the reason as the last error.
+  bool QueueStopped();
   bool Submit();
   void CloseDoc();
 

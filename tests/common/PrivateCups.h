@@ -50,6 +50,46 @@ public:
 
   // The queue stays but refuses every new job.
   void RejectJobs() const { QProcess::execute("cupsreject", {Queue()}); }
+  // The queue takes jobs but holds them unprinted until it is resumed.
+  void Pause() const { QProcess::execute("cupsdisable", {Queue()}); }
+  void Resume() const { QProcess::execute("cupsenable", {Queue()}); }
+
+  // A second queue whose device cannot be opened: CUPS stops the queue at its first job.
+  QString AddQueueWithFailingDevice() const
+  {
+    const QString device = FDir.filePath("cups/out/locked");
+    QFile locked(device);
+    locked.open(QIODevice::WriteOnly);
+    locked.setPermissions({});
+    QProcess add;
+    add.start("lpadmin", {"-p", "Locked", "-E", "-v", "parallel:" + device, "-m", "lsb/usr/cups-pdf/CUPS-PDF_opt.ppd",
+                          "-o", "printer-error-policy=stop-printer"});
+    add.waitForFinished(60000);
+    return QStringLiteral("Locked");
+  }
+
+  // Waits until CUPS holds the queue stopped; false when that does not happen within a minute.
+  static bool AwaitStopped(const QString& queue)
+  {
+    for (int i = 0; i < 1200; ++i) {
+      cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.toUtf8().constData(), nullptr);
+      const bool stopped = dest && qstrcmp(cupsGetOption("printer-state", dest->num_options, dest->options), "5") == 0;
+      cupsFreeDests(dest ? 1 : 0, dest);
+      if (stopped)
+        return true;
+      QThread::msleep(50);
+    }
+    return false;
+  }
+
+  // The jobs of the queue that have not printed yet.
+  static int PendingJobs(const QString& queue)
+  {
+    cups_job_t* jobs = nullptr;
+    const int active = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ACTIVE);
+    cupsFreeJobs(active, jobs);
+    return active;
+  }
 
   void Stop()
   {

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <cmath>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -40,18 +41,21 @@ bool DarkAt(const QImage& image, double xMM, double yMM)
   return qGray(image.pixel(int(xMM * d), int(yMM * d))) < 128;
 }
 
-// The document's server stops once every page is drawn, before the device sends it.
-class TServerStopsAtEnd : public TQPrinterDevice {
+// Something happens to the document's server once every page is drawn, before the device sends it.
+class TServerChangesAtEnd : public TQPrinterDevice {
 public:
-  TServerStopsAtEnd(QPrinter& printer, TPrivateCups& cups) : TQPrinterDevice(printer), FCups(cups) {}
+  TServerChangesAtEnd(QPrinter& printer, std::function<void()> change)
+    : TQPrinterDevice(printer), FChange(std::move(change))
+  {
+  }
   bool EndDoc() override
   {
-    FCups.Stop();
+    FChange();
     return TQPrinterDevice::EndDoc();
   }
 
 private:
-  TPrivateCups& FCups;
+  std::function<void()> FChange;
 };
 
 // Files written past this size fail (EFBIG), as on a full disk.
@@ -216,6 +220,10 @@ protected:
   {
     EXPECT_TRUE(message.startsWith("打印机出错")) << message.toStdString();
     EXPECT_TRUE(message.endsWith("已送到打印机的标签数: 0")) << message.toStdString();
+    ExpectRecordsUnmarked(serial);
+  }
+  void ExpectRecordsUnmarked(const QString& serial)
+  {
     EXPECT_EQ(FDoc.SNs().front()->ValueCur, serial);
     for (int rec = 2; rec <= FTable.RecordCount(); ++rec) {
       FTable.SetRecNo(rec);
@@ -249,16 +257,59 @@ TEST_F(QPrinterCupsJob, AJobThatCannotBeSpooledOrIsRefusedIsAPrinterError)
   EXPECT_TRUE(refused.contains("not accepting")) << refused.toStdString();
 }
 
-// Everything is drawn before the document goes to CUPS: a server gone by then has printed nothing.
+// A queue that CUPS holds stopped, paused by hand or stopped by a device that failed, would keep the
+// job unprinted: it takes none, the error names the queue and why it stopped, and nothing is marked.
+TEST_F(QPrinterCupsJob, AStoppedQueueTakesNoJobAndNothingIsMarked)
+{
+  TQPrinterDevice device(FPrinter);
+  SetProcessPrinterDevice(&device);
+  const QString failing = FCups.AddQueueWithFailingDevice();
+  // The first job finds the queue ready; its device fails and CUPS stops the queue.
+  FDoc.FPrinterName = failing;
+  FTable.First();
+  FDoc.Print(1, 1, true, 0, QDate(2024, 1, 1), false, {});
+  ASSERT_TRUE(TPrivateCups::AwaitStopped(failing));
+  FCups.Pause();
+  const QString serial = FDoc.SNs().front()->ValueCur;
+  struct TCase {
+    QString Queue;
+    QString Reason;
+    int Held;
+  };
+  const TCase cases[] = {{FCups.Queue(), "paused", 0}, {failing, "Permission denied", 1}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Queue.toStdString());
+    FDoc.FPrinterName = c.Queue;
+    FTable.SetRecNo(2);
+    FDoc.FDataPrintPos1 = 1;
+    const QString message = ThrownMessage([&] { FDoc.Print(2, 5, true, 0, QDate(2024, 1, 1), false, {}); });
+    EXPECT_TRUE(message.startsWith("打印机无法开始打印: " + c.Queue + " (打印队列已停止: paused")) << message.toStdString();
+    EXPECT_TRUE(message.contains(c.Reason)) << message.toStdString();
+    ExpectRecordsUnmarked(serial);
+    EXPECT_EQ(TPrivateCups::PendingJobs(c.Queue), c.Held);
+  }
+}
+
+// Everything is drawn before the document goes to CUPS: a queue paused by then, or a server gone by
+// then, has printed nothing.
 TEST_F(QPrinterCupsJob, RecordsOfAJobThatNeverReachedCupsStayUnprinted)
 {
-  TServerStopsAtEnd device(FPrinter, FCups);
-  SetProcessPrinterDevice(&device);
-  FTable.First();
-  const QString serial = FDoc.SNs().front()->ValueCur;
-  ExpectNothingMarked(ThrownMessage([&] { FDoc.Print(1, 1, true, 0, QDate(2024, 1, 1), true, {}); }), serial);
-  FTable.SetRecNo(1);
-  EXPECT_TRUE(FTable.FieldText("print_cnt").isEmpty());
+  for (bool paused : {true, false}) {
+    SCOPED_TRACE(paused ? "paused" : "server gone");
+    TServerChangesAtEnd device(FPrinter, [this, paused] { paused ? FCups.Pause() : FCups.Stop(); });
+    SetProcessPrinterDevice(&device);
+    FTable.First();
+    const QString serial = FDoc.SNs().front()->ValueCur;
+    const QString message = ThrownMessage([&] { FDoc.Print(1, 1, true, 0, QDate(2024, 1, 1), true, {}); });
+    ExpectNothingMarked(message, serial);
+    EXPECT_EQ(message.contains(FCups.Queue() + " (打印队列已停止: paused"), paused) << message.toStdString();
+    FTable.SetRecNo(1);
+    EXPECT_TRUE(FTable.FieldText("print_cnt").isEmpty());
+    if (paused) {
+      EXPECT_EQ(TPrivateCups::PendingJobs(FCups.Queue()), 0);
+      FCups.Resume();
+    }
+  }
 }
 
 } // namespace
