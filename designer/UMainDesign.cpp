@@ -837,18 +837,34 @@ void TFmMainDesign::ActionPrintExecute()
   if (gSet)
     gSet->IsPrintAll = count.PrintAll;
   const TLabelPrint& lp = *aLabelPrint;
-  // Serial numbers and record positions move with the labels sent; the file keeps them, also after a job
-  // that failed once some labels had gone to the printer.
+  QString failure;
   try {
     aLabelPrint->Print(count.Copies, count.Records, lp.SheetColumns() == 1 && lp.SheetRows() == 1, 0, QDate::currentDate(),
                        count.PrintAll);
-  } catch (...) {
-    SaveMute();
-    aDesigner->update();
-    throw;
+  } catch (const EVantrelError& e) {
+    failure = e.Message();
   }
-  SaveMute();
+  SaveAfterPrint(failure);
+}
+
+void TFmMainDesign::SaveAfterPrint(const QString& failure)
+{
+  // Serial numbers and record positions move with the labels sent; the file keeps them, also after a job
+  // that failed once some labels had gone to the printer. Until it has them the label stays modified.
+  const uint64_t sent = aLabelPrint->LabelsSent;
+  if (sent > 0)
+    aLabelPrint->IsModified = true;
+  QStringList failures;
+  if (!failure.isEmpty())
+    failures << failure;
+  try {
+    SaveMute();
+  } catch (const EVantrelError& e) {
+    failures << (sent > 0 ? TLabelPrint::UnsavedAfterPrint(e.Message(), sent) : e.Message());
+  }
   aDesigner->update();
+  if (!failures.isEmpty())
+    throw EVantrelError(failures.join(u'\n'));
 }
 
 void TFmMainDesign::ActionPreviewExecute()
@@ -864,8 +880,7 @@ void TFmMainDesign::ActionPreviewExecute()
   // A preview that printed moved serial numbers and record positions, which the file keeps.
   if (!OnShowPreview(*aLabelPrint, count))
     return;
-  SaveMute();
-  aDesigner->update();
+  SaveAfterPrint(QString());
 }
 
 void TFmMainDesign::ActionPageSettingExecute()

@@ -199,6 +199,9 @@ private:
   void WarnUnknownItems();
   void SetFileName(const QString& path);
   void RefreshValues();
+  // The save after a job; a label whose labels went out and that could not be saved stays modified,
+  // and the failure says how many labels were sent. Raises the job's failure and the save's together.
+  void SaveAfterPrint(const QString& failure);
   // False, after the message, when there is no label to edit.
   bool HasLabel();
   void ZoomFit();

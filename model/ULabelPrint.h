@@ -260,6 +260,9 @@ public:
   // EVantrelError on every failure, also when the printer fails after the first cell.
   void Print(int CntRepeat, int64_t CntRecord, bool IsUseSystemCopy, int nTriggerCnt, const QDate& label_date,
              bool IsPrintAll, const TParaRecords& jo = {});
+  // The failure of saving a label after its job sent labels: the save's reason and how many labels
+  // went out, so that "printed, not saved" reads apart from "not printed".
+  static QString UnsavedAfterPrint(const QString& reason, uint64_t sent);
   // Page idxPage (0-based) of the same job drawn into bit; positions and serials stay as they were.
   void Preview(int CntRepeat, int64_t CntRecord, QImage& bit, int idxPage);
   void LoadAllData(bool& IsData, bool& IsSqlData, bool& IsTxtData);
@@ -438,6 +441,9 @@ public:
   int listPos{-1};
   QStringList listTxtData;
   bool IsModified{false};
+  // Labels the last print job handed to the printer, copies included; 0 when it sent none. Their
+  // serials and print marks are changes of the label that its file has yet to take.
+  uint64_t LabelsSent{0};
   bool FSettingChanged{false};
   bool IsNeedRedraw{false};
   // Record and page counters are 64-bit: a print-all run may count more than an int holds.

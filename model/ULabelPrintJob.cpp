@@ -316,6 +316,7 @@ private:
 void TPrintRun::Run(int CntRepeat, int64_t CntRecord, bool IsUseSystemCopy, int nTriggerCnt,
                     const QDate& label_date, bool IsPrintAll, const TParaRecords& jo)
 {
+  FDoc.LabelsSent = 0;
   FTriggerCnt = nTriggerCnt;
   FLabelDate = label_date;
   CheckSizes(FDoc);
@@ -367,6 +368,8 @@ void TPrintRun::Finish(const QString& failure)
   const bool sent = !FAborted && !FPrinterFailed && FDevice.EndDoc();
   if (FPrinterFailed)
     FDevice.Abort();
+  if (sent)
+    FDoc.LabelsSent = FPrinted;
   try {
     if (sent)
       FMarks->Keep(WriteParas);
@@ -597,6 +600,11 @@ void TLabelPrint::Print(int CntRepeat, int64_t CntRecord, bool IsUseSystemCopy, 
 {
   TPrintRun(*this, ProcessPrinterDevice())
     .Run(CntRepeat, CntRecord, IsUseSystemCopy, nTriggerCnt, label_date, IsPrintAll, jo);
+}
+
+QString TLabelPrint::UnsavedAfterPrint(const QString& reason, uint64_t sent)
+{
+  return LangMsg(&TGLang::sMsgLabelNotSaved) + reason + u'\n' + LangMsg(&TGLang::sMsgLabelsSent) + QString::number(sent);
 }
 
 void TLabelPrint::LoadAllData(bool& IsData, bool& IsSqlData, bool& IsTxtData)

@@ -26,7 +26,9 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+#include "CupsOutput.h"
 #include "PrintServerClient.h"
+#include "PrivateCups.h"
 #include "TestSupport.h"
 #include "designer/ULabelDesign.h"
 #include "designer/UMainDesign.h"
@@ -41,6 +43,7 @@
 #include "model/ULabelItemClasses.h"
 #include "model/ULabelPara.h"
 #include "model/ULabelPrint.h"
+#include "model/ULabelSN.h"
 #include "model/ULabelSaveItem.h"
 #include "model/ULabelSearchSet.h"
 #include "workflows/UPrintCountData.h"
@@ -706,6 +709,66 @@ TEST_F(TFmMainDesignTest, PrintSavesAfterAFailedJobAndNotAfterACancelledName)
   TLabelPrint saved;
   saved.LoadFromFile(Path("failing.mpt"));
   EXPECT_EQ(saved.FPrinterName, "No such printer");
+}
+
+// Labels that went out move the serial; a label file that cannot take it (a full disk) says how many
+// labels were sent and that the label was not saved, and the label stays modified, so that closing
+// asks instead of losing the serial and printing the same numbers again next time.
+TEST_F(TFmMainDesignTest, LabelsSentButNotSavedLeaveTheLabelModifiedAndSaySo)
+{
+  TPrivateCups cups;
+  ASSERT_TRUE(cups.Started());
+  const QString path = Path("serials.mpt");
+  {
+    TLabelPrint doc;
+    doc.FIsDefPrinter = false;
+    doc.FPrinterName = cups.Queue();
+    auto sn = std::make_unique<TLabelSN>("No");
+    sn->SNLen = 4;
+    sn->ValueCur = "100";
+    sn->ValueLast = "9999";
+    doc.SNs().push_back(std::move(sn));
+    doc.AddItem(std::make_unique<TLabelText>(&doc))->SetText("[#&No&#]");
+    // Far larger than the job's spool, so that only the label's save hits the limit.
+    doc.Paras().push_back(std::make_unique<TLabelPara>("notes", QString(400 * 1024, u'x'), 0));
+    doc.SaveToFile(path);
+  }
+  TFmMainDesign* w = Start({path});
+  // The disk fills once the label was saved before the job.
+  std::optional<TFileSizeLimit> full;
+  w->OnAskPrintCount = [&full](TPrintCount& count) {
+    count.Records = 3;
+    full.emplace(200 * 1024);
+    return true;
+  };
+  const QString message = ThrownMessage([w] { w->ActionPrintExecute(); });
+  full.reset();
+  EXPECT_TRUE(message.startsWith(gLang->sMsgLabelNotSaved + "Cannot create file \"" + path + "\"."))
+    << message.toStdString();
+  EXPECT_TRUE(message.endsWith("\n" + gLang->sMsgLabelsSent + "3")) << message.toStdString();
+  EXPECT_TRUE(w->aLabelPrint->IsModified);
+  EXPECT_EQ(w->aLabelPrint->SNs().front()->ValueCur, "103");
+  ASSERT_TRUE(AwaitCupsOutput(cups.Queue(), cups.Output()));
+  EXPECT_EQ(ReadCupsPages(cups.Output(), FDir.path(), "sent").size(), size_t(3));
+  {
+    TModalAnswers answers;
+    answers.Add([](QWidget* box) {
+      EXPECT_TRUE(box->grab().save(QDir(BinDir()).filePath("../vantrel-print-unsaved.png")));
+      qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+    });
+    gSet->HandleException(EVantrelError(message));
+    EXPECT_EQ(answers.Texts, QStringList{message});
+  }
+  TLabelPrint onDisk;
+  onDisk.LoadFromFile(path);
+  EXPECT_EQ(onDisk.SNs().front()->ValueCur, "100");
+  // With room on the disk again, closing asks and keeps the serial.
+  TModalAnswers answers;
+  answers.Add(TModalAnswers::Click(QMessageBox::Yes));
+  EXPECT_TRUE(w->close());
+  EXPECT_EQ(answers.Texts, QStringList{w->sMsgModified});
+  onDisk.LoadFromFile(path);
+  EXPECT_EQ(onDisk.SNs().front()->ValueCur, "103");
 }
 
 // The print-quantity dialog's values drive a real print of a two-record label to the CUPS queue.

@@ -168,7 +168,15 @@ std::optional<QString> TPrintServerRequest::ProcessFile(const QString& path, con
       return early;
   }
   PrintLabel(doc);
-  doc.SaveToFile(path);
+  // The labels went out: a file that cannot take their serials and print marks is a failure that
+  // says so, and how many, so that the client does not print them again.
+  try {
+    doc.SaveToFile(path);
+  } catch (const EVantrelError& e) {
+    if (doc.LabelsSent == 0)
+      throw;
+    throw EVantrelError(TLabelPrint::UnsavedAfterPrint(e.Message(), doc.LabelsSent));
+  }
   return std::nullopt;
 }
 

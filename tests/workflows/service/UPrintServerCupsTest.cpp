@@ -213,3 +213,65 @@ TEST_F(PrintServerCups, ADatabaseShownOnlyInABarcodeGivesEachLabelItsRowAndIsWri
   for (int id = 1; id <= 3; ++id)
     EXPECT_EQ(db.Value("PRINTED", id), "1") << id;
 }
+
+// A queue that CUPS holds stopped, paused or stopped by a device that failed, would keep the job
+// unprinted: the answer is "NG," naming the queue and why, and the label file is not touched.
+TEST_F(PrintServerCups, AStoppedQueueIsAnsweredNGAndMarksNothing)
+{
+  TPrivateCups cups;
+  ASSERT_TRUE(cups.Started());
+  const QString failing = cups.AddQueueWithFailingDevice();
+  const QString failingLabel = MakeLabel(failing, 60, 40, 0);
+  // The first job finds the queue ready and is taken; its device fails and CUPS stops the queue.
+  EXPECT_EQ(Ask(QString(R"({"FILE_NAME":"%1","P_code":"A"})").arg(failingLabel)), "OK,打印完成");
+  ASSERT_TRUE(TPrivateCups::AwaitStopped(failing));
+  cups.Pause();
+  struct TCase {
+    QString Queue;
+    QString Label;
+    QString Reason;
+    QString Serial;
+    int Held;
+  };
+  const TCase cases[] = {{cups.Queue(), MakeLabel(cups.Queue(), 50, 30, 0), "paused - Paused", "1", 0},
+                         {failing, failingLabel, "paused - Unable to open parallel port: Permission denied", "2", 1}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Queue.toStdString());
+    const QByteArray before = ReadFileBytes(c.Label);
+    const QString answer = Ask(QString(R"({"FILE_NAME":"%1","P_code":"B","PRINT_REPEAT":"2"})").arg(c.Label));
+    EXPECT_EQ(answer, "NG,打印机无法开始打印: " + c.Queue + " (打印队列已停止: " + c.Reason + ")");
+    EXPECT_EQ(ReadFileBytes(c.Label), before);
+    EXPECT_EQ(SavedSerial(c.Label), c.Serial);
+    EXPECT_EQ(TPrivateCups::PendingJobs(c.Queue), c.Held);
+  }
+}
+
+// Labels that went out but whose serials the label file could not take (a full disk) are answered
+// "NG," with the save's failure and the number of labels sent: printed, not saved.
+TEST_F(PrintServerCups, LabelsSentButNotSavedAreAnsweredNGWithTheirCount)
+{
+  TPrivateCups cups;
+  ASSERT_TRUE(cups.Started());
+  const QString label = MakeLabel(cups.Queue(), 60, 40, 0);
+  {
+    // A label file far larger than the job's spool, so that only the label's save hits the limit.
+    TDataTable table;
+    TLabelPrint doc;
+    doc.SetDataTable(&table);
+    doc.LoadFromFile(label);
+    doc.Paras().push_back(std::make_unique<TLabelPara>("notes", QString(400 * 1024, u'x'), 0));
+    doc.SaveToFile(label);
+  }
+  const QByteArray before = ReadFileBytes(label);
+  QString answer;
+  {
+    const TFileSizeLimit full(200 * 1024);
+    answer = Ask(QString(R"({"FILE_NAME":"%1","P_code":"A","PRINT_COUNT":"3"})").arg(label));
+  }
+  EXPECT_TRUE(answer.startsWith("NG,标签(序列号、打印标记)无法保存: Cannot create file \"" + label + "\"."))
+    << answer.toStdString();
+  EXPECT_TRUE(answer.endsWith("\n已送到打印机的标签数: 3")) << answer.toStdString();
+  ASSERT_TRUE(AwaitCupsOutput(cups.Queue(), cups.Output()));
+  EXPECT_EQ(ReadCupsPages(cups.Output(), FDir.path(), "unsaved").size(), size_t(3));
+  EXPECT_EQ(ReadFileBytes(label), before);
+}
