@@ -126,7 +126,8 @@ TEST_F(TPrintServerTest, PrintsTheLabelWithItsParametersAndSavesItBack)
 }
 
 // A label that cannot be saved after its print (a file-size limit stands for a full disk) is reported
-// with the system's reason and keeps its old content, so the next request still reads it.
+// with the system's reason and the labels sent, and keeps its old content, so the next request still
+// reads it.
 TEST_F(TPrintServerTest, ALabelThatCannotBeSavedAnswersNGAndStaysWhole)
 {
   const QString path = MakeLabel("a.mpt");
@@ -137,8 +138,8 @@ TEST_F(TPrintServerTest, ALabelThatCannotBeSavedAnswersNGAndStaysWhole)
     TFileSizeLimit limit(100);
     reply = Ask(request);
   }
-  EXPECT_TRUE(reply.startsWith("NG,")) << reply.toStdString();
-  EXPECT_TRUE(reply.endsWith(qt_error_string(EFBIG))) << reply.toStdString();
+  EXPECT_TRUE(reply.startsWith("NG,标签(序列号、打印标记)无法保存: ")) << reply.toStdString();
+  EXPECT_TRUE(reply.endsWith(qt_error_string(EFBIG) + "\n已送到打印机的标签数: 1")) << reply.toStdString();
   EXPECT_EQ(ReadFileBytes(path), before);
   EXPECT_EQ(Ask(request), "OK,打印完成");
   EXPECT_EQ(Saved(path)->GetParaValue("code"), "Z9");
