@@ -1,5 +1,6 @@
 #include "elements/ULabelPdf.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QPainter>
 #include <QtEndian>
@@ -9,35 +10,81 @@
 #include <vector>
 
 #include "formats/UZipText.h"
+#include "model/UGLang.h"
+#include "model/UHelperPub.h"
+#include "model/ULabelPrint.h"
 #include "model/UXmlNode.h"
 #include "platform/UChildProcess.h"
 #include "platform/UError.h"
 
 namespace {
 
-// Reading the page tree takes a well-formed document a fraction of a second; drawing a page, a few.
-constexpr int KSizeTimeoutMs = 5000;
-constexpr int KRenderTimeoutMs = 10000;
 constexpr qsizetype KAnswerFrame = 8;
-// Larger bitmaps are not asked for: no label prints one.
-constexpr qint64 KMaxPixels = qint64(64) << 20;
-// Bitmaps kept per document: the design and the print bitmap, and a turned one of each.
+// The helper's status for a document it cannot read.
+constexpr int KHelperUnreadable = 3;
+// Bitmaps kept per document: the design and the print bitmap, and a turned one of each. Larger ones
+// live only in the element's own bitmap, which keeps them anyway.
 constexpr size_t KKeptBitmaps = 4;
+constexpr qint64 KMaxKeptPixels = qint64(4) << 20;
 
 QString Helper()
 {
   return QDir(ExecutableDir()).filePath(QStringLiteral("vantrel-pdf"));
 }
 
-// The helper's answer between its start and end marks; nothing when it failed, crashed, was killed
-// or answered otherwise.
-std::optional<QByteArray> Ask(const QStringList& arguments, const QByteArray& pdf, qsizetype answerSize, int timeoutMs)
+// CPU time bounds the helper. The wall-clock deadline only ends one that hangs without using any, and
+// leaves a machine with every core busy many times the CPU time to finish a good page.
+int DeadlineMs(int cpuSeconds)
 {
-  const TChildResult result = RunChildProcess(Helper(), arguments, answerSize + KAnswerFrame, timeoutMs, pdf);
-  if (result.End != TChildEnd::Exited || result.ExitCode != 0 || result.Output.size() != answerSize + KAnswerFrame ||
-      !result.Output.startsWith("VPD1") || !result.Output.endsWith("END1"))
-    return std::nullopt;
-  return result.Output.mid(4, answerSize);
+  return (60 + 30 * cpuSeconds) * 1000;
+}
+
+QString FailureReason(const TChildResult& result)
+{
+  if (result.End == TChildEnd::CpuLimit || result.End == TChildEnd::TimedOut)
+    return LangMsg(&TGLang::sMsgPictureTimeLimit);
+  if (result.End == TChildEnd::Exited && result.ExitCode == KHelperUnreadable)
+    return LangMsg(&TGLang::sMsgPictureUnreadable);
+  return LangMsg(&TGLang::sMsgPictureDrawFailed);
+}
+
+void LogRun(const QStringList& arguments, const QString& end)
+{
+  if (gLog)
+    gLog->WriteString(QStringLiteral("vantrel-pdf ") + arguments.join(u' ') + QStringLiteral(": ") + end);
+}
+
+// The helper's answer between its start and end marks, or why there is none: it could not read the
+// document, crashed, ran out of time or answered otherwise.
+struct TAnswer {
+  std::optional<QByteArray> Bytes;
+  QString Reason;
+};
+
+// The document's budget pays the CPU time, and a document (known by key) that the helper failed on is
+// not given to it again.
+TAnswer Ask(THelperBudget& budget, const QByteArray& key, const QStringList& arguments, const QByteArray& pdf,
+            qsizetype answerSize)
+{
+  const QString failed = budget.FailedBefore(key);
+  if (!failed.isEmpty())
+    return {std::nullopt, failed};
+  const int cpuSeconds = budget.NextRunSeconds();
+  if (cpuSeconds <= 0) {
+    LogRun(arguments, QStringLiteral("not run, the helper time of this document is spent"));
+    return {std::nullopt, LangMsg(&TGLang::sMsgPictureTimeLimit)};
+  }
+  const TChildResult result =
+    RunChildProcess(Helper(), arguments, answerSize + KAnswerFrame, DeadlineMs(cpuSeconds), pdf, cpuSeconds);
+  budget.Spend(result.CpuSeconds);
+  if (result.End == TChildEnd::Exited && result.ExitCode == 0 && result.Output.size() == answerSize + KAnswerFrame &&
+      result.Output.startsWith("VPD1") && result.Output.endsWith("END1"))
+    return {result.Output.mid(4, answerSize), QString()};
+  LogRun(arguments, ChildEndText(result));
+  const QString reason = FailureReason(result);
+  if (result.End != TChildEnd::NotStarted)
+    budget.MarkFailed(key, reason);
+  return {std::nullopt, reason};
 }
 
 double DoubleAt(const QByteArray& bytes, qsizetype at)
@@ -48,46 +95,19 @@ double DoubleAt(const QByteArray& bytes, qsizetype at)
   return value;
 }
 
-std::optional<QSizeF> AskPageSize(const QByteArray& pdf)
-{
-  const std::optional<QByteArray> answer = Ask({QStringLiteral("size")}, pdf, 16, KSizeTimeoutMs);
-  if (!answer)
-    return std::nullopt;
-  const QSizeF size(DoubleAt(*answer, 0), DoubleAt(*answer, 8));
-  if (!(size.width() > 0 && size.height() > 0))
-    return std::nullopt;
-  return size;
-}
-
-QImage AskPage(const QByteArray& pdf, const QSize& size)
-{
-  if (size.isEmpty() || qint64(size.width()) * size.height() > KMaxPixels)
-    return QImage();
-  const qsizetype pixels = qsizetype(size.width()) * size.height();
-  const std::optional<QByteArray> answer =
-    Ask({QStringLiteral("render"), QString::number(size.width()), QString::number(size.height())}, pdf, 8 + 4 * pixels,
-        KRenderTimeoutMs);
-  if (!answer || qFromLittleEndian<quint32>(answer->constData()) != quint32(size.width()) ||
-      qFromLittleEndian<quint32>(answer->constData() + 4) != quint32(size.height()))
-    return QImage();
-  QImage image(size, QImage::Format_ARGB32_Premultiplied);
-  if (image.isNull())
-    return image;
-  const char* row = answer->constData() + 8;
-  for (int y = 0; y < size.height(); ++y, row += 4 * size.width()) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < size.width(); ++x)
-      line[x] = qFromLittleEndian<quint32>(row + 4 * x);
-  }
-  return image;
-}
-
 } // namespace
 
 struct TLabelPdf::TPage {
+  // The document's hash, by which the helper's failures are remembered.
+  QByteArray Key;
   QSizeF Points;
-  // Most recently drawn last; a size the helper could not draw is kept as a null image.
-  std::vector<std::pair<QSize, QImage>> Bitmaps;
+  // Most recently drawn last; a size the helper could not draw is kept as a null image with the reason.
+  struct TBitmap {
+    QSize Size;
+    QImage Image;
+    QString Reason;
+  };
+  std::vector<TBitmap> Bitmaps;
 };
 
 TLabelPdf::TLabelPdf(TLabelPrint* _Owner) : TLabelPicBase(_Owner, TItemProp::PdfPathPara) {}
@@ -96,11 +116,16 @@ TLabelPdf::~TLabelPdf() = default;
 
 bool TLabelPdf::LoadPdf(const QByteArray& bytes)
 {
-  const std::optional<QSizeF> points = AskPageSize(bytes);
-  if (!points)
+  const QByteArray key = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+  const TAnswer answer = Ask(FOwner->HelperBudget(), key, {QStringLiteral("size")}, bytes, 16);
+  const QSizeF points = answer.Bytes ? QSizeF(DoubleAt(*answer.Bytes, 0), DoubleAt(*answer.Bytes, 8)) : QSizeF();
+  if (!(points.width() > 0 && points.height() > 0)) {
+    FLoadFailure = answer.Bytes ? LangMsg(&TGLang::sMsgPictureUnreadable) : answer.Reason;
     return false;
+  }
   FPage = std::make_shared<TPage>();
-  FPage->Points = *points;
+  FPage->Key = key;
+  FPage->Points = points;
   bts = bytes;
   return true;
 }
@@ -133,25 +158,58 @@ TLength TLabelPdf::PageHeight() const
   return TLength::FromMM(ContentSize().height() / 72 * 25.4);
 }
 
-QImage TLabelPdf::PageBitmap(const QSize& size) const
+QImage TLabelPdf::AskPage(const QSize& size, QString& reason) const
 {
-  auto& kept = FPage->Bitmaps;
-  const auto found = std::find_if(kept.begin(), kept.end(), [&](const auto& bitmap) { return bitmap.first == size; });
-  if (found != kept.end()) {
-    std::rotate(found, found + 1, kept.end());
-    return kept.back().second;
+  const qsizetype pixels = qsizetype(size.width()) * size.height();
+  if (size.isEmpty() || pixels > KMaxBitmapPixels) {
+    reason = LangMsg(&TGLang::sMsgPictureDrawFailed);
+    return QImage();
   }
-  if (kept.size() >= KKeptBitmaps)
-    kept.erase(kept.begin());
-  kept.emplace_back(size, AskPage(bts, size));
-  return kept.back().second;
+  const QStringList arguments{QStringLiteral("render"), QString::number(size.width()), QString::number(size.height())};
+  const TAnswer answer = Ask(FOwner->HelperBudget(), FPage->Key, arguments, bts, 8 + 4 * pixels);
+  reason = answer.Reason;
+  if (!answer.Bytes)
+    return QImage();
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull() || qFromLittleEndian<quint32>(answer.Bytes->constData()) != quint32(size.width()) ||
+      qFromLittleEndian<quint32>(answer.Bytes->constData() + 4) != quint32(size.height())) {
+    reason = LangMsg(&TGLang::sMsgPictureDrawFailed);
+    return QImage();
+  }
+  const char* row = answer.Bytes->constData() + 8;
+  for (int y = 0; y < size.height(); ++y, row += 4 * size.width()) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < size.width(); ++x)
+      line[x] = qFromLittleEndian<quint32>(row + 4 * x);
+  }
+  return image;
 }
 
-void TLabelPdf::PaintContent(QPainter& canvas, const QRect& target) const
+QImage TLabelPdf::PageBitmap(const QSize& size, QString& reason) const
 {
-  const QImage page = PageBitmap(target.size());
+  auto& kept = FPage->Bitmaps;
+  const auto found = std::find_if(kept.begin(), kept.end(), [&](const auto& bitmap) { return bitmap.Size == size; });
+  if (found != kept.end()) {
+    std::rotate(found, found + 1, kept.end());
+    reason = kept.back().Reason;
+    return kept.back().Image;
+  }
+  QImage image = AskPage(size, reason);
+  if (qint64(size.width()) * size.height() > KMaxKeptPixels)
+    return image;
+  if (kept.size() >= KKeptBitmaps)
+    kept.erase(kept.begin());
+  kept.push_back({size, image, reason});
+  return image;
+}
+
+QString TLabelPdf::PaintContent(QPainter& canvas, const QRect& target) const
+{
+  QString reason;
+  const QImage page = PageBitmap(target.size(), reason);
   if (!page.isNull())
     canvas.drawImage(target, page);
+  return reason;
 }
 
 void TLabelPdf::Save2Node(TXmlNode node) const
@@ -161,7 +219,8 @@ void TLabelPdf::Save2Node(TXmlNode node) const
   SaveTail(node);
 }
 
-// Data that is no PDF is kept as the file gave it and written back; the element shows nothing then.
+// Data that is no PDF is kept as the file gave it and written back; the element shows nothing then and
+// the print job refuses it.
 void TLabelPdf::Load4Node(TXmlNode node)
 {
   LoadPicKeys(node);
@@ -170,10 +229,13 @@ void TLabelPdf::Load4Node(TXmlNode node)
   bts.clear();
   try {
     const QByteArray bytes = FromBase64Lines(FStoredText);
-    if (!LoadPdf(bytes))
+    if (!bytes.isEmpty() && !LoadPdf(bytes)) {
       bts = bytes;
+      SetStoredError(FLoadFailure);
+    }
   } catch (const EVantrelError&) {
     bts.clear();
+    SetStoredError(LangMsg(&TGLang::sMsgPictureUnreadable));
   }
 }
 

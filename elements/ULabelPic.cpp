@@ -191,12 +191,13 @@ bool TLabelPic::SetSvgText(const QString& text)
   return true;
 }
 
-void TLabelPic::PaintContent(QPainter& canvas, const QRect& target) const
+QString TLabelPic::PaintContent(QPainter& canvas, const QRect& target) const
 {
   if (IsSvg())
     FSvg->render(&canvas, QRectF(target));
   else
     canvas.drawImage(QRectF(target), FImage);
+  return QString();
 }
 
 QString TLabelPic::StoredImage() const
@@ -224,17 +225,21 @@ void TLabelPic::Load4Node(TXmlNode node)
   FImage = QImage();
   FSvgText.clear();
   FSvg.reset();
+  bool ok = false;
   if (IsSvg()) {
-    LoadSvg(FStoredText.toUtf8());
-    return;
+    ok = LoadSvg(FStoredText.toUtf8());
+  } else {
+    try {
+      const QByteArray bytes = UnzipBase64(FStoredText);
+      FImageBytes = bytes;
+      // No bytes is no picture, not a damaged one.
+      ok = bytes.isEmpty() || FImage.loadFromData(bytes);
+    } catch (const EVantrelError&) {
+      FImage = QImage();
+    }
   }
-  try {
-    const QByteArray bytes = UnzipBase64(FStoredText);
-    FImageBytes = bytes;
-    FImage.loadFromData(bytes);
-  } catch (const EVantrelError&) {
-    FImage = QImage();
-  }
+  if (!ok && !FStoredText.trimmed().isEmpty())
+    SetStoredError(LoadFailure());
 }
 
 std::unique_ptr<TLabelItem> TLabelPic::Copy()

@@ -33,7 +33,7 @@ public:
 
 protected:
   bool LoadContent(const QString& suffix, const QByteArray& bytes) override;
-  void PaintContent(QPainter& canvas, const QRect& target) const override;
+  QString PaintContent(QPainter& canvas, const QRect& target) const override;
 
 private:
   bool IsSvg() const { return FFileType == QLatin1String("svg"); }

@@ -2,9 +2,11 @@
 
 #include <QFileInfo>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "elements/UPenDraw.h"
+#include "model/UGLang.h"
 #include "model/UHelperPub.h"
 #include "model/ULabelPrint.h"
 #include "model/ULabelRender.h"
@@ -67,18 +69,46 @@ QString TLabelPicBase::CurrentPath() const
   return FPathPara.isEmpty() ? QString() : FOwner->GetTextValue(FPathPara, false);
 }
 
-bool TLabelPicBase::EnsureContent(const QString& path)
+QSize TLabelPicBase::CappedSize(const QSize& size)
 {
-  if (path.isEmpty() || path == FPathParaValue)
+  const qint64 pixels = qint64(size.width()) * size.height();
+  if (pixels <= KMaxBitmapPixels)
+    return size;
+  const double scale = std::sqrt(double(KMaxBitmapPixels) / double(pixels));
+  return QSize(std::max(1, int(size.width() * scale)), std::max(1, int(size.height() * scale)));
+}
+
+QString TLabelPicBase::LoadFailure() const
+{
+  return LangMsg(&TGLang::sMsgPictureUnreadable);
+}
+
+// Only a path that names nothing is the missing picture; what is there but is no plain file, is too
+// large or is no picture cannot be read.
+bool TLabelPicBase::EnsureContent(const QString& path, QString& reason)
+{
+  if (path.isEmpty()) {
+    reason = FStoredError;
     return HasContent();
-  if (!LoadImageFromFile(path))
+  }
+  if (path == FPathParaValue)
+    return HasContent();
+  if (!QFileInfo::exists(path))
     return false;
+  const TFileRead file = ReadRegularFile(path, KMaxFileSize);
+  if (!file.Ok()) {
+    reason = LangMsg(&TGLang::sMsgPictureUnreadable);
+    return false;
+  }
+  if (!LoadImageFromData(file.Bytes, QFileInfo(path).suffix().toLower())) {
+    reason = LoadFailure();
+    return false;
+  }
   FPathParaValue = path;
   return true;
 }
 
-// Data may name only plain files: devices, pipes, folders and files past the limit are the
-// missing-picture case.
+// Data may name only plain files: devices, pipes, folders and files past the limit are refused.
 bool TLabelPicBase::LoadImageFromFile(const QString& sFileName)
 {
   const TFileRead file = ReadRegularFile(sFileName, KMaxFileSize);
@@ -96,7 +126,8 @@ bool TLabelPicBase::LoadImageFromData(const QByteArray& bytes, const QString& su
 const QImage& TLabelPicBase::GenBits(int theAngle, TPicBits& theBits, double dx)
 {
   const QString path = CurrentPath();
-  const bool ok = EnsureContent(path);
+  QString reason;
+  const bool ok = EnsureContent(path, reason);
   // The unturned picture lies across the element when the element itself is turned; a page turn only
   // turns the finished bitmap.
   QSize size(RoundDots(dx * Width().ToMM()), RoundDots(dx * Height().ToMM()));
@@ -104,24 +135,28 @@ const QImage& TLabelPicBase::GenBits(int theAngle, TPicBits& theBits, double dx)
     size.transpose();
   if (!ok || size.width() <= 0 || size.height() <= 0) {
     theBits = TPicBits();
+    theBits.Path = path;
+    theBits.Error = reason;
     return theBits.Image;
   }
   if (theBits.Made && theBits.Path == path && theBits.Angle == theAngle && theBits.Size == size &&
       theBits.Serial == FContentSerial && theBits.IsBlack == FIsBlack)
     return theBits.Image;
-  QImage image = TLabelRender::NewImage(size, Qt::white);
+  const QSize drawn = CappedSize(size);
+  QImage image = TLabelRender::NewImage(drawn, Qt::white);
+  QString error = image.isNull() ? LangMsg(&TGLang::sMsgPictureDrawFailed) : QString();
   if (!image.isNull()) {
     QPainter canvas(&image);
     canvas.setRenderHint(QPainter::SmoothPixmapTransform);
     canvas.setRenderHint(QPainter::Antialiasing);
-    PaintContent(canvas, QRect(QPoint(0, 0), size));
+    error = PaintContent(canvas, QRect(QPoint(0, 0), drawn));
   }
   image = RotateBitmapQuarter(image, theAngle);
   if (FIsBlack && !image.isNull())
     image = TLabelRender::ToOneBit(image);
   if (WhiteIsSeeThrough(theAngle) && !image.isNull())
     image = WhiteToTransparent(image);
-  theBits = TPicBits{image, path, theAngle, size, FContentSerial, FIsBlack, true};
+  theBits = TPicBits{image, path, theAngle, size, FContentSerial, FIsBlack, true, error};
   return theBits.Image;
 }
 
@@ -135,16 +170,11 @@ void TLabelPicBase::GenPrintBits(int pageTurn, double dx)
   GenBits(AddQuarterTurns(FAngle, pageTurn), bitsP, dx);
 }
 
-bool TLabelPicBase::CheckPicture()
+QString TLabelPicBase::PrintError() const
 {
-  if (FIsJustShow)
-    return true;
-  const QString path = CurrentPath();
-  if (EnsureContent(path))
-    return true;
-  if (gLog)
-    gLog->WriteString(QStringLiteral("该图像文件不存在"), path);
-  return false;
+  if (FIsJustShow || bitsP.Error.isEmpty())
+    return QString();
+  return bitsP.Path.isEmpty() ? bitsP.Error : bitsP.Path + QStringLiteral(": ") + bitsP.Error;
 }
 
 void TLabelPicBase::DrawSelf(QPainter* Canvas, TLength xOff, TLength yOff, double, bool)
@@ -172,7 +202,7 @@ void TLabelPicBase::Print_com(QPainter* Canvas, TLength xOff, TLength yOff, doub
                                           RoundDots(dx * FOwner->FPaperHeight.ToMM()), Angle);
   const QImage& image = GenBits(AddQuarterTurns(FAngle, Angle), bitsP, dx);
   if (image.isNull()) {
-    if (gLog)
+    if (gLog && !FPathPara.isEmpty() && bitsP.Error.isEmpty())
       gLog->WriteString(QStringLiteral("该图像文件不存在"), CurrentPath());
     return;
   }

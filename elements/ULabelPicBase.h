@@ -11,8 +11,9 @@
 // path is a template with tags, pre-rendered into a design bitmap and a print bitmap that are already
 // turned and optionally one-bit, and only stretched into the element's rectangle when drawn. Each bitmap
 // keeps the path value, turn, size and content it was made from, so it is rebuilt exactly when one of
-// them changes and never shows a stale picture. Content that is missing or cannot be read draws an empty
-// frame in design, prints nothing, and fails the print job's check.
+// them changes and never shows a stale picture. A bitmap has at most KMaxBitmapPixels pixels; a larger
+// element stretches it. A file that does not exist draws an empty frame in design and prints nothing;
+// content that exists but cannot be read or drawn shows the same, and the print job refuses it.
 class TLabelPicBase : public TLabelItem {
 public:
   TLabelPicBase(TLabelPrint* _Owner, TItemProp pathProp);
@@ -27,7 +28,14 @@ public:
   QString PathPara() const override { return FPathPara; }
   void GenDesignBits(double dx) override;
   void GenPrintBits(int pageTurn, double dx) override;
-  bool CheckPicture() override;
+  QString PrintError() const override;
+
+  // 16 million pixels: a whole A4 page at 300 dpi or a 4 x 6 inch label at 600 dpi at full resolution,
+  // 64 MB at 32 bits, so the few bitmaps a picture keeps stay within a few hundred MB however large the
+  // element is drawn.
+  static constexpr qint64 KMaxBitmapPixels = qint64(16) << 20;
+  // The size a bitmap of size dots is made at: the same, or scaled to at most KMaxBitmapPixels.
+  static QSize CappedSize(const QSize& size);
 
   // The bitmap at page quarter turn Angle (0..3) stretched into the turned rectangle, x and y at dx.
   void Print_com(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy, int Angle);
@@ -70,12 +78,22 @@ protected:
   // Takes a file's bytes as the content, swapping only on success; suffix is the file's lower-case
   // extension.
   virtual bool LoadContent(const QString& suffix, const QByteArray& bytes) = 0;
-  // Paints the content over the whole of target on a white ground, its aspect not kept.
-  virtual void PaintContent(QPainter& canvas, const QRect& target) const = 0;
+  // Paints the content over the whole of target on a white ground, its aspect not kept; why it could
+  // not, empty when it did.
+  virtual QString PaintContent(QPainter& canvas, const QRect& target) const = 0;
+  // Why the last content that failed to load (LoadContent false) could not be read.
+  virtual QString LoadFailure() const;
+  // Content the label file stored that cannot be read: the element prints nothing and the print job
+  // refuses it with this reason.
+  void SetStoredError(const QString& reason) { FStoredError = reason; }
   // Whether the white of a bitmap at this turn lets the elements below show: a turned picture's does.
   virtual bool WhiteIsSeeThrough(int turn) const { return turn != 0; }
   // The content changed: every bitmap is rebuilt at its next use.
-  void ContentChanged() { ++FContentSerial; }
+  void ContentChanged()
+  {
+    ++FContentSerial;
+    FStoredError.clear();
+  }
 
   void SaveHead(TXmlNode node) const;
   void SaveTail(TXmlNode node) const;
@@ -92,12 +110,15 @@ private:
     int Serial{-1};
     bool IsBlack{false};
     bool Made{false};
+    // Why the content could not be read or drawn; empty when it was, or when the file does not exist.
+    QString Error;
   };
 
   // The path that the template names for the current record; empty for the stored content.
   QString CurrentPath() const;
-  // Makes the content that of path (loading the file when it changed); false when there is none.
-  bool EnsureContent(const QString& path);
+  // Makes the content that of path (loading the file when it changed); false when there is none, with
+  // the reason when the content exists but cannot be read.
+  bool EnsureContent(const QString& path, QString& reason);
   // theBits for the turn and resolution, rebuilt when anything it was made from changed; a null image
   // when there is no content.
   const QImage& GenBits(int theAngle, TPicBits& theBits, double dx);
@@ -111,6 +132,7 @@ private:
   bool FKeepRatio{false};
   TItemProp FPathProp;
   int FContentSerial{0};
+  QString FStoredError;
   TPicBits bits;
   TPicBits bitsP;
 };

@@ -370,6 +370,7 @@ QByteArray TXlsReader::Ask(const QStringList& arguments, const QString& failure)
   case TChildEnd::NotStarted:
     throw EVantrelError(QStringLiteral("The Excel 97-2003 reader \"%1\" cannot be started").arg(helper));
   case TChildEnd::Crashed:
+  case TChildEnd::CpuLimit:
     break;
   }
   throw EVantrelError(failure);

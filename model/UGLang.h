@@ -71,6 +71,9 @@ public:
   QString sMsgBarcodeValueInvalid;
   QString sMsgLengthBelow1mm;
   QString sMsgPictureFileError;
+  QString sMsgPictureUnreadable;
+  QString sMsgPictureTimeLimit;
+  QString sMsgPictureDrawFailed;
   QString sMsgFromCannot0;
   QString sMsgStartPrint;
   QString sMsgNoData;

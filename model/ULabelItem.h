@@ -68,9 +68,10 @@ public:
   // turn plus the page's, at a number of dots per millimetre.
   virtual void GenDesignBits(double) {}
   virtual void GenPrintBits(int, double) {}
-  // Pictures and PDF pages: false when the content that the current record names is missing or
-  // unreadable and the element would print; the print job refuses the record then.
-  virtual bool CheckPicture() { return true; }
+  // Pictures and PDF pages: why the print bitmap made last cannot print, when the content exists but
+  // cannot be read or drawn; empty when it prints (a file that does not exist prints nothing). The
+  // print job refuses the record then.
+  virtual QString PrintError() const { return QString(); }
   // Two-dimensional symbols other than PDF417 write themselves to a file as an SVG picture.
   virtual void CreateMetaFile(const QString&) const {}
   // An element that inverts what lies beneath it needs raster operations, which printers lack: a cell

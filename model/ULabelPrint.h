@@ -14,6 +14,7 @@
 #include "model/UGConst.h"
 #include "model/ULabelItem.h"
 #include "model/ULength.h"
+#include "platform/UHelperBudget.h"
 
 class TLabelPara;
 class TLabelSN;
@@ -269,8 +270,9 @@ public:
   uint64_t GetMaxRecordCnt(bool IsData, bool IsSqlData, bool IsTxtData, bool& bHasActiveData, int64_t CntPrint);
   // False when a linear barcode's value cannot be encoded in its symbology.
   bool CheckBarcodeErr() const;
-  // False when a picture or PDF page that prints has no content for the current record.
-  bool CheckPictureErr();
+  // Why an element cannot print as its print bitmap was made last (UpdatePicBitsP): its name and the
+  // reason, for the first such element; empty when all can.
+  QString PictureError() const;
   void SaveCurPrintPos(int& posData, int& posDataSql);
   void LoadCurPrintPos(bool IsData, bool IsSqlData, bool IsTxtData, int posData, int posDataSql);
   void WriteDataToDB(bool IsData, bool IsSqlData, const QStringList& WriteParas);
@@ -377,6 +379,8 @@ public:
   void UpdateTextSize();
   void UpdatePicBits();
   void UpdatePicBitsP(double printerDotsPerMM);
+  // What helper programs may still spend on this document's pictures and PDF pages.
+  THelperBudget& HelperBudget() { return FHelperBudget; }
 
   int ItemCount() const { return static_cast<int>(FItems.size()); }
   TLabelItem* Item(int index) const { return FItems.at(static_cast<size_t>(index)).get(); }
@@ -531,4 +535,5 @@ private:
   // evaluation is nested.
   mutable TExpValues FExpValues;
   mutable int FTextDepth{0};
+  THelperBudget FHelperBudget;
 };

@@ -289,6 +289,7 @@ void TLabelPrint::LoadFromString(const QString& sContent)
 
 void TLabelPrint::LoadFromStream(const QByteArray& aStream)
 {
+  FHelperBudget.Reset();
   TXmlDocument xml;
   if (!xml.LoadFromBytes(aStream)) throw EVantrelError(QStringLiteral("The file is not a label file"));
   const TXmlNode root = xml.Root();

@@ -278,6 +278,7 @@ private:
   void GoToStart();
   void CheckFirstRecord();
   void CheckRecord();
+  void CheckPictures();
   void SetCounters(bool IsUseSystemCopy);
   void PrintPages();
   void PrintCell(int row, int column);
@@ -341,7 +342,8 @@ void TPrintRun::Run(int CntRepeat, int64_t CntRecord, bool IsUseSystemCopy, int 
   FDoc.UpdateTextValue();
   FDx = FDevice.DpiX() / KMMPerInch;
   FDy = FDevice.DpiY() / KMMPerInch;
-  FDoc.UpdatePicBitsP(FDx);
+  FDoc.HelperBudget().Refill();
+  CheckPictures();
   if (!FDevice.BeginDoc())
     throw EVantrelError(LangMsg(&TGLang::sMsgPrinterCannotStart) + PrinterFault(FDevice));
   if (FHasSaveTable)
@@ -444,8 +446,16 @@ void TPrintRun::CheckRecord()
   if (IsData && FDoc.FDataPrintOnce1 == 1 && PrintCount(FDoc.DataSet()) > 0)
     Fail(&TGLang::sMsgRecPrinted);
   CheckSymbols(FDoc);
-  if (!FDoc.CheckPictureErr())
-    Fail(&TGLang::sMsgPictureFileError);
+}
+
+// The record's pictures and PDF pages are drawn at the printer's resolution before its first cell: one
+// that cannot be read or drawn stops the job there, so no page of the record reaches the printer.
+void TPrintRun::CheckPictures()
+{
+  FDoc.UpdatePicBitsP(FDx);
+  const QString error = FDoc.PictureError();
+  if (!error.isEmpty())
+    throw EVantrelError(LangMsg(&TGLang::sMsgPictureFileError) + QStringLiteral(": ") + error);
 }
 
 void TPrintRun::SetCounters(bool IsUseSystemCopy)
@@ -551,8 +561,10 @@ void TPrintRun::NextRecord()
   ApplyJsonRecord(FDoc.gDataIdx - 1);
   FDoc.UpdateTextValue();
   const uint64_t recordsDone = FPrinted / static_cast<uint64_t>(FCntRepeat);
-  if (!IsEnd && recordsDone < FCntRecord)
+  if (!IsEnd && recordsDone < FCntRecord) {
     CheckRecord();
+    CheckPictures();
+  }
 }
 
 void TPrintRun::ApplyJsonRecord(int64_t index)
@@ -681,13 +693,14 @@ bool TLabelPrint::CheckBarcodeErr() const
   return std::all_of(FItems.begin(), FItems.end(), [](const auto& item) { return item->CheckContent(); });
 }
 
-// Every element is checked, so that the log names each missing file.
-bool TLabelPrint::CheckPictureErr()
+QString TLabelPrint::PictureError() const
 {
-  bool ok = true;
-  for (const auto& item : FItems)
-    ok = item->CheckPicture() && ok;
-  return ok;
+  for (const auto& item : FItems) {
+    const QString reason = item->PrintError();
+    if (!reason.isEmpty())
+      return item->Name() + QStringLiteral(": ") + reason;
+  }
+  return QString();
 }
 
 void TLabelPrint::SaveCurPrintPos(int& posData, int& posDataSql)

@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -104,25 +105,38 @@ TChildEnd Collect(int fd, qsizetype maxOutput, const QDeadlineTimer& deadline, Q
 }
 
 // A program that closed its output but does not end in time is killed.
-bool Reap(pid_t pid, const QDeadlineTimer& deadline, int& status)
+bool Reap(pid_t pid, const QDeadlineTimer& deadline, int& status, rusage& usage)
 {
   for (;;) {
-    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    const pid_t done = ::wait4(pid, &status, WNOHANG, &usage);
     if (done == pid) return true;
     if (done < 0 && errno != EINTR) return false;
     if (deadline.hasExpired()) break;
     ::usleep(1000);
   }
   ::kill(pid, SIGKILL);
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
   return false;
+}
+
+// The soft limit sends SIGXCPU, the hard one a second later SIGKILL. The program may lower its own
+// limits but never raise them past these.
+void LimitCpu(pid_t pid, int cpuSeconds)
+{
+  const rlimit cpu{rlim_t(cpuSeconds), rlim_t(cpuSeconds) + 1};
+  ::prlimit(pid, RLIMIT_CPU, &cpu, nullptr);
+}
+
+double Seconds(const timeval& time)
+{
+  return double(time.tv_sec) + double(time.tv_usec) / 1e6;
 }
 
 } // namespace
 
 TChildResult RunChildProcess(const QString& program, const QStringList& arguments, qsizetype maxOutput,
-                             int timeoutMs, const QByteArray& input)
+                             int timeoutMs, const QByteArray& input, int cpuSeconds)
 {
   TChildResult result;
   const QDeadlineTimer deadline(timeoutMs);
@@ -135,17 +149,57 @@ TChildResult RunChildProcess(const QString& program, const QStringList& argument
   writeEnd.Close();
   inFile.Close();
   if (pid < 0) return result;
+  if (cpuSeconds > 0) LimitCpu(pid, cpuSeconds);
   result.End = Collect(readEnd.Get(), maxOutput, deadline, result.Output);
   if (result.End != TChildEnd::Exited) ::kill(pid, SIGKILL);
   readEnd.Close();
   int status = 0;
-  if (!Reap(pid, deadline, status) && result.End == TChildEnd::Exited) result.End = TChildEnd::TimedOut;
+  rusage usage{};
+  const bool reaped = Reap(pid, deadline, status, usage);
+  result.CpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+  result.PeakRssKB = usage.ru_maxrss;
+  // Output that ended because the CPU limit ended the program is the limit's doing.
+  if (WIFSIGNALED(status)) {
+    result.Signal = WTERMSIG(status);
+    const bool cpuLimit = result.Signal == SIGXCPU ||
+                          (result.Signal == SIGKILL && cpuSeconds > 0 && result.CpuSeconds >= cpuSeconds);
+    if (cpuLimit && result.End != TChildEnd::TooMuchOutput) {
+      result.End = TChildEnd::CpuLimit;
+      return result;
+    }
+  }
+  if (!reaped && result.End == TChildEnd::Exited) result.End = TChildEnd::TimedOut;
   if (result.End != TChildEnd::Exited) return result;
   if (WIFEXITED(status))
     result.ExitCode = WEXITSTATUS(status);
   else
     result.End = TChildEnd::Crashed;
   return result;
+}
+
+QString ChildEndText(const TChildResult& result)
+{
+  QString end;
+  switch (result.End) {
+  case TChildEnd::Exited:
+    end = QStringLiteral("exit %1").arg(result.ExitCode);
+    break;
+  case TChildEnd::Crashed:
+    end = QStringLiteral("signal %1").arg(result.Signal);
+    break;
+  case TChildEnd::CpuLimit:
+    end = QStringLiteral("CPU limit");
+    break;
+  case TChildEnd::TimedOut:
+    end = QStringLiteral("deadline");
+    break;
+  case TChildEnd::TooMuchOutput:
+    end = QStringLiteral("too much output");
+    break;
+  case TChildEnd::NotStarted:
+    return QStringLiteral("not started");
+  }
+  return end + QStringLiteral(", %1 s CPU, %2 MB").arg(result.CpuSeconds, 0, 'f', 2).arg(result.PeakRssKB / 1024);
 }
 
 QString ExecutableDir()

@@ -1,7 +1,6 @@
 #include <QBuffer>
 #include <QDate>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPageSize>
@@ -11,6 +10,7 @@
 #include <QtEndian>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "HostileInputs.h"
@@ -22,6 +22,7 @@
 #include "elements/ULabelRect.h"
 #include "formats/UDataTable.h"
 #include "model/UDrawHelper.h"
+#include "model/UGLang.h"
 #include "model/ULabelItemClasses.h"
 #include "model/ULabelPrint.h"
 #include "model/ULabelRender.h"
@@ -243,7 +244,8 @@ TEST_F(LabelPic, CopiesAndDamagedContent)
     item->Load4Node(node);
     auto* pb = static_cast<TLabelPicBase*>(item.get());
     EXPECT_FALSE(pb->HasContent());
-    EXPECT_FALSE(pb->CheckPicture());
+    pb->GenPrintBits(0, 8);
+    EXPECT_FALSE(pb->PrintError().isEmpty());
     TXmlDocument out("Item");
     item->Save2Node(out.Root());
     EXPECT_EQ(out.Root().vecGetSonValue(key), "not*base64 at all");
@@ -252,7 +254,8 @@ TEST_F(LabelPic, CopiesAndDamagedContent)
   }
 }
 
-// A path from the data prints each record's own picture; a record naming a missing file fails the job.
+// A path from the data prints each record's own picture; a record naming a file that does not exist
+// prints the label without it and is logged.
 TEST_F(LabelPic, DataPathPrintsEachRecordsPicture)
 {
   QImage left = HalfBlack(40, 20);
@@ -272,21 +275,79 @@ TEST_F(LabelPic, DataPathPrintsEachRecordsPicture)
   device.Dpi = 203;
   SetProcessPrinterDevice(&device);
   table.First();
-  FDoc.Print(1, 2, false, 0, QDate(2024, 3, 1), false, {});
-  ASSERT_EQ(device.Pages.size(), 2u);
+  FDoc.Print(1, 3, false, 0, QDate(2024, 3, 1), false, {});
+  SetProcessPrinterDevice(nullptr);
+  ASSERT_EQ(device.Pages.size(), 3u);
   const double d = 203 / 25.4;
   auto darkAt = [&](const QImage& page, double x) { return qGray(page.pixel(Dots(d, x), Dots(d, 10))) < 128; };
   EXPECT_TRUE(darkAt(device.Pages[0], 12));
   EXPECT_FALSE(darkAt(device.Pages[0], 28));
   EXPECT_FALSE(darkAt(device.Pages[1], 12));
   EXPECT_TRUE(darkAt(device.Pages[1], 28));
+  EXPECT_FALSE(darkAt(device.Pages[2], 12));
+  EXPECT_FALSE(darkAt(device.Pages[2], 28));
+  table.SetRecNo(3);
+  EXPECT_EQ(table.FieldText("print_cnt"), "1");
+}
 
-  device = TRecordingPrinterDevice();
-  device.Dpi = 203;
-  table.First();
-  EXPECT_THROW(FDoc.Print(1, 3, false, 0, QDate(2024, 3, 1), false, {}), EVantrelError);
-  EXPECT_LE(device.Pages.size(), 2u);
-  SetProcessPrinterDevice(nullptr);
+// A picture or PDF page whose file is there but cannot be read, or a PDF page that cannot be drawn, is
+// a print error naming the element and the reason: no page of its record reaches the printer and its
+// record is not marked printed. The labels before it print.
+TEST_F(LabelPic, UnreadableOrUndrawablePictureFailsItsRecord)
+{
+  Write("good.png", Encoded(HalfBlack(40, 20), "PNG"));
+  Write("good.pdf", PdfBytes(1));
+  Write("bad.png", "no picture at all");
+  Write("bad.pdf", "%PDF-1.4 and nothing else");
+  Write("undrawable.pdf", hostile::PdfSelfReferencingXObject());
+  const struct {
+    const char* Name;
+    bool Pdf;
+    const char* Bad;
+    QString TGLang::*Reason;
+  } cases[] = {
+    {"picture that is no picture", false, "bad", &TGLang::sMsgPictureUnreadable},
+    {"PDF that is no PDF", true, "bad", &TGLang::sMsgPictureUnreadable},
+    {"PDF page that cannot be drawn", true, "undrawable", &TGLang::sMsgPictureDrawFailed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TLabelPrint doc;
+    SetOneCellPaper(doc, 60_mm, 40_mm);
+    TDataTable table;
+    for (const char* name : {"good", c.Bad}) {
+      table.Append();
+      table.SetFieldValue("field1", name);
+      table.Post();
+    }
+    doc.SetDataTable(&table);
+    auto item = CreateLabelItem(c.Pdf ? "TLabelPdf" : "TLabelPic", &doc);
+    item->SetRight(30_mm);
+    item->SetBottom(20_mm);
+    item->SetPathPara(QDir(FDir.path()).filePath(c.Pdf ? "[#(field1)#].pdf" : "[#(field1)#].png"));
+    doc.AddItem(std::move(item))->SetName("Logo");
+    // The job starts at the current record.
+    doc.FDataPrintPos1 = 1;
+    for (const bool badFirst : {true, false}) {
+      TRecordingPrinterDevice device;
+      SetProcessPrinterDevice(&device);
+      table.SetRecNo(badFirst ? 2 : 1);
+      QString message;
+      try {
+        doc.Print(1, badFirst ? 1 : 2, false, 0, QDate(2024, 3, 1), false, {});
+      } catch (const EVantrelError& e) {
+        message = e.Message();
+      }
+      SetProcessPrinterDevice(nullptr);
+      EXPECT_TRUE(message.contains("Logo") && message.contains(c.Bad) && message.contains(LangMsg(c.Reason)))
+        << message.toStdString();
+      EXPECT_EQ(device.Pages.size(), badFirst ? 0u : 1u);
+      table.SetRecNo(1);
+      EXPECT_EQ(table.FieldText("print_cnt"), badFirst ? "" : "1");
+      table.SetRecNo(2);
+      EXPECT_EQ(table.FieldText("print_cnt"), "");
+    }
+  }
 }
 
 // label-png prints a label file holding a picture and a PDF page.
@@ -343,17 +404,20 @@ TEST_F(LabelPic, WhiteOfPdfPagesAndTurnedPicturesIsSeeThrough)
 }
 
 // A picture or PDF path built from a parameter that names a device, a pipe or a file of endless bytes
-// that reports size 0 is the missing-picture case, found at once and without reading it.
-TEST_F(LabelPic, PathsToSpecialFilesAreMissingPictures)
+// that reports size 0 cannot be read, found at once and without reading it; a path that names nothing
+// is the missing picture, which prints nothing and is no error.
+TEST_F(LabelPic, PathsToSpecialFilesCannotBeRead)
 {
   const QString fifo = Path("fifo.png");
   ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
   auto* pic = Add<TLabelPic>(QString());
   auto* pdf = Add<TLabelPdf>(QString());
-  for (const QString& path : {QString("/proc/self/pagemap"), QString("/dev/zero"), fifo, QString(FDir.path())}) {
+  const QString missing = Path("missing.png");
+  for (const QString& path : {QString("/proc/self/pagemap"), QString("/dev/zero"), fifo, QString(FDir.path()), missing}) {
     for (TLabelPicBase* item : std::initializer_list<TLabelPicBase*>{pic, pdf}) {
       item->SetPathPara(path);
-      EXPECT_FALSE(item->CheckPicture()) << path.toStdString();
+      item->GenPrintBits(0, 8);
+      EXPECT_EQ(item->PrintError().isEmpty(), path == missing) << path.toStdString();
       EXPECT_FALSE(item->HasContent()) << path.toStdString();
     }
   }
@@ -443,9 +507,19 @@ TEST_F(LabelPic, PdfHelperKeepsTransparency)
   EXPECT_EQ(usage.ExitCode, 2);
 }
 
-// PDFs made to loop or grow without end while their page is read or drawn: each shows nothing (or at
-// most what it drew before the helper was stopped) in bounded time, and the program goes on.
-TEST_F(LabelPic, HostilePdfsShowNothingInBoundedTime)
+// CPU time of the children this process waited for so far.
+double ChildCpuSeconds()
+{
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// PDFs made to loop, recurse or grow without end while their page is read or drawn: each shows nothing
+// within the helper's CPU time, however busy the machine, and a document the helper failed on is not
+// given to it again, also not at another size.
+TEST_F(LabelPic, HostilePdfsShowNothingWithinTheirCpuTime)
 {
   const struct {
     const char* Name;
@@ -456,15 +530,78 @@ TEST_F(LabelPic, HostilePdfsShowNothingInBoundedTime)
     {"flate bomb", hostile::PdfFlateBomb(3)},
   };
   for (const auto& c : cases) {
-    QElapsedTimer clock;
-    clock.start();
-    TLabelPdf pdf(&FDoc);
+    SCOPED_TRACE(c.Name);
+    TLabelPrint doc;
+    TLabelPdf pdf(&doc);
     pdf.SetRight(30_mm);
     pdf.SetBottom(25_mm);
-    if (pdf.LoadImageFromData(c.Pdf, "pdf")) {
-      pdf.GenDesignBits(FDoc.DotsPerMM());
-      pdf.GenDesignBits(FDoc.DotsPerMM());  // a failed drawing is not tried again
-    }
-    EXPECT_LT(clock.elapsed(), 40000) << c.Name;
+    const double before = ChildCpuSeconds();
+    if (pdf.LoadImageFromData(c.Pdf, "pdf"))
+      pdf.GenPrintBits(0, 8);
+    EXPECT_LT(ChildCpuSeconds() - before, THelperBudget::KRunSeconds + 2);
+    const double again = ChildCpuSeconds();
+    EXPECT_FALSE(pdf.LoadImageFromData(c.Pdf, "pdf") && pdf.PrintError().isEmpty());
+    pdf.GenPrintBits(0, 4);
+    pdf.GenDesignBits(2);
+    EXPECT_EQ(ChildCpuSeconds(), again);
+  }
+}
+
+// Twenty PDF pages that loop, each of other bytes, in one label: label-png and a print job spend at most
+// the document's helper budget on them, not twenty times a helper's CPU time.
+TEST_F(LabelPic, TwentyHostilePdfsShareOneBudget)
+{
+  for (int i = 0; i < 20; ++i) {
+    const QByteArray looping = hostile::PdfLoopingPageTree() + "% copy " + QByteArray::number(i) + "\n";
+    Add<TLabelPdf>(QString(), 1, 1, 20, 20)->SetPathPara(Write(QString("loop%1.pdf").arg(i), looping));
+  }
+  const QString file = Path("twenty.mpt");
+  FDoc.SaveToFile(file);
+  const TChildResult run =
+    RunChildProcess(BinDir() + "/label-png", {file, Path("twenty.png"), "dpi=203"}, 1 << 20, 3600 * 1000);
+  EXPECT_EQ(run.End, TChildEnd::Exited);
+  EXPECT_LT(run.CpuSeconds, THelperBudget::KTotalSeconds + THelperBudget::KRunSeconds + 5);
+
+  TLabelPrint doc;
+  doc.LoadFromFile(file);
+  TRecordingPrinterDevice device;
+  SetProcessPrinterDevice(&device);
+  const double before = ChildCpuSeconds();
+  EXPECT_THROW(doc.Print(1, 1, false, 0, QDate(2024, 3, 1), false, {}), EVantrelError);
+  SetProcessPrinterDevice(nullptr);
+  EXPECT_LT(ChildCpuSeconds() - before, THelperBudget::KTotalSeconds + THelperBudget::KRunSeconds + 5);
+  EXPECT_TRUE(device.Pages.empty());
+}
+
+// A picture 2.5 m square and four PDF pages a metre square in a small label are drawn from bitmaps of
+// at most KMaxBitmapPixels: label-png stays within a few hundred MB and still shows them.
+TEST_F(LabelPic, HugeElementsDrawFromCappedBitmaps)
+{
+  Add<TLabelPic>(Write("huge.png", Encoded(HalfBlack(40, 20), "PNG")), -1200, -1240, 1300, 1260);
+  const QString pictureLabel = Path("huge-picture.mpt");
+  FDoc.SaveToFile(pictureLabel);
+  TLabelPrint pdfs;
+  SetOneCellPaper(pdfs, 60_mm, 40_mm);
+  for (int i = 0; i < 4; ++i) {
+    auto* pdf = static_cast<TLabelPdf*>(pdfs.AddItem(std::make_unique<TLabelPdf>(&pdfs)));
+    pdf->SetLeft(TLength::FromMM(-400 - i));
+    pdf->SetTop(TLength::FromMM(-490));
+    pdf->SetRight(TLength::FromMM(600 - i));
+    pdf->SetBottom(TLength::FromMM(510));
+    ASSERT_TRUE(pdf->LoadImageFromFile(Write(QString("metre%1.pdf").arg(i), PdfBytes(1))));
+  }
+  const QString pdfLabel = Path("huge-pdfs.mpt");
+  pdfs.SaveToFile(pdfLabel);
+  for (const QString& label : {pictureLabel, pdfLabel}) {
+    SCOPED_TRACE(label.toStdString());
+    const QString png = label + ".png";
+    const TChildResult run = RunChildProcess(BinDir() + "/label-png", {label, png, "dpi=300"}, 1 << 20, 3600 * 1000);
+    EXPECT_EQ(run.End, TChildEnd::Exited);
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_LT(run.PeakRssKB, 512 * 1024);
+    const QImage image(png);
+    ASSERT_FALSE(image.isNull());
+    // The black left half of each lies under the whole label.
+    EXPECT_LT(qGray(image.pixel(image.width() / 2, image.height() / 2)), 128);
   }
 }
