@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "CupsOutput.h"
+#include "HostileInputs.h"
 #include "TestSupport.h"
 #include "elements/UElementClasses.h"
 #include "elements/ULabelBar2D.h"
+#include "elements/ULabelPdf.h"
 #include "elements/ULabelRect.h"
 #include "formats/UDataTable.h"
 #include "model/ULabelPrint.h"
 #include "model/UPrinterDevice.h"
+#include "platform/UError.h"
 #include "tests/barcode/Barcode2DDecode.h"
 
 namespace {
@@ -98,4 +101,37 @@ TEST_F(CupsPrint, EverySizeArrivesAtTheLabelsSizeWithTheCopiesOfEachRecordTogeth
   RunSideBySide(reads);
   for (size_t i = 0; i < reads.size(); ++i)
     EXPECT_EQ(ParseZXingOutput(reads[i].Out).Bytes, expected[i]) << reads[i].Args.last().toStdString();
+}
+
+// A record whose PDF page cannot be drawn stops the job before its page: the queue gets the labels of
+// the records before it, and no job at all when it comes first.
+TEST_F(CupsPrint, ARecordWhosePdfPageCannotBeDrawnReachesNoPage)
+{
+  MakeLabel(60, 40, 0);
+  const QString folder = FDir.path() + "/";
+  WriteFileBytes(folder + "Lot 1.pdf", hostile::PdfPageWith(hostile::PdfStream("", "0 0 50 100 re f")));
+  WriteFileBytes(folder + "Lot 2.pdf", hostile::PdfSelfReferencingXObject());
+  auto* pdf = Place(std::make_unique<TLabelPdf>(FLabel.get()), QRectF(40, 2, 16, 16));
+  pdf->SetPathPara(folder + "[#(field1)#].pdf");
+  const QString queue = FLabel->FPrinterName;
+  const QString output = qEnvironmentVariable("VANTREL_TEST_CUPS_OUTPUT");
+  const auto turn = TakeServiceTurn("cups");
+  QFile::remove(output);
+  FTable.First();
+  EXPECT_THROW(FLabel->Print(1, 2, false, 0, QDate(2024, 3, 1), false, {}), EVantrelError);
+  ASSERT_TRUE(AwaitCupsOutput(queue, output));
+  const std::vector<TCupsPage> pages = ReadCupsPages(output, FDir.path(), "pdf-stops");
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_TRUE(DarkOnLabel(pages[0], 0, 42, 10));
+  std::vector<TProgramRun> reads{{"ZXingReader", {"-format", "QRCode", pages[0].Png}}};
+  RunSideBySide(reads);
+  EXPECT_EQ(ParseZXingOutput(reads[0].Out).Bytes, "Lot 1");
+
+  const QString lastJob = NewestJobAttribute(queue, "job-id");
+  FLabel->FDataPrintPos1 = 1;
+  FTable.SetRecNo(2);
+  EXPECT_THROW(FLabel->Print(1, 1, false, 0, QDate(2024, 3, 1), false, {}), EVantrelError);
+  EXPECT_EQ(NewestJobAttribute(queue, "job-id"), lastJob);
+  FTable.SetRecNo(2);
+  EXPECT_EQ(FTable.FieldText("print_cnt"), "");
 }
