@@ -45,6 +45,17 @@ TEST(ChildProcess, HangingProgramsAreKilledInTime)
   }
 }
 
+// A program that keeps computing is ended by its CPU time, however long that takes on a busy machine;
+// the CPU time it used is told.
+TEST(ChildProcess, CpuTimeEndsALoopingProgram)
+{
+  const TChildResult result = RunChildProcess("/bin/sh", {"-c", "while :; do :; done"}, 1000, 3600 * 1000, {}, 1);
+  EXPECT_EQ(result.End, TChildEnd::CpuLimit);
+  EXPECT_GE(result.CpuSeconds, 0.9);
+  EXPECT_LT(result.CpuSeconds, 3);
+  EXPECT_TRUE(ChildEndText(result).startsWith("CPU limit")) << ChildEndText(result).toStdString();
+}
+
 // A descriptor the caller opened without close-on-exec does not reach the helper.
 TEST(ChildProcess, HelpersGetNoOtherDescriptor)
 {
