@@ -10,7 +10,7 @@ compilers=()
 if command -v clang++-14 >/dev/null; then
   compilers=(-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DVANTREL_FUZZ=ON)
 fi
-cmake -S . -B "$BUILD_DIR" -G Ninja "${compilers[@]}" -DVANTREL_SANITIZE=ON \
+cmake -S . -B "$BUILD_DIR" -G Ninja "-DVANTREL_WERROR=${VANTREL_WERROR:-OFF}" "${compilers[@]}" -DVANTREL_SANITIZE=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" >/dev/null
 # Test discovery starts the sanitized test binaries at build time.

@@ -40,6 +40,8 @@ bash scripts/install-deps.sh
 took "installing dependencies" "$t"
 
 logs=$(mktemp -d /tmp/vantrel-test.XXXXXX)
+# Both builds treat warnings as errors.
+export VANTREL_WERROR=ON
 t=$SECONDS
 bash scripts/build-sanitize.sh >"$logs/build-sanitize.log" 2>&1 &
 sanitize_build=$!
