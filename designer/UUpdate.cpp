@@ -15,6 +15,7 @@
 #include "designer/UThreadDownload.h"
 #include "model/UGLang.h"
 #include "model/UGSet.h"
+#include "platform/UBoundedRead.h"
 #include "platform/UProgramDir.h"
 
 namespace {
@@ -150,10 +151,9 @@ void TFmUpdate::Download_Version_File()
 void TFmUpdate::VersionFileArrived(const QString& path)
 {
   Stopped(QString());
-  QFile file(path);
-  QStringList lines = file.open(QIODevice::ReadOnly)
-                        ? QString::fromUtf8(file.read(KVersionFileMax)).split(QRegularExpression("\r\n|\n|\r"))
-                        : QStringList();
+  const TFileRead file = ReadRegularFile(path, KVersionFileMax);
+  QStringList lines =
+    file.Ok() ? QString::fromUtf8(file.Bytes).split(QRegularExpression("\r\n|\n|\r")) : QStringList();
   // A final line break starts no line.
   if (!lines.isEmpty() && lines.last().isEmpty())
     lines.removeLast();

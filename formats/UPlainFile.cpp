@@ -1,6 +1,5 @@
 #include "formats/UPlainFile.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <utility>
@@ -22,6 +21,10 @@ void RaiseReadProblem(const QString& fileName, TFileReadEnd end, qsizetype maxBy
     throw EVantrelError(QStringLiteral("\"%1\" is not a plain file").arg(fileName));
   case TFileReadEnd::TooLarge:
     throw EVantrelError(QStringLiteral("\"%1\" is larger than %2 MiB").arg(fileName).arg(maxBytes >> 20));
+  case TFileReadEnd::TooSlow:
+    throw EVantrelError(QStringLiteral("\"%1\" could not be read within %2 seconds")
+                          .arg(fileName)
+                          .arg(KFileReadTimeLimitMs / 1000));
   default:
     throw EVantrelError(QStringLiteral("Cannot open file \"%1\"").arg(fileName));
   }
@@ -43,10 +46,7 @@ void SaveFileBytes(const QString& fileName, const QByteArray& bytes)
 
 TFileEncoding DetectFileEncoding(const QString& fileName)
 {
-  QFile f(fileName);
-  if (!f.open(QIODevice::ReadOnly))
-    return TFileEncoding::Utf8;
-  const QByteArray head = f.read(3);
+  const QByteArray head = ReadRegularFileHead(fileName, 3).Bytes;
   if (head.startsWith("\xFF\xFE"))
     return TFileEncoding::Utf16LE;
   if (head.startsWith("\xFE\xFF"))

@@ -6,6 +6,9 @@
 
 // The data table has no more fields than this, so no reader reports more columns.
 constexpr int KWorkbookMaxColumns = 20;
+// A workbook file larger than this is refused before it is read: what the data table can take
+// (a million records) fits many times over.
+constexpr qsizetype KMaxWorkbookFile = qsizetype(256) << 20;
 
 // The rectangle of used cells of a sheet, in 0-based sheet rows and columns.
 struct TSheetRange {

@@ -1,7 +1,6 @@
 #include "formats/UXlsReader.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include "formats/UBiffRecords.h"
 #include "formats/UCompoundFile.h"
 #include "formats/UCompoundFileCheck.h"
+#include "formats/UPlainFile.h"
 #include "platform/UChildProcess.h"
 #include "platform/UError.h"
 
@@ -306,13 +306,9 @@ bool ReadSheet(TAnswer& answer, const QByteArray& stream, int index, const TXlsD
 TXlsReader::TXlsReader(const QString& fileName) : FFileName(fileName)
 {
   // Most broken containers get a message that says what does not hold, before the helper runs.
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EVantrelError(QStringLiteral("Cannot open file \"%1\"").arg(fileName));
-  const QString problem = TCompoundFileCheck::Problem(file.readAll(), &FWorkbook);
+  const QString problem = TCompoundFileCheck::Problem(ReadPlainFile(fileName, KMaxWorkbookFile), &FWorkbook);
   if (!problem.isEmpty())
     throw EVantrelError(QStringLiteral("\"%1\" is not a readable Excel workbook: %2").arg(fileName, problem));
-  file.close();
   FDates = TXlsDates(FWorkbook);
   const QString unreadable = QStringLiteral("\"%1\" is not a readable Excel workbook").arg(fileName);
   const QByteArray bytes = Ask({QStringLiteral("book"), KHelperInput, QString::number(KWorkbookMaxColumns)}, unreadable);

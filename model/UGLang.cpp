@@ -80,6 +80,9 @@ const TMsgKey KMsgKeys[] = {
   VANTREL_MSG(sMsgPrintAllNeedsEnd, "全部打印需要一个有终点的数据来源(数据表、数据库、记事本或到终点即停止的序列号)"),
   VANTREL_MSG(sMsgCannotRepeatPrint, "不能重复打印,("),
   VANTREL_MSG(sMsgSaveTableNameInvalid, "保存表名只能由字母、数字和下划线组成, 且不能以数字开头: "),
+  // %1 the label's file name, %2 the limit in characters.
+  VANTREL_MSG(sMsgLabelValueTooLong, "标签\"%1\"的内容展开后共超过%2个字符, 无法显示或打印"),
+  VANTREL_MSG(sMsgUntitledLabel, "未命名标签"),
 };
 
 #undef VANTREL_MSG
@@ -136,7 +139,9 @@ int TGLang::LanguageAnsiCodePage(const QString& language)
 bool TGLang::LoadFile(const QString& sFileName)
 {
   auto loaded = std::make_unique<TXmlDocument>();
-  if (!loaded->LoadFromFile(sFileName)) return false;
+  // The shipped files are a few hundred kilobytes.
+  constexpr qsizetype KMaxLanguageFile = qsizetype(16) << 20;
+  if (!loaded->LoadFromFile(sFileName, KMaxLanguageFile)) return false;
   xml = std::move(loaded);
   const QString name = QFileInfo(sFileName).fileName();
   FShipped = std::any_of(std::begin(KLanguageFiles), std::end(KLanguageFiles),

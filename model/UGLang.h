@@ -114,6 +114,8 @@ public:
   QString sMsgPrintAllNeedsEnd;
   QString sMsgCannotRepeatPrint;
   QString sMsgSaveTableNameInvalid;
+  QString sMsgLabelValueTooLong;
+  QString sMsgUntitledLabel;
 
 private:
   void Record(const QString& section, const QString& key, qsizetype items = -1) const;

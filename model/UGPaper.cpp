@@ -76,9 +76,7 @@ void TGPaper::ReadSetting()
   if (!file.exists() && !file.open(QIODevice::WriteOnly))
     throw EVantrelError(QStringLiteral("Cannot create file \"%1\"").arg(_sFileName));
   file.close();
-  if (!file.open(QIODevice::ReadOnly))
-    throw EVantrelError(QStringLiteral("Cannot open file \"%1\". %2").arg(_sFileName, file.errorString()));
-  const QByteArray bytes = file.readAll();
+  const QByteArray bytes = ReadSettingsFile(_sFileName);
   TXmlDocument xml;
   if (!xml.LoadFromBytes(bytes) || !xml.Root() || xml.Root().Name() != KRootName) {
     if (!bytes.trimmed().isEmpty()) KeepBadSettingsFile(_sFileName);

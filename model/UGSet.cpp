@@ -10,6 +10,8 @@
 #include "model/UKnownErrors.h"
 #include "model/ULabelSql.h"
 #include "model/UXmlDocument.h"
+#include "formats/UPlainFile.h"
+#include "platform/UBoundedRead.h"
 #include "platform/UError.h"
 
 TGSET* gSet = nullptr;
@@ -37,20 +39,21 @@ bool ReadBoolText(const QString& text, bool def)
   return ok ? v != 0 : def;
 }
 
-QByteArray ReadAll(const QString& fileName)
-{
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EVantrelError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-  return file.readAll();
-}
+// Settings, paper presets and the recent-files list are a few kilobytes; a file beyond this is none
+// of them.
+constexpr qsizetype KMaxSettingsFile = qsizetype(16) << 20;
 
 } // namespace
+
+QByteArray ReadSettingsFile(const QString& fileName)
+{
+  return ReadPlainFile(fileName, KMaxSettingsFile);
+}
 
 void KeepBadSettingsFile(const QString& fileName)
 {
   // Kept before defaults replace it; when even the copy cannot be written, nothing is replaced.
-  SaveFileBytes(fileName + ".bad", ReadAll(fileName));
+  SaveFileBytes(fileName + ".bad", ReadSettingsFile(fileName));
 }
 
 namespace {
@@ -81,7 +84,7 @@ void TGSET::ReadSetting()
     if (!empty.open(QIODevice::WriteOnly))
       throw EVantrelError(QStringLiteral("Cannot create file \"%1\"").arg(_sFileName));
   }
-  const QByteArray bytes = ReadAll(_sFileName);
+  const QByteArray bytes = ReadSettingsFile(_sFileName);
   TXmlDocument xml;
   const bool parsed = xml.LoadFromBytes(bytes);
   if (!parsed || !xml.Root() || xml.Root().Name() != KRootName) {
@@ -157,9 +160,10 @@ void TGSET::WriteSetting() const
 
 void TGSET::ReadLastFiles()
 {
-  QFile file(_sFileNameLast);
-  if (!file.open(QIODevice::ReadOnly)) return;
-  const QByteArray bytes = file.readAll();
+  // A list that cannot be read leaves the menu empty; the program starts all the same.
+  const TFileRead file = ReadRegularFile(_sFileNameLast, KMaxSettingsFile);
+  if (!file.Ok()) return;
+  const QByteArray& bytes = file.Bytes;
   const auto encoding = QStringDecoder::encodingForData(bytes);
   QStringDecoder decoder(encoding.value_or(QStringDecoder::System));
   QString text = decoder.decode(bytes);

@@ -72,6 +72,9 @@ private:
   void ReadPathItems(const TXmlNode& root);
 };
 
+// A settings file read whole under the settings' size limit; an error names a file that is missing,
+// special or too large.
+QByteArray ReadSettingsFile(const QString& fileName);
 // A settings file that cannot be read is kept as "<name>.bad", so that defaults never destroy it silently.
 void KeepBadSettingsFile(const QString& fileName);
 

@@ -101,6 +101,13 @@ void TLabelItem::UpdateTextValue()
                           .arg(FName.isEmpty() ? ClassName() : FName)
                           .arg(KMaxElementValue));
   }
+  FOwner->CheckLabelValue();
+}
+
+void TLabelItem::ClearTextValue()
+{
+  FTextValue.clear();
+  FTextValueGS1.clear();
 }
 
 QString TLabelItem::ContentError() const

@@ -2,6 +2,7 @@
 
 #include <QRectF>
 #include <QString>
+#include <algorithm>
 #include <memory>
 
 #include "model/ULabelItemProp.h"
@@ -129,6 +130,10 @@ public:
   void SetText(const QString& value);
   const QString& TextValue() const { return FTextValue; }
   const QString& TextValueGS1() const { return FTextValueGS1; }
+  // The characters its expanded values take; what the label's limit counts.
+  qsizetype TextValueSize() const { return std::max(FTextValue.size(), FTextValueGS1.size()); }
+  // Drops the expanded values of a label whose values were refused.
+  void ClearTextValue();
   QRectF ItemRect() const;
 
   bool CanSizingLeftTop{true};

@@ -47,6 +47,14 @@ using TParaRecords = std::vector<TParaRecord>;
 
 // No label shows a value this long, stored or expanded, and laying one out would take the machine.
 constexpr qsizetype KMaxElementValue = qsizetype(1) << 20;
+// All the expanded values of one label together. The largest codes hold a few thousand characters and
+// a page of text a few thousand more; four elements at their own limit are already far beyond any
+// label, and laying out that much text still ends in seconds, where forty such elements took minutes
+// and gigabytes.
+constexpr qsizetype KMaxLabelValue = 4 * KMaxElementValue;
+// Pictures and tables travel inside a label file: a stored table of a million records stays well
+// below this once packed, and a file larger than this is no label.
+constexpr qsizetype KMaxLabelFile = qsizetype(256) << 20;
 
 // Labels and paper shorter than this print as blank pages: the setup refuses them, the print job too.
 constexpr TLength KMinLabelLength = 1_mm;
@@ -230,8 +238,11 @@ public:
   QString RenamePara(const QString& sTxt, const QString& sOldName, const QString& sNewName) const;
   void RenameParaAll(const QString& sOldName, const QString& sNewName);
   void NextGUID();
-  // Expressions, elements and checks re-evaluated, in that order.
+  // Expressions, elements and checks re-evaluated, in that order. Values that pass KMaxLabelValue
+  // together are refused: every element's value is emptied and EVantrelError names the label.
   void UpdateTextValue();
+  // The same refusal after one element's value changed alone.
+  void CheckLabelValue();
 
   // Expressions that a text or an expression refers to, innermost first, each name once.
   void GetSonExps(const QString& sTxt, QStringList& listExp) const;
@@ -460,8 +471,13 @@ public:
   mutable QString FLabelGuid;
   QString FCheckItemStr;
   QString FVersion;
+  // The file the label was read from or last written to; messages name the label by it.
+  QString FFileName;
 
 private:
+  // Every element's value, the label's total counted as they come.
+  void UpdateItemValues();
+  [[noreturn]] void RefuseLabelValue();
   void SaveGlobal(TXmlNode g) const;
   void LoadGlobal(const TXmlNode& g);
   TLabelFileContent ReadContent(const TXmlNode& root);
@@ -536,4 +552,6 @@ private:
   mutable TExpValues FExpValues;
   mutable int FTextDepth{0};
   THelperBudget FHelperBudget;
+  // While every value is re-evaluated, the total is counted there and not after each element.
+  bool FUpdatingValues{false};
 };

@@ -147,8 +147,7 @@ void TLabelPrint::Draw2D2Meta(const QString& sFile) const
 
 void TLabelPrint::UpdateTextSize()
 {
-  for (const auto& it : FItems)
-    it->UpdateTextValue();
+  UpdateItemValues();
   for (const auto& it : FItems)
     it->ChangeSizeByFontSize();
 }

@@ -34,9 +34,6 @@ bool IsKnownTopNode(const QString& name)
   return names.contains(name, Qt::CaseInsensitive);
 }
 
-// Pictures and tables travel inside a label file, but a file larger than this is no label.
-constexpr qsizetype KMaxLabelFile = qsizetype(1) << 30;
-
 void RefuseHugeValue(const TLabelItem& item)
 {
   if (item.Text().size() <= KMaxElementValue)
@@ -148,6 +145,7 @@ void TLabelPrint::SaveToFile(const QString& _sFIleName)
   TXmlDocument xml(KRootName);
   SaveToXml(xml);
   xml.SaveToFile(_sFIleName);
+  FFileName = _sFIleName;
   IsModified = false;
 }
 
@@ -279,7 +277,9 @@ void TLabelPrint::LoadGlobal(const TXmlNode& g)
 
 void TLabelPrint::LoadFromFile(const QString& _sFIleName)
 {
-  LoadFromStream(ReadPlainFile(_sFIleName, KMaxLabelFile));
+  const QByteArray bytes = ReadPlainFile(_sFIleName, KMaxLabelFile);
+  FFileName = _sFIleName;
+  LoadFromStream(bytes);
 }
 
 void TLabelPrint::LoadFromString(const QString& sContent)
@@ -358,8 +358,7 @@ void TLabelPrint::ApplyContent(const TXmlNode& root, TLabelFileContent& c)
   }
   GiveUniqueNames();
   ReOrder();
-  for (const auto& it : FItems)
-    it->UpdateTextValue();
+  UpdateItemValues();
   listContent.clear();
   listPos = -1;
   SaveCurState(false);

@@ -1,5 +1,7 @@
 #include "model/ULabelPrint.h"
 
+#include <QFileInfo>
+#include <QScopedValueRollback>
 #include <QUuid>
 #include <algorithm>
 
@@ -460,12 +462,43 @@ void TLabelPrint::UpdateTextValue()
 {
   for (const auto& exp : FExpItems)
     EvaluateExp(*exp, false);
-  for (const auto& item : FItems)
-    item->UpdateTextValue();
+  UpdateItemValues();
   for (const auto& save : FSaveItems)
     save->Value = GetTextValue(save->Text, false);
   for (const auto& check : FCheckItems)
     check->ParaA_Value = GetTextValue(check->ParaA, false);
+}
+
+void TLabelPrint::UpdateItemValues()
+{
+  const QScopedValueRollback updating(FUpdatingValues, true);
+  qsizetype total = 0;
+  for (const auto& item : FItems) {
+    item->UpdateTextValue();
+    total += item->TextValueSize();
+    // Refused as soon as the total passes, before the remaining values are built or anything is laid out.
+    if (total > KMaxLabelValue)
+      RefuseLabelValue();
+  }
+}
+
+void TLabelPrint::CheckLabelValue()
+{
+  if (FUpdatingValues)
+    return;
+  qsizetype total = 0;
+  for (const auto& item : FItems)
+    total += item->TextValueSize();
+  if (total > KMaxLabelValue)
+    RefuseLabelValue();
+}
+
+void TLabelPrint::RefuseLabelValue()
+{
+  for (const auto& item : FItems)
+    item->ClearTextValue();
+  const QString name = FFileName.isEmpty() ? LangMsg(&TGLang::sMsgUntitledLabel) : QFileInfo(FFileName).fileName();
+  throw EVantrelError(LangMsg(&TGLang::sMsgLabelValueTooLong).arg(name).arg(KMaxLabelValue));
 }
 
 TLabelPara* TLabelPrint::FindPara(const QString& ParaName) const

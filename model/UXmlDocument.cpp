@@ -1,9 +1,9 @@
 #include "model/UXmlDocument.h"
 
-#include <QFile>
 #include <string>
 
 #include "model/UHelperPub.h"
+#include "platform/UBoundedRead.h"
 
 namespace {
 
@@ -61,12 +61,10 @@ bool TXmlDocument::LoadFromString(const QString& text)
                                              pugi::encoding_utf8));
 }
 
-bool TXmlDocument::LoadFromFile(const QString& fileName)
+bool TXmlDocument::LoadFromFile(const QString& fileName, qsizetype maxBytes)
 {
-  QFile f(fileName);
-  if (!f.open(QIODevice::ReadOnly))
-    return false;
-  return LoadFromBytes(f.readAll());
+  const TFileRead file = ReadRegularFile(fileName, maxBytes);
+  return file.Ok() && LoadFromBytes(file.Bytes);
 }
 
 QByteArray TXmlDocument::SaveToBytes() const

@@ -17,7 +17,8 @@ public:
   // Parsing replaces the content; false when the text is not well-formed XML.
   bool LoadFromBytes(const QByteArray& utf8);
   bool LoadFromString(const QString& text);
-  bool LoadFromFile(const QString& fileName);
+  // A plain file of at most maxBytes (ReadRegularFile); false for any other, as for bad XML.
+  bool LoadFromFile(const QString& fileName, qsizetype maxBytes);
 
   QByteArray SaveToBytes() const;
   QString SaveToString() const;

@@ -2,12 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QSqlError>
 #include <QThread>
 
 #include "model/UGLang.h"
 #include "model/UKnownErrors.h"
+#include "platform/UBoundedRead.h"
 #include "platform/UProgramDir.h"
 
 TdmBar* gDmBar = nullptr;
@@ -133,9 +133,11 @@ QStringList TdmBar::SVGIconImageList(int n)
   const QDir folder(ProgramFile(QStringLiteral("ImageStore/%1").arg(n, 2, 10, QChar('0'))));
   QStringList texts;
   for (const QString& name : folder.entryList({QStringLiteral("*.svg")}, QDir::Files, QDir::Name)) {
-    QFile file(folder.filePath(name));
-    if (file.open(QIODevice::ReadOnly))
-      texts << QString::fromUtf8(file.readAll());
+    // The shipped drawings are a few kilobytes each.
+    constexpr qsizetype KMaxIcon = qsizetype(4) << 20;
+    const TFileRead file = ReadRegularFile(folder.filePath(name), KMaxIcon);
+    if (file.Ok())
+      texts << QString::fromUtf8(file.Bytes);
   }
   return texts;
 }

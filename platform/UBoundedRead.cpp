@@ -1,5 +1,6 @@
 #include "platform/UBoundedRead.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
@@ -14,38 +15,26 @@ namespace {
 constexpr qsizetype KPage = 4096;
 constexpr qsizetype KFirstChunk = qsizetype(64) << 10;
 
-// Closes a descriptor when it goes out of scope.
-class TFdCloser {
-public:
-  explicit TFdCloser(int fd) : FFd(fd) {}
-  ~TFdCloser()
-  {
-    if (FFd >= 0) ::close(FFd);
-  }
-  TFdCloser(const TFdCloser&) = delete;
-  TFdCloser& operator=(const TFdCloser&) = delete;
-
-private:
-  int FFd;
-};
-
 // Reads to the end, growing the buffer only as bytes arrive; a byte past the limit proves it passed.
 // Reads stay in whole pages, which some special files insist on.
-TFileReadEnd ReadAllCapped(int fd, qsizetype sizeHint, qsizetype maxBytes, QByteArray& out)
+TFileReadEnd ReadAllCapped(TRegularFileReader& file, qsizetype maxBytes, int timeLimitMs, QByteArray& out)
 {
+  const QDeadlineTimer deadline(timeLimitMs);
   const qsizetype ceiling = (maxBytes / KPage + 1) * KPage;
   qsizetype used = 0;
-  out.resize(std::min(std::max((sizeHint / KPage + 1) * KPage, KFirstChunk), ceiling));
+  out.resize(std::min(std::max((qsizetype(file.Size()) / KPage + 1) * KPage, KFirstChunk), ceiling));
   for (;;) {
     if (used == out.size()) {
       if (used > maxBytes) return TFileReadEnd::TooLarge;
       out.resize(std::min<qsizetype>(used * 2, ceiling));
     }
-    const ssize_t count = ::read(fd, out.data() + used, size_t(out.size() - used));
-    if (count < 0 && errno == EINTR) continue;
+    if (deadline.hasExpired()) return TFileReadEnd::TooSlow;
+    // Pieces of at most a megabyte, so that the deadline is looked at between them.
+    const qsizetype wanted = std::min<qsizetype>(out.size() - used, KFirstChunk * 16);
+    const qsizetype count = file.Read(out.data() + used, wanted);
     if (count < 0) return TFileReadEnd::Failed;
-    if (count == 0) break;
     used += count;
+    if (count < wanted) break;
   }
   if (used > maxBytes) return TFileReadEnd::TooLarge;
   out.truncate(used);
@@ -71,28 +60,74 @@ bool IsRegularFile(const QString& path)
          !OnKernelFileSystem(::statfs(name.constData(), &fs), fs);
 }
 
-TFileRead ReadRegularFile(const QString& path, qsizetype maxBytes)
+TRegularFileReader::TRegularFileReader(const QString& path)
 {
-  TFileRead result;
-  if (path.isEmpty()) return result;
+  if (path.isEmpty()) return;
   const QByteArray name = QFile::encodeName(path);
   // Checked before opening, so that no device is opened at all, and again on the descriptor, so that
   // a file swapped in between is caught too.
   struct stat info {};
-  if (::stat(name.constData(), &info) != 0) return result;
+  if (::stat(name.constData(), &info) != 0) return;
   if (!S_ISREG(info.st_mode)) {
-    result.End = TFileReadEnd::NotRegular;
-    return result;
+    FOpened = TFileReadEnd::NotRegular;
+    return;
   }
   const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return result;
-  const TFdCloser closer(fd);
+  if (fd < 0) return;
   struct statfs fs {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || OnKernelFileSystem(::fstatfs(fd, &fs), fs)) {
-    result.End = TFileReadEnd::NotRegular;
-    return result;
+    ::close(fd);
+    FOpened = TFileReadEnd::NotRegular;
+    return;
   }
-  result.End = ReadAllCapped(fd, qsizetype(info.st_size), maxBytes, result.Bytes);
+  FFd = fd;
+  FSize = qint64(info.st_size);
+  FOpened = TFileReadEnd::Read;
+}
+
+TRegularFileReader::~TRegularFileReader()
+{
+  if (FFd >= 0) ::close(FFd);
+}
+
+qsizetype TRegularFileReader::Read(char* data, qsizetype count)
+{
+  if (FFd < 0) return -1;
+  qsizetype used = 0;
+  while (used < count) {
+    const ssize_t n = ::read(FFd, data + used, size_t(count - used));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    used += n;
+  }
+  return used;
+}
+
+TFileRead ReadRegularFile(const QString& path, qsizetype maxBytes, int timeLimitMs)
+{
+  TFileRead result;
+  TRegularFileReader file(path);
+  result.End = file.Opened();
+  if (!result.Ok()) return result;
+  // A plain file tells its size truly (a sparse one too): one larger than the limit is not read at all.
+  result.End = file.Size() > maxBytes ? TFileReadEnd::TooLarge : ReadAllCapped(file, maxBytes, timeLimitMs, result.Bytes);
   if (!result.Ok()) result.Bytes.clear();
+  return result;
+}
+
+TFileRead ReadRegularFileHead(const QString& path, qsizetype count)
+{
+  TFileRead result;
+  TRegularFileReader file(path);
+  result.End = file.Opened();
+  if (!result.Ok()) return result;
+  result.Bytes.resize(count);
+  const qsizetype got = file.Read(result.Bytes.data(), count);
+  if (got < 0) {
+    result.End = TFileReadEnd::Failed;
+    result.Bytes.clear();
+  } else
+    result.Bytes.truncate(got);
   return result;
 }

@@ -3,10 +3,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/UBoundedRead.h"
 
 namespace {
 
@@ -186,18 +189,23 @@ QString WriteWholeFile(const QString& fileName, const QByteArray& bytes)
 
 QString CopyWholeFile(const QString& source, const QString& fileName)
 {
-  QFile in(source);
-  if (!in.open(QIODevice::ReadOnly))
-    return in.errorString();
+  // Only a plain file is copied, to its end and no further than the size it had when opened.
+  TRegularFileReader in(source);
+  if (in.Opened() != TFileReadEnd::Read)
+    return QStringLiteral("\"%1\" is no plain file that can be read").arg(source);
   TSafeFile out(fileName);
   if (!out.open(QIODevice::WriteOnly))
     return out.errorString();
-  while (!in.atEnd()) {
-    const QByteArray chunk = in.read(1 << 20);
-    if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
-      return in.errorString();
-    if (out.write(chunk) != chunk.size())
+  QByteArray chunk(1 << 20, Qt::Uninitialized);
+  for (qint64 left = in.Size(); left > 0;) {
+    const qsizetype count = in.Read(chunk.data(), qsizetype(std::min<qint64>(left, chunk.size())));
+    if (count < 0)
+      return QStringLiteral("Cannot read \"%1\"").arg(source);
+    if (count == 0)
+      break;
+    if (out.write(chunk.constData(), count) != count)
       return out.errorString();
+    left -= count;
   }
   return out.Commit() ? QString() : out.errorString();
 }

@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include "platform/UBoundedRead.h"
 #include "platform/USafeFile.h"
 
 namespace {
@@ -84,16 +85,17 @@ void ForgetDefault()
 {
   const QString path =
     QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).filePath("mimeapps.list");
-  QFile in(path);
-  if (!in.open(QIODevice::ReadOnly))
+  // The desktop's list of chosen programs is a few kilobytes; anything else is left alone.
+  constexpr qsizetype KMaxChoices = qsizetype(4) << 20;
+  const TFileRead in = ReadRegularFile(path, KMaxChoices);
+  if (!in.Ok())
     return;
   const QString key = QString::fromLatin1(KLabelMimeType) + '=';
   QStringList kept;
-  const QStringList lines = QString::fromUtf8(in.readAll()).split(u'\n');
+  const QStringList lines = QString::fromUtf8(in.Bytes).split(u'\n');
   for (const QString& line : lines)
     if (!line.trimmed().startsWith(key))
       kept << line;
-  in.close();
   if (kept.size() != lines.size())
     WriteWhole(path, kept.join(u'\n'));
 }

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 #include <cups/cups.h>
 #include <csignal>
@@ -124,6 +125,50 @@ QString ThrownMessage(const std::function<void()>& action)
     return e.Message();
   }
   return "no error";
+}
+
+TChildUsage RunMeasured(const QString& program, const QStringList& arguments)
+{
+  TChildUsage usage;
+  QProcess run;
+  run.start(BinDir() + "/run-measured", QStringList{program} + arguments);
+  if (!run.waitForFinished(-1) || run.exitCode() != 0)
+    return usage;
+  usage.Err = run.readAllStandardError();
+  const QString report = QString::fromUtf8(run.readAllStandardOutput()).trimmed().split(u'\n').last();
+  static const QRegularExpression KReport(QStringLiteral("^peak_kib=(\\d+) cpu_ms=(\\d+) exit=(-?\\d+)$"));
+  const QRegularExpressionMatch m = KReport.match(report);
+  if (!m.hasMatch())
+    return usage;
+  usage.PeakRssMiB = m.captured(1).toDouble() / 1024.0;
+  usage.CpuSeconds = m.captured(2).toDouble() / 1000.0;
+  usage.Exit = m.captured(3).toInt();
+  return usage;
+}
+
+void ResetPeakRss()
+{
+  QFile clear(QStringLiteral("/proc/self/clear_refs"));
+  EXPECT_TRUE(clear.open(QIODevice::WriteOnly) && clear.write("5") == 1);
+}
+
+double PeakRssMiB()
+{
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly))
+    return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:"))
+      return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
+  return -1;
+}
+
+double ProcessCpuSeconds()
+{
+  rusage used{};
+  getrusage(RUSAGE_SELF, &used);
+  return double(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
+         double(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6;
 }
 
 QString BinDir()

@@ -68,6 +68,23 @@ QString ThrownMessage(const std::function<void()>& action);
 // Folder of the executables and test tools (build/bin).
 QString BinDir();
 
+// What one child program used, as the system counted it for that child alone (through run-measured):
+// its exit code (-1 when it did not exit by itself), its peak resident memory, its CPU time (user and
+// system) and what it wrote to its error output.
+struct TChildUsage {
+  int Exit{-1};
+  double PeakRssMiB{0};
+  double CpuSeconds{0};
+  QByteArray Err;
+};
+TChildUsage RunMeasured(const QString& program, const QStringList& arguments);
+
+// This process's peak resident memory since the last reset (the kernel's high-water mark, which a
+// reset brings down to what is resident now), and its CPU time so far, all threads together.
+void ResetPeakRss();
+double PeakRssMiB();
+double ProcessCpuSeconds();
+
 // Tests run as parallel processes; those that share one service's state (the CUPS test queue writes
 // one output file) take turns through a lock in the services' folder, held while the result lives.
 std::unique_ptr<QLockFile> TakeServiceTurn(const QString& service);

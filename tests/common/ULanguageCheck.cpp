@@ -103,7 +103,7 @@ QStringList ShippedLanguageFileGaps()
   const std::vector<TShippedFile> files = LoadShippedFiles(gaps);
   for (const char* control : {"chinese.txt", "english.txt"}) {
     TXmlDocument doc;
-    if (!doc.LoadFromFile(BinDir() + "/Language/" + control)) continue;
+    if (!doc.LoadFromFile(BinDir() + "/Language/" + control, qsizetype(16) << 20)) continue;
     for (const TXmlNode& section : doc.Root().Children())
       for (const TXmlNode& key : section.Children())
         for (const TShippedFile& f : files)

@@ -258,7 +258,7 @@ TEST_F(LabelFileCrafted, OpensBoundedRefusesWithAMessageOrKeepsEverythingAndPrin
     ASSERT_EQ(second.Exit, 0) << second.Err.toStdString();
     EXPECT_EQ(ReadAll(Path("again.mpt")), ReadAll(out));
     TXmlDocument saved;
-    ASSERT_TRUE(saved.LoadFromFile(out));
+    ASSERT_TRUE(saved.LoadFromFile(out, KMaxLabelFile));
     FDevice = TRecordingPrinterDevice();
     TLabelPrint reopened;
     reopened.LoadFromFile(out);

@@ -1,6 +1,9 @@
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "HostileInputs.h"
+#include "TestSupport.h"
 #include "elements/UElementClasses.h"
 #include "elements/ULabelBar2D.h"
 #include "elements/ULabelText.h"
@@ -92,4 +95,45 @@ TEST(LabelFileLimits, AnExpandedValueOverOneMebibyteIsRefusedByName)
   }
   EXPECT_NO_THROW(doc.LoadFromString(QString(file).replace(QString("[#%p%#]").repeated(40), "[#%p%#]")));
   EXPECT_EQ(doc.Items().front()->TextValue().size(), 1 << 20);
+}
+
+// Label files that once took gigabytes and minutes to open: a link to the kernel's page map, a sparse
+// file of 1.5 GB, and forty texts that each show a parameter of 1 MiB. label-png refuses each with a
+// message that names it, within little memory and CPU time.
+TEST(LabelFileLimits, SpecialHugeAndOverfullLabelsAreRefusedWithinLittleMemoryAndTime)
+{
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString pagemap = dir.filePath("pagemap.mpt");
+  ASSERT_TRUE(QFile::link("/proc/self/pagemap", pagemap));
+  const QString sparse = dir.filePath("sparse.mpt");
+  {
+    QFile file(sparse);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(qint64(1536) << 20));
+  }
+  RegisterElementClasses();
+  TLabelPrint doc;
+  for (int i = 0; i < 40; ++i)
+    doc.AddItem(std::make_unique<TLabelText>(&doc))->SetText("[#%p%#]");
+  doc.Paras().push_back(std::make_unique<TLabelPara>("p", "x", 0));
+  const QString overfull = dir.filePath("overfull.mpt");
+  doc.SaveToFile(overfull);
+  WriteFileBytes(overfull, ReadFileBytes(overfull).replace("<Value>x</Value>", "<Value>" + QByteArray(1 << 20, 'x') + "</Value>"));
+
+  const struct {
+    QString File;
+    QByteArray Message;
+  } cases[] = {
+    {pagemap, "is not a plain file"},
+    {sparse, "is larger than 256 MiB"},
+    {overfull, "\"overfull.mpt\""},
+  };
+  for (const auto& c : cases) {
+    const TChildUsage run = RunMeasured(BinDir() + "/label-png", {c.File, dir.filePath("out.png")});
+    EXPECT_EQ(run.Exit, 1) << c.File.toStdString();
+    EXPECT_TRUE(run.Err.contains(c.Message)) << run.Err.toStdString();
+    EXPECT_LT(run.PeakRssMiB, 200) << c.File.toStdString();
+    EXPECT_LT(run.CpuSeconds, 5) << c.File.toStdString();
+  }
 }

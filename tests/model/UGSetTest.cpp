@@ -27,7 +27,7 @@ protected:
   std::unique_ptr<TGSET> Create() { return std::make_unique<TGSET>(Path("Setting.ini"), Path("LastFiles.ini")); }
   TXmlNode Key(TXmlDocument& xml, const QString& key)
   {
-    EXPECT_TRUE(xml.LoadFromFile(Path("Setting.ini")));
+    EXPECT_TRUE(xml.LoadFromFile(Path("Setting.ini"), qsizetype(1) << 20));
     return xml.Root().vecFindNode(key);
   }
 };
@@ -41,7 +41,7 @@ TEST_F(TGSETTest, MissingFileIsWrittenWithEveryKeyInOrder)
   EXPECT_EQ(set->Language, "ENGLISH");
   EXPECT_EQ(set->FirstRun, 0);
   TXmlDocument xml;
-  ASSERT_TRUE(xml.LoadFromFile(Path("Setting.ini")));
+  ASSERT_TRUE(xml.LoadFromFile(Path("Setting.ini"), qsizetype(1) << 20));
   EXPECT_EQ(xml.Root().Name(), "Vantrel");
   QStringList keys;
   for (const TXmlNode& n : xml.Root().Children())

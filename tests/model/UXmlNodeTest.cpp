@@ -139,6 +139,6 @@ TEST(XmlDocument, RejectsTextThatIsNoXmlAndSavesThroughAFile)
   const QByteArray bytes = ReadFileBytes(file);
   EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
   EXPECT_TRUE(bytes.contains("\n  <Port>10086</Port>")) << "indented, one element per line";
-  ASSERT_TRUE(doc.LoadFromFile(file));
+  ASSERT_TRUE(doc.LoadFromFile(file, 1 << 20));
   EXPECT_EQ(doc.Root().Name(), "Vantrel");
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "TestSupport.h"
 #include "platform/UBoundedRead.h"
 
 // Paths a label may name: only plain files are read, nothing blocks, and the limit counts the bytes
@@ -53,4 +54,44 @@ TEST(BoundedRead, ReadsOnlyPlainFilesWithinTheLimit)
     EXPECT_EQ(read.Bytes.size(), c.Size) << c.Path.toStdString();
     EXPECT_EQ(IsRegularFile(c.Path), c.Regular) << c.Path.toStdString();
   }
+}
+
+// A sparse file of 1.5 GB holds no data but reads as zeros: it is refused by the size it reports,
+// before a byte is read, and the pieces of a file go through the same checks.
+TEST(BoundedRead, LargeFilesAreRefusedUnreadAndPiecesAreCheckedAlike)
+{
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString sparse = dir.filePath("sparse.mpt");
+  {
+    QFile file(sparse);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(qint64(1536) << 20));
+  }
+  const double before = ProcessCpuSeconds();
+  const TFileRead read = ReadRegularFile(sparse, qsizetype(256) << 20);
+  EXPECT_EQ(read.End, TFileReadEnd::TooLarge);
+  EXPECT_TRUE(read.Bytes.isEmpty());
+  EXPECT_LT(ProcessCpuSeconds() - before, 0.5);
+
+  const QString plain = dir.filePath("plain.txt");
+  QFile file(plain);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_EQ(file.write("abcdef"), 6);
+  file.close();
+  EXPECT_EQ(ReadRegularFile(plain, 100, 0).End, TFileReadEnd::TooSlow) << "no time left at all";
+  EXPECT_EQ(ReadRegularFileHead(plain, 3).Bytes, "abc");
+  EXPECT_EQ(ReadRegularFileHead(plain, 10).Bytes, "abcdef");
+  EXPECT_EQ(ReadRegularFileHead("/proc/self/pagemap", 8).End, TFileReadEnd::NotRegular);
+  EXPECT_EQ(ReadRegularFileHead("/dev/zero", 8).Bytes, QByteArray());
+
+  TRegularFileReader reader(plain);
+  ASSERT_EQ(reader.Opened(), TFileReadEnd::Read);
+  EXPECT_EQ(reader.Size(), 6);
+  char piece[4];
+  EXPECT_EQ(reader.Read(piece, 4), 4);
+  EXPECT_EQ(reader.Read(piece, 4), 2);
+  EXPECT_EQ(reader.Read(piece, 4), 0);
+  EXPECT_EQ(TRegularFileReader(dir.path()).Opened(), TFileReadEnd::NotRegular);
+  EXPECT_EQ(TRegularFileReader(dir.filePath("missing")).Opened(), TFileReadEnd::CannotOpen);
 }

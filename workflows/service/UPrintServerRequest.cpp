@@ -1,7 +1,6 @@
 #include "workflows/service/UPrintServerRequest.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,6 +17,7 @@
 #include "model/UPrinterDevice.h"
 #include "model/USqlSource.h"
 #include "model/UXmlDocument.h"
+#include "platform/UBoundedRead.h"
 #include "platform/UError.h"
 #include "workflows/service/UPrintServerJson.h"
 
@@ -29,18 +29,15 @@ const QString KLineOfDashes = QString(20, u'-');
 constexpr qsizetype KMaxLoggedMembers = 200;
 
 // Only existing label files are read, and so only they are written back; nothing tells an unreadable
-// file from one that is no label.
+// file, a special one (a link to a device or to the kernel's files) or one too large for a label from
+// one that is no label.
 std::optional<QByteArray> ReadLabelFile(const QString& path)
 {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return std::nullopt;
-  QByteArray bytes = file.readAll();
+  TFileRead file = ReadRegularFile(path, KMaxLabelFile);
   TXmlDocument xml;
-  if (file.error() != QFileDevice::NoError || !xml.LoadFromBytes(bytes) || !xml.Root() ||
-      xml.Root().Name() != KLabelRoot)
+  if (!file.Ok() || !xml.LoadFromBytes(file.Bytes) || !xml.Root() || xml.Root().Name() != KLabelRoot)
     return std::nullopt;
-  return bytes;
+  return std::move(file.Bytes);
 }
 
 // Counts below 1 are read as 1, as unreadable ones are.
@@ -134,7 +131,7 @@ QString TPrintServerRequest::ResolveFile(const QString& name, const QString& fil
   const QFileInfo info(path);
   const bool allowed = isShortName || path.endsWith(KLabelSuffix, Qt::CaseInsensitive);
   // The same answer for a missing file and a file that is no label, so a client cannot probe the disk.
-  if (path.isEmpty() || !allowed || !info.isFile())
+  if (path.isEmpty() || !allowed || !IsRegularFile(path))
     throw NotExist(fileNames);
   return info.absoluteFilePath();
 }
@@ -152,6 +149,7 @@ std::optional<QString> TPrintServerRequest::ProcessFile(const QString& path, con
   TLabelPrint doc;
   doc.SetDataTable(&table);
   doc.SetSqlSource(&sql);
+  doc.FFileName = path;
   doc.LoadFromStream(bytes);
   FCopies = 1;
   FRecords = 1;

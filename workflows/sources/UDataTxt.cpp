@@ -1,7 +1,6 @@
 #include "workflows/sources/UDataTxt.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -17,6 +16,7 @@
 #include "model/UGLang.h"
 #include "model/UHelperPub.h"
 #include "model/ULabelTxtData.h"
+#include "platform/UBoundedRead.h"
 #include "platform/UError.h"
 
 namespace {
@@ -184,7 +184,7 @@ void TFmDataTxt::ActionGetDataExecute()
 // preview is print position n.
 void TFmDataTxt::PreviewLines(const QString& fileName, QChar separator)
 {
-  if (!QFile(fileName).open(QIODevice::ReadOnly))
+  if (TRegularFileReader(fileName).Opened() == TFileReadEnd::CannotOpen)
     throw EVantrelError(QStringLiteral("Cannot open file \"%1\"").arg(fileName));
   const QStringList names = PreviewFieldNames();
   const QStringList lines = ReadTextFileLines(fileName);

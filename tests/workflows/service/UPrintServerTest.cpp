@@ -261,6 +261,49 @@ TEST_F(TPrintServerTest, SeveralFilesShortNamesAndUnknownFiles)
   EXPECT_EQ(FPrinter.Begun, 3);
 }
 
+// Label files that once took gigabytes and minutes: a .mpt link to the kernel's page map and a sparse
+// file of 1.5 GB are answered as missing files; forty texts that each show a parameter of 1 MiB are
+// refused naming the label before anything is laid out. Neither prints, and the service's memory and
+// CPU time stay small.
+TEST_F(TPrintServerTest, SpecialHugeAndOverfullLabelsAreRefusedWithinLittleMemoryAndTime)
+{
+  const QString pagemap = Path("pagemap.mpt");
+  ASSERT_TRUE(QFile::link("/proc/self/pagemap", pagemap));
+  const QString sparse = Path("sparse.mpt");
+  {
+    QFile file(sparse);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(qint64(1536) << 20));
+  }
+  const QString overfull = Path("overfull.mpt");
+  {
+    TDataTable table;
+    TLabelPrint doc;
+    doc.SetDataTable(&table);
+    doc.FPrinterName = "Label300";
+    for (int i = 0; i < 40; ++i)
+      doc.AddItem(std::make_unique<TLabelText>(&doc))->SetText("[#%p%#]");
+    doc.Paras().push_back(std::make_unique<TLabelPara>("p", "x", 0));
+    doc.SaveToFile(overfull);
+  }
+  const QByteArray small = ReadFileBytes(overfull);
+  WriteFileBytes(overfull, QByteArray(small).replace("<Value>x</Value>", "<Value>" + QByteArray(1 << 20, 'x') + "</Value>"));
+  Ask(QStringLiteral(R"({"FILE_NAME":"%1"})").arg(MakeLabel("warm.mpt")));
+  const int printed = FPrinter.Begun;
+
+  ResetPeakRss();
+  const double resident = PeakRssMiB();
+  const double before = ProcessCpuSeconds();
+  for (const QString& name : {pagemap, sparse})
+    EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1"})").arg(name)), QStringLiteral("NG,文件 %1 不存在").arg(name));
+  EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1"})").arg(overfull)),
+            QStringLiteral("NG,标签\"overfull.mpt\"的内容展开后共超过4194304个字符, 无法显示或打印"));
+  EXPECT_LT(ProcessCpuSeconds() - before, 5.0);
+  EXPECT_LT(PeakRssMiB() - resident, 150);
+  EXPECT_EQ(FPrinter.Begun, printed);
+  EXPECT_EQ(ReadFileBytes(overfull).size(), small.size() - 1 + (1 << 20)) << "kept as it was";
+}
+
 TEST_F(TPrintServerTest, FormatErrors)
 {
   const struct {
