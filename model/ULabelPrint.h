@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "formats/UTextLines.h"
 #include "model/UGConst.h"
 #include "model/ULabelItem.h"
 #include "model/ULength.h"
@@ -454,7 +455,7 @@ public:
   TLabelItem* CurPrintItem{nullptr};
   QStringList listContent;
   int listPos{-1};
-  QStringList listTxtData;
+  TTextLines listTxtData;
   bool IsModified{false};
   // Labels the last print job handed to the printer, copies included; 0 when it sent none. Their
   // serials and print marks are changes of the label that its file has yet to take.

@@ -351,10 +351,10 @@ void TLabelPrint::ApplyContent(const TXmlNode& root, TLabelFileContent& c)
   DataTable().Assign(std::move(c.Table));
   DataSet().SetRecNo(c.RecNo);
   // A text file that cannot be read leaves the label open without its lines; printing says why.
+  listTxtData.Clear();
   try {
-    listTxtData = ReadTextFileLines(FLabelTxtData->FileName);
+    listTxtData = ReadTextLines(FLabelTxtData->FileName);
   } catch (const EVantrelError&) {
-    listTxtData.clear();
   }
   GiveUniqueNames();
   ReOrder();

@@ -632,8 +632,10 @@ void TLabelPrint::LoadAllData(bool& IsData, bool& IsSqlData, bool& IsTxtData)
       Fail(&TGLang::sMsgTextFileNameCannotEmpty);
     if (!QFile::exists(name))
       throw EVantrelError(LangMsg(&TGLang::sMsgTextFileNotExist) + u':' + name);
-    listTxtData = ReadTextFileLines(name);
-    if (listTxtData.isEmpty())
+    // The old lines go first, so that two files are never held at once.
+    listTxtData.Clear();
+    listTxtData = ReadTextLines(name);
+    if (listTxtData.IsEmpty())
       throw EVantrelError(LangMsg(&TGLang::sMsgTextFileNameIsEmpty) + u':' + name);
   }
   if (IsData && DataSet().FilteredCount() == 0)
@@ -671,7 +673,7 @@ uint64_t TLabelPrint::GetMaxRecordCnt(bool IsData, bool IsSqlData, bool IsTxtDat
   }
   if (IsTxtData && FLabelTxtData->RecStep == 1) {
     bHasActiveData = true;
-    const auto lines = static_cast<int64_t>(listTxtData.size());
+    const auto lines = static_cast<int64_t>(listTxtData.Count());
     take(FLabelTxtData->BeginPos == 1 ? Remaining(lines, FLabelTxtData->CurPos) : static_cast<uint64_t>(lines));
   }
   if (IsUseSNAny()) {
@@ -855,7 +857,7 @@ void TLabelPrint::GoNext(bool& IsOver)
   IsOver = IsOver || IsEnd;
   if (IsUseTxtData() && FLabelTxtData->RecStep == 1) {
     ++FLabelTxtData->CurPos;
-    IsOver = IsOver || FLabelTxtData->CurPos >= listTxtData.size();
+    IsOver = IsOver || FLabelTxtData->CurPos >= listTxtData.Count();
   }
   if (IsUseSqlData()) {
     TSqlSource& source = SqlSource();

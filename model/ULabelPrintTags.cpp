@@ -327,13 +327,13 @@ QString TLabelPrint::GetSqlFieldValue(const QString& FieldName) const
 
 QString TLabelPrint::GetTxtDataFieldValue(int FieldIdx) const
 {
-  if (listTxtData.isEmpty() || FieldIdx < 0)
+  if (listTxtData.IsEmpty() || FieldIdx < 0)
     return QString();
   const int pos = FLabelTxtData->CurPos;
   if (pos < 0)
     return QString();
   const QChar delimiter = FLabelTxtData->Separator();
-  const QString& line = listTxtData.at(std::min<qsizetype>(pos, listTxtData.size() - 1));
+  const QString line = listTxtData.Line(std::min<qsizetype>(pos, listTxtData.Count() - 1));
   const QStringList fields = line.split(delimiter);
   return FieldIdx < fields.size() ? fields.at(FieldIdx) : QString();
 }

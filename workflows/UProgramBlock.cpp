@@ -251,8 +251,10 @@ void TProgramBlock::ConnectWindows()
     if (txt->exec() != QDialog::Accepted)
       return;
     main->SaveMute();
-    if (!doc->LabelTxtData()->FileName.isEmpty())
-      doc->listTxtData = ReadTextFileLines(doc->LabelTxtData()->FileName);
+    if (!doc->LabelTxtData()->FileName.isEmpty()) {
+      doc->listTxtData.Clear();
+      doc->listTxtData = ReadTextLines(doc->LabelTxtData()->FileName);
+    }
     main->Perform(WM_REFRESH_VALUES);
   });
   FMainWindow->UpdateState();

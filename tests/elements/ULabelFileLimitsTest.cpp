@@ -10,6 +10,7 @@
 #include "model/ULabelPara.h"
 #include "model/ULabelPrint.h"
 #include "model/ULabelSN.h"
+#include "model/ULabelTxtData.h"
 #include "platform/UError.h"
 
 namespace {
@@ -136,4 +137,32 @@ TEST(LabelFileLimits, SpecialHugeAndOverfullLabelsAreRefusedWithinLittleMemoryAn
     EXPECT_LT(run.PeakRssMiB, 200) << c.File.toStdString();
     EXPECT_LT(run.CpuSeconds, 5) << c.File.toStdString();
   }
+}
+
+// A text-data file of 64 MiB in one-character lines once took 1.94 GB to open; it now costs about its
+// own size, and its lines read as they did.
+TEST(LabelFileLimits, ATextFileOfShortLinesCostsAboutItsOwnSize)
+{
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString lines = dir.filePath("lines.txt");
+  QByteArray text;
+  for (int i = 0; i < (32 << 20); ++i)
+    text += i % 2 ? "b\n" : "a\n";
+  WriteFileBytes(lines, text);
+  text.clear();
+  RegisterElementClasses();
+  TLabelPrint doc;
+  doc.AddItem(std::make_unique<TLabelText>(&doc))->SetText("[#T0T#]");
+  doc.LabelTxtData()->FileName = lines;
+  doc.LabelTxtData()->CurPos = 3;
+  const QString label = dir.filePath("lines.mpt");
+  doc.SaveToFile(label);
+  const TChildUsage run = RunMeasured(BinDir() + "/label-png", {label, dir.filePath("out.png")});
+  EXPECT_EQ(run.Exit, 0) << run.Err.toStdString();
+  EXPECT_LT(run.PeakRssMiB, 300);
+  TLabelPrint reopened;
+  reopened.LoadFromFile(label);
+  EXPECT_EQ(reopened.listTxtData.Count(), 32 << 20);
+  EXPECT_EQ(reopened.Items().front()->TextValue(), "b");
 }

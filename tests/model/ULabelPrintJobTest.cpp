@@ -727,7 +727,7 @@ TEST_F(PrintJob, TextDataFileMustBeAPlainFileOfBoundedSize)
     TDataTable table;
     reopened.SetDataTable(&table);
     reopened.LoadFromString(FDoc.SaveToString());
-    EXPECT_TRUE(reopened.listTxtData.isEmpty()) << c.File.toStdString();
+    EXPECT_TRUE(reopened.listTxtData.IsEmpty()) << c.File.toStdString();
     EXPECT_EQ(ThrownMessage([&] { Print(1, 1); }), QString("\"%1\" %2").arg(c.File, c.Message)) << c.File.toStdString();
     EXPECT_TRUE(FPrints.empty());
   }

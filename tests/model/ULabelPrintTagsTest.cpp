@@ -186,7 +186,7 @@ TEST_F(TagEngine, SystemVariablesAndGuid)
 TEST_F(TagEngine, TextFileColumns)
 {
   ExpectAll({{"[#T0T#]", ""}});
-  doc.listTxtData = QStringList{"a,b", "c,,d", "e;f"};
+  doc.listTxtData = TTextLines::FromLines({"a,b", "c,,d", "e;f"});
   ExpectAll({{"[#T1T#]", "b"}, {"[#T2T#]", ""}, {"[#TxT#]", "a"}, {"[#T-1T#]", ""}});
   TLabelTxtData& txt = *doc.LabelTxtData();
   txt.CurPos = 1;
@@ -197,7 +197,7 @@ TEST_F(TagEngine, TextFileColumns)
   txt.Delimeter = 7;
   ExpectAll({{"[#T0T#]", "e;f"}});
   txt.Delimeter = 1;
-  doc.listTxtData = QStringList{"x\ty"};
+  doc.listTxtData = TTextLines::FromLines({"x\ty"});
   ExpectAll({{"[#T1T#]", "y"}});
 }
 
@@ -362,7 +362,7 @@ TEST_F(TagEngine, SaveItemsCountForSourcesRenamesAndValues)
   EXPECT_FALSE(doc.IsUseData());
   doc.RenameParaAll("old", "p");
   EXPECT_EQ(doc.SaveItems()[1]->Text, "[#%p,1%#]");
-  doc.listTxtData = QStringList{"t0,t1"};
+  doc.listTxtData = TTextLines::FromLines({"t0,t1"});
   doc.UpdateTextValue();
   EXPECT_EQ(doc.SaveItems()[0]->Value, "t0");
   EXPECT_EQ(doc.SaveItems()[1]->Value, "1");

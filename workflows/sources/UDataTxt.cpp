@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <limits>
 
+#include "formats/UTextLines.h"
 #include "model/UGLang.h"
 #include "model/UHelperPub.h"
 #include "model/ULabelTxtData.h"
@@ -187,11 +188,11 @@ void TFmDataTxt::PreviewLines(const QString& fileName, QChar separator)
   if (TRegularFileReader(fileName).Opened() == TFileReadEnd::CannotOpen)
     throw EVantrelError(QStringLiteral("Cannot open file \"%1\"").arg(fileName));
   const QStringList names = PreviewFieldNames();
-  const QStringList lines = ReadTextFileLines(fileName);
+  const TTextLines lines = ReadTextLines(fileName);
   memData.Bulk([&] {
-    for (const QString& line : lines) {
+    for (qsizetype i = 0; i < lines.Count(); ++i) {
       memData.Append();
-      const QStringList parts = line.split(separator);
+      const QStringList parts = lines.Line(i).split(separator);
       for (int n = 0; n < parts.size() && n < names.size(); ++n)
         memData.SetFieldValue(names[n], parts[n]);
       memData.Post();

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+// The lines of a text file as one UTF-8 buffer and where each line starts: about the file's own size,
+// where a string per line took some thirty bytes more for every line.
+class TTextLines {
+public:
+  TTextLines() = default;
+  // Cut at CR LF, lone CR and lone LF; a final line break starts no line.
+  explicit TTextLines(QByteArray utf8);
+  static TTextLines FromLines(const QStringList& lines);
+
+  qsizetype Count() const { return FStarts.empty() ? 0 : qsizetype(FStarts.size()) - 1; }
+  bool IsEmpty() const { return Count() == 0; }
+  // Line i, 0-based, without its line break.
+  QString Line(qsizetype i) const;
+  // Gives the memory back at once.
+  void Clear();
+
+private:
+  QByteArray FText;
+  // One more than there are lines: the last is the end of the text.
+  std::vector<uint32_t> FStarts;
+};
+
+// The lines of a text file in the encoding of its byte-order mark; without one UTF-8 when it reads as
+// such, else as DecodeTextFile reads it. Nothing when the file cannot be opened; an error naming it
+// when it is no plain file or larger than a text file is read.
+TTextLines ReadTextLines(const QString& fileName);
