@@ -20,36 +20,36 @@ layers=(
   "app"
 )
 
-declare -A rank
+ranks=""
 for i in "${!layers[@]}"; do
-  for folder in ${layers[$i]}; do rank[$folder]=$i; done
+  for folder in ${layers[$i]}; do ranks+="$folder=$i "; done
 done
 
-# The folder a path belongs to: workflows/<sub>/x.h is workflows/<sub>, workflows/x.h is workflows.
-folder_of() {
-  local dir
-  dir=$(dirname "$1")
-  [ -n "${rank[$dir]+x}" ] && echo "$dir"
-}
-
-breaches=0
-for folder in "${!rank[@]}"; do
-  for file in "$root/$folder"/*.cpp "$root/$folder"/*.h; do
-    [ -e "$file" ] || continue
-    while IFS=: read -r line header; do
-      target=$(folder_of "$header") || continue
-      [ "$target" = "$folder" ] && continue
-      if [ "${rank[$target]}" -ge "${rank[$folder]}" ]; then
-        echo "layering: ${file#"$root"/}:$line includes $header ($target does not come before $folder)"
-        breaches=$((breaches + 1))
-      fi
-    done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
-      sed 's/^\([0-9]*\):.*"\([^"]*\)".*/\1:\2/')
+files=()
+for entry in $ranks; do
+  for file in "$root/${entry%=*}"/*.cpp "$root/${entry%=*}"/*.h; do
+    [ -e "$file" ] && files+=("${file#"$root"/}")
   done
 done
 
-if [ "$breaches" -gt 0 ]; then
-  echo "layering: $breaches include(s) against the link order"
-  exit 1
-fi
-echo "layering: every include follows the link order"
+# grep prints file:line:text of every quoted include; a header's folder is the path without its name.
+(cd "$root" && grep -Hn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "${files[@]}") |
+  awk -v ranks="$ranks" '
+    function folder(path) { sub(/\/[^\/]*$/, "", path); return path }
+    BEGIN {
+      n = split(ranks, entries, " ")
+      for (i = 1; i <= n; i++) { split(entries[i], kv, "="); rank[kv[1]] = kv[2] }
+    }
+    {
+      split($0, parts, ":")
+      file = parts[1]; line = parts[2]
+      header = $0; sub(/^[^"]*"/, "", header); sub(/".*$/, "", header)
+      from = folder(file); to = folder(header)
+      if (!(to in rank) || to == from || rank[to] < rank[from]) next
+      printf "layering: %s:%s includes %s (%s does not come before %s)\n", file, line, header, to, from
+      breaches++
+    }
+    END {
+      if (breaches) { printf "layering: %d include(s) against the link order\n", breaches; exit 1 }
+      print "layering: every include follows the link order"
+    }'
