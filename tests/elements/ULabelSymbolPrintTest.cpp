@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "CupsOutput.h"
+#include "PlaceItem.h"
 #include "TestSupport.h"
 #include "barcode/UBarcodeDataMatrix.h"
 #include "elements/UElementClasses.h"
@@ -29,16 +30,6 @@ struct TSymbolFault {
   QString Reason;
   QString Read{}; // what the good record's symbol reads as, when not its value
 };
-
-template <class TItem> TItem* Place(TLabelPrint& doc, std::unique_ptr<TItem> item, const QRectF& mm)
-{
-  auto* added = static_cast<TItem*>(doc.AddItem(std::move(item)));
-  added->SetLeft(TLength::FromMM(mm.left()));
-  added->SetTop(TLength::FromMM(mm.top()));
-  added->SetRight(TLength::FromMM(mm.right()));
-  added->SetBottom(TLength::FromMM(mm.bottom()));
-  return added;
-}
 
 TLabelItem* Linear(TLabelPrint& doc, TfrxBarcodeType type)
 {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CupsOutput.h"
+#include "PlaceItem.h"
 #include "PrintServerClient.h"
 #include "PrivateCups.h"
 #include "TestSupport.h"
@@ -66,16 +67,6 @@ protected:
     const QString path = Path(QString("label%1x%2-%3.mpt").arg(width).arg(height).arg(turn));
     doc.SaveToFile(path);
     return path;
-  }
-
-  template <class TItem> static TItem* Place(TLabelPrint& doc, std::unique_ptr<TItem> item, const QRectF& mm)
-  {
-    auto* added = static_cast<TItem*>(doc.AddItem(std::move(item)));
-    added->SetLeft(TLength::FromMM(mm.left()));
-    added->SetTop(TLength::FromMM(mm.top()));
-    added->SetRight(TLength::FromMM(mm.right()));
-    added->SetBottom(TLength::FromMM(mm.bottom()));
-    return added;
   }
 
   QString Ask(const QString& request) { return QString::fromUtf8(AskAndWait(FPort, request.toUtf8())); }
