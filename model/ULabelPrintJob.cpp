@@ -57,6 +57,22 @@ int Tenths(TLength length)
   return static_cast<int>(std::nearbyint(static_cast<double>(length.Raw()) / 1000.0));
 }
 
+// Moves the serials and the sources that step on by Steps records and gives the record its GUID: the
+// print job and the preview share it, so a preview page shows the records its print would.
+void AdvanceRecords(TLabelPrint& doc, bool IsData, bool IsSqlData, bool IsTxtData, int Steps, bool& IsEnd)
+{
+  if (Steps > 0) {
+    doc.NextSN(IsEnd, Steps);
+    for (int i = 0; i < Steps && IsData && doc.FDataMoveStep1 == 1; ++i)
+      doc.DataSet().Next();
+    if (IsSqlData && doc.LabelSql()->RecStep == 1)
+      doc.SqlSource().MoveBy(Steps);
+    if (IsTxtData && doc.LabelTxtData()->RecStep == 1)
+      doc.LabelTxtData()->CurPos += Steps;
+  }
+  doc.NextGUID();
+}
+
 uint64_t CeilDiv(uint64_t a, uint64_t b)
 {
   return a / b + (a % b != 0 ? 1 : 0);
@@ -550,14 +566,7 @@ void TPrintRun::NextRecord()
   ++FDoc.gDataIdx;
   FDoc.gRepeatIdx = 1;
   FMarks->MarkRecord(WriteParas);
-  FDoc.NextSN(IsEnd, 1);
-  if (IsData && FDoc.FDataMoveStep1 == 1)
-    FDoc.DataSet().Next();
-  if (IsSqlData && FDoc.LabelSql()->RecStep == 1)
-    FDoc.SqlSource().MoveBy(1);
-  if (IsTxtData && FDoc.LabelTxtData()->RecStep == 1)
-    ++FDoc.LabelTxtData()->CurPos;
-  FDoc.NextGUID();
+  AdvanceRecords(FDoc, IsData, IsSqlData, IsTxtData, 1, IsEnd);
   ApplyJsonRecord(FDoc.gDataIdx - 1);
   FDoc.UpdateTextValue();
   const uint64_t recordsDone = FPrinted / static_cast<uint64_t>(FCntRepeat);
@@ -786,17 +795,7 @@ void TLabelPrint::Preview(int CntRepeat, int64_t CntRecord, QImage& bit, int idx
   gRepeatIdx = static_cast<int>(k % static_cast<uint64_t>(CntRepeat)) + 1;
 
   bool IsEnd = false;
-  const int skip = static_cast<int>(gDataIdx - 1);
-  if (skip > 0) {
-    NextSN(IsEnd, skip);
-    for (int i = 0; i < skip && IsData && FDataMoveStep1 == 1; ++i)
-      DataSet().Next();
-    if (IsSqlData && FLabelSql->RecStep == 1)
-      SqlSource().MoveBy(skip);
-    if (IsTxtData && FLabelTxtData->RecStep == 1)
-      FLabelTxtData->CurPos += skip;
-  }
-  NextGUID();
+  AdvanceRecords(*this, IsData, IsSqlData, IsTxtData, static_cast<int>(gDataIdx - 1), IsEnd);
   UpdateTextValue();
   if (!CheckBarcodeErr())
     Fail(&TGLang::sMsgBarcodeContentError);
@@ -825,14 +824,7 @@ void TLabelPrint::Preview(int CntRepeat, int64_t CntRecord, QImage& bit, int idx
       if (printed % static_cast<uint64_t>(CntRepeat) == 0) {
         ++gDataIdx;
         gRepeatIdx = 1;
-        NextSN(IsEnd, 1);
-        if (IsData && FDataMoveStep1 == 1)
-          DataSet().Next();
-        if (IsSqlData && FLabelSql->RecStep == 1)
-          SqlSource().MoveBy(1);
-        if (IsTxtData && FLabelTxtData->RecStep == 1)
-          ++FLabelTxtData->CurPos;
-        NextGUID();
+        AdvanceRecords(*this, IsData, IsSqlData, IsTxtData, 1, IsEnd);
         UpdateTextValue();
       }
       IsEnd = IsEnd || printed >= total;
