@@ -165,6 +165,8 @@ start_services() {
   start_firebird
   start_xvfb
   start_cups
+  # Tests that find a service missing fail instead of skipping.
+  export VANTREL_TEST_SERVICES=1
 }
 
 # Stops in reverse order of starting; a server that ignores TERM for 10 s is killed.
@@ -178,6 +180,7 @@ stop_services() {
     wait "$pid" 2>/dev/null || true
   done
   SERVICE_PIDS=()
+  unset VANTREL_TEST_SERVICES
   [ -n "${VANTREL_SERVICE_DIR:-}" ] && rm -rf "$VANTREL_SERVICE_DIR"
   return 0
 }

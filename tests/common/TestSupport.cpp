@@ -197,17 +197,25 @@ int PdfPages(const QString& pdf)
   return -1;
 }
 
+bool WaitUntil(const std::function<bool()>& condition, int ceilingMs)
+{
+  QElapsedTimer waited;
+  waited.start();
+  while (!condition() && waited.elapsed() < ceilingMs) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::msleep(1);
+  }
+  return condition();
+}
+
 bool AwaitCupsOutput(const QString& queue, const QString& output)
 {
-  for (int i = 0; i < 600; ++i) {
+  return WaitUntil([&] {
     cups_job_t* jobs = nullptr;
     const int active = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ACTIVE);
     cupsFreeJobs(active, jobs);
-    if (active == 0 && QFile(output).size() > 0)
-      return true;
-    QThread::msleep(50);
-  }
-  return false;
+    return active == 0 && QFile(output).size() > 0;
+  });
 }
 
 TModalAnswers::TModalAnswers()

@@ -62,6 +62,19 @@ private:
   void (*FOldHandler)(int){nullptr};
 };
 
+// Skips a test whose service (a database or CUPS server, an X server) is not there; when the run started
+// the services (scripts/test-services.sh sets VANTREL_TEST_SERVICES), a missing one fails the test.
+#define VANTREL_SKIP_WITHOUT_SERVICE(what)                                                          \
+  do {                                                                                             \
+    if (qEnvironmentVariableIsSet("VANTREL_TEST_SERVICES"))                                        \
+      FAIL() << what << " although the test run started the services";                            \
+    GTEST_SKIP() << what;                                                                          \
+  } while (false)
+
+// Runs the event loop until the condition holds; false when it still does not after the ceiling,
+// which only guards against a hang.
+bool WaitUntil(const std::function<bool()>& condition, int ceilingMs = 60000);
+
 // The message of the error the action raises; "no error" when it raises none.
 QString ThrownMessage(const std::function<void()>& action);
 
@@ -92,7 +105,7 @@ std::unique_ptr<QLockFile> TakeServiceTurn(const QString& service);
 // The page count that pdfinfo reads from a PDF file; -1 when it cannot.
 int PdfPages(const QString& pdf);
 // Waits until a CUPS queue holds no active job and its output file has been written; false when that
-// does not happen within half a minute.
+// does not happen within the wait's ceiling.
 bool AwaitCupsOutput(const QString& queue, const QString& output);
 
 // Answers the modal windows that open, in order, and keeps the texts of the message boxes.

@@ -1,8 +1,6 @@
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
@@ -62,7 +60,7 @@ TEST(TFmMainDesignScreenshotTest, ShowsTheLabelNamedOnTheCommandLine)
 {
   const QString display = qEnvironmentVariable("VANTREL_TEST_DISPLAY");
   if (display.isEmpty())
-    GTEST_SKIP() << "no X server (VANTREL_TEST_DISPLAY)";
+    VANTREL_SKIP_WITHOUT_SERVICE("no X server (VANTREL_TEST_DISPLAY)");
   // The screen is shared by every suite that runs against these services.
   const auto turn = TakeServiceTurn("display");
   QTemporaryDir dir;
@@ -81,15 +79,13 @@ TEST(TFmMainDesignScreenshotTest, ShowsTheLabelNamedOnTheCommandLine)
   ASSERT_TRUE(program.waitForStarted(10000));
   const QString png = QDir(BinDir()).filePath("../vantrel-main-window.png");
   QImage shot;
-  QElapsedTimer waited;
-  waited.start();
   // The window is up once the surface colour and the white label show on the screen.
-  while (waited.elapsed() < 30000 && program.state() == QProcess::Running) {
-    QThread::msleep(300);
+  WaitUntil([&] {
+    if (program.state() != QProcess::Running)
+      return true;
     shot = GrabScreen(display, png);
-    if (CountColour(shot, KSurface) > 1000 && CountColour(shot, Qt::white) > 1000)
-      break;
-  }
+    return CountColour(shot, KSurface) > 1000 && CountColour(shot, Qt::white) > 1000;
+  });
   EXPECT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
   program.kill();
   program.waitForFinished(10000);

@@ -25,7 +25,7 @@ protected:
   {
     TProgramDirTest::SetUp();
     if (qEnvironmentVariable("VANTREL_TEST_CUPS_QUEUE").isEmpty())
-      GTEST_SKIP() << "CUPS not started";
+      VANTREL_SKIP_WITHOUT_SERVICE("CUPS not started");
     RegisterElementClasses();
     for (int i = 1; i <= 3; ++i) {
       FTable.Append();

@@ -86,7 +86,7 @@ protected:
     FQueue = qEnvironmentVariable("VANTREL_TEST_CUPS_QUEUE");
     FOutput = qEnvironmentVariable("VANTREL_TEST_CUPS_OUTPUT");
     if (FQueue.isEmpty() || FOutput.isEmpty())
-      GTEST_SKIP() << "CUPS not started";
+      VANTREL_SKIP_WITHOUT_SERVICE("CUPS not started");
     RegisterElementClasses();
   }
 

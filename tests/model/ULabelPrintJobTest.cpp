@@ -633,7 +633,7 @@ protected:
   {
     PrintJob::SetUp();
     if (MysqlEnv("PORT").isEmpty())
-      GTEST_SKIP() << "MariaDB not started";
+      VANTREL_SKIP_WITHOUT_SERVICE("MariaDB not started");
     FName = "VP_" + QUuid::createUuid().toString(QUuid::Id128).left(12).toUpper();
     QSqlDatabase db = QSqlDatabase::addDatabase("QMYSQL", FName);
     db.setHostName(MysqlEnv("HOST"));

@@ -67,7 +67,7 @@ TEST(PrinterHelper, UnknownQueuesReportTheDefaults)
 TEST(PrinterHelper, CupsQueueReportsItsLimitsAndKeepsTheUsersDefaults)
 {
   if (Queue().isEmpty())
-    GTEST_SKIP() << "CUPS not started";
+    VANTREL_SKIP_WITHOUT_SERVICE("CUPS not started");
   const auto turn = TakeServiceTurn("cups");
   EXPECT_TRUE(PrinterNames().contains(Queue()));
   EXPECT_EQ(PrinterDescription(Queue()), "Vantrel test labels");

@@ -179,7 +179,7 @@ TEST_F(QPrinterJob, CupsQueuePrintsTwoRecordsOfTwoCopies)
   const QString queue = qEnvironmentVariable("VANTREL_TEST_CUPS_QUEUE");
   const QString output = qEnvironmentVariable("VANTREL_TEST_CUPS_OUTPUT");
   if (queue.isEmpty() || output.isEmpty())
-    GTEST_SKIP() << "CUPS not started";
+    VANTREL_SKIP_WITHOUT_SERVICE("CUPS not started");
   const auto turn = TakeServiceTurn("cups");
   QFile::remove(output);
   FDoc.FIsDefPrinter = false;

@@ -151,7 +151,7 @@ protected:
   void SetUp() override
   {
     const TSqlTestServer& server = GetParam();
-    if (!server.Started()) GTEST_SKIP() << server.Name << " server not started";
+    if (!server.Started()) VANTREL_SKIP_WITHOUT_SERVICE(server.Name << " server not started");
     ASSERT_NO_FATAL_FAILURE(FDb.Open(server, "VT_", FSql));
     FTable = FDb.Name();
     FSql.SqlRead = {"select ID, NAME, NOTE from " + FTable, "order by ID"};

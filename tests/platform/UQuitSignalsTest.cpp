@@ -31,7 +31,7 @@ bool StartConnected(QProcess& probe, const QString& mode)
 TEST(QuitSignals, TermAndIntEndTheProgramAfterAFirebirdConnection)
 {
   if (FirebirdVar("PORT").isEmpty())
-    GTEST_SKIP() << "no Firebird server started";
+    VANTREL_SKIP_WITHOUT_SERVICE("no Firebird server started");
   {
     QProcess plain;
     ASSERT_TRUE(StartConnected(plain, "plain"));

@@ -2,7 +2,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
 #include <QTemporaryDir>
 
 #include "TestSupport.h"
@@ -61,8 +60,7 @@ TEST(AutoRun, GLibStartsTheProgramAtAPathWithQuotingCharacters)
     launch.start(gio, {"launch", AutoRunEntryPath("Vantrel")});
     ASSERT_TRUE(launch.waitForFinished(30000));
     EXPECT_EQ(launch.exitCode(), 0) << launch.readAll().constData();
-    for (int i = 0; i < 100 && !QFile::exists(out); ++i)
-      QThread::msleep(50);
+    EXPECT_TRUE(WaitUntil([&] { return QFile::exists(out); }));
     EXPECT_EQ(QString::fromUtf8(ReadFileBytes(out)), exe);
   }
   qputenv("XDG_CONFIG_HOME", saved);

@@ -777,7 +777,7 @@ TEST_F(TFmMainDesignTest, PrintsTheQuantityDialogsRecordsToTheCupsQueue)
   const QString queue = qEnvironmentVariable("VANTREL_TEST_CUPS_QUEUE");
   const QString output = qEnvironmentVariable("VANTREL_TEST_CUPS_OUTPUT");
   if (queue.isEmpty() || output.isEmpty())
-    GTEST_SKIP() << "CUPS not started";
+    VANTREL_SKIP_WITHOUT_SERVICE("CUPS not started");
   const auto turn = TakeServiceTurn("cups");
   QFile::remove(output);
   TFmMainDesign* w = Start({SaveDataLabel("two.mpt", {"1", "2"})});

@@ -246,7 +246,7 @@ TEST_F(TTagPickersTest, SqlPickerReportsAFailedConnectionWithoutThePassword)
 TEST_F(TTagPickersTest, SqlPickerListsTheColumnsOfARealTable)
 {
   if (!MariaDbServer().Started())
-    GTEST_SKIP() << "MariaDB server not started";
+    VANTREL_SKIP_WITHOUT_SERVICE("MariaDB server not started");
   TSqlTestTable table;
   TLabelSql sql;
   ASSERT_NO_FATAL_FAILURE(table.Open(MariaDbServer(), "VP_", sql));

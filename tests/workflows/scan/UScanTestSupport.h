@@ -9,9 +9,11 @@
 #include <QThread>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 #include <vector>
 
+#include "TestSupport.h"
 #include "tests/barcode/Barcode2DDecode.h"
 
 // What ZXingReader reads as a QR Code on each printed page, in print order; the pages are saved into
@@ -31,8 +33,9 @@ inline QStringList DecodedQRPages(const std::vector<QImage>& pages, const QStrin
   return codes;
 }
 
-// Runs the event loop for a while, as the window does between scans.
-inline void Wait(int ms)
+// Runs the event loop while the scanner pauses between the pieces it sends: the port tells codes
+// apart by these pauses, so they are part of what a test sends, not a wait for an outcome.
+inline void Pause(int ms)
 {
   QElapsedTimer timer;
   timer.start();
@@ -42,28 +45,13 @@ inline void Wait(int ms)
   }
 }
 
-// Runs the event loop until the condition holds or ms pass: what a loaded machine delays still
-// arrives, and an idle one does not wait longer than needed.
-template <typename TCondition>
-bool WaitUntil(TCondition condition, int ms = 10000)
-{
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition() && timer.elapsed() < ms) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::msleep(1);
-  }
-  return condition();
-}
-
 // A pseudo-terminal pair made by socat: the window reads one end, the test writes the other.
 class TPtyPair {
 public:
   explicit TPtyPair(const QString& folder) : Reader(folder + "/scanner"), Writer(folder + "/host")
   {
     FSocat.start("socat", {"pty,raw,echo=0,link=" + Reader, "pty,raw,echo=0,link=" + Writer});
-    for (int i = 0; i < 100 && !(QFile::exists(Reader) && QFile::exists(Writer)); ++i)
-      Wait(20);
+    WaitUntil([this] { return QFile::exists(Reader) && QFile::exists(Writer); });
     FFd = ::open(QFile::encodeName(Writer).constData(), O_WRONLY | O_NOCTTY);
   }
   ~TPtyPair()
@@ -75,6 +63,17 @@ public:
   }
   bool Ready() const { return FFd >= 0; }
   void Write(const QByteArray& bytes) const { ASSERT_EQ(::write(FFd, bytes.constData(), size_t(bytes.size())), bytes.size()); }
+  // The bytes that reached the scanner end and wait there unread; -1 when it cannot be asked.
+  int Unread() const
+  {
+    const int fd = ::open(QFile::encodeName(Reader).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    int count = -1;
+    if (fd >= 0 && ::ioctl(fd, FIONREAD, &count) != 0)
+      count = -1;
+    if (fd >= 0)
+      ::close(fd);
+    return count;
+  }
 
   const QString Reader;
   const QString Writer;

@@ -213,7 +213,7 @@ TEST_F(TScanWorkTest, SerialBlocksEndAfterSilenceAreCutAtNulAndTrimmed)
   // One code, written in two pieces closer than the block gap.
   const auto printed = [&](int count) { return WaitUntil([&] { return FPrinter.Begun >= count; }); };
   pty.Write("S00");
-  Wait(5);
+  Pause(5);
   pty.Write("1\r\n");
   ASSERT_TRUE(printed(1));
   // A NUL ends the code inside its block.
@@ -224,10 +224,9 @@ TEST_F(TScanWorkTest, SerialBlocksEndAfterSilenceAreCutAtNulAndTrimmed)
   ASSERT_TRUE(printed(3));
   // So are two codes that follow each other within the gap.
   pty.Write("C1\r\n");
-  Wait(5);
+  Pause(5);
   pty.Write("C2\r\n");
   ASSERT_TRUE(printed(4));
-  Wait(300);
   EXPECT_EQ(FPrinter.Begun, 4);
   EXPECT_EQ(PrintedCodes(), QStringList({"S001", "S002", "L1\r\nL2", "C1\r\nC2"}));
 }
@@ -245,11 +244,12 @@ TEST_F(TScanWorkTest, ASerialStreamLongerThanAnyCodeIsRefusedAndLoggedNotPrinted
   const bool done = WaitUntil([&] { return written.load(); }, 60000);
   writer.join();
   ASSERT_TRUE(done);
-  Wait(300);
+  ASSERT_TRUE(WaitUntil([&] { return !FWindow->cxMemo1->toPlainText().isEmpty(); }));
   EXPECT_EQ(FPrinter.Begun, 0);
   EXPECT_TRUE(FMessages.isEmpty()) << FMessages.join("\n").toStdString();
   EXPECT_EQ(FWindow->cxMemo1->toPlainText(), "长度校验失败");
-  // The next code after the pause prints as usual.
+  // The next code after a pause longer than the block gap prints as usual.
+  Pause(300);
   pty.Write("OK1\r\n");
   ASSERT_TRUE(WaitUntil([&] { return FPrinter.Begun == 1; }));
   EXPECT_EQ(PrintedCodes(), QStringList({"OK1"}));
@@ -286,12 +286,11 @@ TEST_F(TScanWorkTest, SerialBatchOfThreeAndStopWithPendingCodes)
     ASSERT_TRUE(WaitUntil([&] { return FWindow->StatusBar_BatchCnt->text() == count; })) << count.toStdString();
   }
   FWindow->ActionStopExecute();
-  // Closed: what the scanner sends now is never read.
+  // Closed: what the scanner sends now is never read, also once it waits at the port.
   pty.Write("lost\r\n");
-  Wait(250);
+  ASSERT_TRUE(WaitUntil([&] { return pty.Unread() == 6; }));
   FWindow->ActionStartExecute();
   ASSERT_TRUE(FWindow->IsWorking());
-  Wait(150);
   pty.Write("B3\r\n");
   ASSERT_TRUE(WaitUntil([&] { return FPrinter.Begun == 1; }));
   EXPECT_EQ(PrintedCodes(), QStringList({"B1", "B2", "B3"}));
@@ -326,7 +325,7 @@ TEST_F(TScanWorkTest, ABatchPrintsToTheCupsQueueAndDecodesToTheScannedCodes)
   const QString queue = qEnvironmentVariable("VANTREL_TEST_CUPS_QUEUE");
   const QString output = qEnvironmentVariable("VANTREL_TEST_CUPS_OUTPUT");
   if (queue.isEmpty() || output.isEmpty())
-    GTEST_SKIP() << "CUPS not started";
+    VANTREL_SKIP_WITHOUT_SERVICE("CUPS not started");
   const auto turn = TakeServiceTurn("cups");
   QFile::remove(output);
   SetProcessPrinterDevice(nullptr);
@@ -355,7 +354,7 @@ TEST_F(TScanWorkTest, ACodeTheSymbolCannotHoldPrintsNothing)
   const QString queue = qEnvironmentVariable("VANTREL_TEST_CUPS_QUEUE");
   const QString output = qEnvironmentVariable("VANTREL_TEST_CUPS_OUTPUT");
   if (queue.isEmpty() || output.isEmpty())
-    GTEST_SKIP() << "CUPS not started";
+    VANTREL_SKIP_WITHOUT_SERVICE("CUPS not started");
   const auto turn = TakeServiceTurn("cups");
   SetProcessPrinterDevice(nullptr);
   FDoc.FIsDefPrinter = false;

@@ -151,7 +151,7 @@ TEST_F(TSearchSetTest, TheDatabaseSourcePicksAColumnOfTheReadQuery)
   EXPECT_FALSE(QApplication::activeModalWidget());
 
   if (!MariaDbServer().Started())
-    GTEST_SKIP() << "MariaDB server not started";
+    VANTREL_SKIP_WITHOUT_SERVICE("MariaDB server not started");
   TSqlTestTable table;
   TLabelSql& sql = *FDoc.LabelSql();
   ASSERT_NO_FATAL_FAILURE(table.Open(MariaDbServer(), "VS_", sql));

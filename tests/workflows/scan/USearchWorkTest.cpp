@@ -149,14 +149,13 @@ TEST_F(TSearchWorkTest, ASerialScannerFindsTheRecordAndPrintsOneCopyWhileWorking
   FSet.RepeatCnt = 3;
   FWindow.ActionStartExecute();
   ASSERT_TRUE(FWindow.IsWorking()) << FMessages.join("\n").toStdString();
-  Wait(100);
   // One code in two pieces closer than the block gap, then a code that matches nothing.
   pty.Write("cd");
-  Wait(5);
+  Pause(5);
   pty.Write("34\r\n");
   ASSERT_TRUE(WaitUntil([&] { return FPrinter.Begun == 1; }));
   pty.Write("zz99\r\n");
-  Wait(300);
+  ASSERT_TRUE(WaitUntil([&] { return FWindow.cxMemo1->toPlainText().contains("没有符合的记录"); }));
   FWindow.ActionStopExecute();
   EXPECT_EQ(FPrinter.Begun, 1);
   EXPECT_EQ(FPrinter.CopiesSet, 1);
@@ -170,7 +169,7 @@ TEST_F(TSearchWorkTest, ASerialScannerFindsTheRecordAndPrintsOneCopyWhileWorking
 TEST_F(TSearchWorkTest, FindsAMariaDbRecordByKeyboardAndKeepsItsRecordNumber)
 {
   if (!MariaDbServer().Started())
-    GTEST_SKIP() << "MariaDB server not started";
+    VANTREL_SKIP_WITHOUT_SERVICE("MariaDB server not started");
   TSqlTestTable table;
   TLabelSql& sql = *FDoc.LabelSql();
   ASSERT_NO_FATAL_FAILURE(table.Open(MariaDbServer(), "VT_", sql));

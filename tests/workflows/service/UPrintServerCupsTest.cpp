@@ -93,7 +93,7 @@ TEST_F(PrintServerCups, EverySizeArrivesAtTheLabelsSize)
   const QString queue = qEnvironmentVariable("VANTREL_TEST_CUPS_QUEUE");
   const QString output = qEnvironmentVariable("VANTREL_TEST_CUPS_OUTPUT");
   if (queue.isEmpty() || output.isEmpty())
-    GTEST_SKIP() << "no CUPS test queue";
+    VANTREL_SKIP_WITHOUT_SERVICE("no CUPS test queue");
   struct TCase {
     int Width;
     int Height;
@@ -151,7 +151,7 @@ TEST_F(PrintServerCups, ASymbolThatCannotBeMadeIsAnsweredNGAndPrintsNothing)
 {
   const QString queue = qEnvironmentVariable("VANTREL_TEST_CUPS_QUEUE");
   if (queue.isEmpty())
-    GTEST_SKIP() << "no CUPS test queue";
+    VANTREL_SKIP_WITHOUT_SERVICE("no CUPS test queue");
   const auto turn = TakeServiceTurn("cups");
   const QString label = MakeLabel(queue, 60, 40, 0);
   const int jobs = QueueJobCount(queue);
@@ -169,7 +169,7 @@ TEST_F(PrintServerCups, ADatabaseShownOnlyInABarcodeGivesEachLabelItsRowAndIsWri
   const QString queue = qEnvironmentVariable("VANTREL_TEST_CUPS_QUEUE");
   const QString output = qEnvironmentVariable("VANTREL_TEST_CUPS_OUTPUT");
   if (queue.isEmpty() || output.isEmpty() || !MariaDbServer().Started())
-    GTEST_SKIP() << "no CUPS test queue or MariaDB";
+    VANTREL_SKIP_WITHOUT_SERVICE("no CUPS test queue or MariaDB");
   TDataTable table;
   TLabelPrint doc;
   doc.SetDataTable(&table);

@@ -389,10 +389,12 @@ TEST_F(TPrintServerTest, StopDoesNotWaitForARequestQueuedForTheUserInterface)
   while (!Log().contains("idServerExecute start"))
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   gSet->ServiceLock.unlock();
-  while (gSet->ServiceLock.tryLock()) {
+  ASSERT_TRUE(WaitUntil([] {
+    if (!gSet->ServiceLock.tryLock())
+      return true;
     gSet->ServiceLock.unlock();
-    QThread::msleep(1);
-  }
+    return false;
+  }));
   FWindow->ActStopExecute();
   EXPECT_FALSE(FWindow->IsActive());
   EXPECT_TRUE(gSet->ServiceLock.tryLock());
@@ -482,17 +484,17 @@ TEST_F(TPrintServerTest, PrintsOnTheCupsQueue)
   const QString queue = qEnvironmentVariable("VANTREL_TEST_CUPS_QUEUE");
   const QString output = qEnvironmentVariable("VANTREL_TEST_CUPS_OUTPUT");
   if (queue.isEmpty() || output.isEmpty())
-    GTEST_SKIP() << "no CUPS test queue";
+    VANTREL_SKIP_WITHOUT_SERVICE("no CUPS test queue");
   const auto turn = TakeServiceTurn("cups");
   SetProcessPrinterDevice(nullptr);
   QFile::remove(output);
   const QString path = MakeLabel("a.mpt");
   EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1","PRINTER_NAME":"%2"})").arg(path, queue)), "OK,打印完成");
   QByteArray printed;
-  for (int i = 0; i < 600 && printed.isEmpty(); ++i) {
-    QThread::msleep(50);
+  WaitUntil([&] {
     printed = ReadFileBytes(output);
-  }
+    return !printed.isEmpty();
+  });
   EXPECT_TRUE(printed.startsWith("%!PS")) << printed.left(20).toStdString();
 }
 
@@ -647,7 +649,7 @@ TEST_F(TPrintServerTest, CutLogLinesSayWhatWasLeftOutInTheChosenLanguage)
 TEST_F(TPrintServerTest, EachLabelUsesItsOwnDatabaseConnection)
 {
   if (!MariaDbServer().Started() || !FirebirdServer().Started())
-    GTEST_SKIP() << "MariaDB or Firebird not started";
+    VANTREL_SKIP_WITHOUT_SERVICE("MariaDB or Firebird not started");
   TLabelSql designer;
   TSqlTestTable maria;
   maria.Open(MariaDbServer(), "VS_", designer);

@@ -26,7 +26,7 @@ protected:
   void SetUp() override
   {
     const TSqlTestServer& server = GetParam();
-    if (!server.Started()) GTEST_SKIP() << server.Name << " server not started";
+    if (!server.Started()) VANTREL_SKIP_WITHOUT_SERVICE(server.Name << " server not started");
     ASSERT_NO_FATAL_FAILURE(FDb.Open(server, "VD_", FSql));
     FTable = FDb.Name();
     QStringList columns, extra;
