@@ -60,7 +60,7 @@ TEST(AutoRun, GLibStartsTheProgramAtAPathWithQuotingCharacters)
     launch.start(gio, {"launch", AutoRunEntryPath("Vantrel")});
     ASSERT_TRUE(launch.waitForFinished(30000));
     EXPECT_EQ(launch.exitCode(), 0) << launch.readAll().constData();
-    EXPECT_TRUE(WaitUntil([&] { return QFile::exists(out); }));
+    EXPECT_TRUE(WaitUntil([&] { return QFile(out).size() > 0; }));
     EXPECT_EQ(QString::fromUtf8(ReadFileBytes(out)), exe);
   }
   qputenv("XDG_CONFIG_HOME", saved);
