@@ -7,7 +7,8 @@
 #include "workflows/UProgramBlock.h"
 #include "model/UGSet.h"
 #include "model/UHelperPub.h"
-#include "model/UVantrelApplication.h"
+#include "ui/UUserMessages.h"
+#include "ui/UVantrelApplication.h"
 #include "platform/UError.h"
 #include "platform/UProcessHeap.h"
 #include "platform/UQuitSignals.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
   std::signal(SIGXFSZ, SIG_IGN);
   TVantrelApplication app(argc, argv);
   TVantrelApplication::setApplicationName("Vantrel");
+  InstallUserMessages();
   QuitOnTerminationSignals();
   const QStringList args = TVantrelApplication::arguments().mid(1);
   TProgramBlock program;

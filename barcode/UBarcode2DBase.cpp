@@ -6,7 +6,7 @@
 #include <QTextStream>
 #include <cmath>
 
-#include "model/UHelperPub.h"
+#include "formats/UPlainFile.h"
 #include "platform/UError.h"
 #include "platform/USafeFile.h"
 

@@ -15,7 +15,8 @@ function(vantrel_add_library name)
   endif()
 endfunction()
 
-# One GoogleTest executable per tested folder: tests/<folder>/*.cpp plus the shared test main.
+# One GoogleTest executable per tested folder: tests/<folder>/*.cpp plus the shared test main, compiled
+# into each program so that the tests of the user interface's folders install its message boxes.
 function(vantrel_add_test folder)
   cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
@@ -23,7 +24,7 @@ function(vantrel_add_test folder)
     return()
   endif()
   string(REPLACE "/" "_" name test_${folder})
-  add_executable(${name} ${sources})
+  add_executable(${name} ${sources} ${CMAKE_CURRENT_SOURCE_DIR}/common/TestMain.cpp)
   target_link_libraries(${name} PRIVATE vantrel_testsupport ${ARG_LINK})
   # Tests read the shipped files beside the executables.
   add_dependencies(${name} vantrel_resources)

@@ -42,7 +42,7 @@
 #include "model/UGLang.h"
 #include "model/UGSet.h"
 #include "model/UHelperPub.h"
-#include "model/UKoloForm.h"
+#include "ui/UKoloForm.h"
 #include "model/ULabelItemClasses.h"
 #include "model/ULabelPrint.h"
 #include "model/UPrinterHelper.h"

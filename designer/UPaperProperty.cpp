@@ -24,6 +24,7 @@
 #include "model/ULabelPrint.h"
 #include "model/UPrinterHelper.h"
 #include "model/UXmlNode.h"
+#include "ui/UPrinterDialogs.h"
 
 namespace {
 

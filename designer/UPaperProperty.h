@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "model/UGPaper.h"
-#include "model/UKoloForm.h"
+#include "ui/UKoloForm.h"
 
 class QCheckBox;
 class QComboBox;

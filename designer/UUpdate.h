@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "designer/UThreadDownload.h"
-#include "model/UKoloForm.h"
+#include "ui/UKoloForm.h"
 
 class QLabel;
 class QProgressBar;

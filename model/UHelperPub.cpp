@@ -1,16 +1,13 @@
 #include "model/UHelperPub.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QMainWindow>
-#include <QMessageBox>
-#include <QPointer>
 #include <QLocale>
 #include <cmath>
+#include <cstdio>
 #include <utility>
 
-#include "model/UFmLog.h"
 #include "platform/UError.h"
 #include "platform/UProgramDir.h"
 #include "platform/USafeFile.h"
@@ -21,15 +18,12 @@ namespace {
 
 const QDate KDayZero(1899, 12, 30);
 
-QWidget* MainWindow()
+// Constructed on first use: messages may come from other units' start-up.
+TUserSinks& Sinks()
 {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (qobject_cast<QMainWindow*>(w))
-      return w;
-  return nullptr;
+  static TUserSinks sinks;
+  return sinks;
 }
-
-QPointer<TFmLog> gLogWindow;
 
 } // namespace
 
@@ -72,18 +66,10 @@ void TLog::AppendLine(const QDateTime& when, const QString& line)
     throw EVantrelError(error);
 }
 
-namespace {
-
-// Created hidden on first use, owned by the main window; none without a main window.
-TFmLog* LogWindow()
+void SetUserSinks(TUserSinks sinks)
 {
-  QWidget* main = MainWindow();
-  if (main && !gLogWindow)
-    gLogWindow = new TFmLog(main);
-  return gLogWindow;
+  Sinks() = std::move(sinks);
 }
-
-} // namespace
 
 void ShowLogMsg(const QString& text, int HasTime)
 {
@@ -91,17 +77,15 @@ void ShowLogMsg(const QString& text, int HasTime)
     return;
   // The window lives on the user-interface thread; other threads hand the line over.
   QMetaObject::invokeMethod(qApp, [text, HasTime] {
-    if (TFmLog* window = LogWindow())
-      window->AddMsg(text, HasTime);
+    if (Sinks().LogLine)
+      Sinks().LogLine(text, HasTime);
   });
 }
 
 void ShowLogWindow()
 {
-  if (TFmLog* window = LogWindow()) {
-    window->show();
-    window->raise();
-  }
+  if (Sinks().ShowLog)
+    Sinks().ShowLog();
 }
 
 int BoolToInt(bool value)
@@ -264,7 +248,13 @@ QDateTime NumToDateTime(double days)
 
 void ShowMsgBox(const QString& text, const QString& caption)
 {
-  QMessageBox::information(MainWindow(), caption, text, QMessageBox::Ok);
+  if (Sinks().Message) {
+    Sinks().Message(text, caption);
+    return;
+  }
+  const QString line = caption.isEmpty() ? text : caption + ": " + text;
+  std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+  std::fflush(stderr);
 }
 
 void ShowMsgBoxEx(const QString& text, const QString& caption, int languageId)
@@ -275,6 +265,5 @@ void ShowMsgBoxEx(const QString& text, const QString& caption, int languageId)
 
 int AskYesNo(const QString& text, const QString& caption)
 {
-  const auto answer = QMessageBox::question(MainWindow(), caption, text, QMessageBox::Yes | QMessageBox::No);
-  return answer == QMessageBox::Yes ? IDYES : IDNO;
+  return Sinks().Ask ? Sinks().Ask(text, caption) : IDNO;
 }

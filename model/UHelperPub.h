@@ -46,6 +46,17 @@ void ShowLogMsg(const QString& text, int HasTime);
 // Shows the log window of ShowLogMsg, creating it when needed.
 void ShowLogWindow();
 
+// Where the log lines and messages above reach the user: the user interface installs its window and
+// message boxes at start-up. Without it, log lines are dropped, messages go to the standard error
+// output and every question is answered no.
+struct TUserSinks {
+  std::function<void(const QString& text, int HasTime)> LogLine; // called on the user-interface thread
+  std::function<void()> ShowLog;
+  std::function<void(const QString& text, const QString& caption)> Message;
+  std::function<int(const QString& text, const QString& caption)> Ask; // IDYES or IDNO
+};
+void SetUserSinks(TUserSinks sinks);
+
 // Conversions as label files and data tables store values.
 int BoolToInt(bool value);
 bool IntToBool(int value);

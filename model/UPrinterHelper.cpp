@@ -4,7 +4,6 @@
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <cmath>
@@ -318,16 +317,6 @@ void SetPrinterCustomPaper(int width, int length, int orientation)
 QString GetCurrentPrinterName()
 {
   return ProcessPrinter().printerName();
-}
-
-bool EditPrinterDefaults(QWidget* owner)
-{
-  // The queue's settings (paper, orientation), not a print dialog: nothing is printed from here.
-  QPageSetupDialog dialog(&ProcessPrinter(), owner);
-  if (dialog.exec() != QDialog::Accepted)
-    return false;
-  SavePrinterDefaults(ProcessPrinter());
-  return true;
 }
 
 void SavePrinterDefaults(const QPrinter& printer)

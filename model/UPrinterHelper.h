@@ -10,7 +10,6 @@
 class QIODevice;
 class QPageLayout;
 class QPrinter;
-class QWidget;
 
 // The process's printer over CUPS: the one printer object that the print job selects and that the
 // paper setup and preview read. Its choice of queue, resolution, paper and orientation lasts until
@@ -59,9 +58,6 @@ QPageLayout CustomPaperLayout(int width, int length, int orientation);
 void SetPrinterCustomPaper(QPrinter& printer, int width, int length, int orientation);
 void SetPrinterCustomPaper(int width, int length, int orientation);
 QString GetCurrentPrinterName();
-// The page setup of the process's printer (paper, orientation); a confirmed choice becomes the user's default of that
-// queue (lpoptions). False when cancelled; throws EVantrelError when the queue cannot be stored.
-bool EditPrinterDefaults(QWidget* owner);
 // Stores the printer's paper, orientation and copies as the user's defaults of its queue.
 void SavePrinterDefaults(const QPrinter& printer);
 // The copy limit the queue reports; 1 when it reports none or the queue is unknown.

@@ -47,6 +47,8 @@ bash scripts/build-sanitize.sh >"$logs/build-sanitize.log" 2>&1 &
 sanitize_build=$!
 bash scripts/build.sh
 took "normal build" "$t"
+# The libraries below the user interface, as built, make no widget.
+bash scripts/check-layering.sh --libraries build
 if ! wait "$sanitize_build"; then
   tail -n 200 "$logs/build-sanitize.log"
   echo "test: sanitizer build FAILED"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/UKoloForm.h"
+#include "ui/UKoloForm.h"
 
 class QLabel;
 class QPlainTextEdit;

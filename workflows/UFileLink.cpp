@@ -8,7 +8,7 @@
 #include "model/UGSet.h"
 #include "model/UHelperPub.h"
 #include "platform/UError.h"
-#include "platform/USystemServices.h"
+#include "platform/desktop/USystemServices.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "model/UKoloForm.h"
+#include "ui/UKoloForm.h"
 
 class QLabel;
 class QPushButton;

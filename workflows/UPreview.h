@@ -3,7 +3,7 @@
 #include <QImage>
 #include <functional>
 
-#include "model/UKoloForm.h"
+#include "ui/UKoloForm.h"
 
 class QLabel;
 class QMenu;

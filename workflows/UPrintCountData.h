@@ -1,7 +1,7 @@
 #pragma once
 
 #include "designer/UMainDesign.h"
-#include "model/UKoloForm.h"
+#include "ui/UKoloForm.h"
 
 class QCheckBox;
 class QLabel;

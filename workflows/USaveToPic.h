@@ -4,7 +4,7 @@
 #include <QImage>
 #include <functional>
 
-#include "model/UKoloForm.h"
+#include "ui/UKoloForm.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,6 +1,6 @@
 #include "FuzzSupport.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <memory>
 
 #include "elements/UElementClasses.h"
@@ -20,7 +20,7 @@ void FuzzInit()
     return;
   done = true;
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  FuzzStartApp<QApplication>();
+  FuzzStartApp<QGuiApplication>();
   RegisterElementClasses();
 }
 

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 #include "TestSupport.h"
-#include "platform/USystemServices.h"
+#include "platform/desktop/USystemServices.h"
 
 TEST(AutoRun, WritesAndRemovesAnXdgAutostartEntry)
 {

@@ -37,7 +37,7 @@
 #include "elements/ULabelText.h"
 #include "formats/UAnsiCodePage.h"
 #include "formats/UDataTable.h"
-#include "model/UFmLog.h"
+#include "ui/UFmLog.h"
 #include "model/UGLang.h"
 #include "model/UGSet.h"
 #include "model/ULabelItemClasses.h"

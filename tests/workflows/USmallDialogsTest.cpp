@@ -12,7 +12,7 @@
 #include "model/UGLang.h"
 #include "workflows/UAbout.h"
 #include "workflows/UFileLink.h"
-#include "platform/USystemServices.h"
+#include "platform/desktop/USystemServices.h"
 #include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>

@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "model/UGLang.h"
-#include "model/UKoloForm.h"
+#include "ui/UKoloForm.h"
 #include "workflows/editors/UListModel.h"
 
 class QAction;

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "model/UKoloForm.h"
+#include "ui/UKoloForm.h"
 #include "workflows/editors/UListModel.h"
 
 class QGridLayout;

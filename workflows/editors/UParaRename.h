@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "model/UKoloForm.h"
+#include "ui/UKoloForm.h"
 
 class QLineEdit;
 class QPushButton;

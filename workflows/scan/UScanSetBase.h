@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "model/UKoloForm.h"
+#include "ui/UKoloForm.h"
 
 class QCheckBox;
 class QComboBox;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "model/UKoloForm.h"
+#include "ui/UKoloForm.h"
 
 struct TPathItem;
 class QAction;

@@ -14,9 +14,9 @@
 #include "model/UGLang.h"
 #include "model/UGSet.h"
 #include "model/UHelperPub.h"
-#include "model/UVantrelApplication.h"
+#include "ui/UVantrelApplication.h"
 #include "platform/UError.h"
-#include "platform/USystemServices.h"
+#include "platform/desktop/USystemServices.h"
 #include "workflows/service/UPathItemList.h"
 #include "workflows/service/UPrintServerListener.h"
 

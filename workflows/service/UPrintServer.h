@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QStringList>
 
-#include "model/UKoloForm.h"
+#include "ui/UKoloForm.h"
 #include "workflows/service/UPrintServerRequest.h"
 
 class QAction;

@@ -17,7 +17,7 @@
 
 #include "model/UGSet.h"
 #include "model/UKnownErrors.h"
-#include "model/UVantrelApplication.h"
+#include "ui/UVantrelApplication.h"
 #include "workflows/service/UPrintServerReader.h"
 
 namespace {

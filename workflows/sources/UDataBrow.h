@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "model/UKoloForm.h"
+#include "ui/UKoloForm.h"
 #include "workflows/data/UQueryRows.h"
 
 class QDateEdit;

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "model/UKoloForm.h"
+#include "ui/UKoloForm.h"
 #include "model/ULabelSql.h"
 
 class QAction;

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "formats/UDataTable.h"
-#include "model/UKoloForm.h"
+#include "ui/UKoloForm.h"
 #include "model/ULabelTxtData.h"
 
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "model/UVantrelApplication.h"
+#include "ui/UVantrelApplication.h"
 
 #include <QMetaObject>
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "platform/USystemServices.h"
+#include "platform/desktop/USystemServices.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

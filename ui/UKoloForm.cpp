@@ -1,4 +1,4 @@
-#include "model/UKoloForm.h"
+#include "ui/UKoloForm.h"
 
 #include <QEvent>
 #include <QScreen>

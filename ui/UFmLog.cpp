@@ -1,4 +1,4 @@
-#include "model/UFmLog.h"
+#include "ui/UFmLog.h"
 
 #include <QDateTime>
 #include <QDir>
