@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTcpServer>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include "PrintServerClient.h"
@@ -389,12 +390,18 @@ TEST_F(TPrintServerTest, StopDoesNotWaitForARequestQueuedForTheUserInterface)
   while (!Log().contains("idServerExecute start"))
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   gSet->ServiceLock.unlock();
-  ASSERT_TRUE(WaitUntil([] {
-    if (!gSet->ServiceLock.tryLock())
-      return true;
-    gSet->ServiceLock.unlock();
-    return false;
-  }));
+  // No events while waiting: the request must stay queued for this thread, holding the lock.
+  QElapsedTimer waited;
+  waited.start();
+  bool taken = false;
+  while (!taken && waited.elapsed() < 60000) {
+    taken = !gSet->ServiceLock.tryLock();
+    if (!taken) {
+      gSet->ServiceLock.unlock();
+      QThread::msleep(1);
+    }
+  }
+  ASSERT_TRUE(taken);
   FWindow->ActStopExecute();
   EXPECT_FALSE(FWindow->IsActive());
   EXPECT_TRUE(gSet->ServiceLock.tryLock());
