@@ -78,6 +78,15 @@ bool WaitUntil(const std::function<bool()>& condition, int ceilingMs = 60000);
 // The message of the error the action raises; "no error" when it raises none.
 QString ThrownMessage(const std::function<void()>& action);
 
+// The sanitizer build runs every program slower and with shadow memory and quarantine on top of its
+// own: bounds on a program's peak memory are set for the normal build and checked at this multiple.
+#ifdef VANTREL_SANITIZE
+inline constexpr bool KSanitized = true;
+#else
+inline constexpr bool KSanitized = false;
+#endif
+inline constexpr int KMemoryBoundFactor = KSanitized ? 2 : 1;
+
 // Folder of the executables and test tools (build/bin).
 QString BinDir();
 

@@ -160,7 +160,7 @@ TEST(LabelFileLimits, ATextFileOfShortLinesCostsAboutItsOwnSize)
   doc.SaveToFile(label);
   const TChildUsage run = RunMeasured(BinDir() + "/label-png", {label, dir.filePath("out.png")});
   EXPECT_EQ(run.Exit, 0) << run.Err.toStdString();
-  EXPECT_LT(run.PeakRssMiB, 300);
+  EXPECT_LT(run.PeakRssMiB, 300 * KMemoryBoundFactor);
   TLabelPrint reopened;
   reopened.LoadFromFile(label);
   EXPECT_EQ(reopened.listTxtData.Count(), 32 << 20);

@@ -339,7 +339,11 @@ TEST_F(LabelPic, UnreadableOrUndrawablePictureFailsItsRecord)
         message = e.Message();
       }
       SetProcessPrinterDevice(nullptr);
-      EXPECT_TRUE(message.contains("Logo") && message.contains(c.Bad) && message.contains(LangMsg(c.Reason)))
+      // The sanitized helper may spend its CPU time before it finds the page undrawable.
+      const bool slowHelper = KSanitized && c.Reason == &TGLang::sMsgPictureDrawFailed &&
+                              message.contains(LangMsg(&TGLang::sMsgPictureTimeLimit));
+      EXPECT_TRUE(message.contains("Logo") && message.contains(c.Bad) &&
+                  (message.contains(LangMsg(c.Reason)) || slowHelper))
         << message.toStdString();
       EXPECT_EQ(device.Pages.size(), badFirst ? 0u : 1u);
       table.SetRecNo(1);
@@ -598,7 +602,7 @@ TEST_F(LabelPic, HugeElementsDrawFromCappedBitmaps)
     const TChildResult run = RunChildProcess(BinDir() + "/label-png", {label, png, "dpi=300"}, 1 << 20, 3600 * 1000);
     EXPECT_EQ(run.End, TChildEnd::Exited);
     EXPECT_EQ(run.ExitCode, 0);
-    EXPECT_LT(run.PeakRssKB, 512 * 1024);
+    EXPECT_LT(run.PeakRssKB, 512 * 1024 * KMemoryBoundFactor);
     const QImage image(png);
     ASSERT_FALSE(image.isNull());
     // The black left half of each lies under the whole label.
