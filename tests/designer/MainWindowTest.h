@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QStackedWidget>
 #include <memory>
 
 #include "TestSupport.h"
@@ -44,6 +45,17 @@ protected:
   }
 
   TLabelPrint& Doc() { return *FWindow->aLabelPrint; }
+  // The property panel shown for the selection, and a named control on it.
+  QWidget* CurrentPanel() const
+  {
+    return qobject_cast<QStackedWidget*>(FWindow->panelHoder->widget())->currentWidget();
+  }
+  template <class T> T* Control(const char* name) const
+  {
+    T* control = CurrentPanel()->findChild<T*>(name);
+    EXPECT_TRUE(control) << name;
+    return control;
+  }
 
   std::unique_ptr<TFmMainDesign> FWindow;
 };

@@ -50,16 +50,6 @@ protected:
     Doc().CurPrintItem = item;
     Design()->UpdateEditor();
   }
-  QWidget* CurrentPanel() const
-  {
-    return qobject_cast<QStackedWidget*>(FWindow->panelHoder->widget())->currentWidget();
-  }
-  template <class T> T* Control(const char* name) const
-  {
-    T* control = CurrentPanel()->findChild<T*>(name);
-    EXPECT_TRUE(control) << name;
-    return control;
-  }
   // Typed as the user types: select the old text, keys, then Enter.
   void Type(const char* edit, const QString& text)
   {

@@ -69,16 +69,6 @@ protected:
     FWindow->aDesigner->UpdateEditor();
   }
 
-  QWidget* CurrentPanel() const
-  {
-    return qobject_cast<QStackedWidget*>(FWindow->panelHoder->widget())->currentWidget();
-  }
-  template <class T> T* Control(const char* name) const
-  {
-    T* control = CurrentPanel()->findChild<T*>(name);
-    EXPECT_TRUE(control) << name;
-    return control;
-  }
   // A key as the user types it.
   static void Key(QWidget* w, int key, const QString& text)
   {
