@@ -226,24 +226,31 @@ TFixture& Fixture()
   return fixture;
 }
 
-void BM_ImportCsv(benchmark::State& state)
+// Runs the import once per iteration into the emptied table, timing only the import; the mean in ms.
+template <class F> double TimedImportMs(benchmark::State& state, TDataTable& table, F import)
 {
-  TDataTable table;
-  const QString csv = Fixture().Csv;  // built before the timing starts
   QElapsedTimer timer;
   qint64 ns = 0;
   for (auto _ : state) {
     table.Reopen();
     timer.start();
-    ImportTextFileToDataSet(csv, table, Fields(10), QStringLiteral(","), 0);
+    import();
     ns += timer.nsecsElapsed();
   }
+  return double(ns) / 1e6 / double(state.iterations());
+}
+
+void BM_ImportCsv(benchmark::State& state)
+{
+  TDataTable table;
+  const QString csv = Fixture().Csv;  // built before the timing starts
+  const double ms = TimedImportMs(state, table, [&] { ImportTextFileToDataSet(csv, table, Fields(10), QStringLiteral(","), 0); });
   if (table.RecordCount() != KRows || table.FieldText("field2") != QStringLiteral("产品 99999"))
     state.SkipWithError("rows read wrongly");
   state.SetItemsProcessed(state.iterations() * KRows);
   const TPeerRun peer = PythonCsv(csv);
   if (peer.Rows != KRows) state.SkipWithError("python3 did not read the file");
-  AddPeer(state, double(ns) / 1e6 / double(state.iterations()), peer);
+  AddPeer(state, ms, peer);
   state.counters["peak_MiB"] = ImportPeakMiB(csv);
 }
 BENCHMARK(BM_ImportCsv)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -257,20 +264,13 @@ void BM_ImportRealisticCsv(benchmark::State& state)
   const QString csv = Fixture().Dir.filePath(QStringLiteral("real%1.csv").arg(rows));
   WriteRealisticCsv(csv, rows);
   TDataTable table;
-  QElapsedTimer timer;
-  qint64 ns = 0;
-  for (auto _ : state) {
-    table.Reopen();
-    timer.start();
-    ImportTextFileToDataSet(csv, table, Fields(10), QStringLiteral(","), 1);
-    ns += timer.nsecsElapsed();
-  }
+  const double ms = TimedImportMs(state, table, [&] { ImportTextFileToDataSet(csv, table, Fields(10), QStringLiteral(","), 1); });
   if (table.RecordCount() != rows || !table.FieldText("field2").startsWith(QStringLiteral("得力订书机")))
     state.SkipWithError("rows read wrongly");
   state.SetItemsProcessed(state.iterations() * rows);
   const TPeerRun peer = PythonCsv(csv);
   if (peer.Rows != rows + 1) state.SkipWithError("python3 did not read the file");
-  AddPeer(state, double(ns) / 1e6 / double(state.iterations()), peer);
+  AddPeer(state, ms, peer);
   const double fileMiB = double(QFileInfo(csv).size()) / 1048576.0;
   state.counters["file_MiB"] = fileMiB;
   state.counters["peak_MiB"] = ImportPeakMiB(csv);
@@ -396,20 +396,13 @@ BENCHMARK(BM_ExportXls)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BenchImportXls(benchmark::State& state, const QString& xls, const QString& last)
 {
   TDataTable table;
-  QElapsedTimer timer;
-  qint64 ns = 0;
-  for (auto _ : state) {
-    table.Reopen();
-    timer.start();
-    ImportFile(xls, table);
-    ns += timer.nsecsElapsed();
-  }
+  const double ms = TimedImportMs(state, table, [&] { ImportFile(xls, table); });
   if (table.RecordCount() != KXlsRows || table.Value(KXlsRows - 1, TDataTable::FieldIndex("field1")).toString() != last)
     state.SkipWithError("rows read wrongly");
   state.SetItemsProcessed(state.iterations() * KXlsRows);
   const TPeerRun peer = PythonXlrd(xls);
   if (peer.Rows != KXlsRows + 1) state.SkipWithError("xlrd did not read the file");
-  AddPeer(state, double(ns) / 1e6 / double(state.iterations()), peer);
+  AddPeer(state, ms, peer);
   state.counters["peak_MiB"] = ImportPeakMiB(xls);
 }
 
