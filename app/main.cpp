@@ -7,6 +7,7 @@
 #include "workflows/UProgramBlock.h"
 #include "model/UGSet.h"
 #include "model/UHelperPub.h"
+#include "ui/UQPrinterDevice.h"
 #include "ui/UUserMessages.h"
 #include "ui/UVantrelApplication.h"
 #include "platform/UError.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
   TVantrelApplication app(argc, argv);
   TVantrelApplication::setApplicationName("Vantrel");
   InstallUserMessages();
+  InstallProcessPrinter();
   QuitOnTerminationSignals();
   const QStringList args = TVantrelApplication::arguments().mid(1);
   TProgramBlock program;

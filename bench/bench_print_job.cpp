@@ -9,7 +9,7 @@
 #include "elements/UElementClasses.h"
 #include "formats/UDataTable.h"
 #include "model/ULabelPrint.h"
-#include "model/UQPrinterDevice.h"
+#include "ui/UQPrinterDevice.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "model/UHelperPub.h"
 #include "model/ULabelPara.h"
 #include "model/ULabelPrint.h"
-#include "model/UQPrinterDevice.h"
 #include "platform/UProgramDir.h"
 #include "tests/workflows/PrintServerClient.h"
+#include "ui/UQPrinterDevice.h"
 #include "workflows/service/UPrintServer.h"
 
 namespace {

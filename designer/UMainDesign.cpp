@@ -42,13 +42,13 @@
 #include "model/UGLang.h"
 #include "model/UGSet.h"
 #include "model/UHelperPub.h"
-#include "ui/UKoloForm.h"
 #include "model/ULabelItemClasses.h"
 #include "model/ULabelPrint.h"
-#include "model/UPrinterHelper.h"
 #include "model/UdmBar.h"
 #include "platform/UError.h"
 #include "platform/UProgramDir.h"
+#include "ui/UKoloForm.h"
+#include "ui/UPrinterHelper.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "model/UGLang.h"
 #include "model/UHelperPub.h"
 #include "model/ULabelPrint.h"
-#include "model/UPrinterHelper.h"
 #include "model/UXmlNode.h"
+#include "ui/UPrinterHelper.h"
 
 namespace {
 

@@ -22,9 +22,9 @@
 #include "model/UGSet.h"
 #include "model/UHelperPub.h"
 #include "model/ULabelPrint.h"
-#include "model/UPrinterHelper.h"
 #include "model/UXmlNode.h"
 #include "ui/UPrinterDialogs.h"
+#include "ui/UPrinterHelper.h"
 
 namespace {
 

@@ -42,7 +42,11 @@ public:
   virtual QString LastError() const { return QString(); }
 };
 
-// The device every print road uses: the process's printer unless one was set; not owned.
+// The device every print road uses: the process's printer unless one was set; not owned. The
+// process's printer is what start-up installed; printing with none installed is a program fault
+// (std::logic_error).
 TPrinterDevice& ProcessPrinterDevice();
 // Null restores the process's printer.
 void SetProcessPrinterDevice(TPrinterDevice* device);
+// Start-up's printer for the whole run; not owned.
+void InstallProcessPrinterDevice(TPrinterDevice& device);

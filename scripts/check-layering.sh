@@ -3,7 +3,7 @@
 # folders before it, never of a folder after it or beside it. Exits non-zero and lists each breach.
 #   check-layering.sh [ROOT]                ROOT defaults to the project folder
 # With --libraries, checks instead that the built libraries below the user interface name no class of
-# Qt's widget library and no dialog or widget of its print support.
+# Qt's widget library or of its print support.
 #   check-layering.sh --libraries [BUILD]   BUILD defaults to the project's folder build
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -33,13 +33,13 @@ defined_classes() {
   nm -DC --defined-only "$1" | grep -oE '\bQ[A-Za-z0-9_]+::' | tr -d ':' | sort -u
 }
 
-# The widget classes: those of Qt Widgets that Qt Gui and Core do not define too, and the dialogs and
-# widgets of Qt Print Support (its printer itself needs no window).
+# The widget classes: those of Qt Widgets and Qt Print Support (which needs Widgets) that Qt Gui and
+# Core do not define too.
 widget_classes() {
   local lib=$1
-  comm -23 <(defined_classes "$lib/libQt6Widgets.so.6") \
+  comm -23 \
+    <(cat <(defined_classes "$lib/libQt6Widgets.so.6") <(defined_classes "$lib/libQt6PrintSupport.so.6") | sort -u) \
     <(cat <(defined_classes "$lib/libQt6Gui.so.6") <(defined_classes "$lib/libQt6Core.so.6") | sort -u)
-  defined_classes "$lib/libQt6PrintSupport.so.6" | grep -E '(Dialog|Widget)$'
 }
 
 # Lists each undefined symbol of archive $1 that names a class of file $2; fails when there is one.

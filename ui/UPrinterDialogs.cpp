@@ -3,7 +3,7 @@
 #include <QPageSetupDialog>
 #include <QPrinter>
 
-#include "model/UPrinterHelper.h"
+#include "ui/UPrinterHelper.h"
 
 bool EditPrinterDefaults(QWidget* owner)
 {

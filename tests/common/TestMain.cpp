@@ -4,6 +4,9 @@
 #ifdef VANTREL_TEST_USER_MESSAGES
 #include "ui/UUserMessages.h"
 #endif
+#ifdef VANTREL_TEST_PRINTER
+#include "ui/UQPrinterDevice.h"
+#endif
 
 int main(int argc, char** argv)
 {
@@ -13,6 +16,9 @@ int main(int argc, char** argv)
   QApplication app(argc, argv);
 #ifdef VANTREL_TEST_USER_MESSAGES
   InstallUserMessages();
+#endif
+#ifdef VANTREL_TEST_PRINTER
+  InstallProcessPrinter();
 #endif
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -20,7 +20,7 @@
 #include "designer/UVecScrollBox.h"
 #include "elements/ULabelRect.h"
 #include "model/ULabelItemClasses.h"
-#include "model/UPrinterHelper.h"
+#include "ui/UPrinterHelper.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include "elements/ULabelText.h"
 #include "model/ULabelPrint.h"
 #include "model/ULabelRender.h"
-#include "model/UQPrinterDevice.h"
 #include "tests/barcode/Barcode2DDecode.h"
+#include "ui/UQPrinterDevice.h"
 
 namespace {
 

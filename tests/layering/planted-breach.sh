@@ -39,9 +39,16 @@ printf '#include <QWidget>\nvoid MakeWindow() { QWidget window; window.show(); }
 # shellcheck disable=SC2046
 g++ -std=c++20 -fPIC -c "$work/window.cpp" -o "$work/window.o" $(pkg-config --cflags Qt6Widgets)
 ar rc "$libs/model/libvantrel_model.a" "$work/window.o"
+# An elements library whose object makes a printer, which brings in Qt Widgets.
+printf '#include <QPrinter>\nint PrinterDpi() { QPrinter printer; return printer.resolution(); }\n' >"$work/printer.cpp"
+# shellcheck disable=SC2046
+g++ -std=c++20 -fPIC -c "$work/printer.cpp" -o "$work/printer.o" $(pkg-config --cflags Qt6PrintSupport)
+ar rc "$libs/elements/libvantrel_elements.a" "$work/printer.o"
 if bash "$root/scripts/check-layering.sh" --libraries "$libs" >"$work/out" 2>&1; then
-  echo "planted widget in the model library was not found"
+  echo "planted widget and printer in the lower libraries were not found"
   exit 1
 fi
-grep -q "^layering: $libs/model/libvantrel_model.a uses QWidget::show()" "$work/out" || { cat "$work/out"; exit 1; }
+for use in "model/libvantrel_model.a uses QWidget::show()" "elements/libvantrel_elements.a uses QPrinter::resolution() const"; do
+  grep -qF "layering: $libs/$use" "$work/out" || { cat "$work/out"; exit 1; }
+done
 echo "planted breaches found"

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "model/UPrinterDevice.h"
-#include "model/UPrinterHelper.h"
+#include "ui/UPrinterHelper.h"
 
 class QPdfWriter;
 class QPrinter;
@@ -64,3 +64,6 @@ private:
   std::unique_ptr<QPainter> FPainter;
   QString FLastError;
 };
+
+// Makes the process's QPrinter the device every print road uses; start-up calls it once.
+void InstallProcessPrinter();

@@ -6,7 +6,7 @@
 
 #include "TestSupport.h"
 
-#include "model/UPrinterHelper.h"
+#include "ui/UPrinterHelper.h"
 
 namespace {
 

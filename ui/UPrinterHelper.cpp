@@ -1,4 +1,4 @@
-#include "model/UPrinterHelper.h"
+#include "ui/UPrinterHelper.h"
 
 #include <QIODevice>
 #include <QMarginsF>

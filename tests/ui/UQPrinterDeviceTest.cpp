@@ -12,11 +12,11 @@
 
 #include "PrivateCups.h"
 #include "TestSupport.h"
-#include "ULabelDrawTestItems.h"
 #include "formats/UDataTable.h"
 #include "model/ULabelPrint.h"
 #include "model/ULabelSN.h"
-#include "model/UQPrinterDevice.h"
+#include "tests/model/ULabelDrawTestItems.h"
+#include "ui/UQPrinterDevice.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "model/UQPrinterDevice.h"
+#include "ui/UQPrinterDevice.h"
 
 #include <QDir>
 #include <QIODevice>
@@ -14,8 +14,6 @@
 namespace {
 
 constexpr double KPointsPerMM = 72 / 25.4;
-
-TPrinterDevice* gDevice = nullptr;
 
 // A number as short as PDF allows, with at most the given decimals (".5" for 0.5).
 QByteArray PdfNumber(double value, int decimals)
@@ -139,15 +137,10 @@ private:
   bool FFailed{false};
 };
 
-TPrinterDevice& ProcessPrinterDevice()
+void InstallProcessPrinter()
 {
   static TQPrinterDevice processDevice(ProcessPrinter());
-  return gDevice ? *gDevice : processDevice;
-}
-
-void SetProcessPrinterDevice(TPrinterDevice* device)
-{
-  gDevice = device;
+  InstallProcessPrinterDevice(processDevice);
 }
 
 TQPrinterDevice::TQPrinterDevice(QPrinter& printer) : FPrinter(printer) {}
