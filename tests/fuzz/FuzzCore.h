@@ -10,9 +10,9 @@
 
 // The message log of a fuzz run stays quiet.
 void FuzzQuietLog();
-// Once per fuzz process: an application of the kind TApp and a quiet message log. The application is
-// kept to the end of the process: destroyed among the static objects, it would run Qt's clean-up
-// after Qt's own statics are gone.
+// Once per fuzz process: an application of the kind TApp (a GUI one on the offscreen platform) and a
+// quiet message log. The application is kept to the end of the process: destroyed among the static
+// objects, it would run Qt's clean-up after Qt's own statics are gone.
 template <class TApp>
 void FuzzStartApp()
 {
@@ -21,6 +21,7 @@ void FuzzStartApp()
   static char* argv[] = {name, nullptr};
   static TApp* app = [] {
     FuzzQuietLog();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     return new TApp(argc, argv);
   }();
   Q_UNUSED(app);

@@ -19,7 +19,6 @@ void FuzzInit()
   if (done)
     return;
   done = true;
-  qputenv("QT_QPA_PLATFORM", "offscreen");
   FuzzStartApp<QGuiApplication>();
   RegisterElementClasses();
 }

@@ -1,10 +1,11 @@
 // The barcode encoders: the first byte picks the symbology (25 linear ones, QR Code, Data Matrix,
 // PDF417), the second its options, the rest is the text; the symbol is then drawn small.
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <exception>
 
-#include "FuzzSupport.h"
+#include "FuzzCore.h"
 #include "barcode/UBarcode2DView.h"
 #include "barcode/UBarcodeDataMatrix.h"
 #include "barcode/UBarcodePDF417.h"
@@ -62,7 +63,7 @@ void TwoDimensional(int kind, uint8_t options, const QString& text)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  FuzzInit();
+  FuzzStartApp<QGuiApplication>();
   if (size < 2)
     return 0;
   const int kind = data[0] % (BarcodeTypeCount + 3);
