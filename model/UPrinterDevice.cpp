@@ -5,7 +5,7 @@
 namespace {
 
 TPrinterDevice* gDevice = nullptr;
-TPrinterDevice* gProcessDevice = nullptr;
+TPrinterDevice& (*gProcessDevice)() = nullptr;
 
 } // namespace
 
@@ -15,7 +15,7 @@ TPrinterDevice& ProcessPrinterDevice()
     return *gDevice;
   if (!gProcessDevice)
     throw std::logic_error("no printer device was installed at start-up");
-  return *gProcessDevice;
+  return gProcessDevice();
 }
 
 void SetProcessPrinterDevice(TPrinterDevice* device)
@@ -23,7 +23,7 @@ void SetProcessPrinterDevice(TPrinterDevice* device)
   gDevice = device;
 }
 
-void InstallProcessPrinterDevice(TPrinterDevice& device)
+void InstallProcessPrinterDevice(TPrinterDevice& (*device)())
 {
-  gProcessDevice = &device;
+  gProcessDevice = device;
 }

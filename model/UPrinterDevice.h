@@ -48,5 +48,6 @@ public:
 TPrinterDevice& ProcessPrinterDevice();
 // Null restores the process's printer.
 void SetProcessPrinterDevice(TPrinterDevice* device);
-// Start-up's printer for the whole run; not owned.
-void InstallProcessPrinterDevice(TPrinterDevice& device);
+// Start-up's printer for the whole run: the function gives it, made on first use, since making a
+// printer asks the printing system; not owned.
+void InstallProcessPrinterDevice(TPrinterDevice& (*device)());

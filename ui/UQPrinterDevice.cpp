@@ -137,10 +137,19 @@ private:
   bool FFailed{false};
 };
 
-void InstallProcessPrinter()
+namespace {
+
+TPrinterDevice& ProcessQPrinterDevice()
 {
   static TQPrinterDevice processDevice(ProcessPrinter());
-  InstallProcessPrinterDevice(processDevice);
+  return processDevice;
+}
+
+} // namespace
+
+void InstallProcessPrinter()
+{
+  InstallProcessPrinterDevice(ProcessQPrinterDevice);
 }
 
 TQPrinterDevice::TQPrinterDevice(QPrinter& printer) : FPrinter(printer) {}

@@ -65,5 +65,6 @@ private:
   QString FLastError;
 };
 
-// Makes the process's QPrinter the device every print road uses; start-up calls it once.
+// Makes the process's QPrinter the device every print road uses, made when first printed on; start-up
+// calls it once.
 void InstallProcessPrinter();
