@@ -400,9 +400,12 @@ void TPrintRun::Finish(const QString& failure)
   FinishSources();
   if (sent && failure.isEmpty())
     return;
-  // A job stopped early whose pages went out keeps the reason alone, as those labels print.
-  if (FAborted || sent)
+  // A job stopped before its first label keeps the reason alone; one stopped later says how many labels
+  // went out, since those print and their serials are used.
+  if (FAborted)
     throw EVantrelError(failure);
+  if (sent)
+    throw EVantrelError(failure + u'\n' + LangMsg(&TGLang::sMsgLabelsSent) + QString::number(FPrinted));
   LogLine(QStringLiteral("Print failed; no label sent"));
   const QString report = LangMsg(&TGLang::sMsgPrinterError) + PrinterFault(FDevice) + u'\n' +
                          LangMsg(&TGLang::sMsgLabelsSent) + u'0';

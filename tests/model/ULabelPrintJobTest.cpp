@@ -369,14 +369,15 @@ TEST_F(PrintJob, ChecksRunBeforeTheFirstRecordAndBeforeEachCell)
   EXPECT_EQ(ThrownMessage([&] { Print(1, 2); }), "Short Fail");
   EXPECT_EQ(FDevice.Begun, 0);
 
-  // A later record fails: the pages so far are ended, the printed records stay marked.
+  // A later record fails: the pages so far are ended, the printed records stay marked, and the message
+  // says how many labels went out.
   FTable.Reopen();
   AddRows(2, "r");
   FTable.Append();
   FTable.SetFieldValue("field1", "bad");
   FTable.Post();
   FTable.First();
-  EXPECT_EQ(ThrownMessage([&] { Print(1, 3); }), "Short Fail");
+  EXPECT_EQ(ThrownMessage([&] { Print(1, 3); }), "Short Fail\n已送到打印机的标签数: 2");
   EXPECT_EQ(FPrints.size(), 2u);
   EXPECT_EQ(FDevice.Ended, 1);
   EXPECT_FALSE(FDevice.Aborted);
@@ -395,7 +396,7 @@ TEST_F(PrintJob, PrintOnceAndBarcodeContentAreCheckedPerRecord)
   FTable.SetFieldValue("print_cnt", 1);
   FTable.Post();
   FTable.First();
-  EXPECT_EQ(ThrownMessage([&] { Print(1, 3); }), "该笔记录已打印");
+  EXPECT_EQ(ThrownMessage([&] { Print(1, 3); }), "该笔记录已打印\n已送到打印机的标签数: 1");
   EXPECT_EQ(FPrints.size(), 1u);
   EXPECT_EQ(FDevice.Ended, 1);
 
@@ -452,7 +453,7 @@ TEST_F(PrintJob, MarksStayOnlyForWhatThePrinterTook)
   FTable.Post();
   FTable.SetRecNo(2);
   FDoc.FDataPrintPos1 = 1;
-  EXPECT_EQ(ThrownMessage([&] { Print(1, 2); }), "不能重复打印,(Code:r2)");
+  EXPECT_EQ(ThrownMessage([&] { Print(1, 2); }), "不能重复打印,(Code:r2)\n已送到打印机的标签数: 1");
   EXPECT_EQ(RowCount("LabelLog"), 1);
   EXPECT_EQ(FDoc.SNs().front()->ValueCur, "8");
   FTable.SetRecNo(2);
@@ -478,7 +479,7 @@ TEST_F(PrintJob, SaveItemsStoreOneRowPerCellAndRefuseARepeatedCode)
   // The same code twice: the copies of one record collide at the second cell and the job stops.
   FDoc.SaveItems().push_back(std::make_unique<TLabelSaveItem>("SN_200", "序号", "[#&No&#]"));
   FPrints.clear();
-  EXPECT_EQ(ThrownMessage([&] { Print(3, 1); }), "不能重复打印,(序号:008)");
+  EXPECT_EQ(ThrownMessage([&] { Print(3, 1); }), "不能重复打印,(序号:008)\n已送到打印机的标签数: 1");
   EXPECT_EQ(FPrints.size(), 1u);
   EXPECT_FALSE(FDevice.Aborted);
 
