@@ -1,0 +1,433 @@
+#include "formats/UXmlShape.h"
+
+#include <QSet>
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace {
+
+// Longer names than this are no reference a reader would expand here.
+constexpr qsizetype KMaxReferenceName = 256;
+
+bool IsBlank(char c)
+{
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Bytes that may continue a reference's name: ASCII name characters and anything beyond ASCII.
+bool IsNameByte(char c)
+{
+  const auto u = static_cast<unsigned char>(c);
+  return u >= 0x80 || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || c == '_' ||
+         c == ':' || c == '-' || c == '.' || c == '#';
+}
+
+qint64 SaturatedAdd(qint64 a, qint64 b)
+{
+  return a > std::numeric_limits<qint64>::max() - b ? std::numeric_limits<qint64>::max() : a + b;
+}
+
+// An entity as declared: its replacement's own characters and the entities it refers to.
+struct TDeclared {
+  qint64 Chars{0};
+  std::vector<QByteArray> Uses;
+};
+
+// Reads the internal subset of a document type declaration; false for anything whose cost cannot be
+// told from the text.
+class TSubsetReader {
+public:
+  explicit TSubsetReader(QByteArrayView text) : FText(text) {}
+
+  bool Read(QHash<QByteArray, TDeclared>& entities)
+  {
+    if (!SkipTo('['))
+      return true;  // no internal subset: nothing is declared
+    ++FPos;
+    for (;;) {
+      SkipBlanks();
+      if (FPos >= FText.size())
+        return false;
+      const QByteArrayView rest = FText.sliced(FPos);
+      if (rest.startsWith(']'))
+        return true;
+      if (rest.startsWith("<!--")) {
+        if (!SkipPast("-->"))
+          return false;
+      } else if (rest.startsWith("<?")) {
+        if (!SkipPast("?>"))
+          return false;
+      } else if (rest.startsWith("<!ENTITY")) {
+        FPos += 8;
+        if (!ReadEntity(entities))
+          return false;
+      } else if (rest.startsWith("<!ELEMENT") || rest.startsWith("<!NOTATION")) {
+        if (!SkipTo('>'))
+          return false;
+        ++FPos;
+      } else {
+        return false;  // parameter entities, attribute lists
+      }
+    }
+  }
+
+private:
+  void SkipBlanks()
+  {
+    while (FPos < FText.size() && IsBlank(FText[FPos]))
+      ++FPos;
+  }
+
+  // Moves to the next c outside quoted literals; false when there is none.
+  bool SkipTo(char c)
+  {
+    char quote = 0;
+    for (; FPos < FText.size(); ++FPos) {
+      const char here = FText[FPos];
+      if (quote) {
+        if (here == quote)
+          quote = 0;
+      } else if (here == '"' || here == '\'') {
+        quote = here;
+      } else if (here == c) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  bool SkipPast(QByteArrayView mark)
+  {
+    const qsizetype at = FText.indexOf(mark, FPos);
+    if (at < 0)
+      return false;
+    FPos = at + mark.size();
+    return true;
+  }
+
+  QByteArrayView Name()
+  {
+    const qsizetype start = FPos;
+    while (FPos < FText.size() && !IsBlank(FText[FPos]) && FText[FPos] != '>' && FText[FPos] != '"' &&
+           FText[FPos] != '\'')
+      ++FPos;
+    return FText.sliced(start, FPos - start);
+  }
+
+  // After "<!ENTITY": a general entity whose replacement is a literal of plain text and references.
+  bool ReadEntity(QHash<QByteArray, TDeclared>& entities)
+  {
+    SkipBlanks();
+    const QByteArray name = Name().toByteArray();
+    SkipBlanks();
+    if (name.isEmpty() || name.startsWith('%') || FPos >= FText.size())
+      return false;
+    const char quote = FText[FPos];
+    if (quote != '"' && quote != '\'')
+      return false;  // an external entity
+    const qsizetype end = FText.indexOf(quote, FPos + 1);
+    if (end < 0)
+      return false;
+    const QByteArrayView literal = FText.sliced(FPos + 1, end - FPos - 1);
+    FPos = end + 1;
+    SkipBlanks();
+    if (FPos >= FText.size() || FText[FPos] != '>')
+      return false;
+    ++FPos;
+    TDeclared declared;
+    if (!ReadLiteral(literal, declared))
+      return false;
+    if (!entities.contains(name))  // the first declaration binds
+      entities.insert(name, std::move(declared));
+    return true;
+  }
+
+  static bool ReadLiteral(QByteArrayView literal, TDeclared& declared)
+  {
+    if (literal.contains('<') || literal.contains('%') || literal.contains("&#"))
+      return false;
+    qsizetype pos = 0;
+    while (pos < literal.size()) {
+      const qsizetype amp = literal.indexOf('&', pos);
+      if (amp < 0) {
+        declared.Chars += literal.size() - pos;
+        break;
+      }
+      declared.Chars += amp - pos;
+      const qsizetype semicolon = literal.indexOf(';', amp);
+      if (semicolon < 0)
+        return false;
+      declared.Uses.push_back(literal.sliced(amp + 1, semicolon - amp - 1).toByteArray());
+      pos = semicolon + 1;
+    }
+    return true;
+  }
+
+  QByteArrayView FText;
+  qsizetype FPos{0};
+};
+
+// The characters each entity expands to, nested entities included; false for an entity that refers to
+// itself. The predefined entities and undeclared names count one character.
+bool ExpandedSizes(const QHash<QByteArray, TDeclared>& declared, QHash<QByteArray, qint64>& sizes)
+{
+  QSet<QByteArray> inProgress;
+  for (auto it = declared.cbegin(); it != declared.cend(); ++it) {
+    if (sizes.contains(it.key()))
+      continue;
+    // Depth first without recursion: a chain of entities may be as long as the declaration allows.
+    std::vector<std::pair<QByteArray, size_t>> stack{{it.key(), 0}};
+    inProgress.insert(it.key());
+    while (!stack.empty()) {
+      const QByteArray name = stack.back().first;
+      const TDeclared& entity = *declared.constFind(name);
+      size_t& next = stack.back().second;
+      if (next < entity.Uses.size()) {
+        const QByteArray& use = entity.Uses[next++];
+        if (!declared.contains(use) || sizes.contains(use))
+          continue;
+        if (inProgress.contains(use))
+          return false;
+        inProgress.insert(use);
+        stack.emplace_back(use, 0);
+        continue;
+      }
+      qint64 size = entity.Chars;
+      for (const QByteArray& use : entity.Uses)
+        size = SaturatedAdd(size, sizes.value(use, 1));
+      sizes.insert(name, size);
+      inProgress.remove(name);
+      stack.pop_back();
+    }
+  }
+  return true;
+}
+
+} // namespace
+
+TXmlShape::TXmlShape(const TLimits& limits) : FLimits(limits) {}
+
+TXmlShape::TExcess TXmlShape::Measure(QByteArrayView xml, const TLimits& limits)
+{
+  TXmlShape shape(limits);
+  shape.Feed(xml);
+  return shape.Excess();
+}
+
+bool TXmlShape::Feed(QByteArrayView bytes)
+{
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  // Text is most of a file: the next markup and the next reference are found by memchr, each kept until
+  // it is passed.
+  const auto next = [end](const char* from, char c) {
+    const void* found = std::memchr(from, c, size_t(end - from));
+    return found ? static_cast<const char*>(found) : end;
+  };
+  const char* nextMarkup = nullptr;
+  const char* nextReference = nullptr;
+  while (p < end && FExcess == TExcess::None) {
+    if (FState == TState::Text) {
+      if (nextMarkup < p)
+        nextMarkup = next(p, '<');
+      if (nextReference < p)
+        nextReference = next(p, '&');
+      p = std::min(nextMarkup, nextReference);
+      if (p == end)
+        break;
+    }
+    Step(*p++);
+  }
+  return FExcess == TExcess::None;
+}
+
+void TXmlShape::Step(char c)
+{
+  switch (FState) {
+  case TState::Text:
+    if (c == '<') {
+      FState = TState::Open;
+    } else if (c == '&') {
+      FPending.clear();
+      FAfterReference = TState::Text;
+      FState = TState::Reference;
+    }
+    break;
+  case TState::Reference:
+    EndReference(c);
+    break;
+  case TState::Open:
+    if (c == '/') {
+      FState = TState::EndTag;
+    } else if (c == '?') {
+      FMarks = 0;
+      FState = TState::Instruction;
+    } else if (c == '!') {
+      FPending.clear();
+      FState = TState::Bang;
+    } else {
+      StartElement();
+      FState = TState::StartTag;
+      FSlash = false;
+      StepTag(c);
+    }
+    break;
+  case TState::Bang:
+    StepBang(c);
+    break;
+  case TState::Comment:
+  case TState::CData:
+    // "-->" and "]]>": two marks and the closing bracket.
+    if (c == (FState == TState::Comment ? '-' : ']'))
+      ++FMarks;
+    else if (c == '>' && FMarks >= 2)
+      FState = TState::Text;
+    else
+      FMarks = 0;
+    break;
+  case TState::Instruction:
+    if (c == '>' && FMarks == 1)
+      FState = TState::Text;
+    else
+      FMarks = c == '?' ? 1 : 0;
+    break;
+  case TState::Doctype:
+    StepDoctype(c);
+    break;
+  case TState::EndTag:
+    if (c == '>') {
+      EndElement();
+      FState = TState::Text;
+    }
+    break;
+  case TState::StartTag:
+    StepTag(c);
+    break;
+  case TState::Value:
+    if (c == FQuote) {
+      FState = TState::StartTag;
+      FSlash = false;
+    } else if (c == '&') {
+      FPending.clear();
+      FAfterReference = TState::Value;
+      FState = TState::Reference;
+    }
+    break;
+  }
+}
+
+void TXmlShape::StartElement()
+{
+  if (++FElements > FLimits.Elements)
+    Refuse(TExcess::Elements);
+  else if (++FDepth > FLimits.Depth)
+    Refuse(TExcess::Depth);
+}
+
+void TXmlShape::EndElement()
+{
+  if (FDepth > 0)
+    --FDepth;
+}
+
+void TXmlShape::EndReference(char c)
+{
+  if (c == ';') {
+    if (const auto size = FEntities.constFind(FPending); size != FEntities.cend()) {
+      FExpanded = SaturatedAdd(FExpanded, *size);
+      if (FExpanded > FLimits.Expanded)
+        Refuse(TExcess::Expansion);
+    }
+    FState = FAfterReference;
+    return;
+  }
+  if (IsNameByte(c) && FPending.size() < KMaxReferenceName) {
+    FPending += c;
+    return;
+  }
+  // No reference after all: the byte belongs to the text or value around it.
+  FState = FAfterReference;
+  Step(c);
+}
+
+void TXmlShape::StepBang(char c)
+{
+  FPending += c;
+  const struct {
+    QByteArrayView Mark;
+    TState Next;
+  } kinds[] = {{"--", TState::Comment}, {"[CDATA[", TState::CData}, {"DOCTYPE", TState::Doctype}};
+  for (const auto& kind : kinds) {
+    if (FPending == kind.Mark) {
+      FMarks = 0;
+      FState = kind.Next;
+      if (kind.Next == TState::Doctype) {
+        FPending = "<!DOCTYPE";
+        FQuote = 0;
+        FInSubset = FInComment = FInInstruction = false;
+      }
+      return;
+    }
+    if (kind.Mark.startsWith(FPending))
+      return;
+  }
+  Refuse(TExcess::Declaration);
+}
+
+void TXmlShape::StepDoctype(char c)
+{
+  FPending += c;
+  if (FPending.size() > KMaxDeclaration) {
+    Refuse(TExcess::Declaration);
+    return;
+  }
+  if (FInComment || FInInstruction) {
+    const char mark = FInComment ? '-' : '?';
+    if (c == '>' && FMarks >= (FInComment ? 2 : 1))
+      FInComment = FInInstruction = false;
+    else
+      FMarks = c == mark ? FMarks + 1 : 0;
+  } else if (FQuote) {
+    if (c == FQuote)
+      FQuote = 0;
+  } else if (c == '"' || c == '\'') {
+    FQuote = c;
+  } else if (c == '[') {
+    FInSubset = true;
+  } else if (c == ']') {
+    FInSubset = false;
+  } else if (FInSubset && (FPending.endsWith("<!--") || FPending.endsWith("<?"))) {
+    FInComment = FPending.endsWith("<!--");
+    FInInstruction = !FInComment;
+    FMarks = 0;
+  } else if (c == '>' && !FInSubset) {
+    ReadDeclaration();
+    FPending.clear();
+    FState = TState::Text;
+  }
+}
+
+void TXmlShape::StepTag(char c)
+{
+  if (c == '"' || c == '\'') {
+    FQuote = c;
+    FState = TState::Value;
+  } else if (c == '=') {
+    if (++FAttributes > FLimits.Attributes)
+      Refuse(TExcess::Attributes);
+  } else if (c == '>') {
+    if (FSlash)
+      EndElement();
+    FState = TState::Text;
+  }
+  FSlash = c == '/';
+}
+
+void TXmlShape::ReadDeclaration()
+{
+  QHash<QByteArray, TDeclared> declared;
+  if (!TSubsetReader(FPending).Read(declared) || !ExpandedSizes(declared, FEntities))
+    Refuse(TExcess::Declaration);
+}
