@@ -83,6 +83,12 @@ const TMsgKey KMsgKeys[] = {
   // %1 the label's file name, %2 the limit in characters.
   VANTREL_MSG(sMsgLabelValueTooLong, "标签\"%1\"的内容展开后共超过%2个字符, 无法显示或打印"),
   VANTREL_MSG(sMsgUntitledLabel, "未命名标签"),
+  // %1 the column.
+  VANTREL_MSG(sMsgSqlValueNotExact, "数据库字段%1的值无法精确读取"),
+  // %1 the time limit in seconds.
+  VANTREL_MSG(sMsgSqlServerSilent, "数据库服务器%1秒内没有应答"),
+  // %1 the most rows, %2 the most megabytes.
+  VANTREL_MSG(sMsgSqlResultTooLarge, "数据库查询结果超过%1行或%2 MB, 已拒绝"),
 };
 
 #undef VANTREL_MSG

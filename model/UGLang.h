@@ -116,6 +116,9 @@ public:
   QString sMsgSaveTableNameInvalid;
   QString sMsgLabelValueTooLong;
   QString sMsgUntitledLabel;
+  QString sMsgSqlValueNotExact;
+  QString sMsgSqlServerSilent;
+  QString sMsgSqlResultTooLarge;
 
 private:
   void Record(const QString& section, const QString& key, qsizetype items = -1) const;

@@ -37,6 +37,13 @@ public:
   bool IsUpdateConflict;
 };
 
+// A database call that the program cut short: the server stayed silent past the time limit or sent
+// more than a result may hold. The message names the limit.
+class EDatabaseLimit : public EVantrelError {
+public:
+  using EVantrelError::EVantrelError;
+};
+
 // Firebird's native code of a foreign-key violation.
 inline constexpr char KFirebirdForeignKeyViolation[] = "335544466";
 

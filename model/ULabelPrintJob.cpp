@@ -17,6 +17,7 @@
 #include "model/UDrawHelper.h"
 #include "model/UGLang.h"
 #include "model/UHelperPub.h"
+#include "model/UKnownErrors.h"
 #include "model/ULabelRender.h"
 #include "model/ULabelSN.h"
 #include "model/ULabelSaveItem.h"
@@ -603,6 +604,9 @@ void OpenSqlSource(TSqlSource& source, TLabelSql& sql)
       source.Connect(sql);
       source.OpenRead(sql.SqlRead);
     }
+  } catch (const EDatabaseLimit&) {
+    // A silent server or an oversized result: the message names the limit, not the connection.
+    throw;
   } catch (const EVantrelError& e) {
     LogLine(e.Message());
     Fail(&TGLang::sMsgConnectToSqlError);

@@ -5,8 +5,9 @@
 class TLabelSql;
 
 // Where SQL column tags read from: the process's SQL source. It connects and opens the read query on
-// first use with the document's settings, gives the named column of the current record, and on any
-// failure counts it in the settings' failure count and gives an empty text; it never throws.
+// first use with the document's settings and gives the named column of the current record. A failure
+// to connect or read counts in the settings' failure count and gives an empty text; a column that the
+// query does not have, or whose value cannot be read exactly, throws EVantrelError.
 class TSqlFieldSource {
 public:
   virtual ~TSqlFieldSource() = default;

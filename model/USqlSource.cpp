@@ -9,8 +9,12 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <atomic>
+#include <charconv>
+#include <cmath>
 #include <memory>
+#include <optional>
 
+#include "model/UGLang.h"
 #include "model/UKnownErrors.h"
 #include "model/ULabelSql.h"
 #include "platform/UQuitSignals.h"
@@ -18,6 +22,9 @@
 namespace {
 
 const QString KMask = QStringLiteral("***");
+// What keeping one value of a result costs besides its characters, in the bytes that the result's
+// limit counts.
+constexpr qint64 KBytesPerValue = 8;
 
 struct THostPort {
   QString Host;
@@ -52,12 +59,73 @@ QString DriverName(int DriverID)
   }
 }
 
-void Configure(QSqlDatabase& db, const TLabelSql& aSql)
+// A Firebird database named with its server ("host:path", "host/port:path", "inet://host:port/path"):
+// the server, and the database name becomes the path alone. A local file gives no server.
+THostPort FirebirdServerIn(QString& database)
 {
+  static const QRegularExpression url(QStringLiteral("^inet[46]?://([^/:]+)(?::(\\d{1,5}))?/(.+)$"),
+                                      QRegularExpression::CaseInsensitiveOption);
+  // One letter before the colon is a Windows drive.
+  static const QRegularExpression classic(QStringLiteral("^([^/\\\\:]{2,})(?:/(\\d{1,5}))?:(.+)$"));
+  for (const QRegularExpression* form : {&url, &classic}) {
+    const QRegularExpressionMatch m = form->match(database);
+    if (m.hasMatch()) {
+      database = m.captured(3);
+      return {m.captured(1), m.captured(2).isEmpty() ? -1 : m.captured(2).toInt()};
+    }
+  }
+  return {};
+}
+
+// Where the driver would connect with these settings, with the database name it is then given; none
+// for a database the driver reaches without a network (a local Firebird file, a named SQL Server
+// instance, which only the driver finds).
+std::optional<TSqlEndpoint> ServerEndpoint(const TLabelSql& aSql, QString& database)
+{
+  THostPort server = SplitServer(aSql.Server);
+  int port = 1433;
+  switch (aSql.DriverID) {
+  case TLabelSql::MySQL:
+    // No host, or "localhost", is the client library's local socket.
+    if (server.Host.isEmpty() || server.Host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+      return TSqlEndpoint{{}, {}, qEnvironmentVariable("MYSQL_UNIX_PORT", QStringLiteral("/run/mysqld/mysqld.sock"))};
+    port = 3306;
+    break;
+  case TLabelSql::Firebird:
+    if (server.Host.isEmpty())
+      server = FirebirdServerIn(database);
+    port = 3050;
+    break;
+  default:
+    if (server.Host.contains(u'\\'))
+      return std::nullopt;
+    break;
+  }
+  if (server.Host.isEmpty())
+    return std::nullopt;
+  return TSqlEndpoint{server.Host, QString::number(server.Port >= 0 ? server.Port : port), {}};
+}
+
+// The server as the driver names it when it connects to the relay on the loopback interface.
+QString RelayServer(int DriverID, quint16 port)
+{
+  const QChar separator = DriverID == TLabelSql::Firebird ? u'/' : DriverID == TLabelSql::MySQL ? u':' : u',';
+  return QStringLiteral("127.0.0.1") + separator + QString::number(port);
+}
+
+TSqlLimits& ProcessLimits()
+{
+  static TSqlLimits limits;
+  return limits;
+}
+
+void Configure(QSqlDatabase& db, const TLabelSql& aSql, const TSqlLimits& limits)
+{
+  const QString seconds = QString::number(std::max(1, limits.ConnectMs / 1000));
   if (DriverName(aSql.DriverID) == u"QODBC") {
     // The ODBC driver appends user and password to the connection text unescaped, so they go in here.
     db.setDatabaseName(TSqlSource::OdbcConnectString(aSql));
-    db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=10"));
+    db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=") + seconds);
     return;
   }
   const THostPort server = SplitServer(aSql.Server);
@@ -67,7 +135,7 @@ void Configure(QSqlDatabase& db, const TLabelSql& aSql)
   db.setUserName(aSql.UserName);
   db.setPassword(aSql.Password);
   db.setConnectOptions(aSql.DriverID == TLabelSql::Firebird ? QStringLiteral("ISC_DPB_LC_CTYPE=UTF8")
-                                                              : QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10"));
+                                                              : QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=") + seconds);
 }
 
 QString JoinLines(const QStringList& lines)
@@ -75,12 +143,78 @@ QString JoinLines(const QStringList& lines)
   return lines.join(u'\n');
 }
 
-QString ValueText(const QVariant& value)
+// A number written with an exponent ("3.7612345e17") in plain notation with the same digits; any other
+// text as it is. Exponents beyond those of a double are left alone rather than spelt out.
+QString PlainNumber(const QString& text)
 {
-  if (value.isNull()) return QString();
-  if (value.typeId() == QMetaType::QDateTime)
+  static const QRegularExpression scientific(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?[eE]([+-]?\\d{1,3})$"));
+  const QRegularExpressionMatch m = scientific.match(text.trimmed());
+  if (!m.hasMatch() || m.captured(2).size() + m.captured(3).size() == 0)
+    return text;
+  QString digits = m.captured(2) + m.captured(3);
+  // Where the decimal point stands within the digits once the exponent is applied.
+  qsizetype point = m.captured(2).size() + m.captured(4).toInt();
+  if (point < 0) {
+    digits.prepend(QString(-point, u'0'));
+    point = 0;
+  } else if (point > digits.size()) {
+    digits.append(QString(point - digits.size(), u'0'));
+  }
+  QString whole = digits.left(point);
+  QString fraction = digits.mid(point);
+  while (whole.size() > 1 && whole.startsWith(u'0'))
+    whole.remove(0, 1);
+  if (whole.isEmpty())
+    whole = QStringLiteral("0");
+  while (fraction.endsWith(u'0'))
+    fraction.chop(1);
+  return m.captured(1).remove(u'+') + whole + (fraction.isEmpty() ? QString() : u'.' + fraction);
+}
+
+qint64 ValueSize(const QVariant& value)
+{
+  switch (value.typeId()) {
+  case QMetaType::QString: return value.toString().size();
+  case QMetaType::QByteArray: return value.toByteArray().size();
+  default: return 0;
+  }
+}
+
+// The shortest digits that read back as the same value, never with an exponent.
+template <class TFloat> QString ShortestPlain(TFloat value)
+{
+  char buffer[400];
+  const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  return r.ec == std::errc() ? QString::fromLatin1(buffer, r.ptr - buffer) : QString::number(double(value));
+}
+
+// How a column's value reads: the number the database holds, digit for digit. The Firebird driver
+// gives scaled integers (NUMERIC, DECIMAL) as doubles with their scale as the field's precision: they
+// are written with that scale, which is exact while the scaled integer fits a double's 52 bits.
+QString ValueText(const QVariant& value, const QSqlField& field, bool& exact)
+{
+  exact = true;
+  if (value.isNull())
+    return QString();
+  switch (value.typeId()) {
+  case QMetaType::QDateTime:
     return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-  return value.toString();
+  case QMetaType::Double: {
+    const double number = value.toDouble();
+    const int scale = field.precision();
+    if (scale > 0 && scale < 19 && std::isfinite(number)) {
+      exact = std::fabs(number) * std::pow(10.0, scale) < 0x1p52;
+      return QString::number(number, 'f', scale);
+    }
+    // A single-precision column reads with the digits a float has.
+    return field.length() == 4 ? ShortestPlain(float(number)) : ShortestPlain(number);
+  }
+  case QMetaType::QString:
+    // Numbers that a driver hands over as the server wrote them.
+    return field.metaType().id() == QMetaType::Double ? PlainNumber(value.toString()) : value.toString();
+  default:
+    return value.toString();
+  }
 }
 
 } // namespace
@@ -112,33 +246,60 @@ QString TSqlSource::OdbcConnectString(const TLabelSql& aSql)
   return s + QStringLiteral(";TDS_Version=7.4;ClientCharset=UTF-8");
 }
 
+const TSqlLimits& TSqlSource::Limits()
+{
+  return ProcessLimits();
+}
+
+void TSqlSource::SetLimits(const TSqlLimits& limits)
+{
+  ProcessLimits() = limits;
+}
+
 void TSqlSource::Connect(const TLabelSql& aSql)
 {
   Disconnect();
   FDriverID = aSql.DriverID;
+  FLimits = Limits();
   FSecrets.clear();
   if (!aSql.Password.isEmpty()) FSecrets << aSql.Password;
-  if (DriverName(aSql.DriverID) == u"QODBC") FSecrets << OdbcConnectString(aSql);
+  // The driver talks to the relay, which alone talks to the server.
+  TLabelSql target = aSql;
+  if (const std::optional<TSqlEndpoint> server = ServerEndpoint(aSql, target.Database)) {
+    FRelay = std::make_unique<TSqlRelay>(*server, FLimits);
+    target.Server = RelayServer(FDriverID, FRelay->Port());
+  }
+  if (DriverName(aSql.DriverID) == u"QODBC") FSecrets << OdbcConnectString(target);
   QSqlError error;
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(DriverName(aSql.DriverID), FConnectionName);
-    Configure(db, aSql);
+    Configure(db, target, FLimits);
+    const TSqlRelay::TCall call(FRelay.get());
     const bool opened = db.open();
     ReclaimTerminationSignals();
     if (opened) return;
     error = db.lastError();
   }
-  Disconnect();
-  ThrowError(error);
+  try {
+    ThrowError(error);
+  } catch (...) {
+    Disconnect();
+    throw;
+  }
 }
 
 void TSqlSource::Disconnect()
 {
   CloseRead();
   FWrite = {};
-  if (!QSqlDatabase::contains(FConnectionName)) return;
-  Database().close();
-  QSqlDatabase::removeDatabase(FConnectionName);
+  if (QSqlDatabase::contains(FConnectionName)) {
+    {
+      const TSqlRelay::TCall call(FRelay.get());
+      Database().close();
+    }
+    QSqlDatabase::removeDatabase(FConnectionName);
+  }
+  FRelay.reset();
 }
 
 bool TSqlSource::IsConnected() const
@@ -148,6 +309,12 @@ bool TSqlSource::IsConnected() const
 
 void TSqlSource::ThrowError(const QSqlError& error) const
 {
+  // The driver only saw its connection end; the relay knows why.
+  const TSqlRelay::TCut cut = FRelay ? FRelay->Cut() : TSqlRelay::TCut::None;
+  if (cut == TSqlRelay::TCut::Silent)
+    throw EDatabaseLimit(LangMsg(&TGLang::sMsgSqlServerSilent).arg(FLimits.SilenceMs / 1000.0));
+  if (cut == TSqlRelay::TCut::TooLarge)
+    ThrowTooLarge();
   QString driverText = error.driverText();
   QString databaseText = error.databaseText();
   // Longest first, so a password inside the connection text cannot leave a piece of it behind.
@@ -158,6 +325,11 @@ void TSqlSource::ThrowError(const QSqlError& error) const
     databaseText.replace(secret, KMask);
   }
   throw EDatabaseError(QSqlError(driverText, databaseText, error.type(), error.nativeErrorCode()));
+}
+
+void TSqlSource::ThrowTooLarge() const
+{
+  throw EDatabaseLimit(LangMsg(&TGLang::sMsgSqlResultTooLarge).arg(FLimits.MaxRows).arg(FLimits.MaxBytes >> 20));
 }
 
 void TSqlSource::OpenRead(const QStringList& SqlRead)
@@ -174,7 +346,8 @@ void TSqlSource::CloseRead()
   FOpen = false;
   FReadStatement.clear();
   FColumns = QSqlRecord();
-  FRows.clear();
+  FCells.clear();
+  FRowCount = 0;
   FRecNo = 0;
   FEof = true;
 }
@@ -182,19 +355,34 @@ void TSqlSource::CloseRead()
 void TSqlSource::FetchAll(const QString& statement)
 {
   if (!IsConnected()) ThrowError(QSqlError(QString(), QStringLiteral("not connected"), QSqlError::ConnectionError));
+  const TSqlRelay::TCall call(FRelay.get());
   QSqlQuery query(Database());
   query.setForwardOnly(true);
+  // Decimals as the server writes them: through a double they lose digits. The Firebird driver makes
+  // any text of a scaled integer through a double, so it gives doubles, written with their scale.
+  query.setNumericalPrecisionPolicy(FDriverID == TLabelSql::Firebird ? QSql::LowPrecisionDouble : QSql::HighPrecision);
   if (!query.exec(statement)) ThrowError(query.lastError());
-  FColumns = query.record();
-  FRows.clear();
+  const QSqlRecord columns = query.record();
+  std::vector<QVariant> cells;
+  int rows = 0;
+  // The size of the result as the relay counts what a server sends: each value's characters or bytes
+  // and a little for keeping it, so that a server without a relay is held to the same bound.
+  qint64 bytes = 0;
   while (query.next()) {
-    QList<QVariant> row;
-    row.reserve(FColumns.count());
-    for (int i = 0; i < FColumns.count(); ++i)
-      row << query.value(i);
-    FRows.push_back(std::move(row));
+    if (rows == FLimits.MaxRows) ThrowTooLarge();
+    for (int i = 0; i < columns.count(); ++i) {
+      QVariant value = query.value(i);
+      bytes += KBytesPerValue + ValueSize(value);
+      cells.push_back(std::move(value));
+    }
+    if (bytes > FLimits.MaxBytes) ThrowTooLarge();
+    ++rows;
   }
-  if (query.lastError().isValid()) ThrowError(query.lastError());
+  // A MySQL result whose connection ended while it was stored reads as an empty one without an error.
+  if (query.lastError().isValid() || (FRelay && FRelay->Cut() != TSqlRelay::TCut::None)) ThrowError(query.lastError());
+  FColumns = columns;
+  FCells.swap(cells);
+  FRowCount = rows;
 }
 
 void TSqlSource::Refresh()
@@ -207,8 +395,8 @@ void TSqlSource::Refresh()
 
 void TSqlSource::SetRecNo(int recNo)
 {
-  FRecNo = FRows.empty() ? 0 : std::clamp(recNo, 1, RecordCount());
-  FEof = FRows.empty();
+  FRecNo = FRowCount == 0 ? 0 : std::clamp(recNo, 1, FRowCount);
+  FEof = FRowCount == 0;
 }
 
 void TSqlSource::First()
@@ -218,10 +406,15 @@ void TSqlSource::First()
 
 void TSqlSource::MoveBy(int distance)
 {
-  if (FRows.empty()) return;
+  if (FRowCount == 0) return;
   const qint64 target = static_cast<qint64>(FRecNo) + distance;
   SetRecNo(static_cast<int>(std::clamp<qint64>(target, 1, RecordCount())));
   FEof = target > RecordCount();
+}
+
+const QVariant& TSqlSource::Cell(int row, int column) const
+{
+  return FCells.at(size_t(row) * size_t(FColumns.count()) + size_t(column));
 }
 
 QStringList TSqlSource::FieldNames() const
@@ -247,20 +440,26 @@ QVariant TSqlSource::FieldValue(const QString& name) const
 {
   const int column = ColumnIndex(name);
   if (FRecNo < 1) return QVariant(FColumns.field(column).metaType());
-  return FRows.at(static_cast<size_t>(FRecNo - 1)).at(column);
+  return Cell(FRecNo - 1, column);
 }
 
 QString TSqlSource::FieldText(const QString& name) const
 {
-  return ValueText(FieldValue(name));
+  const int column = ColumnIndex(name);
+  bool exact = true;
+  const QString text = ValueText(FieldValue(name), FColumns.field(column), exact);
+  if (!exact) throw EVantrelError(LangMsg(&TGLang::sMsgSqlValueNotExact).arg(name));
+  return text;
 }
 
 bool TSqlSource::Locate(const QString& FieldName, const QString& Value)
 {
   const int column = ColumnIndex(FieldName);
-  for (size_t i = 0; i < FRows.size(); ++i)
-    if (ValueText(FRows[i].at(column)).compare(Value, Qt::CaseInsensitive) == 0) {
-      SetRecNo(static_cast<int>(i) + 1);
+  const QSqlField field = FColumns.field(column);
+  bool exact = true;
+  for (int row = 0; row < FRowCount; ++row)
+    if (ValueText(Cell(row, column), field, exact).compare(Value, Qt::CaseInsensitive) == 0) {
+      SetRecNo(row + 1);
       return true;
     }
   return false;
@@ -383,27 +582,30 @@ void TSqlSource::SetWriteCommand(const QStringList& SqlWrite)
 void TSqlSource::ExecWrite(const QStringList& WriteParas)
 {
   if (!IsConnected()) ThrowError(QSqlError(QString(), QStringLiteral("not connected"), QSqlError::ConnectionError));
+  const TSqlRelay::TCall call(FRelay.get());
   QSqlQuery command(Database());
   if (!command.prepare(FWrite.Statement)) ThrowError(command.lastError());
   for (const QString& name : WriteParas)
     command.addBindValue(FieldValue(name));
-  if (!command.exec()) ThrowError(command.lastError());
+  if (!command.exec() || (FRelay && FRelay->Cut() != TSqlRelay::TCut::None)) ThrowError(command.lastError());
 }
 
 QString TSqlSource::GetSqlFieldValue(TLabelSql& LabelSql, const QString& FieldName)
 {
-  try {
-    if (!FOpen) {
-      // After a failure no connection is tried again until the print job resets the count.
-      if (LabelSql.FailTime > 0) return QString();
+  if (!FOpen) {
+    // After a failure no connection is tried again until the print job resets the count.
+    if (LabelSql.FailTime > 0) return QString();
+    try {
       Connect(LabelSql);
       OpenRead(LabelSql.SqlRead);
+    } catch (const EVantrelError&) {
+      ++LabelSql.FailTime;
+      return QString();
     }
-    return FRows.empty() ? QString() : FieldText(FieldName);
-  } catch (const std::exception&) {
-    ++LabelSql.FailTime;
-    return QString();
   }
+  // A column the query does not have is an error, as a field the data table does not have is.
+  ColumnIndex(FieldName);
+  return FRowCount == 0 ? QString() : FieldText(FieldName);
 }
 
 namespace {

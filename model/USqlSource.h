@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QList>
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 #include <vector>
 
 #include "model/USqlFieldSource.h"
+#include "model/USqlRelay.h"
 
 class QSqlDatabase;
 class QSqlError;
@@ -23,13 +24,19 @@ struct TSqlPositional {
 // The process's SQL data source: one connection, its read query and its write-back command. The read
 // side keeps the whole result, so every driver gives a record count and moves freely; the record
 // number is 1-based and 0 when the result is empty. Failures throw EDatabaseError whose texts never
-// hold the password or a connection string.
+// hold the password or a connection string. A server reached over the network is reached through a
+// relay that bounds its time and the size of its answers; a call cut short, or a result with more
+// rows or bytes than the limits, throws EDatabaseLimit naming the limit.
 class TSqlSource : public TSqlFieldSource {
 public:
   TSqlSource();
   ~TSqlSource() override;
   TSqlSource(const TSqlSource&) = delete;
   TSqlSource& operator=(const TSqlSource&) = delete;
+
+  // The limits of every connection made from now on; tests shorten them.
+  static const TSqlLimits& Limits();
+  static void SetLimits(const TSqlLimits& limits);
 
   // Connection: closes what was open; values go through the connection's setters, except for SQL
   // Server, whose ODBC connection text escapes every value.
@@ -44,7 +51,7 @@ public:
   bool IsOpen() const { return FOpen; }
   // Runs the statement again; the record number stays where it was, as far as the rows reach.
   void Refresh();
-  int RecordCount() const { return static_cast<int>(FRows.size()); }
+  int RecordCount() const { return FRowCount; }
   int RecNo() const { return FRecNo; }
   void SetRecNo(int recNo);
   void First();
@@ -75,19 +82,25 @@ public:
 private:
   QSqlDatabase Database() const;
   int ColumnIndex(const QString& name) const;
+  const QVariant& Cell(int row, int column) const;
   void FetchAll(const QString& statement);
   [[noreturn]] void ThrowError(const QSqlError& error) const;
+  [[noreturn]] void ThrowTooLarge() const;
 
   QString FConnectionName;
   QStringList FSecrets;
   QString FReadStatement;
   QSqlRecord FColumns;
-  std::vector<QList<QVariant>> FRows;
+  // The result's values row by row.
+  std::vector<QVariant> FCells;
+  int FRowCount{0};
   bool FOpen{false};
   int FRecNo{0};
   bool FEof{true};
   TSqlPositional FWrite;
   int FDriverID{0};
+  TSqlLimits FLimits;
+  std::unique_ptr<TSqlRelay> FRelay;
 };
 
 // The process's one SQL source; start-up hands it to the tag engine with SetProcessSqlSource.

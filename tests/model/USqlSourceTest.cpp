@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "UFakeDatabaseServer.h"
 #include "USqlTestTable.h"
 #include "model/UKnownErrors.h"
 #include "model/ULabelPrint.h"
@@ -143,6 +144,90 @@ TEST(SqlSource, UnconnectedSourceReadsNothing)
   EXPECT_TRUE(source.Eof());
   EXPECT_THROW(source.OpenRead({"select 1"}), EDatabaseError);
   EXPECT_THROW(source.FieldText("x"), EVantrelError);
+}
+
+// Time limits short enough for a test, and the given size limits, restored when it ends.
+class TShortLimits {
+public:
+  explicit TShortLimits(int maxRows = TSqlLimits().MaxRows, qint64 maxBytes = TSqlLimits().MaxBytes)
+    : FSaved(TSqlSource::Limits())
+  {
+    TSqlSource::SetLimits({2000, 1000, maxBytes, maxRows});
+  }
+  ~TShortLimits() { TSqlSource::SetLimits(FSaved); }
+  TShortLimits(const TShortLimits&) = delete;
+  TShortLimits& operator=(const TShortLimits&) = delete;
+
+private:
+  TSqlLimits FSaved;
+};
+
+const QString KSilent = QString::fromUtf8("数据库服务器1秒内没有应答");
+const QString KTooLarge = QString::fromUtf8("数据库查询结果超过1000000行或32 MB, 已拒绝");
+
+TLabelSql FakeSource(int driver, quint16 port)
+{
+  TLabelSql sql;
+  sql.DriverID = driver;
+  const char* separator = driver == TLabelSql::Firebird ? "/" : driver == TLabelSql::MySQL ? ":" : ",";
+  sql.Server = QString("127.0.0.1%1%2").arg(separator).arg(port);
+  sql.Database = driver == TLabelSql::Firebird ? "/data/labels.fdb" : "labels";
+  sql.UserName = "lbl";
+  sql.Password = "pw";
+  return sql;
+}
+
+// A server that takes the connection and then says nothing, one that answers the handshake and stalls
+// on the query, and one that stops reading a long statement: each call ends within the silence limit,
+// naming it, whatever the driver, and the source is left closed.
+TEST(SqlSourceLimits, SilentServersEndTheCallNamingTheLimit)
+{
+  const TShortLimits limits;
+  using M = TFakeDatabaseServer::TMode;
+  const QStringList longStatement{"select '" + QString(32 << 20, u'x') + "'"};
+  struct TCase {
+    int Driver;
+    M Mode;
+    QStringList Read;
+  };
+  const TCase cases[] = {
+    {TLabelSql::MySQL, M::Silent, {"select 1"}},   {TLabelSql::Firebird, M::Silent, {"select 1 from rdb$database"}},
+    {TLabelSql::MSSQL, M::Silent, {"select 1"}},   {TLabelSql::MySQL, M::Stall, {"select CODE from t"}},
+    {TLabelSql::MySQL, M::Deaf, longStatement},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Driver << " mode " << int(c.Mode));
+    TFakeDatabaseServer server(c.Mode);
+    TSqlSource source;
+    EXPECT_EQ(ThrownMessage([&] {
+                source.Connect(FakeSource(c.Driver, server.Port()));
+                source.OpenRead(c.Read);
+              }),
+              KSilent);
+    EXPECT_FALSE(source.IsOpen());
+  }
+}
+
+// A server that sends rows without end is cut off once it has sent as much as a result may hold: the
+// read is refused, saying so, within little time and memory.
+TEST(SqlSourceLimits, AnEndlessResultIsRefusedWithinLittleTimeAndMemory)
+{
+  const TShortLimits limits;
+  TFakeDatabaseServer server(TFakeDatabaseServer::TMode::Flood);
+  TSqlSource source;
+  source.Connect(FakeSource(TLabelSql::MySQL, server.Port()));
+  ResetPeakRss();
+  const double resident = PeakRssMiB();
+  const double cpu = ProcessCpuSeconds();
+  EXPECT_EQ(ThrownMessage([&] { source.OpenRead({"select CODE from t"}); }), KTooLarge);
+  const double cpuSeconds = ProcessCpuSeconds() - cpu;
+  const double peakMiB = PeakRssMiB() - resident;
+  RecordProperty("CpuSeconds", QString::number(cpuSeconds).toStdString());
+  RecordProperty("PeakMiB", QString::number(peakMiB).toStdString());
+  EXPECT_LT(cpuSeconds, 5.0);
+  EXPECT_LT(peakMiB, 400 * KMemoryBoundFactor);
+  EXPECT_FALSE(source.IsOpen());
+  EXPECT_GT(server.RowsSent(), 1'000'000);
 }
 
 // A table of its own per test, so that what the source reads and writes is checked independently.
@@ -325,11 +410,11 @@ TEST_P(TSqlServerTest, ColumnTagsReadTheCurrentRecordAndCountFailures)
   EXPECT_EQ(doc.GetTextValue("[#$NAME$#]/[#$ID$#]", false), "alpha/1");
   ProcessSqlConnection().SetRecNo(3);
   EXPECT_EQ(doc.GetTextValue("[#$NAME$#]", false), QString::fromUtf8("中文标签"));
-  EXPECT_EQ(doc.GetTextValue("[#$NOPE$#]", false), "");
-  EXPECT_EQ(doc.LabelSql()->FailTime, 1);
+  // A column the query lacks is an error, as a missing data-table field is; it is no failed read.
+  EXPECT_EQ(ThrownMessage([&] { doc.GetTextValue("[#$NOPE$#]", false); }), "Field 'NOPE' not found");
+  EXPECT_EQ(doc.LabelSql()->FailTime, 0);
 
   ProcessSqlConnection().Disconnect();
-  doc.LabelSql()->FailTime = 0;
   doc.LabelSql()->Password = "wrong";
   EXPECT_EQ(doc.GetTextValue("[#$NAME$#]", false), "");
   EXPECT_EQ(doc.LabelSql()->FailTime, 1);
@@ -338,6 +423,55 @@ TEST_P(TSqlServerTest, ColumnTagsReadTheCurrentRecordAndCountFailures)
   EXPECT_EQ(doc.GetTextValue("[#$NAME$#]", false), "");
   doc.LabelSql()->FailTime = 0;
   EXPECT_EQ(doc.GetTextValue("[#$NAME$#]", false), "alpha");
+}
+
+// Decimals, 64-bit integers and floating-point values read as the database holds them, in plain
+// notation; a value the driver cannot give exactly is refused, never printed rounded.
+TEST_P(TSqlServerTest, NumbersReadAsTheDatabaseHoldsThem)
+{
+  const bool mysql = GetParam().DriverID == TLabelSql::MySQL;
+  // Firebird's decimals hold at most 18 digits.
+  ASSERT_TRUE(FDb.ExecDdl("create table " + FTable + "N (ID integer not null primary key, D decimal(" +
+                          (mysql ? "20" : "18") + ",0), N numeric(12,4), B bigint, F double precision, "
+                          "R float, M numeric(18,4))"));
+  struct TRow {
+    const char* Values;
+    const char* D;
+    const char* N;
+    const char* B;
+    const char* F;
+    const char* R;
+    const char* M;  // "!" when it cannot be read exactly
+  };
+  const TRow rows[] = {
+    {"376123450000000017, 12.3456, 9007199254740993, 1000000, 0.1, 12345678901.2345",
+     "376123450000000017", "12.3456", "9007199254740993", "1000000", "0.1", "12345678901.2345"},
+    {"-1, -12.3456, -9223372036854775807, 3.7612345e17, 1.5, 0",
+     "-1", "-12.3456", "-9223372036854775807", "376123450000000000", "1.5", "0.0000"},
+    {"0, 0.0001, 9223372036854775807, 12.3456, -2.5e-3, 12345678901234.5678",
+     "0", "0.0001", "9223372036854775807", "12.3456", "-0.0025", mysql ? "12345678901234.5678" : "!"},
+    {"10, 100, 1, 1e-7, 1e10, -0.5", "10", "100.0000", "1", "0.0000001", "10000000000", "-0.5000"},
+  };
+  for (size_t i = 0; i < std::size(rows); ++i)
+    Exec(QString("insert into %1N values (%2, %3)").arg(FTable).arg(i + 1).arg(rows[i].Values));
+  TSqlSource& source = ProcessSqlConnection();
+  source.Connect(FSql);
+  source.OpenRead({"select D, N, B, F, R, M from " + FTable + "N order by ID"});
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Values);
+    EXPECT_EQ(source.FieldText("D"), row.D);
+    EXPECT_EQ(source.FieldText("N"), row.N);
+    EXPECT_EQ(source.FieldText("B"), row.B);
+    EXPECT_EQ(source.FieldText("F"), row.F);
+    EXPECT_EQ(source.FieldText("R"), row.R);
+    if (QString(row.M) == "!")
+      EXPECT_EQ(ThrownMessage([&] { source.FieldText("M"); }), QString::fromUtf8("数据库字段M的值无法精确读取"));
+    else
+      EXPECT_EQ(source.FieldText("M"), row.M);
+    source.MoveBy(1);
+  }
+  source.Disconnect();
+  EXPECT_TRUE(FDb.ExecDdl("drop table " + FTable + "N"));
 }
 
 TEST_P(TSqlServerTest, FailedConnectionsNameNoSecretAndLeaveTheSourceUsable)
@@ -358,6 +492,33 @@ TEST_P(TSqlServerTest, FailedConnectionsNameNoSecretAndLeaveTheSourceUsable)
   EXPECT_EQ(source.RecordCount(), 4);
   EXPECT_THROW(source.OpenRead({"select * from no_such_table"}), EDatabaseError);
   EXPECT_FALSE(source.IsOpen());
+}
+
+// Real servers held to the same limits: a result of too many rows or bytes is refused, and a query
+// that keeps the server silent ends at the silence limit; the source reads again afterwards.
+TEST_P(TSqlServerTest, ResultsPastTheLimitsAndSilentQueriesAreRefused)
+{
+  const TShortLimits limits(10000, 1 << 20);
+  const bool mysql = GetParam().DriverID == TLabelSql::MySQL;
+  // Over 10,000 rows, and over 1 MB: MariaDB's sequences, Firebird's system table crossed with itself.
+  const QStringList reads{
+    mysql ? "select seq from seq_1_to_10001" : "select a.rdb$relation_id from rdb$relations a, rdb$relations b, rdb$relations c",
+    mysql ? "select repeat('x', 1000) from seq_1_to_2000"
+          : "select cast(rpad('x', 1000, 'x') as varchar(1000)) from rdb$relations a, rdb$relations b"};
+  TSqlSource& source = ProcessSqlConnection();
+  for (const QString& read : reads) {
+    SCOPED_TRACE(read.toStdString());
+    source.Connect(FSql);
+    EXPECT_EQ(ThrownMessage([&] { source.OpenRead({read}); }), QString::fromUtf8("数据库查询结果超过10000行或1 MB, 已拒绝"));
+    EXPECT_FALSE(source.IsOpen());
+  }
+  if (mysql) {
+    source.Connect(FSql);
+    EXPECT_EQ(ThrownMessage([&] { source.OpenRead({"select sleep(60)"}); }), KSilent);
+  }
+  source.Connect(FSql);
+  source.OpenRead(FSql.SqlRead);
+  EXPECT_EQ(source.RecordCount(), 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, TSqlServerTest,

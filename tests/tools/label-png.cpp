@@ -1,6 +1,7 @@
 // label-png LABEL.mpt OUT.png [dpi=N]
 // Renders the first label cell of a label file, its tags resolved against the file's own data table at
-// its current record, through the renderer that printing uses, with a white margin of 5 mm.
+// its current record and against its SQL source, through the renderer that printing uses, with a
+// white margin of 5 mm.
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPainter>
@@ -11,6 +12,7 @@
 #include "elements/UElementClasses.h"
 #include "model/ULabelPrint.h"
 #include "model/ULabelRender.h"
+#include "model/USqlSource.h"
 
 namespace {
 
@@ -76,6 +78,7 @@ int main(int argc, char** argv)
   if (args.size() < 2)
     return Usage();
   RegisterElementClasses();
+  SetProcessSqlSource(&ProcessSqlConnection());
   try {
     return Render(args);
   } catch (const std::exception& e) {

@@ -12,6 +12,7 @@
 
 #include "PrintServerClient.h"
 #include "TestSupport.h"
+#include "UFakeDatabaseServer.h"
 #include "USqlTestTable.h"
 #include "elements/UElementClasses.h"
 #include "elements/ULabelText.h"
@@ -696,4 +697,36 @@ TEST_F(TPrintServerTest, EachLabelUsesItsOwnDatabaseConnection)
   EXPECT_TRUE(ProcessSqlConnection().IsOpen());
   EXPECT_EQ(ProcessSqlConnection().FieldText("CODE"), "maria");
   SetProcessSqlSource(nullptr);
+}
+
+// A label whose database server stalls on its query, or floods it with rows, is answered NG naming
+// the limit within the silence limit, at little cost, and nothing prints.
+TEST_F(TPrintServerTest, ASilentOrFloodingDatabaseEndsInNGNamingTheLimit)
+{
+  const TSqlLimits saved = TSqlSource::Limits();
+  TSqlSource::SetLimits({2000, 1000, saved.MaxBytes, saved.MaxRows});
+  using M = TFakeDatabaseServer::TMode;
+  const std::pair<M, const char*> cases[] = {{M::Stall, "NG,数据库服务器1秒内没有应答"},
+                                             {M::Flood, "NG,数据库查询结果超过1000000行或32 MB, 已拒绝"}};
+  for (const auto& [mode, reply] : cases) {
+    const TFakeDatabaseServer server(mode);
+    TDataTable table;
+    TLabelPrint doc;
+    doc.SetDataTable(&table);
+    doc.FPrinterName = "Label300";
+    doc.LabelSql()->DriverID = TLabelSql::MySQL;
+    doc.LabelSql()->Server = QString("127.0.0.1:%1").arg(server.Port());
+    doc.LabelSql()->SqlRead = {"select CODE from t"};
+    doc.AddItem(std::make_unique<TLabelText>(&doc))->SetText("[#$CODE$#]");
+    const QString path = Path("fake.mpt");
+    doc.SaveToFile(path);
+    ResetPeakRss();
+    const double resident = PeakRssMiB();
+    const double cpu = ProcessCpuSeconds();
+    EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1"})").arg(path)), QString::fromUtf8(reply));
+    EXPECT_LT(ProcessCpuSeconds() - cpu, 5.0);
+    EXPECT_LT(PeakRssMiB() - resident, 400 * KMemoryBoundFactor);
+  }
+  EXPECT_EQ(FPrinter.Begun, 0);
+  TSqlSource::SetLimits(saved);
 }
