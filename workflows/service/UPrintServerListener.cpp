@@ -5,10 +5,12 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <map>
 #include <mutex>
 #include <set>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <system_error>
@@ -25,14 +27,11 @@ namespace {
 const QString KLineOfDashes = QString(20, u'-');
 // A stop is noticed within this while the worker waits for the print-service lock.
 constexpr int KSliceMs = 50;
-constexpr int KReplyWriteMs = 5000;
 // After the reply, what the client still sends is read for this long, so closing does not reset the
 // connection before the client has the reply.
 constexpr int KDrainMs = 200;
-// Connections a burst may bring in beyond the bound before accepting pauses, and descriptors kept
-// for the rest of the program.
-constexpr int KOverflow = 64;
-constexpr int KReservedDescriptors = 256;
+// Descriptors kept for the rest of the program, and one for the connection that makes room for itself.
+constexpr int KReservedDescriptors = 257;
 // Reads of one connection per readiness, so that a fast client does not starve the others.
 constexpr int KReadsPerTurn = 4;
 
@@ -61,7 +60,7 @@ int DescriptorRoom(int wanted)
   rlimit limit{};
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
     return 1;
-  const rlim_t needed = rlim_t(wanted) + KOverflow + KReservedDescriptors;
+  const rlim_t needed = rlim_t(wanted) + KReservedDescriptors;
   if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < needed) {
     rlimit raised = limit;
     raised.rlim_cur = limit.rlim_max == RLIM_INFINITY ? needed : std::min(needed, limit.rlim_max);
@@ -70,7 +69,7 @@ int DescriptorRoom(int wanted)
   }
   if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= needed)
     return wanted;
-  return std::max(1, int(limit.rlim_cur) - KOverflow - KReservedDescriptors);
+  return std::max(1, int(limit.rlim_cur) - KReservedDescriptors);
 }
 
 } // namespace
@@ -91,6 +90,7 @@ struct TPrintServerListener::TConnection {
   QString Peer;
   TPrintRequestReader Request;
   TStage Stage{TStage::Reading};
+  qint64 Order{0};   // when it was taken, in the order of taking
   qint64 Due{0};     // 0 while the worker has the request
   uint32_t Events{0};  // what epoll watches for it
   bool Held{false};    // waits for held bytes to be given back
@@ -101,14 +101,18 @@ struct TPrintServerListener::TConnection {
 // Runs on the reader thread: every connection from its acceptance to its close.
 class TPrintServerListener::TReader {
 public:
-  explicit TReader(TPrintServerListener& owner) : FOwner(owner)
+  TReader(TPrintServerListener& owner, int listenFd) : FOwner(owner), FListen(listenFd)
   {
     FEpoll = ::epoll_create1(EPOLL_CLOEXEC);
     FWake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     epoll_event ev{};
     ev.events = EPOLLIN;
     ev.data.fd = FWake;
-    if (FEpoll < 0 || FWake < 0 || ::epoll_ctl(FEpoll, EPOLL_CTL_ADD, FWake, &ev) != 0) {
+    epoll_event listen{};
+    listen.events = EPOLLIN;
+    listen.data.fd = FListen;
+    if (FEpoll < 0 || FWake < 0 || ::epoll_ctl(FEpoll, EPOLL_CTL_ADD, FWake, &ev) != 0 ||
+        ::epoll_ctl(FEpoll, EPOLL_CTL_ADD, FListen, &listen) != 0) {
       const int error = errno;
       Release();
       throw std::system_error(error, std::generic_category());
@@ -133,10 +137,11 @@ public:
         if (events[i].data.fd == FWake) {
           uint64_t count = 0;
           [[maybe_unused]] const ssize_t r = ::read(FWake, &count, sizeof count);
+        } else if (events[i].data.fd == FListen) {
+          Accept();
         } else if (const auto it = FConnections.find(events[i].data.fd); it != FConnections.end())
           Ready(*it->second);
       }
-      TakeNew();
       TakeReplies();
       Expire();
       GiveTurns();
@@ -189,24 +194,81 @@ private:
       FDue.insert({due, c.Fd});
   }
 
-  void TakeNew()
+  // Takes the connections that wait. Past the bound an unfinished request makes room for each; when
+  // none is unfinished the rest wait in the system's queue of the listening socket until one closes.
+  void Accept()
   {
-    std::vector<int> fds;
-    {
-      QMutexLocker lock(&FOwner.FMutex);
-      fds.swap(FOwner.FIncoming);
-    }
     const TPrintServerTexts texts = FOwner.Texts();
-    for (const int fd : fds) {
+    for (;;) {
+      const int fd = ::accept4(FListen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+      if (fd < 0) {
+        if (errno == EINTR || errno == ECONNABORTED)
+          continue;
+        // Out of descriptors: the waiting ones stay queued until a connection closes.
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+          WatchListen(false);
+        return;
+      }
       auto c = std::make_unique<TConn>();
       c->Fd = fd;
       c->Peer = PeerAddress(fd);
+      c->Order = ++FTaken;
       emit FOwner.LogLine(texts.sMsgClient + c->Peer + texts.sMsgConnected);
       emit FOwner.LogLine(QStringLiteral("idServerExecute start") + KLineOfDashes);
       SetDue(*c, NowMs() + FOwner.FReadTimeLimit);
       Watch(*c, EPOLLIN);
+      FReadingByPeer[c->Peer].insert({c->Order, fd});
       FConnections[fd] = std::move(c);
+      if (qsizetype(FConnections.size()) > FOwner.FConnectionLimit && !PushOut(texts)) {
+        WatchListen(false);
+        return;
+      }
     }
+  }
+
+  void WatchListen(bool on)
+  {
+    if (on == FListening)
+      return;
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.fd = FListen;
+    ::epoll_ctl(FEpoll, on ? EPOLL_CTL_ADD : EPOLL_CTL_DEL, FListen, &ev);
+    FListening = on;
+  }
+
+  // Makes room for a new connection: the oldest unfinished request of the peer that holds the most
+  // unfinished ones is dropped unanswered. One whose bytes have arrived unread is read first, so a
+  // client that sent its request is not dropped for having waited to be read. False when no request
+  // is unfinished.
+  bool PushOut(const TPrintServerTexts& texts)
+  {
+    for (;;) {
+      const auto most = std::max_element(FReadingByPeer.begin(), FReadingByPeer.end(), [](const auto& a, const auto& b) {
+        return a.second.size() < b.second.size();
+      });
+      if (most == FReadingByPeer.end())
+        return false;
+      TConn& c = *FConnections.at(most->second.begin()->second);
+      int waiting = 0;
+      if (!c.Held && ::ioctl(c.Fd, FIONREAD, &waiting) == 0 && waiting > 0) {
+        ReadSome(c);
+        continue;
+      }
+      emit FOwner.LogLine(texts.sMsgRefused.arg(c.Peer));
+      Close(c, true);
+      return true;
+    }
+  }
+
+  void LeaveReading(TConn& c)
+  {
+    const auto peer = FReadingByPeer.find(c.Peer);
+    if (peer == FReadingByPeer.end())
+      return;
+    peer->second.erase({c.Order, c.Fd});
+    if (peer->second.empty())
+      FReadingByPeer.erase(peer);
   }
 
   void TakeReplies()
@@ -233,7 +295,8 @@ private:
       if (c.Stage == TStage::Reading)
         Refuse(c, true);
       else
-        Close(c);
+        // A reply not read whole in its time ends with a reset, never an orderly close after part of it.
+        Close(c, c.Stage == TStage::Writing);
     }
   }
 
@@ -300,6 +363,7 @@ private:
       Refuse(c, false);
       return;
     }
+    LeaveReading(c);
     c.Stage = TStage::Working;
     Watch(c, 0);
     SetDue(c, 0);
@@ -319,13 +383,15 @@ private:
 
   void Respond(TConn& c, const QString& reply)
   {
+    LeaveReading(c);
     FHeldBytes -= c.Request.Size();
     c.Request = TPrintRequestReader();
     c.Held = false;
     c.Out = reply.toUtf8();
     c.Sent = 0;
     c.Stage = TStage::Writing;
-    SetDue(c, NowMs() + KReplyWriteMs);
+    // A large reply has the time a reader needs at a modest rate.
+    SetDue(c, NowMs() + FOwner.FReplyTimeLimit + c.Out.size() * 1000 / KReplyBytesPerSecond);
     WriteSome(c);
   }
 
@@ -341,7 +407,7 @@ private:
       } else if (n < 0 && errno == EINTR)
         continue;
       else {
-        Close(c);
+        Close(c, true);
         return;
       }
     }
@@ -367,29 +433,39 @@ private:
     }
   }
 
-  void Close(TConn& c)
+  void Close(TConn& c, bool reset = false)
   {
     const int fd = c.Fd;
     const QString peer = c.Peer;
+    LeaveReading(c);
     Watch(c, 0);
     SetDue(c, 0);
     FHeldBytes -= c.Request.Size();
+    if (reset) {
+      const linger abort{1, 0};
+      ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    }
     ::close(fd);
     FConnections.erase(fd);
     if (FOwner.FLogDisconnects) {
       const TPrintServerTexts texts = FOwner.Texts();
       emit FOwner.LogLine(texts.sMsgClient + peer + texts.sMsgDisConnected);
     }
-    FOwner.ConnectionClosed();
+    WatchListen(true);
   }
 
   TPrintServerListener& FOwner;
+  int FListen;
+  bool FListening{true};
   int FEpoll{-1};
   int FWake{-1};
   std::unordered_map<int, std::unique_ptr<TConn>> FConnections;
   std::set<std::pair<qint64, int>> FDue;
   std::deque<int> FWaitingTurn;
   qsizetype FHeldBytes{0};
+  qint64 FTaken{0};
+  // The unfinished requests of each peer address, oldest first.
+  std::map<QString, std::set<std::pair<qint64, int>>> FReadingByPeer;
 };
 
 TPrintServerListener::TPrintServerListener(QObject* parent) : QTcpServer(parent) {}
@@ -416,16 +492,16 @@ void TPrintServerListener::Start(const QHostAddress& address, quint16 port)
   if (isListening())
     return;
   FStopping = false;
-  FPaused = false;
-  FOpen = 0;
   FConnectionLimit = DescriptorRoom(FWantedLimit);
   // Clients that connect in a burst wait in the system's queue instead of being dropped and trying again
   // seconds later.
   setListenBacklogSize(KMaxConnections);
   if (!listen(address, port))
     throw ESocketError(serverError(), errorString());
+  // The reader takes the connections itself, so that it can make room for each.
+  pauseAccepting();
   try {
-    FReader = std::make_unique<TReader>(*this);
+    FReader = std::make_unique<TReader>(*this, int(socketDescriptor()));
     FReaderThread = std::thread([this] { FReader->Run(); });
     FWorkerThread = std::thread([this] { RunWorker(); });
   } catch (const std::system_error& e) {
@@ -457,58 +533,16 @@ void TPrintServerListener::Stop()
     if (FReader)
       FReader->Wake();
   }
-  close();
   if (FWorkerThread.joinable())
     FWorkerThread.join();
   if (FReaderThread.joinable())
     FReaderThread.join();
+  // Only once the reader has let go of it.
+  close();
   QMutexLocker lock(&FMutex);
   FReader.reset();
-  for (const int fd : FIncoming)
-    ::close(fd);
-  FIncoming.clear();
   FJobs.clear();
   FReplies.clear();
-  FOpen = 0;
-}
-
-void TPrintServerListener::incomingConnection(qintptr socketDescriptor)
-{
-  const int fd = static_cast<int>(socketDescriptor);
-  QMutexLocker lock(&FMutex);
-  if (FStopping || !FReader)
-    ::close(fd);
-  else if (FOpen < FConnectionLimit + KOverflow) {
-    FIncoming.push_back(fd);
-    ++FOpen;
-    FReader->Wake();
-  } else {
-    emit LogLine(FTexts.sMsgRefused.arg(PeerAddress(fd)));
-    ::close(fd);
-  }
-  // The rest wait in the system's queue of the listening socket until a connection is closed.
-  if (FOpen >= FConnectionLimit && !FPaused) {
-    FPaused = true;
-    pauseAccepting();
-  }
-}
-
-void TPrintServerListener::ConnectionClosed()
-{
-  QMutexLocker lock(&FMutex);
-  --FOpen;
-  if (FPaused && FOpen < FConnectionLimit) {
-    FPaused = false;
-    QMetaObject::invokeMethod(this, [this] { ResumeIfFree(); }, Qt::QueuedConnection);
-  }
-}
-
-void TPrintServerListener::ResumeIfFree()
-{
-  QMutexLocker lock(&FMutex);
-  // Connections that came in meanwhile may have filled the bound again.
-  if (!FPaused && !FStopping && isListening())
-    resumeAccepting();
 }
 
 void TPrintServerListener::RunWorker()

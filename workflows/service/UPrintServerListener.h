@@ -19,7 +19,10 @@
 // request goes on to the worker thread, which takes the print-service lock, hands the request to the
 // user-interface thread and waits for the reply. The reader writes the reply and closes the connection.
 // Connections, the bytes held for unfinished requests and the time a client has for its request are
-// bounded; connections beyond the bound wait in the system's queue of the listening socket.
+// bounded. A connection beyond the bound pushes out an unfinished one of the peer address that holds
+// the most, its oldest first, so that no peer can keep others out; only when none is unfinished do
+// connections wait in the system's queue of the listening socket. A reply goes out whole, or the
+// connection is reset: a reader too slow for it never sees an orderly end after part of it.
 class TPrintServerListener : public QTcpServer {
   Q_OBJECT
 public:
@@ -38,6 +41,9 @@ public:
   void SetTexts(const TPrintServerTexts& texts);
   // The time a client has for its whole request; 15 s unless tests shorten it.
   void SetReadTimeLimit(int ms) { FReadTimeLimit = ms; }
+  // The time a client has to read its reply: this much, and a second more for each KReplyBytesPerSecond.
+  void SetReplyTimeLimit(int ms) { FReplyTimeLimit = ms; }
+  static constexpr qsizetype KReplyBytesPerSecond = qsizetype(1) << 20;
   void SetLogDisconnects(bool on) { FLogDisconnects = on; }
   // Fewer connections than the descriptors allow; takes effect at the next start.
   void SetConnectionLimit(int count) { FWantedLimit = count; }
@@ -58,9 +64,6 @@ signals:
   // Emitted on the reader and the worker; delivered to the user-interface thread.
   void LogLine(const QString& text);
 
-protected:
-  void incomingConnection(qintptr socketDescriptor) override;
-
 private:
   struct THandOff;
   struct TConnection;
@@ -72,8 +75,6 @@ private:
   class TReader;
 
   void RunWorker();
-  void ResumeIfFree();
-  void ConnectionClosed();
   bool LockService();
   QString HandOff(const QString& text, const QString& peer);
   void RunHandOff(const std::shared_ptr<THandOff>& job);
@@ -81,6 +82,7 @@ private:
 
   THandler FHandler;
   std::atomic<int> FReadTimeLimit{15000};
+  std::atomic<int> FReplyTimeLimit{5000};
   std::atomic<bool> FLogDisconnects{true};
   std::atomic<bool> FStopping{false};
   int FWantedLimit{KMaxConnections};
@@ -91,9 +93,6 @@ private:
   std::unique_ptr<TReader> FReader;
   std::thread FReaderThread;
   std::thread FWorkerThread;
-  int FOpen{0};
-  bool FPaused{false};
-  std::vector<int> FIncoming;
   std::deque<TJob> FJobs;
   std::vector<std::pair<int, QString>> FReplies;
   std::vector<std::shared_ptr<THandOff>> FHandOffs;

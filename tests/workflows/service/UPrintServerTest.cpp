@@ -9,6 +9,7 @@
 #include <QTcpServer>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include "PrintServerClient.h"
 #include "TestSupport.h"
@@ -553,29 +554,132 @@ TEST_F(TPrintServerTest, AThousandIdleConnectionsDoNotHoldUpARealRequest)
   EXPECT_EQ(FWindow->idServer()->ThreadCount(), 2);
 }
 
-// Connections beyond the bound wait in the system's queue and are served once others are gone;
-// the server holds no more descriptors than the bound, whatever the clients do.
-TEST_F(TPrintServerTest, ConnectionsBeyondTheBoundWaitAndAreServedLater)
+// A connection beyond the bound pushes out the oldest idle one: a real request is answered while
+// the idle clients keep coming, and the server holds no more descriptors than the bound.
+TEST_F(TPrintServerTest, ConnectionsBeyondTheBoundPushOutTheOldestIdleOnes)
 {
   FWindow->ActStopExecute();
   FWindow->idServer()->SetConnectionLimit(40);
+  FWindow->idServer()->SetReadTimeLimit(300000);
   FWindow->ActStartExecute();
   const QString path = MakeLabel("a.mpt");
   const int before = OpenDescriptors();
-  std::future<QByteArray> late;
-  {
-    TIdleClients idle(FPort, 300);
-    ASSERT_EQ(idle.Count(), 300);
-    AwaitDescriptors(before + idle.Count() + 40);
-    late = AskServiceAsync(FPort, {QStringLiteral(R"({"FILE_NAME":"%1"})").arg(path).toUtf8()});
-    for (const QDeadlineTimer wait(1000); !wait.hasExpired();)
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_LE(OpenDescriptors() - before - idle.Count(), 40 + 64 + 8);
-    EXPECT_NE(late.wait_for(std::chrono::milliseconds(0)), std::future_status::ready);
-  }
+  TIdleClients idle(FPort, 300);
+  ASSERT_EQ(idle.Count(), 300);
+  auto late = AskServiceAsync(FPort, {QStringLiteral(R"({"FILE_NAME":"%1"})").arg(path).toUtf8()});
   EXPECT_EQ(QString::fromUtf8(AwaitWithEvents(late)), "OK,打印完成");
   EXPECT_EQ(FPrinter.Begun, 1);
-  EXPECT_EQ(Ask(R"({"FILE_NAME":""})"), "OK,打印完成");
+  EXPECT_LE(OpenDescriptors() - before - idle.Count(), 40 + 8);
+  EXPECT_GE(idle.Answered(), 300 - 40);
+}
+
+// One local process that holds many more connections than the bound and opens a new one for each
+// that is closed cannot keep other clients out: every request of another client is answered.
+TEST_F(TPrintServerTest, APeerThatHoldsAndReopensConnectionsCannotKeepOthersOut)
+{
+  FWindow->ActStopExecute();
+  FWindow->idServer()->SetConnectionLimit(100);
+  FWindow->idServer()->SetReadTimeLimit(300000);
+  FWindow->ActStartExecute();
+  std::atomic<bool> stop{false};
+  std::atomic<int> reopened{0};
+  std::thread holder([&] {
+    std::vector<pollfd> held;
+    const auto open = [&] {
+      const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+      sockaddr_in addr{};
+      addr.sin_family = AF_INET;
+      addr.sin_port = htons(FPort);
+      addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+      return pollfd{fd, POLLIN, 0};
+    };
+    for (int i = 0; i < 210; ++i)
+      held.push_back(open());
+    while (!stop) {
+      if (::poll(held.data(), held.size(), 20) <= 0)
+        continue;
+      for (pollfd& p : held)
+        if (p.revents) {
+          ::close(p.fd);
+          p = open();
+          ++reopened;
+        }
+    }
+    for (const pollfd& p : held)
+      ::close(p.fd);
+  });
+  WaitUntil([&] { return reopened > 0; });
+  for (int i = 0; i < 20; ++i) {
+    auto client = AskServiceAsync(FPort, {R"({"FILE_NAME":""})"});
+    for (const QDeadlineTimer wait(60000); client.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready && !wait.hasExpired();)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(client.wait_for(std::chrono::milliseconds(0)), std::future_status::ready) << "request " << i;
+    EXPECT_EQ(QString::fromUtf8(client.get()), "OK,打印完成") << "request " << i;
+  }
+  stop = true;
+  holder.join();
+}
+
+namespace {
+
+// Reads a whole reply at the given pause per 16 KB (or with one long pause after the first piece),
+// with a small receive window so that the reply cannot wait in the system's buffers. Tells what came
+// and whether the connection ended in order or was reset.
+struct TSlowRead {
+  QByteArray Reply;
+  bool Reset{false};
+};
+TSlowRead ReadSlowly(quint16 port, const QByteArray& request, int pauseMs, int stallMs)
+{
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  const int window = 16 * 1024;
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(port);
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  TSlowRead read;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) != request.size())
+    return read;
+  char buffer[16 * 1024];
+  for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) != 0;) {
+    if (n < 0) {
+      read.Reset = errno == ECONNRESET;
+      break;
+    }
+    read.Reply.append(buffer, n);
+    QThread::msleep(static_cast<unsigned long>(read.Reply.size() == n ? stallMs : pauseMs));
+  }
+  ::close(fd);
+  return read;
+}
+
+} // namespace
+
+// A reply of megabytes reaches a reader who takes seconds for it whole; a reader who stops reading
+// gets a reset connection, never an orderly end after part of a reply that starts "OK,".
+TEST_F(TPrintServerTest, AReplyGoesOutWholeOrTheConnectionIsReset)
+{
+  FWindow->idServer()->SetReplyTimeLimit(500);
+  TDataTable table;
+  TLabelPrint doc;
+  doc.SetDataTable(&table);
+  doc.Paras().push_back(std::make_unique<TLabelPara>("big", QString(6 << 20, u'x'), 0));
+  const QString path = Path("big.mpt");
+  doc.SaveToFile(path);
+  const QByteArray request = QStringLiteral(R"({"FILE_NAME":"%1","PARA_GET":1})").arg(path).toUtf8();
+  auto slow = std::async(std::launch::async, [&] { return ReadSlowly(FPort, request, 4, 0); });
+  auto stalled = std::async(std::launch::async, [&] { return ReadSlowly(FPort, request, 0, 12000); });
+  const TSlowRead whole = AwaitWithEvents(slow);
+  const TSlowRead cut = AwaitWithEvents(stalled);
+  EXPECT_FALSE(whole.Reset);
+  EXPECT_TRUE(whole.Reply.startsWith("OK,{\"paras\":[{\"name\":\"big\""));
+  EXPECT_TRUE(whole.Reply.endsWith("\"}]}"));
+  EXPECT_GT(whole.Reply.size(), 6 << 20);
+  EXPECT_TRUE(cut.Reset);
+  EXPECT_LT(cut.Reply.size(), whole.Reply.size());
 }
 
 // A request that is no well-formed UTF-8 is refused whole and changes nothing; a reply quotes the
