@@ -1,6 +1,7 @@
 #include "formats/UDataTable.h"
 
 
+#include <QLocale>
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
@@ -17,18 +18,47 @@ constexpr char KSignature[] = "Ver";
 constexpr double KStreamVersion = 1.91;
 constexpr qint16 KTypeInteger = 3;
 constexpr qint16 KTypeWideText = 20;
-// Records beyond this are no table a label carries: a stream that holds more is refused before any
-// record is kept.
-constexpr qsizetype KMaxRecords = 1'000'000;
+// What the stream is handed on in while it is written.
+constexpr qsizetype KPiece = 64 * 1024;
+// The header before the records, which the table's bytes do not count: far more than ours takes.
+constexpr qsizetype KStreamHeaderRoom = 64 * 1024;
 // A stream names our 23 fields; far more is no stream of ours.
 constexpr qint32 KMaxStoredFields = 1024;
-// The inflated stream of a label file: far above any table a label carries.
-constexpr qsizetype KMaxStreamBytes = qsizetype(512) << 20;
 // A record kept takes a value of every field of the table, however few bytes the stream spent on it.
 // Our own streams spend at least a byte a field, about 1/24 of what the record then takes; memory
 // beyond a small table must be paid for by stream bytes in that proportion.
 constexpr qsizetype KFreeRecordMemory = qsizetype(64) << 20;
 constexpr qsizetype KMemoryPerStreamByte = 32;
+
+// The stream's bytes of a value: an integer's flag and number, a null text's flag, a text's flag,
+// length and UTF-16 units.
+constexpr qsizetype KIntegerBytes = 5;
+constexpr qsizetype KNullTextBytes = 1;
+constexpr qsizetype TextBytes(qsizetype units) { return 5 + 2 * units; }
+// The print time is counted at its largest: marking a record printed never makes the table larger.
+constexpr int KPrintTimeField = 22;
+constexpr qsizetype MarkBytes(qsizetype bytes) { return std::max(bytes, TextBytes(30)); }
+
+[[noreturn]] void TooManyRecords()
+{
+  throw EVantrelError(QStringLiteral("The data table holds at most %1 records").arg(QLocale(QLocale::English).toString(TDataTable::KMaxRecords)));
+}
+
+[[noreturn]] void TooManyBytes()
+{
+  throw EVantrelError(QStringLiteral("The data table holds at most %1 MiB").arg(TDataTable::KMaxStreamBytes >> 20));
+}
+
+// The UTF-16 units of UTF-8 text: one per character, two for those beyond the BMP.
+qsizetype Utf16Units(const char* text, qsizetype size)
+{
+  qsizetype units = 0;
+  for (qsizetype i = 0; i < size; ++i) {
+    const uchar c = uchar(text[i]);
+    units += ((c & 0xC0) != 0x80) + (c >= 0xF0);
+  }
+  return units;
+}
 
 std::vector<TDataTable::TFieldDef> MakeFieldDefs()
 {
@@ -206,18 +236,20 @@ void LoadValue(TStreamReader& in, qint16 type, TDataTable::TColumn* column, qsiz
   column->SetText(rec, scratch);
 }
 
-// Walks over one stored value without keeping it.
-void SkipValue(TStreamReader& in, qint16 type)
+// Walks over one stored value without keeping it: the UTF-16 units of its text (0 for a number), -1
+// for a null value.
+qsizetype SkipValue(TStreamReader& in, qint16 type)
 {
   const bool present = in.Int8() != 0;
   if (type == KTypeInteger) {
     in.Skip(4);
-    return;
+    return present ? 0 : -1;
   }
-  if (!present) return;
+  if (!present) return -1;
   const qint32 len = in.Int32();
   if (len < 0) Damaged();
   in.Skip(qsizetype(len) * 2);
+  return len;
 }
 
 std::vector<TStoredField> ReadStoredFields(TStreamReader& in)
@@ -242,30 +274,67 @@ std::vector<TStoredField> ReadStoredFields(TStreamReader& in)
 qsizetype RecordsAllowed(qsizetype recordBytes)
 {
   const qsizetype perRecord = qsizetype(TDataTable::FieldDefs().size() * 2 * sizeof(quint32) + 2 * sizeof(int));
-  return std::min(KMaxRecords, (KFreeRecordMemory + KMemoryPerStreamByte * recordBytes) / perRecord);
+  return std::min(qsizetype(TDataTable::KMaxRecords), (KFreeRecordMemory + KMemoryPerStreamByte * recordBytes) / perRecord);
 }
 
-// Checks every record of the stream and counts them, keeping none: a stream is refused before any
-// record is kept, as soon as it holds more than a table may.
-qsizetype CountRecords(TStreamReader& in, const std::vector<TStoredField>& stored)
+struct TStreamCount {
+  qsizetype Records{0};
+  qsizetype Bytes{0};  // as the table counts them
+};
+
+bool IsIntegerField(int fieldIndex)
+{
+  return TDataTable::FieldDefs()[size_t(fieldIndex)].Type == TDataTable::TFieldType::Integer;
+}
+
+// The bytes a record takes of the fields that the stream does not hold: null values.
+qsizetype MissingFieldBytes(const std::vector<TStoredField>& stored)
+{
+  qsizetype bytes = 0;
+  for (int f = 0; f < TDataTable::FieldCount(); ++f) {
+    if (std::any_of(stored.begin(), stored.end(), [f](const TStoredField& sf) { return sf.Target == f; })) continue;
+    bytes += f == KPrintTimeField ? MarkBytes(KNullTextBytes) : IsIntegerField(f) ? KIntegerBytes : KNullTextBytes;
+  }
+  return bytes;
+}
+
+// Checks every record of the stream and counts them and their bytes, keeping none: a stream is
+// refused before any record is kept, as soon as it holds more than a table may.
+TStreamCount CountRecords(TStreamReader& in, const std::vector<TStoredField>& stored)
 {
   // Without fields a record takes no bytes, so the bytes after the header could never be read.
   if (stored.empty() && !in.AtEnd()) throw EVantrelError("Data table stream is damaged: it has no fields");
   const qsizetype recordsAt = in.Position();
-  qsizetype count = 0;
+  const qsizetype missing = MissingFieldBytes(stored);
+  TStreamCount count;
   while (!in.AtEnd()) {
-    if (++count > KMaxRecords) throw EVantrelError("Data table stream is too large");
-    for (const TStoredField& sf : stored)
-      SkipValue(in, sf.Type);
+    if (++count.Records > TDataTable::KMaxRecords)
+      throw EVantrelError(QStringLiteral("Data table stream is too large: it holds more than %1 records")
+                              .arg(QLocale(QLocale::English).toString(TDataTable::KMaxRecords)));
+    count.Bytes += missing;
+    for (const TStoredField& sf : stored) {
+      const qsizetype units = SkipValue(in, sf.Type);
+      if (sf.Target < 0) continue;
+      const qsizetype bytes = IsIntegerField(sf.Target) ? KIntegerBytes : units < 0 ? KNullTextBytes : TextBytes(units);
+      count.Bytes += sf.Target == KPrintTimeField ? MarkBytes(bytes) : bytes;
+    }
+    if (count.Bytes > TDataTable::KMaxStreamBytes)
+      throw EVantrelError(QStringLiteral("Data table stream is too large: it holds more than %1 MiB")
+                              .arg(TDataTable::KMaxStreamBytes >> 20));
   }
-  if (count > RecordsAllowed(in.Position() - recordsAt)) throw EVantrelError("Data table stream is too large");
+  if (count.Records > RecordsAllowed(in.Position() - recordsAt)) throw EVantrelError("Data table stream is too large");
   return count;
 }
 
+struct TLoadedRecords {
+  std::vector<TDataTable::TColumn> Columns;
+  TStreamCount Count;
+};
+
 // The stream's records read twice from sources that makeSource gives: counted first, then kept.
-std::pair<std::vector<TDataTable::TColumn>, int> LoadRecords(const std::function<TByteSource()>& makeSource)
+TLoadedRecords LoadRecords(const std::function<TByteSource()>& makeSource)
 {
-  qsizetype count = 0;
+  TStreamCount count;
   {
     TStreamReader in(makeSource());
     count = CountRecords(in, ReadStoredFields(in));
@@ -274,15 +343,10 @@ std::pair<std::vector<TDataTable::TColumn>, int> LoadRecords(const std::function
   const std::vector<TStoredField> stored = ReadStoredFields(in);
   std::vector<TDataTable::TColumn> columns(TDataTable::FieldDefs().size());
   QByteArray scratch;
-  for (qsizetype r = 0; r < count; ++r)
+  for (qsizetype r = 0; r < count.Records; ++r)
     for (const TStoredField& sf : stored)
       LoadValue(in, sf.Type, sf.Target >= 0 ? &columns[size_t(sf.Target)] : nullptr, r, scratch);
-  return {std::move(columns), int(count)};
-}
-
-bool IsIntegerField(int fieldIndex)
-{
-  return TDataTable::FieldDefs()[size_t(fieldIndex)].Type == TDataTable::TFieldType::Integer;
+  return {std::move(columns), count};
 }
 
 // The bytes of the longest start of a UTF-8 text that holds at most units UTF-16 units, no character cut.
@@ -354,6 +418,14 @@ QVariant TDataTable::TColumn::Value(qsizetype rec, bool integer) const
   return QString::fromUtf8(FText.data() + span.Start, span.Size);
 }
 
+qsizetype TDataTable::TColumn::StreamBytes(qsizetype rec, bool integer) const
+{
+  if (integer) return KIntegerBytes;
+  if (rec >= Count() || FSpans[size_t(rec)].Size == KNull) return KNullTextBytes;
+  const TSpan& span = FSpans[size_t(rec)];
+  return TextBytes(Utf16Units(FText.data() + span.Start, span.Size));
+}
+
 TDataTable::TColumn::TSpan& TDataTable::TColumn::Slot(qsizetype rec)
 {
   if (rec == Count()) FSpans.push_back({0, KNull});
@@ -423,6 +495,7 @@ void TDataTable::Reopen()
 {
   FColumns.assign(FieldDefs().size(), TColumn());
   FCount = 0;
+  FStreamBytes = 0;
   FEditBuffer.reset();
   FAppending = false;
   FCurrent = -1;
@@ -434,6 +507,7 @@ void TDataTable::Assign(const TDataTable& source)
 {
   FColumns = source.FColumns;
   FCount = source.FCount;
+  FStreamBytes = source.FStreamBytes;
   FEditBuffer.reset();
   FAppending = false;
   FCurrent = FCount == 0 ? -1 : 0;
@@ -445,6 +519,7 @@ void TDataTable::Assign(TDataTable&& source)
 {
   FColumns = std::move(source.FColumns);
   FCount = source.FCount;
+  FStreamBytes = source.FStreamBytes;
   source.Reopen();
   FEditBuffer.reset();
   FAppending = false;
@@ -453,10 +528,11 @@ void TDataTable::Assign(TDataTable&& source)
   Scrolled();
 }
 
-void TDataTable::TakeRecords(std::vector<TColumn>&& columns, int count)
+void TDataTable::TakeRecords(std::vector<TColumn>&& columns, int count, qsizetype streamBytes)
 {
   FColumns = std::move(columns);
   FCount = count;
+  FStreamBytes = streamBytes;
   FEditBuffer.reset();
   FAppending = false;
   FCurrent = FCount == 0 ? -1 : 0;
@@ -525,8 +601,10 @@ void TDataTable::RebuildView()
   FEof = FView.empty();
 }
 
-QByteArray TDataTable::SaveToStream() const
+void TDataTable::WriteStream(const std::function<void(const QByteArray& piece)>& sink) const
 {
+  if (FCount > KMaxRecords) TooManyRecords();
+  if (FStreamBytes > KMaxStreamBytes) TooManyBytes();
   TStreamWriter out;
   out.Bytes(KSignature, 3);
   out.Double(KStreamVersion);
@@ -540,15 +618,27 @@ QByteArray TDataTable::SaveToStream() const
     out.Bytes(name.constData(), size_t(name.size()));
     out.Int8(0);
   }
-  for (int rec = 0; rec < FCount; ++rec)
+  for (int rec = 0; rec < FCount; ++rec) {
     for (int f = 0; f < FieldCount(); ++f)
       WriteValue(out, FieldDefs()[size_t(f)].Type, Value(rec, f));
-  return std::move(out.Result());
+    if (out.Result().size() >= KPiece) {
+      sink(out.Result());
+      out.Result().clear();
+    }
+  }
+  sink(out.Result());
+}
+
+QByteArray TDataTable::SaveToStream() const
+{
+  QByteArray stream;
+  WriteStream([&stream](const QByteArray& piece) { stream += piece; });
+  return stream;
 }
 
 void TDataTable::LoadFromStream(const QByteArray& stream)
 {
-  auto [columns, count] = LoadRecords([&stream] {
+  auto loaded = LoadRecords([&stream] {
     return TByteSource([&stream, pos = qsizetype(0)](char* out, qsizetype size) mutable {
       const qsizetype n = std::min(size, stream.size() - pos);
       std::memcpy(out, stream.constData() + pos, size_t(n));
@@ -556,12 +646,19 @@ void TDataTable::LoadFromStream(const QByteArray& stream)
       return n;
     });
   });
-  TakeRecords(std::move(columns), count);
+  TakeRecords(std::move(loaded.Columns), int(loaded.Count.Records), loaded.Count.Bytes);
 }
 
-QString TDataTable::SaveToText() const
+// Packed while it is written: a table whose text could never be saved is refused without being held
+// whole, and one that can costs its packed bytes only.
+QString TDataTable::SaveToText(qsizetype maxChars) const
 {
-  return ZippedBase64(SaveToStream());
+  TZipStream zip(maxChars / 4 * 3);
+  bool fits = true;
+  WriteStream([&](const QByteArray& piece) { fits = fits && zip.Write(piece.constData(), piece.size()); });
+  if (!fits || !zip.Finish())
+    throw EVantrelError(QStringLiteral("The data table would take more than %1 MiB of the label file").arg(maxChars >> 20));
+  return Base64Lines(zip.Packed());
 }
 
 // The stream is read while it inflates, so that one inflating far beyond a table is refused without
@@ -573,11 +670,11 @@ void TDataTable::LoadFromText(const QString& text)
     return;
   }
   const QByteArray packed = FromBase64Lines(text);
-  auto [columns, count] = LoadRecords([&packed] {
-    auto unzip = std::make_shared<TUnzipStream>(packed, KMaxStreamBytes);
+  auto loaded = LoadRecords([&packed] {
+    auto unzip = std::make_shared<TUnzipStream>(packed, KMaxStreamBytes + KStreamHeaderRoom);
     return TByteSource([unzip](char* out, qsizetype size) { return unzip->Read(out, size); });
   });
-  TakeRecords(std::move(columns), count);
+  TakeRecords(std::move(loaded.Columns), int(loaded.Count.Records), loaded.Count.Bytes);
 }
 
 int TDataTable::FilteredCount() const
@@ -667,6 +764,7 @@ std::optional<TDataTable::TRecord> TDataTable::PendingRecord() const
 void TDataTable::Append()
 {
   Post();
+  if (FCount >= KMaxRecords) TooManyRecords();
   ++FCount;
   FCurrent = FCount - 1;
   FAppending = true;
@@ -724,13 +822,53 @@ int TDataTable::FieldSize(int fieldIndex) const
   return dataField && FFieldTextSize > 0 ? FFieldTextSize : def.Size;
 }
 
+qsizetype TDataTable::RecordStreamBytes(int recIndex) const
+{
+  qsizetype bytes = 0;
+  for (int f = 0; f < FieldCount(); ++f) {
+    const qsizetype field = FColumns[size_t(f)].StreamBytes(recIndex, IsIntegerField(f));
+    bytes += f == KPrintTimeField ? MarkBytes(field) : field;
+  }
+  return bytes;
+}
+
+qsizetype TDataTable::CheckEdit(const TRecord& edited, qsizetype old) const
+{
+  qsizetype bytes = 0;
+  for (int f = 0; f < FieldCount(); ++f) {
+    const QVariant& v = edited[size_t(f)];
+    const qsizetype field = IsIntegerField(f) ? KIntegerBytes : v.isNull() ? KNullTextBytes : TextBytes(v.toString().size());
+    bytes += f == KPrintTimeField ? MarkBytes(field) : field;
+  }
+  if (bytes > old && FStreamBytes - old + bytes > KMaxStreamBytes) TooManyBytes();
+  return bytes;
+}
+
 void TDataTable::Post()
 {
   if (!FEditBuffer && !FAppending) return;
   if (FEditBuffer) {
+    // An edit that would take the table past its bytes is dropped; print marks never grow a record.
+    const qsizetype old = RecordStreamBytes(FCurrent);
+    qsizetype bytes = old;
+    try {
+      bytes = CheckEdit(*FEditBuffer, old);
+    } catch (...) {
+      FEditBuffer.reset();
+      throw;
+    }
     // Only changed values are stored again: print runs change two fields of each record.
     for (int f = 0; f < FieldCount(); ++f)
       if ((*FEditBuffer)[size_t(f)] != Value(FCurrent, f)) StoreAt(FCurrent, f, (*FEditBuffer)[size_t(f)]);
+    FStreamBytes += bytes - old;
+  } else {
+    // A new record past the table's bytes is refused: an import stops at it.
+    const qsizetype bytes = RecordStreamBytes(FCurrent);
+    if (FStreamBytes + bytes > KMaxStreamBytes) {
+      Cancel();
+      TooManyBytes();
+    }
+    FStreamBytes += bytes;
   }
   FEditBuffer.reset();
   const bool appended = std::exchange(FAppending, false);
@@ -774,6 +912,7 @@ void TDataTable::Delete()
   }
   FEditBuffer.reset();
   if (FCurrent < 0) return;
+  FStreamBytes -= RecordStreamBytes(FCurrent);
   for (TColumn& column : FColumns)
     column.Erase(FCurrent);
   --FCount;

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,13 @@ public:
   };
   using TRecord = std::vector<QVariant>;
   using TFilter = std::function<bool(const TDataTable& table, int recIndex)>;
+
+  // What a table holds, however its records come in (imports, label files, the batch generator, SQL
+  // rows, edits): records, and bytes of the label file's stream of them, each record's print time
+  // counted at its largest, so that printing never takes a table past what opening accepts. The bytes
+  // leave room for the print marks of a million records that 512 MiB of stream held before.
+  static constexpr int KMaxRecords = 1'000'000;
+  static constexpr qsizetype KMaxStreamBytes = qsizetype(576) << 20;
 
   TDataTable() = default;
   // A table whose fields "field1" .. "field20" hold up to fieldTextSize characters: a preview may show
@@ -47,6 +55,9 @@ public:
   void SetOrder(const QString& fieldName, bool descending = false);
   void ClearOrder() { SetOrder(QString()); }
 
+  // The bytes the table counts against KMaxStreamBytes.
+  qsizetype StreamBytes() const { return FStreamBytes; }
+
   // Direct access by 0-based record index, for readers that ignore the view.
   QVariant Value(int recIndex, int fieldIndex) const;
 
@@ -54,7 +65,8 @@ public:
   QByteArray SaveToStream() const;
   // Throws EVantrelError on a damaged stream; the table is unchanged then.
   void LoadFromStream(const QByteArray& stream);
-  QString SaveToText() const;
+  // Refused, before the table is packed whole, when the text would pass maxChars.
+  QString SaveToText(qsizetype maxChars = std::numeric_limits<qsizetype>::max()) const;
   void LoadFromText(const QString& text);
 
   // One field's values, records beyond those stored being null. Text is kept as UTF-8 in one buffer per
@@ -63,6 +75,8 @@ public:
   public:
     qsizetype Count() const { return qsizetype(FSpans.size()); }
     QVariant Value(qsizetype rec, bool integer) const;
+    // The bytes the value takes in the stream.
+    qsizetype StreamBytes(qsizetype rec, bool integer) const;
     void SetNull(qsizetype rec);
     void SetInteger(qsizetype rec, qint32 value);
     void SetText(qsizetype rec, QByteArrayView utf8);
@@ -115,9 +129,15 @@ protected:
 
 private:
   TRecord RecordAt(int recIndex) const;
+  // The stream in pieces of some ten kilobytes to sink.
+  void WriteStream(const std::function<void(const QByteArray& piece)>& sink) const;
   void StoreAt(int recIndex, int fieldIndex, const QVariant& value);
   // The records loaded from a stream replace the table's.
-  void TakeRecords(std::vector<TColumn>&& columns, int count);
+  void TakeRecords(std::vector<TColumn>&& columns, int count, qsizetype streamBytes);
+  qsizetype RecordStreamBytes(int recIndex) const;
+  // Refuses, before it is stored, an edit that takes the table past its bytes; the edited record's
+  // bytes, old being what it takes now.
+  qsizetype CheckEdit(const TRecord& edited, qsizetype old) const;
   int CheckedFieldIndex(const QString& name) const;
   int FieldSize(int fieldIndex) const;
   void RebuildView();
@@ -129,6 +149,7 @@ private:
   int FFieldTextSize{0};  // 0: the field definitions' sizes
   std::vector<TColumn> FColumns = std::vector<TColumn>(FieldDefs().size());
   int FCount{0};
+  qsizetype FStreamBytes{0};  // of the records posted
   int FCurrent{-1};
   std::optional<TRecord> FEditBuffer;  // edits of a stored record
   bool FAppending{false};              // the current record is new and edited in place

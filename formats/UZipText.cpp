@@ -35,6 +35,48 @@ QByteArray Inflate(const QByteArray& packed)
 
 } // namespace
 
+struct TZipStream::TState {
+  z_stream Zs{};
+};
+
+TZipStream::TZipStream(qsizetype maxPacked) : FState(new TState), FMaxPacked(maxPacked)
+{
+  if (deflateInit(&FState->Zs, Z_DEFAULT_COMPRESSION) != Z_OK) throw EVantrelError("Compression failed");
+}
+
+TZipStream::~TZipStream()
+{
+  deflateEnd(&FState->Zs);
+}
+
+bool TZipStream::Write(const char* data, qsizetype size)
+{
+  return Deflate(data, size, Z_NO_FLUSH);
+}
+
+bool TZipStream::Finish()
+{
+  return Deflate(nullptr, 0, Z_FINISH);
+}
+
+bool TZipStream::Deflate(const char* data, qsizetype size, int flush)
+{
+  z_stream& zs = FState->Zs;
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+  zs.avail_in = uInt(size);
+  char out[65536];
+  int rc = Z_OK;
+  do {
+    zs.next_out = reinterpret_cast<Bytef*>(out);
+    zs.avail_out = sizeof out;
+    rc = deflate(&zs, flush);
+    if (rc == Z_STREAM_ERROR) throw EVantrelError("Compression failed");
+    FPacked.append(out, qsizetype(sizeof out - zs.avail_out));
+    if (FPacked.size() > FMaxPacked) return false;
+  } while (zs.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
+  return true;
+}
+
 struct TUnzipStream::TState {
   const QByteArray Packed;
   qsizetype Left;

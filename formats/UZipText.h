@@ -12,6 +12,27 @@ QByteArray FromBase64Lines(const QString& text);
 QString ZippedBase64(const QByteArray& bytes);
 QByteArray UnzipBase64(const QString& text);
 
+// zlib content made piece by piece (default level, zlib header and checksum), so that what is packed is
+// never held whole; Write says false once the packed bytes pass maxPacked.
+class TZipStream {
+public:
+  explicit TZipStream(qsizetype maxPacked);
+  ~TZipStream();
+  TZipStream(const TZipStream&) = delete;
+  TZipStream& operator=(const TZipStream&) = delete;
+  bool Write(const char* data, qsizetype size);
+  // Ends the content: the packed bytes, or false as Write.
+  bool Finish();
+  const QByteArray& Packed() const { return FPacked; }
+
+private:
+  bool Deflate(const char* data, qsizetype size, int flush);
+  struct TState;
+  std::unique_ptr<TState> FState;
+  QByteArray FPacked;
+  qsizetype FMaxPacked;
+};
+
 // The inflated bytes of zlib content, read in order without holding them whole, so that a reader can
 // refuse content as soon as it sees too much of it. Throws EVantrelError on damaged content and once
 // more than maxBytes come out.

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "formats/UDataTable.h"
+#include "formats/UPlainFile.h"
 #include "model/UGSet.h"
 #include "model/UHelperPub.h"
 #include "model/ULabelBatchGenNoRepeat.h"
@@ -144,7 +145,13 @@ void TLabelPrint::SaveToFile(const QString& _sFIleName)
 {
   TXmlDocument xml(KRootName);
   SaveToXml(xml);
-  xml.SaveToFile(_sFIleName);
+  const QByteArray bytes = xml.SaveToBytes();
+  // Only a label that opens again is saved: a larger one leaves the old file as it was.
+  if (bytes.size() > KMaxLabelFile)
+    throw EVantrelError(QStringLiteral("\"%1\" would be larger than %2 MiB, more than a label file may hold; it was not saved")
+                          .arg(_sFIleName)
+                          .arg(KMaxLabelFile >> 20));
+  SaveFileBytes(_sFIleName, bytes);
   FFileName = _sFIleName;
   IsModified = false;
 }
@@ -176,7 +183,7 @@ void TLabelPrint::SaveToXml(TXmlDocument& xml)
     it->Save2Node(items.NodeNew(it->ClassName()));
   TXmlNode table = root.NodeNew("Table1");
   table.SetSonInt("RecNo", DataTable().RecNo());
-  table.vecSetSonValue("Data", DataTable().SaveToText());
+  table.vecSetSonValue("Data", DataTable().SaveToText(KMaxLabelFile));
   SaveKeptNodes(root);
   FSettingChanged = false;
 }

@@ -19,6 +19,8 @@
 #include <QThread>
 #include <cups/cups.h>
 #include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/UError.h"
 #include "platform/UProgramDir.h"
@@ -144,6 +146,49 @@ TChildUsage RunMeasured(const QString& program, const QStringList& arguments)
   usage.CpuSeconds = m.captured(2).toDouble() / 1000.0;
   usage.Exit = m.captured(3).toInt();
   return usage;
+}
+
+TForkedUsage RunForked(const std::function<QByteArray()>& work)
+{
+  int report[2];
+  if (pipe(report) != 0) return {};
+  const pid_t child = fork();
+  if (child < 0) return {};
+  if (child == 0) {
+    close(report[0]);
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    QByteArray answer;
+    try {
+      answer = work();
+    } catch (const std::exception& e) {
+      answer = QByteArray("exception: ") + e.what();
+    }
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    const double cpu = double(after.ru_utime.tv_sec + after.ru_stime.tv_sec - before.ru_utime.tv_sec -
+                              before.ru_stime.tv_sec) +
+                       double(after.ru_utime.tv_usec + after.ru_stime.tv_usec - before.ru_utime.tv_usec -
+                              before.ru_stime.tv_usec) / 1e6;
+    const QByteArray line = QByteArray::number(cpu) + ' ' +
+                            QByteArray::number(double(after.ru_maxrss - before.ru_maxrss) / 1024.0) + ' ' +
+                            answer.replace('\n', ' ') + '\n';
+    (void)!write(report[1], line.constData(), size_t(line.size()));
+    _exit(0);
+  }
+  close(report[1]);
+  QByteArray line;
+  char buffer[4096];
+  for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;)
+    line.append(buffer, n);
+  close(report[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  line = line.trimmed();
+  const qsizetype first = line.indexOf(' ');
+  const qsizetype second = first < 0 ? -1 : line.indexOf(' ', first + 1);
+  if (second < 0) return {};
+  return {line.mid(second + 1), line.left(first).toDouble(), line.mid(first + 1, second - first - 1).toDouble()};
 }
 
 void ResetPeakRss()

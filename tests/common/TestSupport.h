@@ -101,6 +101,15 @@ struct TChildUsage {
 };
 TChildUsage RunMeasured(const QString& program, const QStringList& arguments);
 
+// Runs work in a forked child and measures what it alone took: its answer (a short text), the CPU
+// time and the peak resident memory added while it ran. The answer is empty when the child died.
+struct TForkedUsage {
+  QByteArray Answer;
+  double CpuSeconds{0};
+  double AddedPeakMiB{0};
+};
+TForkedUsage RunForked(const std::function<QByteArray()>& work);
+
 // This process's peak resident memory since the last reset (the kernel's high-water mark, which a
 // reset brings down to what is resident now), and its CPU time so far, all threads together.
 void ResetPeakRss();

@@ -2,12 +2,10 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include "HostileInputs.h"
+#include "TestSupport.h"
 #include "formats/UDataTable.h"
 #include "formats/UZipText.h"
 #include "platform/UError.h"
@@ -186,43 +184,99 @@ TEST(TDataTable, AnInflatingStreamIsRefusedWhileItInflates)
     chunk[i] = 'A';
   const QString text = Base64Lines(DeflatedRepeats(header, chunk, units * 2 / chunk.size()));
   EXPECT_LT(text.size(), 2'000'000);
-  int report[2];
-  ASSERT_EQ(pipe(report), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(report[0]);
-    rusage before{};
-    getrusage(RUSAGE_SELF, &before);
-    bool refused = false;
+  const TForkedUsage run = RunForked([&text] {
     try {
       TDataTable t;
       t.LoadFromText(text);
     } catch (const EVantrelError&) {
-      refused = true;
+      return QByteArray("refused");
     }
-    rusage after{};
-    getrusage(RUSAGE_SELF, &after);
-    const double cpu = double(after.ru_utime.tv_sec + after.ru_stime.tv_sec) +
-                       double(after.ru_utime.tv_usec + after.ru_stime.tv_usec) / 1e6;
-    const QByteArray line = QByteArray::number(refused) + ' ' + QByteArray::number(cpu) + ' ' +
-                            QByteArray::number(double(after.ru_maxrss - before.ru_maxrss) / 1024.0) + '\n';
-    (void)!write(report[1], line.constData(), size_t(line.size()));
-    _exit(0);
+    return QByteArray("read");
+  });
+  EXPECT_EQ(run.Answer, "refused");
+  EXPECT_LT(run.CpuSeconds, 5.0);
+  EXPECT_LT(run.AddedPeakMiB, 300.0) << "MiB added to the peak";
+}
+
+// A table holds a million records, in every way they come in and through its label file, and refuses one
+// more before keeping it; a stream of more is refused too.
+TEST(TDataTable, HoldsAMillionRecordsAndRefusesOneMore)
+{
+  TDataTable t;
+  for (int i = 0; i < TDataTable::KMaxRecords; ++i) {
+    t.Append();
+    t.Post();
   }
-  close(report[1]);
-  QByteArray line;
-  char buffer[256];
-  for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;)
-    line.append(buffer, n);
-  close(report[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  const QList<QByteArray> values = line.trimmed().split(' ');
-  ASSERT_EQ(values.size(), 3) << line.toStdString();
-  EXPECT_EQ(values[0], "1");
-  EXPECT_LT(values[1].toDouble(), 5.0) << "CPU seconds";
-  EXPECT_LT(values[2].toDouble(), 300.0) << "MiB added to the peak";
+  EXPECT_EQ(ThrownMessage([&t] { t.Append(); }), "The data table holds at most 1,000,000 records");
+  EXPECT_EQ(t.RecordCount(), TDataTable::KMaxRecords);
+  TDataTable loaded;
+  loaded.LoadFromText(t.SaveToText());
+  EXPECT_EQ(loaded.RecordCount(), TDataTable::KMaxRecords);
+  EXPECT_EQ(loaded.StreamBytes(), t.StreamBytes());
+
+  const QByteArray header = QByteArray::fromHex("566572" "8FC2F5285C8FFE3F" "01000000" "04000000" "0300" "0300") + "id" + '\0';
+  const QString moreRecords = Base64Lines(DeflatedRepeats(header, QByteArray(5, '\0'), TDataTable::KMaxRecords + 1));
+  EXPECT_EQ(ThrownMessage([&] { loaded.LoadFromText(moreRecords); }),
+            "Data table stream is too large: it holds more than 1,000,000 records");
+  EXPECT_EQ(loaded.RecordCount(), TDataTable::KMaxRecords);
+}
+
+// The bytes a table counts are those of its stream with every print time at its largest: marking
+// records printed leaves them as they are, and a label file's table counts the same bytes again.
+TEST(TDataTable, PrintMarksNeverChangeTheCountedBytes)
+{
+  TDataTable t = TableOf({"plain", "中文", QString::fromUcs4(U"\U0001F600x"), QString(), QString(100, 'w')});
+  const qsizetype header = TDataTable().SaveToStream().size();
+  const qsizetype before = t.StreamBytes();
+  EXPECT_GE(before, t.SaveToStream().size() - header);
+  for (t.First(); !t.Eof(); t.Next()) {
+    t.SetFieldValue("print_cnt", 12345);
+    t.SetFieldText("print_time", "2026-12-13 20:55:01");
+  }
+  EXPECT_EQ(t.StreamBytes(), before);
+  EXPECT_GE(before, t.SaveToStream().size() - header);
+  TDataTable loaded;
+  loaded.LoadFromText(t.SaveToText());
+  EXPECT_EQ(loaded.StreamBytes(), before);
+  t.First();
+  t.Delete();
+  EXPECT_EQ(t.StreamBytes(), TableOf({"中文", QString::fromUcs4(U"\U0001F600x"), QString(), QString(100, 'w')}).StreamBytes());
+}
+
+// A stream of 300,000 records of 1,000 characters inflates to 600 MB: it is refused naming the limit
+// while it is counted, before a record is kept.
+TEST(TDataTable, AStreamPastTheBytesIsRefusedBeforeARecordIsKept)
+{
+  const QByteArray header = QByteArray::fromHex("566572" "8FC2F5285C8FFE3F" "01000000" "64000000" "1400" "0700") +
+                            "field1" + '\0';
+  QByteArray record = QByteArray::fromHex("01" "E8030000");
+  for (int i = 0; i < 1000; ++i)
+    record += QByteArray::fromHex("4100");
+  const QString text = Base64Lines(DeflatedRepeats(header, record, 300'000));
+  const TForkedUsage run = RunForked([&text] {
+    TDataTable t;
+    return ThrownMessage([&] { t.LoadFromText(text); }).toUtf8();
+  });
+  EXPECT_EQ(run.Answer, "Data table stream is too large: it holds more than 576 MiB");
+  EXPECT_LT(run.AddedPeakMiB, 64.0 * KMemoryBoundFactor);
+}
+
+// A table whose text would pass the room it is given (a label file's) is refused while it is packed;
+// within the room it is the same text as without one.
+TEST(TDataTable, TextPastItsRoomIsRefusedWhilePacked)
+{
+  QStringList values;
+  quint32 seed = 1;
+  for (int r = 0; r < 3000; ++r) {
+    QString value;
+    for (int i = 0; i < 100; ++i)
+      value += QChar(char16_t(0x4E00 + ((seed = seed * 1103515245u + 12345u) >> 16) % 20000));
+    values << value;
+  }
+  const TDataTable t = TableOf(values);
+  const QString text = t.SaveToText();
+  EXPECT_EQ(t.SaveToText(text.size()), text);
+  EXPECT_THROW(t.SaveToText(text.size() / 2), EVantrelError);
 }
 
 TEST(TDataTable, TextIsZlibInBase64LinesOf76)

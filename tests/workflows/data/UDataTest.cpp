@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <xlsxwriter.h>
 
 #include "TestSupport.h"
 #include "USqlTestTable.h"
@@ -277,6 +278,43 @@ TEST_F(TDataWindowTest, ARefusedOrFailedImportKeepsTheRecordsAndTheirPrintMarks)
     EXPECT_EQ(FTable.RecNo(), 2) << file;
   }
   EXPECT_EQ(FWindow.Model()->rowCount(), 2);
+}
+
+// A million records come in from a CSV file and go out and back in through the label file; one more,
+// a header row above them, is refused by the CSV and the workbook import alike, naming the limit, and
+// the table stays as it was.
+TEST_F(TDataWindowTest, ImportsPastTheRecordLimitAreRefusedNamingIt)
+{
+  AddRecord("kept");
+  const QByteArray before = FTable.SaveToStream();
+  const QByteArray lines = QByteArray("a\n").repeated(TDataTable::KMaxRecords);
+  WriteFileBytes(Path("million.csv"), lines);
+  WriteFileBytes(Path("header.csv"), "code\n" + lines);
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_TRUE;
+  lxw_workbook* book = workbook_new_opt(QFile::encodeName(Path("header.xlsx")).constData(), &options);
+  lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+  worksheet_write_string(sheet, 0, 0, "code", nullptr);
+  for (lxw_row_t row = 1; row <= lxw_row_t(TDataTable::KMaxRecords); ++row)
+    worksheet_write_number(sheet, row, 0, row, nullptr);
+  ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+
+  EXPECT_EQ(ThrownMessage([&] { FWindow.ImportFile(TFmData::TImportKind::Csv, Path("header.csv")); }),
+            "The data table holds at most 1,000,000 records");
+  EXPECT_EQ(FTable.SaveToStream(), before);
+  QStringList rowErrors;
+  FWindow.FExcelUi.SelectSheet = [](const QStringList&) { return 1; };
+  FWindow.FExcelUi.ShowRowError = [&rowErrors](const QString& message) { rowErrors << message; };
+  FWindow.ImportFile(TFmData::TImportKind::Excel, Path("header.xlsx"));
+  EXPECT_EQ(rowErrors, QStringList("第 1000001 行数据无法导入, The data table holds at most 1,000,000 records"));
+  EXPECT_EQ(FTable.SaveToStream(), before);
+
+  FWindow.ImportFile(TFmData::TImportKind::Csv, Path("million.csv"));
+  ASSERT_EQ(FTable.RecordCount(), TDataTable::KMaxRecords);
+  FDoc.SaveToFile(Path("million.mpt"));
+  FTable.Reopen();
+  FDoc.LoadFromFile(Path("million.mpt"));
+  EXPECT_EQ(FTable.RecordCount(), TDataTable::KMaxRecords);
 }
 
 // The grid follows changes made elsewhere as soon as the event loop runs: a print moves the current
