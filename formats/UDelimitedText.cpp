@@ -199,15 +199,8 @@ std::optional<QByteArrayView> Utf8Text(const QByteArray& bytes)
   const auto bom = QStringConverter::encodingForData(bytes);
   if (bom && *bom != QStringConverter::Utf8) return std::nullopt;
   const QByteArrayView text = QByteArrayView(bytes).sliced(bom ? 3 : 0);
-  QStringDecoder check(QStringConverter::Utf8);
-  std::vector<QChar> chunk;
-  constexpr qsizetype KChunk = qsizetype(1) << 20;
-  for (qsizetype pos = 0; pos < text.size(); pos += KChunk) {
-    const QByteArrayView part = text.sliced(pos, std::min(KChunk, text.size() - pos));
-    chunk.resize(size_t(check.requiredSpace(part.size())));
-    check.appendToBuffer(chunk.data(), part);
-    if (check.hasError()) return std::nullopt;
-  }
+  // A file that ends inside a sequence is no UTF-8 either.
+  if (!text.isValidUtf8()) return std::nullopt;
   return text;
 }
 

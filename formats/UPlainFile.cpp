@@ -60,10 +60,10 @@ QString DecodeTextFile(const QByteArray& bytes)
     QStringDecoder decoder(*bom);
     return decoder.decode(bytes);
   }
-  QStringDecoder utf8(QStringConverter::Utf8);
-  const QString text = utf8.decode(bytes);
-  if (!utf8.hasError())
-    return text;
+  // The whole text is checked: a decoder alone keeps a sequence cut by the end of the file for more
+  // input and reports no error, dropping the file's last character.
+  if (QByteArrayView(bytes).isValidUtf8())
+    return QString::fromUtf8(bytes);
   return DecodeAnsiText(bytes);
 }
 
