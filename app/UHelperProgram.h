@@ -11,6 +11,8 @@
 constexpr int KExitWritten = 0;
 constexpr int KExitUsage = 2;
 constexpr int KExitUnreadable = 3;
+// The input needs more memory than the helper may take.
+constexpr int KExitTooLarge = 4;
 
 #if defined(__SANITIZE_ADDRESS__)
 #define VANTREL_HELPER_SANITIZED 1
@@ -32,9 +34,9 @@ constexpr bool KHelperSanitized = false;
 
 // A CPU ceiling, and the given memory ceiling. A sanitizer maps terabytes of shadow memory, so there
 // the CPU ceiling stays and the sanitizer's own limits hold the memory.
-inline void LimitHelperResources(__rlimit_resource_t memoryKind, rlim_t memoryBytes)
+inline void LimitHelperResources(__rlimit_resource_t memoryKind, rlim_t memoryBytes, rlim_t cpuSeconds = 60)
 {
-  const rlimit cpu{60, 60};
+  const rlimit cpu{cpuSeconds, cpuSeconds};
   setrlimit(RLIMIT_CPU, &cpu);
   if (!KHelperSanitized) {
     const rlimit memory{memoryBytes, memoryBytes};

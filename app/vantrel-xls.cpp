@@ -26,10 +26,17 @@
 
 namespace {
 
-// An address-space ceiling: freexl allocates all it uses.
+// An address-space ceiling, freexl allocating all it uses, and the CPU time a workbook may take: a
+// workbook needing more is refused for its size.
 void LimitResources()
 {
-  LimitHelperResources(RLIMIT_AS, rlim_t(2) << 30);
+  LimitHelperResources(RLIMIT_AS, rlim_t(600) << 20, 15);
+}
+
+// Where the library ran out of memory the workbook is too large; anything else is unreadable.
+[[noreturn]] void Fail(int libraryResult)
+{
+  Finish(libraryResult == FREEXL_INSUFFICIENT_MEMORY ? KExitTooLarge : KExitUnreadable);
 }
 
 void PutText(const char* text)
@@ -110,8 +117,9 @@ void PutCell(const FreeXL_CellValue& cell, unsigned row, unsigned col)
 
 bool SelectSheet(const void* book, unsigned short index, unsigned& rows, unsigned short& cols)
 {
-  return freexl_select_active_worksheet(book, index) == FREEXL_OK
-         && freexl_worksheet_dimensions(book, &rows, &cols) == FREEXL_OK;
+  const int selected = freexl_select_active_worksheet(book, index);
+  if (selected == FREEXL_INSUFFICIENT_MEMORY) Fail(selected);
+  return selected == FREEXL_OK && freexl_worksheet_dimensions(book, &rows, &cols) == FREEXL_OK;
 }
 
 void WriteSheet(const void* book, unsigned rows, unsigned short cols, unsigned maxCols)
@@ -166,7 +174,7 @@ int main(int argc, char** argv)
     return KExitUsage;
   }
   const void* book = nullptr;
-  if (freexl_open(argv[2], &book) != FREEXL_OK) Finish(KExitUnreadable);
+  if (const int opened = freexl_open(argv[2], &book); opened != FREEXL_OK) Fail(opened);
   std::fwrite("VXL1", 1, 4, stdout);
   if (whole)
     WriteBook(book, unsigned(maxCols));

@@ -137,7 +137,15 @@ void TBiff8Writer::WriteText(int row, int col, const QString& text, TCellStyle s
     Record(FBlockCells, KBlank, cell);
     return;
   }
-  cell.Long(text.left(KMaxLabelChars));
+  // A longer text would be cut: the file is refused instead, naming the cell.
+  if (text.size() > KMaxLabelChars)
+    throw EVantrelError(QStringLiteral("Cannot write \"%1\": row %2, column %3 holds %4 characters, and a cell of the Excel 97-2003 format written here at most %5")
+                          .arg(FFileName)
+                          .arg(row + 1)
+                          .arg(col + 1)
+                          .arg(text.size())
+                          .arg(KMaxLabelChars));
+  cell.Long(text);
   Record(FBlockCells, KLabel, cell);
 }
 

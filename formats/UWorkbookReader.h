@@ -29,6 +29,8 @@ public:
   virtual TSheetRange UsedRange() const = 0;
   // Texts of one sheet row across the used range's columns; "" for empty cells.
   virtual QStringList RowTexts(int row) const = 0;
+  // The selected sheet holds formulas that were never calculated: their cells read empty.
+  virtual bool UncalculatedFormulas() const { return false; }
 
   // Opens a BIFF8 (.xls) or Office Open XML (.xlsx) workbook, told apart by its content.
   static std::unique_ptr<TWorkbookReader> Open(const QString& fileName);

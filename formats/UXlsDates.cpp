@@ -163,10 +163,10 @@ TXlsDates::TXlsDates(QByteArray& stream)
   }
 }
 
-QString TXlsDates::Text(double serial, TKind kind) const
+QString TXlsDates::SerialText(double serial, TKind kind, bool from1904)
 {
   const int count = WholeDays(serial);
-  const TDay day = CalendarDay(count, F1904);
+  const TDay day = CalendarDay(count, from1904);
   const TClock clock = ClockTime(serial - double(count));
   char text[80];
   int length = 0;

@@ -21,7 +21,10 @@ public:
   // The kind of the cell format of a number cell.
   TKind CellKind(quint16 xf) const { return xf < FXfKinds.size() ? FXfKinds[xf] : TKind::Number; }
   // The text of a serial number shown as a date, a time or both.
-  QString Text(double serial, TKind kind) const;
+  QString Text(double serial, TKind kind) const { return SerialText(serial, kind, F1904); }
+  // The same in the given date system; the 1900 system's serials before 1900-03-01 count 1900 as a
+  // leap year, as the spreadsheets that wrote them show them.
+  static QString SerialText(double serial, TKind kind, bool from1904);
 
 private:
   bool F1904{false};

@@ -18,11 +18,18 @@
 
 namespace {
 
-// A workbook sheet is at most 65,536 rows of 256 columns; a quarter of a gigabyte of text is more
-// than any label run imports, and a minute more than any real workbook takes.
-constexpr qsizetype KMaxAnswer = qsizetype(256) << 20;
-constexpr int KTimeoutSeconds = 60;
+// A workbook sheet is at most 65,536 rows of 256 columns, of which 20 are read: the answer is held to
+// what the import's memory allows, and the helper to its CPU time, told as its end.
+constexpr qsizetype KMaxAnswer = qsizetype(128) << 20;
+constexpr int KCpuSeconds = 15;
+// Only a helper that does not end (it waits, but uses no CPU time) meets this.
+constexpr int KTimeoutSeconds = 300;
+// The helper's exit status for a workbook that needs more memory than it may take.
+constexpr int KExitTooLarge = 4;
 constexpr int KMaxSheetRows = 65536;
+// The workbook is held here twice while its helper runs (checked, and in the helper's container) beside
+// the answer; a larger one would also take the helper past its memory.
+constexpr qsizetype KMaxXlsFile = qsizetype(128) << 20;
 // The helper reads the workbook from its standard input, a file in memory.
 const QString KHelperInput = QStringLiteral("/dev/stdin");
 
@@ -306,7 +313,7 @@ bool ReadSheet(TAnswer& answer, const QByteArray& stream, int index, const TXlsD
 TXlsReader::TXlsReader(const QString& fileName) : FFileName(fileName)
 {
   // Most broken containers get a message that says what does not hold, before the helper runs.
-  const QString problem = TCompoundFileCheck::Problem(ReadPlainFile(fileName, KMaxWorkbookFile), &FWorkbook);
+  const QString problem = TCompoundFileCheck::Problem(ReadPlainFile(fileName, KMaxXlsFile), &FWorkbook);
   if (!problem.isEmpty())
     throw EVantrelError(QStringLiteral("\"%1\" is not a readable Excel workbook: %2").arg(fileName, problem));
   FDates = TXlsDates(FWorkbook);
@@ -353,20 +360,28 @@ QByteArray TXlsReader::Ask(const QStringList& arguments, const QString& failure)
     throw EVantrelError(QStringLiteral("The Excel 97-2003 reader \"%1\" is missing").arg(helper));
   // The helper reads the checked stream, its date formats neutralised, in a container of our own.
   TChildResult result = RunChildProcess(helper, arguments, KMaxAnswer, KTimeoutSeconds * 1000,
-                                        TCompoundFile::Build(QStringLiteral("Workbook"), FWorkbook));
+                                        TCompoundFile::Build(QStringLiteral("Workbook"), FWorkbook), KCpuSeconds);
   switch (result.End) {
   case TChildEnd::Exited:
     if (result.ExitCode == 0) return std::move(result.Output);
+    if (result.ExitCode == KExitTooLarge)
+      throw EVantrelError(QStringLiteral("\"%1\" holds more data than can be imported: reading it takes more than 600 MiB")
+                            .arg(FFileName));
     break;
   case TChildEnd::TimedOut:
     throw EVantrelError(
         QStringLiteral("Reading \"%1\" took longer than %2 seconds").arg(FFileName).arg(KTimeoutSeconds));
   case TChildEnd::TooMuchOutput:
-    throw EVantrelError(QStringLiteral("\"%1\" holds more data than can be imported").arg(FFileName));
+    throw EVantrelError(QStringLiteral("\"%1\" holds more data than can be imported: more than %2 MiB of cells")
+                          .arg(FFileName)
+                          .arg(KMaxAnswer >> 20));
+  case TChildEnd::CpuLimit:
+    throw EVantrelError(QStringLiteral("\"%1\" holds more data than can be imported within %2 CPU-seconds")
+                          .arg(FFileName)
+                          .arg(KCpuSeconds));
   case TChildEnd::NotStarted:
     throw EVantrelError(QStringLiteral("The Excel 97-2003 reader \"%1\" cannot be started").arg(helper));
   case TChildEnd::Crashed:
-  case TChildEnd::CpuLimit:
     break;
   }
   throw EVantrelError(failure);

@@ -13,6 +13,7 @@
 #include <minizip/unzip.h>
 #include <utility>
 
+#include "formats/UXlsDates.h"
 #include "platform/UError.h"
 
 namespace {
@@ -25,16 +26,41 @@ bool Is(const QXmlStreamReader& xml, QStringView localName)
   return (colon < 0 ? name : name.sliced(colon + 1)) == localName;
 }
 
+int HexDigit(QChar c)
+{
+  const char16_t u = c.unicode();
+  return u >= '0' && u <= '9' ? u - '0' : u >= 'A' && u <= 'F' ? u - 'A' + 10 : u >= 'a' && u <= 'f' ? u - 'a' + 10 : -1;
+}
+
+// Appends workbook text with its escapes decoded: "_xHHHH_" stands for the UTF-16 unit HHHH (control
+// characters, and "_x005F_" for an underscore that would otherwise start one).
+void AppendUnescaped(QString& out, QStringView text)
+{
+  qsizetype from = 0;
+  for (qsizetype at = text.indexOf(u"_x"); at >= 0 && at + 7 <= text.size(); at = text.indexOf(u"_x", at + 1)) {
+    if (text[at + 6] != '_') continue;
+    int unit = 0;
+    for (int i = 2; i < 6 && unit >= 0; ++i)
+      unit = HexDigit(text[at + i]) < 0 ? -1 : unit * 16 + HexDigit(text[at + i]);
+    if (unit < 0) continue;
+    out += text.sliced(from, at - from);
+    out += QChar(char16_t(unit));
+    from = at + 7;
+    at += 6;
+  }
+  out += text.sliced(from);
+}
+
 // Appends the text of a string item: plain <t> or rich-text runs, without phonetic runs. The reader
 // stands on the item's start element and ends on its end element.
 void AppendItemText(QXmlStreamReader& xml, QString& text)
 {
   while (xml.readNextStartElement()) {
     if (Is(xml, u"t")) {
-      text += xml.readElementText(QXmlStreamReader::SkipChildElements);
+      AppendUnescaped(text, xml.readElementText(QXmlStreamReader::SkipChildElements));
     } else if (Is(xml, u"r")) {
       while (xml.readNextStartElement())
-        if (Is(xml, u"t")) text += xml.readElementText(QXmlStreamReader::SkipChildElements);
+        if (Is(xml, u"t")) AppendUnescaped(text, xml.readElementText(QXmlStreamReader::SkipChildElements));
         else xml.skipCurrentElement();
     } else {
       xml.skipCurrentElement();
@@ -69,6 +95,104 @@ bool ParseCellRef(QStringView ref, int& row, int& col)
 constexpr qsizetype KMaxPartSize = qsizetype(96) << 20;
 constexpr qsizetype KMaxTotalSize = qsizetype(144) << 20;
 
+// Parts a workbook holds: sheets, their relations, drawings and the like. A zip listing far more makes
+// every look-up of a part walk them all.
+constexpr quint64 KMaxParts = 10'000;
+// Workbook parts nest a dozen levels; the XML reader keeps a frame for every open element.
+constexpr int KMaxDepth = 256;
+
+// Watches a part's bytes as they inflate, before the XML reader sees them: a document type declaration
+// (whose entities could make a few bytes into gigabytes) and nesting deeper than any workbook part has
+// are refused. Only markup is followed; outside comments, processing instructions and CDATA sections
+// '<' starts nothing but a tag, and inside a tag '>' stands only in quoted values.
+class TXmlShapeGuard {
+public:
+  enum class TVerdict { Fine, Declaration, TooDeep };
+
+  TVerdict Feed(const char* data, qsizetype size)
+  {
+    for (qsizetype i = 0; i < size; ++i)
+      if (const TVerdict v = Step(data[i]); v != TVerdict::Fine) return v;
+    return TVerdict::Fine;
+  }
+
+private:
+  enum class TState { Text, Open, Bang, Tag, Slash, Quoted, EndTag, Comment, Pi, CData };
+
+  TVerdict Step(char c)
+  {
+    FTail = (FTail << 8) | quint8(c);
+    switch (FState) {
+    case TState::Text:
+      if (c == '<') FState = TState::Open;
+      break;
+    case TState::Open:
+      if (c == '/') {
+        FState = TState::EndTag;
+      } else if (c == '?') {
+        FState = TState::Pi;
+      } else if (c == '!') {
+        FState = TState::Bang;
+        FBang.clear();
+      } else {
+        FState = TState::Tag;
+        if (++FDepth > KMaxDepth) return TVerdict::TooDeep;
+      }
+      break;
+    case TState::Bang:
+      FBang += c;
+      if (FBang == "--") FState = TState::Comment;
+      else if (FBang == "[CDATA[") FState = TState::CData;
+      else if (!QByteArray("--").startsWith(FBang) && !QByteArray("[CDATA[").startsWith(FBang)) return TVerdict::Declaration;
+      FTail = 0;
+      break;
+    case TState::Slash:
+      if (c == '>') {
+        --FDepth;
+        FState = TState::Text;
+        break;
+      }
+      FState = TState::Tag;
+      [[fallthrough]];
+    case TState::Tag:
+      if (c == '"' || c == '\'') {
+        FQuote = c;
+        FState = TState::Quoted;
+      } else if (c == '/') {
+        FState = TState::Slash;
+      } else if (c == '>') {
+        FState = TState::Text;
+      }
+      break;
+    case TState::Quoted:
+      if (c == FQuote) FState = TState::Tag;
+      break;
+    case TState::EndTag:
+      if (c == '>') {
+        --FDepth;
+        FState = TState::Text;
+      }
+      break;
+    case TState::Comment:
+      if ((FTail & 0xFFFFFF) == 0x2D2D3E) FState = TState::Text;  // "-->"
+      break;
+    case TState::Pi:
+      if ((FTail & 0xFFFF) == 0x3F3E) FState = TState::Text;  // "?>"
+      break;
+    case TState::CData:
+      if ((FTail & 0xFFFFFF) == 0x5D5D3E) FState = TState::Text;  // "]]>"
+      break;
+    }
+    return TVerdict::Fine;
+  }
+
+  TState FState{TState::Text};
+  int FDepth{0};
+  char FQuote{0};
+  QByteArray FBang;
+  quint32 FTail{0};  // the last bytes seen, for the ends of comments and sections
+};
+
 struct TUnzClose {
   void operator()(void* zip) const { unzClose(zip); }
 };
@@ -77,7 +201,7 @@ struct TUnzClose {
 // when the part is damaged or grows beyond the caps; Problem says which.
 class TZipPartDevice : public QIODevice {
 public:
-  enum class TProblem { None, Damaged, TooLarge };
+  enum class TProblem { None, Damaged, TooLarge, Declaration, TooDeep };
 
   // `inflated` counts the bytes of all parts of the workbook.
   TZipPartDevice(void* zip, qsizetype& inflated) : FZip(zip), FInflated(inflated) { open(QIODevice::ReadOnly); }
@@ -100,7 +224,12 @@ protected:
       FProblem = TProblem::TooLarge;
       return -1;
     }
-    return n;
+    switch (FGuard.Feed(data, n)) {
+    case TXmlShapeGuard::TVerdict::Fine: return n;
+    case TXmlShapeGuard::TVerdict::Declaration: FProblem = TProblem::Declaration; break;
+    case TXmlShapeGuard::TVerdict::TooDeep: FProblem = TProblem::TooDeep; break;
+    }
+    return -1;
   }
   qint64 writeData(const char*, qint64) override { return -1; }
 
@@ -109,6 +238,7 @@ private:
   qsizetype& FInflated;
   qsizetype FPartSize{0};
   TProblem FProblem{TProblem::None};
+  TXmlShapeGuard FGuard;
 };
 
 bool IsBuiltInDate(int id) { return id >= 14 && id <= 17; }
@@ -128,6 +258,13 @@ void TXlsxReader::WalkPart(const QString& part, bool required,
 {
   std::unique_ptr<void, TUnzClose> zip(unzOpen64(QFile::encodeName(FFileName).constData()));
   if (!zip) throw EVantrelError(QStringLiteral("\"%1\" is not a readable Excel workbook").arg(FFileName));
+  unz_global_info64 info{};
+  if (unzGetGlobalInfo64(zip.get(), &info) != UNZ_OK) RefuseDamaged();
+  if (info.number_entry > KMaxParts)
+    throw EVantrelError(QStringLiteral("\"%1\" holds more data than can be imported: %2 parts, where a workbook has at most %3")
+                          .arg(FFileName)
+                          .arg(info.number_entry)
+                          .arg(KMaxParts));
   if (unzLocateFile(zip.get(), part.toUtf8().constData(), 2) != UNZ_OK || unzOpenCurrentFile(zip.get()) != UNZ_OK) {
     if (required) throw EVantrelError(QStringLiteral("\"%1\" has no part %2").arg(FFileName, part));
     return;
@@ -137,14 +274,26 @@ void TXlsxReader::WalkPart(const QString& part, bool required,
   xml.setNamespaceProcessing(false);
   while (!xml.atEnd())
     if (xml.readNext() == QXmlStreamReader::StartElement) onStart(xml);
-  if (device.Problem() == TZipPartDevice::TProblem::TooLarge) RefuseTooLarge();
+  switch (device.Problem()) {
+  case TZipPartDevice::TProblem::TooLarge: RefuseTooLarge();
+  case TZipPartDevice::TProblem::Declaration:
+    throw EVantrelError(QStringLiteral("\"%1\" is refused: its part %2 declares a document type, which no workbook does")
+                          .arg(FFileName, part));
+  case TZipPartDevice::TProblem::TooDeep:
+    throw EVantrelError(QStringLiteral("\"%1\" is refused: its part %2 nests elements deeper than %3 levels")
+                          .arg(FFileName, part)
+                          .arg(KMaxDepth));
+  default: break;
+  }
   // An empty part holds nothing, as a missing one.
   if (device.Problem() == TZipPartDevice::TProblem::Damaged || (xml.hasError() && device.PartSize() > 0)) RefuseDamaged();
 }
 
 void TXlsxReader::RefuseTooLarge() const
 {
-  throw EVantrelError(QStringLiteral("\"%1\" holds more data than can be imported").arg(FFileName));
+  throw EVantrelError(QStringLiteral("\"%1\" holds more data than can be imported: its parts inflate to more than %2 MiB")
+                        .arg(FFileName)
+                        .arg(KMaxTotalSize >> 20));
 }
 
 void TXlsxReader::RefuseDamaged() const
@@ -163,6 +312,10 @@ void TXlsxReader::ReadSheetList()
     targets.insert(attrs.value(QLatin1String("Id")).toString(), target);
   });
   WalkPart(QStringLiteral("xl/workbook.xml"), true, [&](QXmlStreamReader& xml) {
+    if (Is(xml, u"workbookPr")) {
+      const QStringView date1904 = xml.attributes().value(QLatin1String("date1904"));
+      F1904 = date1904 == u"1" || date1904 == u"true";
+    }
     if (!Is(xml, u"sheets")) return;
     while (xml.readNextStartElement()) {
       QString relId;
@@ -236,6 +389,7 @@ void TXlsxReader::SelectSheet(int index)
   FCells.clear();
   FCellText.clear();
   FRange = {};
+  FUncalculated = false;
   int firstRow = INT_MAX, lastRow = -1, firstCol = INT_MAX, lastCol = -1;
   bool sheetDataRead = false;
   WalkPart(FSheets[size_t(index)].Part, true, [&](QXmlStreamReader& xml) {
@@ -293,7 +447,8 @@ int TXlsxReader::RowNumber(QXmlStreamReader& xml, int previous) const
   const QXmlStreamAttributes attrs = xml.attributes();
   if (!attrs.hasAttribute(QLatin1String("r"))) {
     // Unnumbered rows count on from the row before; past the largest sheet they are no sheet's.
-    if (previous + 1 >= KMaxSheetRows) RefuseTooLarge();
+    if (previous + 1 >= KMaxSheetRows)
+      throw EVantrelError(QStringLiteral("\"%1\" holds more data than can be imported: more rows than a sheet has").arg(FFileName));
     return previous + 1;
   }
   const QStringView text = attrs.value(QLatin1String("r"));
@@ -315,12 +470,13 @@ int TXlsxReader::ColumnNumber(const QXmlStreamAttributes& attrs, int previous) c
   return col;
 }
 
-// The cell's text goes to the end of FCellText, unless it is a shared string.
+// The cell's text goes to the end of FCellText, unless it is a shared string. A formula without a
+// result (as writers that do not calculate leave them) reads empty, never as the number 0.
 bool TXlsxReader::ReadCell(QXmlStreamReader& xml, const QXmlStreamAttributes& attrs, TCell& cell)
 {
   const QStringView type = attrs.value(QLatin1String("t"));
   const int style = attrs.value(QLatin1String("s")).toInt();
-  bool hasValue = false, hasInline = false;
+  bool hasValue = false, hasInline = false, hasFormula = false;
   QString value;
   while (xml.readNextStartElement()) {
     if (Is(xml, u"v") && !hasValue) {
@@ -331,18 +487,23 @@ bool TXlsxReader::ReadCell(QXmlStreamReader& xml, const QXmlStreamAttributes& at
       if (type == u"inlineStr") AppendItemText(xml, FCellText);
       else xml.skipCurrentElement();
     } else {
+      hasFormula = hasFormula || Is(xml, u"f");
       xml.skipCurrentElement();
     }
   }
-  if (!hasValue && !hasInline) return false;
-  if (hasValue && type != u"inlineStr") {
+  const bool uncalculated = hasFormula && !hasInline && (!hasValue || (value.isEmpty() && type != u"str"));
+  FUncalculated = FUncalculated || uncalculated;
+  if (!hasValue && !hasInline && !hasFormula) return false;
+  if (hasValue && !uncalculated && type != u"inlineStr") {
     if (type == u"s") {
       const int shared = value.toInt();
       if (shared >= 0 && size_t(shared) < FSharedEnds.size()) cell.Shared = shared;
     } else if (type == u"b") {
       FCellText += value.toInt() ? QLatin1String("True") : QLatin1String("False");
     } else if (type == u"str" || type == u"e") {
-      FCellText += value;
+      AppendUnescaped(FCellText, value);
+    } else if (type == u"d") {
+      FCellText += DateText(value, style);
     } else {
       FCellText += NumberText(value.toDouble(), style);
     }
@@ -378,18 +539,46 @@ QStringList TXlsxReader::RowTexts(int row) const
   return texts;
 }
 
+TXlsxReader::TNumberKind TXlsxReader::StyleKind(int styleIndex) const
+{
+  return styleIndex >= 0 && styleIndex < int(FStyleKinds.size()) ? FStyleKinds[size_t(styleIndex)] : TNumberKind::Number;
+}
+
 // Dates and times read as the binary format's reader gives them: "yyyy-MM-dd", "hh:mm:ss" or both.
 QString TXlsxReader::NumberText(double value, int styleIndex) const
 {
-  const TNumberKind kind = styleIndex >= 0 && styleIndex < int(FStyleKinds.size()) ? FStyleKinds[size_t(styleIndex)]
-                                                                                  : TNumberKind::Number;
+  const TNumberKind kind = StyleKind(styleIndex);
   if (kind == TNumberKind::Number) return NumberCellText(value);
   // Serials outside years 1 to 9999 (and NaN) are no dates.
   if (!(value > -693593.0 && value < 2958466.0)) return {};
+  // Before 1900-03-01 the 1900 system counts a 29 February 1900: both formats read those serials alike.
+  if (!F1904 && value < 61.0) {
+    const TXlsDates::TKind same = kind == TNumberKind::Date   ? TXlsDates::TKind::Date
+                                  : kind == TNumberKind::Time ? TXlsDates::TKind::Time
+                                                              : TXlsDates::TKind::DateTime;
+    return TXlsDates::SerialText(value, same, false);
+  }
   const double days = std::floor(value);
-  const QDate date = QDate(1899, 12, 30).addDays(qint64(days));
+  const QDate date = (F1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30)).addDays(qint64(days));
   const QTime time = QTime(0, 0).addSecs(int(std::nearbyint((value - days) * 86400.0)));
   if (kind == TNumberKind::Date) return date.toString(QStringLiteral("yyyy-MM-dd"));
   if (kind == TNumberKind::Time) return time.toString(QStringLiteral("hh:mm:ss"));
   return date.toString(QStringLiteral("yyyy-MM-dd")) + ' ' + time.toString(QStringLiteral("hh:mm:ss"));
+}
+
+// A date cell holds its date as ISO 8601 text; it reads as a number cell of a date format would, a
+// date without a time of day as the date alone.
+QString TXlsxReader::DateText(const QString& value, int styleIndex) const
+{
+  const bool timeOnly = !value.contains('-');
+  QDateTime stamp = QDateTime::fromString(value, Qt::ISODateWithMs);
+  if (!stamp.isValid()) stamp = QDateTime(QDate::fromString(value, Qt::ISODate), QTime(0, 0));
+  if (timeOnly) stamp = QDateTime(QDate(1899, 12, 30), QTime::fromString(value, Qt::ISODateWithMs));
+  if (!stamp.isValid()) return value;
+  TNumberKind kind = StyleKind(styleIndex);
+  if (kind == TNumberKind::Number) kind = timeOnly ? TNumberKind::Time : stamp.time() == QTime(0, 0) ? TNumberKind::Date : TNumberKind::DateTime;
+  const QTime time = QTime(0, 0).addSecs(int(std::nearbyint(stamp.time().msecsSinceStartOfDay() / 1000.0)));
+  if (kind == TNumberKind::Date) return stamp.date().toString(QStringLiteral("yyyy-MM-dd"));
+  if (kind == TNumberKind::Time) return time.toString(QStringLiteral("hh:mm:ss"));
+  return stamp.date().toString(QStringLiteral("yyyy-MM-dd")) + ' ' + time.toString(QStringLiteral("hh:mm:ss"));
 }

@@ -23,6 +23,7 @@ public:
   void SelectSheet(int index) override;
   TSheetRange UsedRange() const override { return FRange; }
   QStringList RowTexts(int row) const override;
+  bool UncalculatedFormulas() const override { return FUncalculated; }
 
 private:
   enum class TNumberKind { Number, Date, Time, DateTime };
@@ -53,6 +54,8 @@ private:
   // Reads the cell element the reader stands on; false when it holds no value.
   bool ReadCell(QXmlStreamReader& xml, const QXmlStreamAttributes& attrs, TCell& cell);
   QString NumberText(double value, int styleIndex) const;
+  QString DateText(const QString& value, int styleIndex) const;
+  TNumberKind StyleKind(int styleIndex) const;
   QStringView CellText(const TCell& cell) const;
   QString SharedString(qint32 index) const;
 
@@ -68,4 +71,6 @@ private:
   QString FCellText;
   std::vector<TCell> FCells;  // of the used range's columns, ordered by row
   TSheetRange FRange;
+  bool F1904{false};          // the workbook counts its dates from 1904
+  bool FUncalculated{false};  // the selected sheet holds formulas without a result
 };

@@ -25,6 +25,9 @@ public:
 
 private:
   lxw_format* Format(TCellStyle style) const;
+  void Check(int rc) const;
+  // Refuses, naming it, a cell the format cannot hold.
+  void CheckCell(int row, int col, const QString& text) const;
   lxw_format* MakeFormat(double fontSize, bool filled);
 
   QString FFileName;

@@ -24,8 +24,9 @@ PACKAGES=(
   # bench only: the peer encoder libraries
   libzint-dev libqrencode-dev libdmtx-dev
   libreoffice-calc-nogui
-  # bench only: the peer reader of Excel 97-2003 workbooks
-  python3-xlrd
+  # bench only: the peer reader of Excel 97-2003 workbooks; the workbook fixtures' and bench's writers
+  # and readers of both formats
+  python3-xlrd python3-openpyxl python3-xlwt
 )
 
 missing=()

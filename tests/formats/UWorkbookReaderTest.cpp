@@ -54,7 +54,8 @@ QByteArray DeflateFlushed(z_stream& zs, const QByteArray& text, int flush)
 
 // A workbook whose shared strings and sheet hold the fillings, deflated: a few megabytes on
 // disk that inflate to hundreds. Written straight to the file, as the import finds it.
-void WriteInflatingWorkbook(const QString& path, const TFilling& strings, const TFilling& sheet)
+void WriteInflatingWorkbook(const QString& path, const TFilling& strings, const TFilling& sheet,
+                            const QByteArray& stringsHead = "<sst><si><t>a</t></si>")
 {
   zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
   ASSERT_TRUE(zip);
@@ -84,7 +85,7 @@ void WriteInflatingWorkbook(const QString& path, const TFilling& strings, const 
   part("xl/_rels/workbook.xml.rels", R"(<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml"/>)", {},
        "</Relationships>");
   part("xl/workbook.xml", R"(<workbook xmlns:r="r"><sheets><sheet name="S" r:id="rId1"/></sheets>)", {}, "</workbook>");
-  part("xl/sharedStrings.xml", "<sst><si><t>a</t></si>", strings, "</sst>");
+  part("xl/sharedStrings.xml", stringsHead, strings, "</sst>");
   part("xl/worksheets/sheet1.xml", R"(<worksheet><sheetData><row><c t="s"><v>0</v></c></row>)", sheet,
        "</sheetData></worksheet>");
   zipClose(zip, nullptr);
@@ -116,6 +117,47 @@ TEST_F(THostileWorkbookTest, PartsInflatingBeyondTheCapsAreRefused)
       EXPECT_TRUE(e.Message().contains("more data than can be imported")) << c.Name << ": " << e.Message().toStdString();
     }
   }
+}
+
+// Workbook XML that would expand or nest without end, and a zip of more parts than any workbook, are
+// refused at once: a forked child reads each within a few CPU-seconds and MiB, and is told why.
+TEST_F(THostileWorkbookTest, XmlThatExpandsOrNestsAndZipsOfManyPartsAreRefused)
+{
+  const QByteArray entity = "<!DOCTYPE sst [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]><sst><si><t>";
+  const struct {
+    const char* Name;
+    TFilling Strings, Sheet;
+    QByteArray StringsHead;
+    const char* Refusal;
+  } cases[] = {
+      {"an entity of 4,000 characters named 2 million times", {"&e;", 6'000'000}, {}, entity, "declares a document type"},
+      {"a declaration without entities", {}, {}, "<!DOCTYPE sst><sst><si><t>a</t></si>", "declares a document type"},
+      {"elements nested 12 million deep", {}, {"<a>", 36'000'000}, "<sst><si><t>a</t></si>", "deeper than 256 levels"},
+  };
+  for (const auto& c : cases) {
+    const QString path = Path("hostile.xlsx");
+    QFile::remove(path);
+    WriteInflatingWorkbook(path, c.Strings, c.Sheet, c.StringsHead);
+    EXPECT_LT(QFileInfo(path).size(), 200'000) << c.Name;
+    const TForkedUsage run = RunForked([&] { return Refusal(ReadFileBytes(path), "read.xlsx").toUtf8(); });
+    EXPECT_TRUE(run.Answer.contains(c.Refusal)) << c.Name << ": " << run.Answer.toStdString();
+    EXPECT_LT(run.CpuSeconds, 5.0) << c.Name;
+    EXPECT_LT(run.AddedPeakMiB, 64.0 * KMemoryBoundFactor) << c.Name;
+  }
+  // Nesting a workbook's parts need, and comments, sections and quoted '>' on the way, are read.
+  WriteInflatingWorkbook(Path("deep.xlsx"), {}, {},
+                         "<sst><!-- <a><b> --><si><r><rPr a=\"/>\"/><t><![CDATA[<x>]]></t></r></si><?pi <a>?><si><t>b</t></si>");
+  EXPECT_EQ(Refusal(ReadFileBytes(Path("deep.xlsx")), "deep-read.xlsx"), "");
+
+  zipFile zip = zipOpen64(QFile::encodeName(Path("parts.xlsx")).constData(), APPEND_STATUS_CREATE);
+  ASSERT_TRUE(zip);
+  for (int i = 0; i <= 10'000; ++i) {
+    zipOpenNewFileInZip64(zip, QByteArray("p/" + QByteArray::number(i)).constData(), nullptr, nullptr, 0, nullptr, 0,
+                          nullptr, 0, 0, 0);
+    zipCloseFileInZip(zip);
+  }
+  zipClose(zip, nullptr);
+  EXPECT_TRUE(Refusal(ReadFileBytes(Path("parts.xlsx")), "parts-read.xlsx").contains("10001 parts"));
 }
 
 // A long shared string named by many cells is held once: a small workbook naming a megabyte from

@@ -340,6 +340,7 @@ void TFmData::UpdateMsg()
   Check_IgnoreFirstLine1->setText(text("IgnoreFirstLine", "跳过首行"));
   sMsgExport = text("sMsgExport", "数据导出");
   sMsgExportComplete = text("sMsgExportComplete", "导出完成");
+  sMsgUncalculated = text("sMsgUncalculated", "工作簿中有未计算的公式，这些单元格导入为空");
   sMsgSureClear = text("sMsgSureClear", "确定要清空数据吗?");
   sMsgClear = text("sMsgClear", "清空");
   auto columns = FModel->Columns();
@@ -509,6 +510,7 @@ bool TFmData::ImportRows(TImportKind kind, const QString& fileName, TRecordCurso
       failed = true;
       FExcelUi.ShowRowError(message);
     };
+    ui.TellUncalculated = [this] { FShowMessage(sMsgUncalculated, ActionImportExcel->text()); };
     // The Excel import runs its own bulk run, outside its dialogs.
     ImportExcelToDataSet(fileName, dataSet, fields, firstLine, 0, askSheet, true, ui);
     return !cancelled && !failed;

@@ -94,6 +94,7 @@ public:
   QString sMsgClear{QStringLiteral("清空")};
   QString sMsgExport{QStringLiteral("数据导出")};
   QString sMsgExportComplete{QStringLiteral("导出完成")};
+  QString sMsgUncalculated{QStringLiteral("工作簿中有未计算的公式，这些单元格导入为空")};
 
 public slots:
   // The automatic import, every 3000 ms.

@@ -87,7 +87,8 @@ void ImportSheetRow(const QStringList& cells, TFieldWriter& writer)
 
 TExcelImportUi DefaultExcelImportUi()
 {
-  return {ShowSelectSheet, [](const QString& message) { ShowMsgBox(message, QString()); }};
+  return {ShowSelectSheet, [](const QString& message) { ShowMsgBox(message, QString()); },
+          [] { ShowMsgBox(QStringLiteral("工作簿中有未计算的公式，这些单元格导入为空"), QString()); }};
 }
 
 void ImportExcelToDataSet(const QString& fileName, TRecordCursor& dataSet, const QStringList& fieldNames, int topRows,
@@ -125,6 +126,7 @@ void ImportExcelToDataSet(const QString& fileName, TRecordCursor& dataSet, const
     }
   });
   if (!rowError.isEmpty()) ui.ShowRowError(rowError);
+  else if (book->UncalculatedFormulas() && ui.TellUncalculated) ui.TellUncalculated();
 }
 
 void ExportDataSetToText(const QString& fileName, TRecordCursor& dataSet, const QStringList& fieldNames,

@@ -12,10 +12,12 @@ class TRecordCursor;
 // Free routines that move rows between files and data sets. Field names are ordered: position n
 // receives part n of a line or column n + 1 of a sheet's used range.
 
-// What the Excel import asks the user: the sheet (1-based, 0 cancels) and a failed row's message.
+// What the Excel import asks the user: the sheet (1-based, 0 cancels) and a failed row's message; and
+// what it tells after the rows are in: that the sheet held formulas never calculated, read empty.
 struct TExcelImportUi {
   std::function<int(const QStringList& sheetNames)> SelectSheet;
   std::function<void(const QString& message)> ShowRowError;
+  std::function<void()> TellUncalculated;
 };
 // The sheet picker and the plain message box.
 TExcelImportUi DefaultExcelImportUi();

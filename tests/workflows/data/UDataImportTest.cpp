@@ -13,7 +13,10 @@
 #include "formats/UCompoundFile.h"
 #include "formats/UCompoundFileCheck.h"
 #include "formats/UDataTable.h"
+#include "formats/UPlainFile.h"
+#include "formats/UTextLines.h"
 #include "formats/UWorkbookReader.h"
+#include "formats/UWorkbookWriter.h"
 #include "formats/UXlsDates.h"
 #include "model/UGLang.h"
 #include "platform/UError.h"
@@ -54,18 +57,33 @@ struct TScriptedUi {
   int Choice{1};
   QStringList Offered;
   QStringList Messages;
+  int Uncalculated{0};
   TExcelImportUi Ui()
   {
     return {[this](const QStringList& names) {
               Offered = names;
               return Choice;
             },
-            [this](const QString& m) { Messages << m; }};
+            [this](const QString& m) { Messages << m; }, [this] { ++Uncalculated; }};
   }
 };
 
 class TDataImportTest : public TProgramDirTest {
 protected:
+  // The workbook in the test's folder as LibreOffice converts it to CSV.
+  QString ConvertedByLibreOffice(const QString& file)
+  {
+    QProcess lo;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", Path("home"));
+    lo.setProcessEnvironment(env);
+    lo.start(QStandardPaths::findExecutable("soffice"),
+             {"-env:UserInstallation=file://" + Path("profile"), "--headless", "--convert-to",
+              "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", Path("csv-" + file), Path(file)});
+    EXPECT_TRUE(lo.waitForFinished(120000));
+    return QString::fromUtf8(ReadFileBytes(Path("csv-" + file + "/" + QFileInfo(file).baseName() + ".csv")));
+  }
+
   TDataTable FTable;
 };
 
@@ -181,6 +199,28 @@ TEST_F(TDataImportTest, TextWithoutMarkReadsInTheUsersCodePage)
       EXPECT_NE(rows[1][1], western[1][1]) << c.Lang << " " << c.Language;
   }
   SetInterfaceAnsiCodePage(interface);
+}
+
+// A Windows-1252 file whose one non-ASCII byte is its last is no UTF-8 cut short, and the bytes that
+// Windows-1252 leaves unassigned read as the C1 controls Windows maps them to: every reader of text
+// files takes it so.
+TEST_F(TDataImportTest, TextEndingInsideAUtf8SequenceReadsInTheCodePage)
+{
+  const TLocaleEnv western("", "", "de_DE.UTF-8");
+  const QByteArray bytes("2,Jos\xE9\r\n3,\x81\x8D\x8F\x90\x9D\x80\r\n4,Jos\xE9");
+  const QString expected = QStringLiteral("2,José|3,\u0081\u008D\u008F\u0090\u009D€|4,José");
+  WriteFileBytes(Path("in.csv"), bytes);
+  ImportTextFileToDataSet(Path("in.csv"), FTable, Fields(2), ",", 0);
+  QStringList imported;
+  for (const QStringList& row : Rows(FTable, 2))
+    imported << row.join(',');
+  EXPECT_EQ(imported.join('|'), expected);
+  EXPECT_EQ(ReadTextFileLines(Path("in.csv")).join('|'), expected);
+  const TTextLines lines = ReadTextLines(Path("in.csv"));
+  QStringList read;
+  for (qsizetype i = 0; i < lines.Count(); ++i)
+    read << lines.Line(i);
+  EXPECT_EQ(read.join('|'), expected);
 }
 
 TEST_F(TDataImportTest, MissingTextFileThrows)
@@ -368,6 +408,88 @@ TEST_F(TDataImportTest, FormulaResultsReadAsInBothFormats)
   }
 }
 
+// Workbooks written by openpyxl and xlwt, and by LibreOffice from them, read as the files hold them:
+// formulas never calculated (openpyxl leaves their value empty) read empty, never "0", and the import
+// says so; ISO 8601 date cells read as dates; serials before 1900-03-01 read alike in both formats,
+// 1 being 1900-01-01 as the format counts (LibreOffice's DATE(1900,1,1) is 2).
+TEST_F(TDataImportTest, WorkbookValuesReadAsTheFileHoldsThem)
+{
+  const struct {
+    const char* Book;
+    QList<QStringList> Expected;
+    bool Uncalculated;
+  } cases[] = {
+      {"uncalculated.xlsx", {{"Item", "Code", "Made"}, {"apple", "", ""}, {"pear", "", ""}, {"plum", "", ""}}, true},
+      {"isodates.xlsx", {{"Stamp", "Day"}, {"2024-03-05 14:30:15", "1999-12-31"}, {"2024-03-05 00:00:00", "1900-03-01"}}, false},
+      {"early.xlsx", {{"Day"}, {"1900-01-01"}, {"1900-02-28"}, {"1900-03-01"}, {"1900-01-01"}, {""}}, true},
+      {"early.xls", {{"Day"}, {"1900-01-01"}, {"1900-02-28"}, {"1900-03-01"}, {"1900-01-01"}, {""}}, false},
+      {"early-lo.xlsx", {{"Day"}, {"1900-01-01"}, {"1900-02-28"}, {"1900-03-01"}, {"1900-01-01"}, {"1900-01-02"}}, false},
+      {"early-lo.xls", {{"Day"}, {"1900-01-01"}, {"1900-02-28"}, {"1900-03-01"}, {"1900-01-01"}, {"1900-01-02"}}, false},
+  };
+  for (const auto& c : cases) {
+    const auto reader = TWorkbookReader::Open(FixturePath(c.Book));
+    reader->SelectSheet(0);
+    const TSheetRange range = reader->UsedRange();
+    QList<QStringList> rows;
+    for (int r = 0; r < range.RowCount; ++r)
+      rows << reader->RowTexts(range.FirstRow + r);
+    EXPECT_EQ(rows, c.Expected) << c.Book;
+    EXPECT_EQ(reader->UncalculatedFormulas(), c.Uncalculated) << c.Book;
+  }
+  TScriptedUi ui;
+  ImportExcelToDataSet(FixturePath("uncalculated.xlsx"), FTable, Fields(3), 1, 0, false, true, ui.Ui());
+  EXPECT_EQ(Rows(FTable, 3), QList<QStringList>({{"apple", "<null>", "<null>"}, {"pear", "<null>", "<null>"}, {"plum", "<null>", "<null>"}}));
+  EXPECT_EQ(ui.Uncalculated, 1);
+  ImportExcelToDataSet(FixturePath("isodates.xlsx"), FTable, Fields(3), 1, 0, false, true, ui.Ui());
+  EXPECT_EQ(ui.Uncalculated, 1);
+}
+
+// Values with line breaks, tabs and text that looks like the format's escapes are written escaped
+// and read back as they were, in the file LibreOffice reads too.
+TEST_F(TDataImportTest, XlsxEscapesRoundTrip)
+{
+  const QStringList values = {"two\r\nlines", "cr\ronly", "tab\there", "_x0041_ literal", "_x0041_x0042_", "_x005F_", "a_xb_"};
+  TDataTable table;
+  for (const QString& v : values) {
+    table.Append();
+    table.SetFieldValue("field1", v);
+    table.Post();
+  }
+  ExportDataSetToExcel(Path("esc.xlsx"), QString(), table, {"field1"}, {"h"});
+  const auto reader = TWorkbookReader::Open(Path("esc.xlsx"));
+  reader->SelectSheet(0);
+  QStringList back;
+  for (int r = 1; r < reader->UsedRange().RowCount; ++r)
+    back << reader->RowTexts(reader->UsedRange().FirstRow + r).value(0);
+  EXPECT_EQ(back, values);
+  if (QStandardPaths::findExecutable("soffice").isEmpty()) GTEST_SKIP() << "soffice is not installed";
+  const QString csv = ConvertedByLibreOffice("esc.xlsx");
+  EXPECT_TRUE(csv.contains("_x0041_ literal") && csv.contains("_x0041_x0042_")) << csv.toStdString();
+}
+
+// What the format cannot hold is refused naming the row or cell, and the file there stays as it was.
+TEST_F(TDataImportTest, ExportsRefuseWhatTheFormatCannotHold)
+{
+  WriteFileBytes(Path("old.xlsx"), "old");
+  WriteFileBytes(Path("old.xls"), "old");
+  const QString longText(40'000, 'x');
+  {
+    const auto book = TWorkbookWriter::Create(Path("old.xlsx"), "001");
+    book->WriteText(0, 0, "fine", TWorkbookWriter::TCellStyle::Data);
+    EXPECT_EQ(ThrownMessage([&] { book->WriteText(4, 1, longText, TWorkbookWriter::TCellStyle::Data); }),
+              QStringLiteral("Cannot write \"%1\": cell B5 holds 40,000 characters, and a cell of the Excel 2007 format at most 32,767").arg(Path("old.xlsx")));
+    EXPECT_EQ(ThrownMessage([&] { book->SetRowHeight(1'048'576, 18.75); }),
+              QStringLiteral("Cannot write \"%1\": the Excel 2007 format holds at most 1,048,576 rows, and row 1,048,577 would be past them").arg(Path("old.xlsx")));
+  }
+  {
+    const auto book = TWorkbookWriter::Create(Path("old.xls"), "001");
+    EXPECT_EQ(ThrownMessage([&] { book->WriteText(2, 3, QString(256, 'y'), TWorkbookWriter::TCellStyle::Data); }),
+              QStringLiteral("Cannot write \"%1\": row 3, column 4 holds 256 characters, and a cell of the Excel 97-2003 format written here at most 255").arg(Path("old.xls")));
+  }
+  EXPECT_EQ(ReadFileBytes(Path("old.xlsx")), "old");
+  EXPECT_EQ(ReadFileBytes(Path("old.xls")), "old");
+}
+
 // Number cells of date and time formats read as when the library formed their texts itself (each
 // workbook's .tsv): LibreOffice's in both date systems, and one of every built-in date and time
 // format, declared formats the library takes for dates or not, and serials at the edges of the
@@ -550,15 +672,7 @@ TEST_F(TDataImportTest, LibreOfficeReadsTheExportedWorkbooks)
   FillSample(FTable, 2);
   for (const QString& file : {QStringLiteral("lo.xls"), QStringLiteral("lo.xlsx")}) {
     ExportDataSetToExcel(Path(file), "标题", FTable, Fields(3));
-    QProcess lo;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", Path("home"));
-    lo.setProcessEnvironment(env);
-    lo.start(soffice, {"-env:UserInstallation=file://" + Path("profile"), "--headless", "--convert-to",
-                       "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", Path("csv-" + file), Path(file)});
-    ASSERT_TRUE(lo.waitForFinished(120000));
-    const QString csv = QString::fromUtf8(ReadFileBytes(Path("csv-" + file + "/" + QFileInfo(file).baseName() + ".csv")));
-    EXPECT_EQ(csv.split('\n', Qt::SkipEmptyParts),
+    EXPECT_EQ(ConvertedByLibreOffice(file).split('\n', Qt::SkipEmptyParts),
               QStringList({"标题,,", "字段1,字段2,字段3", "00,中文 0,6901234567892", "01,中文 1,6901234567892"}))
         << file.toStdString();
   }
