@@ -51,6 +51,12 @@ void FillTable(TDataTable& table, int rows)
   ImportLinesToDataSet(lines, table, Fields(10), QStringLiteral(","), 0);
 }
 
+void WriteFileText(const QString& path, const QByteArray& text)
+{
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) throw std::runtime_error("cannot write");
+}
+
 // The same rows as comma-separated text, every tenth name holding a comma and so quoted.
 void WriteCommaCsv(const QString& path, int rows)
 {
@@ -106,7 +112,7 @@ struct TFixture {
 // One import as the data window runs it: text by its extension, else a workbook's first sheet.
 void ImportFile(const QString& file, TDataTable& table)
 {
-  const TExcelImportUi ui{[](const QStringList&) { return 1; }, [](const QString&) {}};
+  const TExcelImportUi ui{[](const QStringList&) { return 1; }, [](const QString&) {}, [] {}};
   if (file.endsWith(".csv")) ImportTextFileToDataSet(file, table, Fields(10), QStringLiteral(","), 0);
   else if (file.endsWith(".txt")) ImportTextFileToDataSet(file, table, Fields(10), QStringLiteral("\t"), 0);
   else ImportExcelToDataSet(file, table, Fields(10), 1, 0, false, true, ui);
@@ -213,6 +219,14 @@ sheet = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)
 rows = [sheet.row_values(r) for r in range(sheet.nrows)])", file);
 }
 
+// openpyxl (Debian's package) reading the first sheet's values row by row, in its streaming mode.
+TPeerRun PythonOpenpyxl(const QString& file)
+{
+  return RunPeer(QStringLiteral("/usr/bin/python3"), R"(import openpyxl
+sheet = openpyxl.load_workbook(sys.argv[1], read_only=True).worksheets[0]
+rows = list(sheet.iter_rows(values_only=True)))", file);
+}
+
 void AddPeer(benchmark::State& state, double ms, const TPeerRun& peer)
 {
   state.counters["peer_ms"] = peer.Ms;
@@ -279,6 +293,35 @@ void BM_ImportRealisticCsv(benchmark::State& state)
 }
 BENCHMARK(BM_ImportRealisticCsv)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The shortest lines there are, "a" on each, as many as a table holds (2 MB), and ten times as many
+// (refused at the record limit), beside Python's csv module: "peak_MiB" of a fresh import and
+// "peak_ratio" its growth over the program's start over the file's size.
+void BM_ImportShortLinesCsv(benchmark::State& state)
+{
+  const int lines = int(state.range(0));
+  const QString csv = Fixture().Dir.filePath(QStringLiteral("short%1.csv").arg(lines));
+  WriteFileText(csv, QByteArray("a\n").repeated(lines));
+  TDataTable table;
+  const double ms = TimedImportMs(state, table, [&] {
+    try {
+      ImportTextFileToDataSet(csv, table, Fields(10), QStringLiteral(","), 0);
+    } catch (const std::exception&) {
+      // refused past the record limit
+    }
+  });
+  state.SetItemsProcessed(state.iterations() * lines);
+  const TPeerRun peer = PythonCsv(csv);
+  if (peer.Rows != lines) state.SkipWithError("python3 did not read the file");
+  AddPeer(state, ms, peer);
+  const double fileMiB = double(QFileInfo(csv).size()) / 1048576.0;
+  const double empty = ImportPeakMiB(Fixture().Dir.filePath("none.csv"));
+  state.counters["file_MiB"] = fileMiB;
+  state.counters["peak_MiB"] = ImportPeakMiB(csv);
+  state.counters["peak_ratio"] = (state.counters["peak_MiB"] - empty) / fileMiB;
+  QFile::remove(csv);
+}
+BENCHMARK(BM_ImportShortLinesCsv)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // The same rows TAB-separated, as the text export writes them.
 void BM_ImportText(benchmark::State& state)
 {
@@ -322,14 +365,16 @@ void BM_ImportCsvIntoSharedRows(benchmark::State& state)
 }
 BENCHMARK(BM_ImportCsvIntoSharedRows)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// Beside openpyxl on the same workbook.
 void BM_ImportXlsx(benchmark::State& state)
 {
   TDataTable table;
-  for (auto _ : state) {
-    table.Reopen();
-    ImportFile(Fixture().Xlsx, table);
-  }
+  const double ms = TimedImportMs(state, table, [&] { ImportFile(Fixture().Xlsx, table); });
+  if (table.RecordCount() != KRows) state.SkipWithError("rows read wrongly");
   state.SetItemsProcessed(state.iterations() * KRows);
+  const TPeerRun peer = PythonOpenpyxl(Fixture().Xlsx);
+  if (peer.Rows != KRows + 1) state.SkipWithError("openpyxl did not read the file");
+  AddPeer(state, ms, peer);
   state.counters["peak_MiB"] = ImportPeakMiB(Fixture().Xlsx);
 }
 BENCHMARK(BM_ImportXlsx)->Unit(benchmark::kMillisecond)->Iterations(2);
