@@ -4,6 +4,7 @@
 
 #include "HostileInputs.h"
 #include "TestSupport.h"
+#include "formats/UCompoundFile.h"
 #include "formats/UCompoundFileCheck.h"
 #include "formats/UWorkbookReader.h"
 #include "formats/UWorkbookWriter.h"
@@ -246,6 +247,18 @@ TEST_F(THostileWorkbookTest, AWorkbookThatBreaksTheLibraryIsRefused)
   const QByteArray bytes = hostile::XlsSharedStringPastRecord();
   EXPECT_EQ(TCompoundFileCheck::Problem(bytes), "");
   EXPECT_TRUE(Refusal(bytes, "sst.xls").contains("not a readable Excel workbook"));
+}
+
+// An Excel 97-2003 workbook larger than its reader holds (128 MiB: the program keeps it twice while its
+// reader process, held to 600 MiB, reads it) is refused unread, saying so.
+TEST_F(THostileWorkbookTest, AnXlsLargerThanItsReaderHoldsIsRefusedForItsSize)
+{
+  QFile file(Path("large.xls"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(QByteArray::fromHex("D0CF11E0A1B11AE1")) == 8 &&
+              file.resize((qint64(128) << 20) + 1));
+  file.close();
+  EXPECT_EQ(ThrownMessage([&] { TWorkbookReader::Open(Path("large.xls")); }),
+            QStringLiteral("\"%1\" is larger than 128 MiB").arg(Path("large.xls")));
 }
 
 // Dates are formed from their serial numbers at once, however far they lie: in the calendar of a
