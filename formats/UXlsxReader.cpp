@@ -9,11 +9,13 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <minizip/unzip.h>
 #include <utility>
 
 #include "formats/UXlsDates.h"
+#include "formats/UXmlShape.h"
 #include "platform/UError.h"
 
 namespace {
@@ -98,100 +100,15 @@ constexpr qsizetype KMaxTotalSize = qsizetype(144) << 20;
 // Parts a workbook holds: sheets, their relations, drawings and the like. A zip listing far more makes
 // every look-up of a part walk them all.
 constexpr quint64 KMaxParts = 10'000;
-// Workbook parts nest a dozen levels; the XML reader keeps a frame for every open element.
 constexpr int KMaxDepth = 256;
 
-// Watches a part's bytes as they inflate, before the XML reader sees them: a document type declaration
-// (whose entities could make a few bytes into gigabytes) and nesting deeper than any workbook part has
-// are refused. Only markup is followed; outside comments, processing instructions and CDATA sections
-// '<' starts nothing but a tag, and inside a tag '>' stands only in quoted values.
-class TXmlShapeGuard {
-public:
-  enum class TVerdict { Fine, Declaration, TooDeep };
-
-  TVerdict Feed(const char* data, qsizetype size)
-  {
-    for (qsizetype i = 0; i < size; ++i)
-      if (const TVerdict v = Step(data[i]); v != TVerdict::Fine) return v;
-    return TVerdict::Fine;
-  }
-
-private:
-  enum class TState { Text, Open, Bang, Tag, Slash, Quoted, EndTag, Comment, Pi, CData };
-
-  TVerdict Step(char c)
-  {
-    FTail = (FTail << 8) | quint8(c);
-    switch (FState) {
-    case TState::Text:
-      if (c == '<') FState = TState::Open;
-      break;
-    case TState::Open:
-      if (c == '/') {
-        FState = TState::EndTag;
-      } else if (c == '?') {
-        FState = TState::Pi;
-      } else if (c == '!') {
-        FState = TState::Bang;
-        FBang.clear();
-      } else {
-        FState = TState::Tag;
-        if (++FDepth > KMaxDepth) return TVerdict::TooDeep;
-      }
-      break;
-    case TState::Bang:
-      FBang += c;
-      if (FBang == "--") FState = TState::Comment;
-      else if (FBang == "[CDATA[") FState = TState::CData;
-      else if (!QByteArray("--").startsWith(FBang) && !QByteArray("[CDATA[").startsWith(FBang)) return TVerdict::Declaration;
-      FTail = 0;
-      break;
-    case TState::Slash:
-      if (c == '>') {
-        --FDepth;
-        FState = TState::Text;
-        break;
-      }
-      FState = TState::Tag;
-      [[fallthrough]];
-    case TState::Tag:
-      if (c == '"' || c == '\'') {
-        FQuote = c;
-        FState = TState::Quoted;
-      } else if (c == '/') {
-        FState = TState::Slash;
-      } else if (c == '>') {
-        FState = TState::Text;
-      }
-      break;
-    case TState::Quoted:
-      if (c == FQuote) FState = TState::Tag;
-      break;
-    case TState::EndTag:
-      if (c == '>') {
-        --FDepth;
-        FState = TState::Text;
-      }
-      break;
-    case TState::Comment:
-      if ((FTail & 0xFFFFFF) == 0x2D2D3E) FState = TState::Text;  // "-->"
-      break;
-    case TState::Pi:
-      if ((FTail & 0xFFFF) == 0x3F3E) FState = TState::Text;  // "?>"
-      break;
-    case TState::CData:
-      if ((FTail & 0xFFFFFF) == 0x5D5D3E) FState = TState::Text;  // "]]>"
-      break;
-    }
-    return TVerdict::Fine;
-  }
-
-  TState FState{TState::Text};
-  int FDepth{0};
-  char FQuote{0};
-  QByteArray FBang;
-  quint32 FTail{0};  // the last bytes seen, for the ends of comments and sections
-};
+// What a part may cost its XML reader beyond its bytes: workbooks declare no entities, and nest a dozen
+// levels where the reader keeps a frame for every open element.
+TXmlShape::TLimits PartShape()
+{
+  constexpr qint64 KAny = std::numeric_limits<qint64>::max();
+  return {KAny, KAny, KMaxDepth, 0};
+}
 
 struct TUnzClose {
   void operator()(void* zip) const { unzClose(zip); }
@@ -224,11 +141,9 @@ protected:
       FProblem = TProblem::TooLarge;
       return -1;
     }
-    switch (FGuard.Feed(data, n)) {
-    case TXmlShapeGuard::TVerdict::Fine: return n;
-    case TXmlShapeGuard::TVerdict::Declaration: FProblem = TProblem::Declaration; break;
-    case TXmlShapeGuard::TVerdict::TooDeep: FProblem = TProblem::TooDeep; break;
-    }
+    // Bytes that take the part past its shape never reach the XML reader.
+    if (FShape.Feed(QByteArrayView(data, n))) return n;
+    FProblem = FShape.Excess() == TXmlShape::TExcess::Depth ? TProblem::TooDeep : TProblem::Declaration;
     return -1;
   }
   qint64 writeData(const char*, qint64) override { return -1; }
@@ -238,7 +153,7 @@ private:
   qsizetype& FInflated;
   qsizetype FPartSize{0};
   TProblem FProblem{TProblem::None};
-  TXmlShapeGuard FGuard;
+  TXmlShape FShape{PartShape()};
 };
 
 bool IsBuiltInDate(int id) { return id >= 14 && id <= 17; }
@@ -277,7 +192,7 @@ void TXlsxReader::WalkPart(const QString& part, bool required,
   switch (device.Problem()) {
   case TZipPartDevice::TProblem::TooLarge: RefuseTooLarge();
   case TZipPartDevice::TProblem::Declaration:
-    throw EVantrelError(QStringLiteral("\"%1\" is refused: its part %2 declares a document type, which no workbook does")
+    throw EVantrelError(QStringLiteral("\"%1\" is refused: its part %2 declares entities, which no workbook does")
                           .arg(FFileName, part));
   case TZipPartDevice::TProblem::TooDeep:
     throw EVantrelError(QStringLiteral("\"%1\" is refused: its part %2 nests elements deeper than %3 levels")

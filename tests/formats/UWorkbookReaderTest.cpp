@@ -131,8 +131,8 @@ TEST_F(THostileWorkbookTest, XmlThatExpandsOrNestsAndZipsOfManyPartsAreRefused)
     QByteArray StringsHead;
     const char* Refusal;
   } cases[] = {
-      {"an entity of 4,000 characters named 2 million times", {"&e;", 6'000'000}, {}, entity, "declares a document type"},
-      {"a declaration without entities", {}, {}, "<!DOCTYPE sst><sst><si><t>a</t></si>", "declares a document type"},
+      {"an entity of 4,000 characters named 2 million times", {"&e;", 6'000'000}, {}, entity, "declares entities"},
+      {"a parameter entity", {}, {}, "<!DOCTYPE sst [<!ENTITY % p \"x\">]><sst><si><t>a</t></si>", "declares entities"},
       {"elements nested 12 million deep", {}, {"<a>", 36'000'000}, "<sst><si><t>a</t></si>", "deeper than 256 levels"},
   };
   for (const auto& c : cases) {
