@@ -1,8 +1,10 @@
 #include "model/ULabelSN.h"
 
+#include <QList>
 #include <QStringList>
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "platform/UError.h"
 
@@ -19,27 +21,127 @@ constexpr uint64_t KMax = std::numeric_limits<uint64_t>::max();
   throw EVantrelError(QStringLiteral("GetSNValue, 非法字符"));
 }
 
-uint64_t BaseOf(const QString& alphabet)
+QString FromCodePoints(const QList<uint>& chars)
 {
-  if (alphabet.size() < 2)
-    ThrowIllegalChar();
-  return static_cast<uint64_t>(alphabet.size());
+  return QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()), chars.size());
 }
 
-// The value of a text, or nothing when it does not fit in 64 bits.
-std::optional<uint64_t> CheckedTextToNum(const QString& text, const QString& alphabet)
-{
-  const uint64_t base = BaseOf(alphabet);
-  uint64_t value = 0;
-  bool fits = true;
-  for (QChar c : text) {
-    const qsizetype digit = alphabet.indexOf(c);
-    if (digit < 0)
+// A value as its digits in the alphabet's base, most significant first, without leading zeros: values
+// count at any width, not only within 64 bits. Characters are whole code points, so that an alphabet
+// of characters beyond the BMP counts each of them as one digit.
+using TDigits = std::vector<uint32_t>;
+
+class TAlphabet {
+public:
+  explicit TAlphabet(const QString& alphabet) : FChars(alphabet.toUcs4())
+  {
+    if (FChars.size() < 2)
       ThrowIllegalChar();
-    fits = fits && !__builtin_mul_overflow(value, base, &value) &&
-           !__builtin_add_overflow(value, static_cast<uint64_t>(digit), &value);
   }
-  return fits ? std::optional<uint64_t>(value) : std::nullopt;
+
+  uint64_t Base() const { return static_cast<uint64_t>(FChars.size()); }
+
+  TDigits Digits(const QString& text) const
+  {
+    TDigits digits;
+    for (const uint c : text.toUcs4()) {
+      const qsizetype digit = FChars.indexOf(c);
+      if (digit < 0)
+        ThrowIllegalChar();
+      if (digit > 0 || !digits.empty())
+        digits.push_back(static_cast<uint32_t>(digit));
+    }
+    return digits;
+  }
+
+  QString Text(const TDigits& digits) const
+  {
+    QList<uint> chars;
+    chars.reserve(static_cast<qsizetype>(digits.size()));
+    for (const uint32_t digit : digits)
+      chars.push_back(FChars.at(digit));
+    return FromCodePoints(chars);
+  }
+
+  TDigits FromNumber(uint64_t value) const
+  {
+    TDigits digits;
+    for (; value > 0; value /= Base())
+      digits.insert(digits.begin(), static_cast<uint32_t>(value % Base()));
+    return digits;
+  }
+
+  // Held at the 64-bit maximum.
+  uint64_t ToNumber(const TDigits& digits) const
+  {
+    uint64_t value = 0;
+    for (const uint32_t digit : digits)
+      if (__builtin_mul_overflow(value, Base(), &value) || __builtin_add_overflow(value, uint64_t(digit), &value))
+        return KMax;
+    return value;
+  }
+
+  TDigits Add(const TDigits& a, const TDigits& b) const
+  {
+    TDigits sum(std::max(a.size(), b.size()) + 1, 0);
+    uint64_t carry = 0;
+    for (size_t i = 0; i < sum.size(); ++i) {
+      const uint64_t da = i < a.size() ? a[a.size() - 1 - i] : 0;
+      const uint64_t db = i < b.size() ? b[b.size() - 1 - i] : 0;
+      const uint64_t total = da + db + carry;
+      sum[sum.size() - 1 - i] = static_cast<uint32_t>(total % Base());
+      carry = total / Base();
+    }
+    return Trimmed(std::move(sum));
+  }
+
+  // a - b for a >= b.
+  TDigits Subtract(const TDigits& a, const TDigits& b) const
+  {
+    TDigits rest = a;
+    int64_t borrow = 0;
+    for (size_t i = 0; i < rest.size(); ++i) {
+      const int64_t d = int64_t(rest[rest.size() - 1 - i]) - (i < b.size() ? int64_t(b[b.size() - 1 - i]) : 0) - borrow;
+      borrow = d < 0 ? 1 : 0;
+      rest[rest.size() - 1 - i] = static_cast<uint32_t>(d < 0 ? d + int64_t(Base()) : d);
+    }
+    return Trimmed(std::move(rest));
+  }
+
+  TDigits Divide(const TDigits& a, uint64_t divisor) const
+  {
+    TDigits quotient(a.size(), 0);
+    unsigned __int128 rest = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+      rest = rest * Base() + a[i];
+      quotient[i] = static_cast<uint32_t>(rest / divisor);
+      rest %= divisor;
+    }
+    return Trimmed(std::move(quotient));
+  }
+
+  static int Compare(const TDigits& a, const TDigits& b)
+  {
+    if (a.size() != b.size())
+      return a.size() < b.size() ? -1 : 1;
+    const auto order = std::lexicographical_compare_three_way(a.begin(), a.end(), b.begin(), b.end());
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+  }
+
+private:
+  static TDigits Trimmed(TDigits digits)
+  {
+    const auto first = std::find_if(digits.begin(), digits.end(), [](uint32_t d) { return d != 0; });
+    digits.erase(digits.begin(), first);
+    return digits;
+  }
+
+  QList<uint> FChars;
+};
+
+uint64_t Magnitude(int64_t step)
+{
+  return step < 0 ? 0 - static_cast<uint64_t>(step) : static_cast<uint64_t>(step);
 }
 
 } // namespace
@@ -47,41 +149,37 @@ std::optional<uint64_t> CheckedTextToNum(const QString& text, const QString& alp
 uint64_t SNTextToNum(const QString& text, const QString& alphabet)
 {
   // Held at the maximum, so that a text too long for 64 bits still compares as the largest.
-  return CheckedTextToNum(text, alphabet).value_or(KMax);
+  const TAlphabet a(alphabet);
+  return a.ToNumber(a.Digits(text));
 }
 
 QString NumToSNText(const QString& alphabet, uint64_t value)
 {
-  const uint64_t base = BaseOf(alphabet);
-  QString text;
-  for (; value > 0; value /= base)
-    text.prepend(alphabet.at(static_cast<qsizetype>(value % base)));
-  return text;
+  const TAlphabet a(alphabet);
+  return a.Text(a.FromNumber(value));
 }
 
 std::optional<QString> IncSNText(const QString& text, int64_t step, const QString& alphabet)
 {
-  const std::optional<uint64_t> value = CheckedTextToNum(text, alphabet);
-  if (!value)
+  const TAlphabet a(alphabet);
+  const TDigits value = a.Digits(text);
+  const TDigits amount = a.FromNumber(Magnitude(step));
+  if (step >= 0)
+    return a.Text(a.Add(value, amount));
+  if (TAlphabet::Compare(value, amount) < 0)
     return std::nullopt;
-  const uint64_t magnitude = step < 0 ? 0 - static_cast<uint64_t>(step) : static_cast<uint64_t>(step);
-  uint64_t result = 0;
-  const bool outside = step < 0 ? magnitude > *value : __builtin_add_overflow(*value, magnitude, &result);
-  if (outside)
-    return std::nullopt;
-  return NumToSNText(alphabet, step < 0 ? *value - magnitude : result);
+  return a.Text(a.Subtract(value, amount));
 }
 
 int CompareSNText(const QString& a, const QString& b, const QString& alphabet)
 {
-  const uint64_t va = SNTextToNum(a, alphabet);
-  const uint64_t vb = SNTextToNum(b, alphabet);
-  return va < vb ? -1 : (va > vb ? 1 : 0);
+  const TAlphabet digits(alphabet);
+  return TAlphabet::Compare(digits.Digits(a), digits.Digits(b));
 }
 
 uint64_t SNMaxValue(const QString& alphabet, int count)
 {
-  const uint64_t base = BaseOf(alphabet);
+  const uint64_t base = TAlphabet(alphabet).Base();
   uint64_t power = 1;
   for (int i = 0; i < count; ++i)
     if (__builtin_mul_overflow(power, base, &power))
@@ -93,25 +191,46 @@ uint64_t SNLeftCount(const QString& text, const QString& alphabet, int SNLen, in
 {
   if (step == 0)
     return 0;
-  const uint64_t v = SNTextToNum(text, alphabet);
-  uint64_t f = v;
+  const TAlphabet a(alphabet);
+  TDigits f = a.Digits(text);
   if (step > 0) {
-    const uint64_t u = SNMaxValue(alphabet, SNLen);
-    f = v > u ? 0 : (u - v == KMax ? KMax : u - v + 1);
+    // base^SNLen - v: the values from v up to the largest of SNLen digits.
+    const auto length = static_cast<size_t>(std::max(SNLen, 0));
+    if (f.size() > length)
+      return 0;
+    TDigits limit(length + 1, 0);
+    limit.front() = 1;
+    f = a.Subtract(limit, f);
     if (LastJump4)
-      f -= f / BaseOf(alphabet);
+      f = a.Subtract(f, a.Divide(f, a.Base()));
   }
-  const uint64_t magnitude = step < 0 ? 0 - static_cast<uint64_t>(static_cast<int64_t>(step))
-                                      : static_cast<uint64_t>(step);
-  return f / magnitude;
+  return a.ToNumber(a.Divide(f, Magnitude(step)));
+}
+
+qsizetype SNTextLength(const QString& text)
+{
+  return text.toUcs4().size();
+}
+
+bool SNInAlphabet(const QString& text, const QString& alphabet)
+{
+  const QList<uint> chars = alphabet.toUcs4();
+  const QList<uint> digits = text.toUcs4();
+  return std::all_of(digits.begin(), digits.end(), [&chars](uint c) { return chars.contains(c); });
+}
+
+QString PadSNText(const QString& text, int length, const QString& pad)
+{
+  const qsizetype missing = length - SNTextLength(text);
+  return missing > 0 ? pad.repeated(missing) + text : text;
 }
 
 QString SortUniqueChars(const QString& text)
 {
-  QString chars = text;
+  QList<uint> chars = text.toUcs4();
   std::sort(chars.begin(), chars.end());
   chars.erase(std::unique(chars.begin(), chars.end()), chars.end());
-  return chars;
+  return FromCodePoints(chars);
 }
 
 QString SortCommaList(const QString& text)
@@ -172,14 +291,16 @@ QString TLabelSN::Alphabet() const
   }
 }
 
-QChar TLabelSN::PadChar() const
+QString TLabelSN::PadChar() const
 {
-  return Style == 4 && !CharsUsed.isEmpty() ? CharsUsed.at(0) : QChar(u'0');
+  if (Style != 4 || CharsUsed.isEmpty())
+    return QStringLiteral("0");
+  return CharsUsed.left(CharsUsed.at(0).isHighSurrogate() && CharsUsed.size() > 1 ? 2 : 1);
 }
 
 QString TLabelSN::PaddedCur() const
 {
-  return ValueCur.rightJustified(SNLen, PadChar());
+  return PadSNText(ValueCur, SNLen, PadChar());
 }
 
 bool TLabelSN::IsEnd() const
@@ -221,11 +342,9 @@ void TLabelSN::NextValue(int nCnt)
 bool TLabelSN::CheckSNValue(const QString& sCur) const
 {
   const QString alphabet = Alphabet();
-  if (ValueStep == 0 || alphabet.isEmpty() || sCur.isEmpty() || sCur.size() > SNLen)
+  if (ValueStep == 0 || alphabet.isEmpty() || sCur.isEmpty() || SNTextLength(sCur) > SNLen ||
+      !SNInAlphabet(sCur, alphabet))
     return false;
-  for (QChar c : sCur)
-    if (!alphabet.contains(c))
-      return false;
   const int fromFirst = CompareSNText(sCur, ValueFirst, alphabet);
   const int toLast = CompareSNText(sCur, ValueLast, alphabet);
   return ValueStep > 0 ? fromFirst >= 0 && toLast <= 0 : fromFirst <= 0 && toLast >= 0;

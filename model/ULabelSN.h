@@ -7,19 +7,27 @@
 #include "model/UXmlNode.h"
 
 // Alphabet arithmetic: a serial's value is a text whose characters are digits of its alphabet (a
-// digit's value is its index, the base the alphabet's length). A character outside the alphabet, or
-// an alphabet of fewer than two characters, throws EVantrelError("GetSNValue, 非法字符").
+// digit's value is its index, the base the alphabet's length). Characters are whole code points (an
+// emoji is one digit) and values count at any width. A character outside the alphabet, or an
+// alphabet of fewer than two characters, throws EVantrelError("GetSNValue, 非法字符").
+// The value as a number, held at the 64-bit maximum.
 uint64_t SNTextToNum(const QString& text, const QString& alphabet);
 QString NumToSNText(const QString& alphabet, uint64_t value);
-// The value moved by a signed step; nothing when it would fall below zero or past 64 bits.
+// The value moved by a signed step; nothing when it would fall below zero.
 std::optional<QString> IncSNText(const QString& text, int64_t step, const QString& alphabet);
 // Compares the values, in the alphabet's order of digits.
 int CompareSNText(const QString& a, const QString& b, const QString& alphabet);
 // The largest value of count digits, held at the 64-bit maximum.
 uint64_t SNMaxValue(const QString& alphabet, int count);
-// Steps left before the value outgrows SNLen digits (counting up) or reaches zero (counting down);
-// none for a step of 0, which would never move.
+// Steps left before the value outgrows SNLen digits (counting up) or reaches zero (counting down),
+// held at the 64-bit maximum; none for a step of 0, which would never move.
 uint64_t SNLeftCount(const QString& text, const QString& alphabet, int SNLen, int step, bool LastJump4);
+// The characters of a text (code points).
+qsizetype SNTextLength(const QString& text);
+// Every character of the text is one of the alphabet's.
+bool SNInAlphabet(const QString& text, const QString& alphabet);
+// The text left-padded with the pad character to length characters (never cut).
+QString PadSNText(const QString& text, int length, const QString& pad);
 QString SortUniqueChars(const QString& text);
 QString SortCommaList(const QString& text);
 // Three base-36 digits; defined for 0 to 46655.
@@ -39,7 +47,8 @@ public:
   void LoadCur() { ValueCur = ValueCur_o; }
   // The alphabet of the style; for styles 0 to 3 never CharsUsed, whatever it holds.
   QString Alphabet() const;
-  QChar PadChar() const;
+  // The first character of the alphabet, as a text (a character beyond the BMP takes two units).
+  QString PadChar() const;
   // ValueCur left-padded to SNLen (never cut).
   QString PaddedCur() const;
   // Past the last value in the step's direction, or run out of the alphabet, with ActionEnd 0.

@@ -51,7 +51,7 @@ TEST(SerialArithmetic, TextsAndNumbers)
   EXPECT_EQ(IncSNText("9", 1, KDec), std::optional<QString>("10"));
   EXPECT_EQ(IncSNText("1", -1, KDec), std::optional<QString>(""));
   EXPECT_EQ(IncSNText("1", -2, KDec), std::nullopt);  // below zero never wraps
-  EXPECT_EQ(IncSNText("18446744073709551615", 1, KDec), std::nullopt);
+  EXPECT_EQ(IncSNText("18446744073709551615", 1, KDec), std::optional<QString>("18446744073709551616"));
   EXPECT_EQ(CompareSNText("1000", "999", KDec), 1);
   EXPECT_EQ(CompareSNText("0999", "999", KDec), 0);
   EXPECT_EQ(CompareSNText("", "1", KDec), -1);
@@ -78,6 +78,67 @@ TEST(SerialArithmetic, LeftCount)
   EXPECT_EQ(SNLeftCount("10", KDec, 5, -3, false), 3u);
   EXPECT_EQ(SNLeftCount("10", KDec, 5, 0, false), 0u);  // a step of 0 never moves: nothing left
   EXPECT_EQ(SNLeftCount("", KDec, 40, 1, false), UINT64_MAX);
+}
+
+// Values count at every width, not only within 64 bits: a date-prefixed 20-digit serial, 17 hex digits.
+TEST(SerialArithmetic, ValuesBeyondSixtyFourBits)
+{
+  EXPECT_EQ(IncSNText("20261213000000000001", 1, KDec), std::optional<QString>("20261213000000000002"));
+  EXPECT_EQ(IncSNText("99999999999999999999", 1, KDec), std::optional<QString>("100000000000000000000"));
+  EXPECT_EQ(IncSNText("100000000000000000000", -1, KDec), std::optional<QString>("99999999999999999999"));
+  EXPECT_EQ(IncSNText("1FFFFFFFFFFFFFFFF", 1, KHex), std::optional<QString>("20000000000000000"));
+  EXPECT_EQ(IncSNText("20261213000000000001", -2147483647LL * 3, KDec), std::optional<QString>("20261212993557549060"));
+  EXPECT_EQ(CompareSNText("20261213000000000002", "20261213000000000001", KDec), 1);
+  EXPECT_EQ(CompareSNText("99999999999999999999", "100000000000000000000", KDec), -1);
+  EXPECT_EQ(SNLeftCount("99999999999999999990", KDec, 20, 1, false), 10u);
+  EXPECT_EQ(SNLeftCount("99999999999999999990", KDec, 20, 1, true), 9u);
+  EXPECT_EQ(SNLeftCount("99999999999999999990", KDec, 20, 4, false), 2u);
+  EXPECT_EQ(SNLeftCount("20261213000000000001", KDec, 20, 1, false), UINT64_MAX);  // held, not wrapped
+  EXPECT_EQ(SNLeftCount("20261213000000000001", KDec, 20, -1, false), UINT64_MAX);
+
+  TLabelSN sn = MakeSN(0, "20261213000000000001", 1, "20261213999999999999");
+  sn.SNLen = 20;
+  for (int i = 0; i < 3; ++i)
+    sn.NextValue(1);
+  EXPECT_EQ(sn.ValueCur, "20261213000000000004");
+  EXPECT_FALSE(sn.IsEnd());
+  EXPECT_TRUE(sn.CheckSNValue("20261213000000000004"));
+  EXPECT_FALSE(sn.CheckSNValue("20261214000000000000"));
+}
+
+// Characters beyond the BMP are whole digits: they sort, count, pad and save exactly.
+TEST(SerialArithmetic, AlphabetsBeyondTheBmp)
+{
+  const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");  // U+1F600
+  const QString grin = QString::fromUtf8("\xF0\x9F\x98\x81");   // U+1F601
+  const QString a = QStringLiteral("a");
+  EXPECT_EQ(SortUniqueChars(grin + smile + a + grin), a + smile + grin);
+  const QString alphabet = a + smile + grin;
+  EXPECT_EQ(IncSNText(grin, 1, alphabet), std::optional<QString>(smile + a));
+  EXPECT_EQ(SNTextToNum(smile + grin, alphabet), 5u);
+  EXPECT_EQ(NumToSNText(alphabet, 5), smile + grin);
+  EXPECT_EQ(SNTextLength(smile + grin), 2);
+  EXPECT_TRUE(SNInAlphabet(grin + a, alphabet));
+  EXPECT_FALSE(SNInAlphabet(QString(grin.at(0)), alphabet));  // half a character is none of them
+
+  TLabelSN sn = MakeSN(4, grin, 1, grin + grin + grin);
+  sn.ValueFirst = smile;
+  sn.CharsUsed = smile + grin;
+  sn.SNLen = 3;
+  EXPECT_EQ(sn.PaddedCur(), smile + smile + grin);
+  sn.NextValue(1);
+  EXPECT_EQ(sn.ValueCur, grin + smile);
+  EXPECT_TRUE(sn.CheckSNValue(grin + grin + grin));
+  EXPECT_FALSE(sn.CheckSNValue(grin + grin + grin + grin));  // four characters, SNLen 3
+
+  TXmlDocument xml("Root");
+  sn.SaveToNode(xml.Root().NodeNew("TLabelSN"));
+  TXmlDocument back;
+  ASSERT_TRUE(back.LoadFromBytes(xml.SaveToString().toUtf8()));
+  TLabelSN read;
+  read.LoadFromNode(back.Root().FindNode("TLabelSN"));
+  EXPECT_EQ(read.CharsUsed, smile + grin);
+  EXPECT_EQ(read.ValueCur, grin + smile);
 }
 
 TEST(Serial, NextValueInEveryStyle)
@@ -156,7 +217,7 @@ TEST(Serial, EndsAndRestarts)
   EXPECT_TRUE(down.IsEnd());
 }
 
-TEST(Serial, CountingBelowZeroOrPast64BitsEndsInsteadOfWrapping)
+TEST(Serial, CountingBelowZeroEndsInsteadOfWrappingAndPast64BitsGoesOn)
 {
   TLabelSN down = MakeSN(0, "1", -2, "0");
   EXPECT_FALSE(down.IsEnd());
@@ -174,8 +235,8 @@ TEST(Serial, CountingBelowZeroOrPast64BitsEndsInsteadOfWrapping)
 
   TLabelSN up = MakeSN(1, "FFFFFFFFFFFFFFFF", 1, "FFFFFFFFFFFFFFFFF");
   up.NextValue(1);
-  EXPECT_EQ(up.ValueCur, "FFFFFFFFFFFFFFFF");
-  EXPECT_TRUE(up.IsEnd());
+  EXPECT_EQ(up.ValueCur, "10000000000000000");
+  EXPECT_FALSE(up.IsEnd());
 }
 
 TEST(Serial, CheckValue)

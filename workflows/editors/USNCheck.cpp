@@ -1,5 +1,6 @@
 #include "workflows/editors/USNCheck.h"
 
+#include <QList>
 #include <algorithm>
 
 #include "model/ULabelPrint.h"
@@ -28,13 +29,13 @@ int SNLenOf(const QString& text)
   return std::clamp(ToInt(text, 5), 0, KMaxSNLen);
 }
 
-// Each character once, in the order typed.
+// Each character (a whole code point) once, in the order typed.
 QString WithoutRepeats(const QString& chars)
 {
-  QString once;
-  for (QChar c : chars)
-    if (!once.contains(c)) once += c;
-  return once;
+  QList<uint> once;
+  for (const uint c : chars.toUcs4())
+    if (!once.contains(c)) once.push_back(c);
+  return QString::fromUcs4(reinterpret_cast<const char32_t*>(once.constData()), once.size());
 }
 
 void CheckRequired(const TSNFields& f, const std::function<QString(const QString&)>& FieldLabel)
@@ -58,7 +59,7 @@ void CheckCustomChars(TSNFields& f, bool sort)
   if (f.CharUsed.isEmpty())
     Fail(&TGLang::sMsg2, "字符序列不能为空");
   f.CharUsed = sort ? SortUniqueChars(f.CharUsed) : WithoutRepeats(f.CharUsed);
-  if (f.CharUsed.size() < 2)
+  if (SNTextLength(f.CharUsed) < 2)
     Fail(&TGLang::sMsg3, "字符序列字符数量不能小于2");
 }
 
@@ -69,14 +70,6 @@ void CheckNameFree(const TSNFields& f, TLabelPrint* doc)
   for (const auto& sn : doc->SNs())
     if (sn->Name == f.Name)
       Fail(&TGLang::sMsgSNNameAlreadyExist, "该序号已存在");
-}
-
-bool InAlphabet(const QString& value, const QString& alphabet)
-{
-  for (QChar c : value)
-    if (!alphabet.contains(c))
-      return false;
-  return true;
 }
 
 struct TValueRule {
@@ -127,7 +120,7 @@ void CheckValues(const TSNFields& f)
     const QString& value = f.*rule.Value;
     if (value.isEmpty())
       Fail(rule.Empty, rule.EmptyText);
-    if (!InAlphabet(value, alphabet))
+    if (!SNInAlphabet(value, alphabet))
       Fail(rule.Invalid, rule.InvalidText);
   }
   const int step = ToInt(f.ValueStep, 0);
@@ -142,7 +135,7 @@ void CheckValues(const TSNFields& f)
   }
   const int length = ToInt(f.SNLen, 0);
   for (const TValueRule& rule : KValueRules)
-    if ((f.*rule.Value).size() > length)
+    if (SNTextLength(f.*rule.Value) > length)
       Fail(rule.TooLong, rule.TooLongText);
 }
 

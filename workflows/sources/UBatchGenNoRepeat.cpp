@@ -354,9 +354,9 @@ void TFmBatchGenNoRepeat::ActionOKExecute()
       shared.emplace(*FShared, field);
     for (int i = 0; i < aSet->Count && (FTarget || FShared); ++i) {
       const QString code = aSet->Prefix1 + aSet->Prefix2 + aSet->Prefix3 +
-                           value.rightJustified(aSet->SNLen, sn.PadChar()) + aSet->Suffix1 + aSet->Suffix2 + aSet->Suffix3;
+                           PadSNText(value, aSet->SNLen, sn.PadChar()) + aSet->Suffix1 + aSet->Suffix2 + aSet->Suffix3;
       const std::optional<QString> next = IncSNText(value, aSet->ValueStep, alphabet);
-      // A counter that would fall below zero or outgrow 64 bits ends the run; a refused code still
+      // A counter that would fall below zero ends the run; a refused code still
       // moves the start on.
       value = next.value_or(value);
       if (shared)
