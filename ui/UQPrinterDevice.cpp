@@ -262,7 +262,8 @@ bool TQPrinterDevice::BeginDoc()
 {
   CloseDoc();
   FLastError.clear();
-  if (!ToFile() && (FPrinter.printerName().isEmpty() || QueueStopped()))
+  // The queue's state is read once, just before the job is submitted.
+  if (!ToFile() && FPrinter.printerName().isEmpty())
     return false;
   FSpool = std::make_unique<TPdfSpool>(ToFile() ? FPrinter.outputFileName() : QString());
   if (!FSpool->Start()) {
@@ -350,7 +351,7 @@ bool TQPrinterDevice::QueueStopped()
 bool TQPrinterDevice::Submit()
 {
   const QString queue = FPrinter.printerName();
-  // Also a queue that stopped while the pages were drawn: the job would wait there unprinted.
+  // A stopped queue would keep the job unprinted: read once per job, after the pages were drawn.
   if (QueueStopped())
     return false;
   if (SubmitPdfJob(queue, FPrinter.docName(), FSpool->Document(), JobOptions(), FLastError) > 0)

@@ -283,7 +283,8 @@ TEST_F(QPrinterCupsJob, AStoppedQueueTakesNoJobAndNothingIsMarked)
     FTable.SetRecNo(2);
     FDoc.FDataPrintPos1 = 1;
     const QString message = ThrownMessage([&] { FDoc.Print(2, 5, true, 0, QDate(2024, 1, 1), false, {}); });
-    EXPECT_TRUE(message.startsWith("打印机无法开始打印: " + c.Queue + " (打印队列已停止: paused")) << message.toStdString();
+    // The queue's state is read once, just before the job would be submitted.
+    EXPECT_TRUE(message.startsWith("打印机出错, 打印未完成: " + c.Queue + " (打印队列已停止: paused")) << message.toStdString();
     EXPECT_TRUE(message.contains(c.Reason)) << message.toStdString();
     ExpectRecordsUnmarked(serial);
     EXPECT_EQ(TPrivateCups::PendingJobs(c.Queue), c.Held);
