@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
@@ -43,6 +44,7 @@
 #include "model/UGSet.h"
 #include "model/UHelperPub.h"
 #include "model/ULabelItemClasses.h"
+#include "model/ULabelFileLock.h"
 #include "model/ULabelPrint.h"
 #include "model/UdmBar.h"
 #include "platform/UError.h"
@@ -224,6 +226,10 @@ const TMsgText KMsgTexts[] = {
   {"MsgSureExit", "确定要退出吗?", &TFmMainDesign::sMsgSureExit},
   {"MsgLabelFile", "Vantrel标签文件", &TFmMainDesign::sMsgLabelFile},
   {"MsgUnknownItems", "标签中有%1个本程序无法显示的元素, 它们不显示也不打印, 保存时原样保留", &TFmMainDesign::sMsgUnknownItems},
+  {"MsgFileChanged", "标签文件\"%1\"在读取或保存之后已被其他程序(例如打印服务)修改, 其中的序列号和打印标记可能已经前进。重新读取文件、用本窗口的标签覆盖它, 还是取消?", &TFmMainDesign::sMsgFileChanged},
+  {"MsgReload", "重新读取", &TFmMainDesign::sMsgReload},
+  {"MsgOverwrite", "覆盖", &TFmMainDesign::sMsgOverwrite},
+  {"MsgCancel", "取消", &TFmMainDesign::sMsgCancel},
 };
 
 struct TLanguageAction {
@@ -763,6 +769,13 @@ void TFmMainDesign::OpenFile(const QString& sFileName)
 {
   if (!FormCloseQuery())
     return;
+  LoadDocument(sFileName);
+  if (gSet)
+    gSet->AddLastFile(sFileName);
+}
+
+void TFmMainDesign::LoadDocument(const QString& sFileName)
+{
   // Loaded aside first: a file that cannot be read leaves the current label in place.
   auto doc = std::make_unique<TLabelPrint>();
   doc->LoadFromFile(sFileName);
@@ -772,8 +785,6 @@ void TFmMainDesign::OpenFile(const QString& sFileName)
   aDesigner->UpdateCheckResult();
   CenterView();
   SetFileName(sFileName);
-  if (gSet)
-    gSet->AddLastFile(sFileName);
   WarnUnknownItems();
 }
 
@@ -794,9 +805,47 @@ bool TFmMainDesign::SaveMute()
       name += ".mpt";
     SetFileName(name);
   }
+  const TLabelFileLock lock(FileName);
+  return SaveUnderLock();
+}
+
+bool TFmMainDesign::SaveUnderLock()
+{
+  switch (AskDiskChange()) {
+  case TDiskChoice::Cancel:
+    return false;
+  case TDiskChoice::Reloaded:
+    // The label is the file's own again: nothing of it is left to write.
+    return true;
+  default:
+    break;
+  }
   aLabelPrint->Sort();
   aLabelPrint->SaveToFile(FileName);
   return true;
+}
+
+TFmMainDesign::TDiskChoice TFmMainDesign::AskDiskChange()
+{
+  if (!aLabelPrint || FileName.isEmpty() || aLabelPrint->FFileName != FileName || !aLabelPrint->FileChangedOnDisk())
+    return TDiskChoice::Unchanged;
+  QMessageBox box(QMessageBox::Warning, sMsgFileSave, sMsgFileChanged.arg(FileName), QMessageBox::NoButton, this);
+  box.setObjectName(QStringLiteral("DiskChangeQuestion"));
+  box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  QPushButton* reload = box.addButton(sMsgReload, QMessageBox::AcceptRole);
+  QPushButton* overwrite = box.addButton(sMsgOverwrite, QMessageBox::DestructiveRole);
+  QPushButton* cancel = box.addButton(sMsgCancel, QMessageBox::RejectRole);
+  reload->setObjectName(QStringLiteral("Reload"));
+  overwrite->setObjectName(QStringLiteral("Overwrite"));
+  cancel->setObjectName(QStringLiteral("Cancel"));
+  box.setDefaultButton(reload);
+  box.setEscapeButton(cancel);
+  box.exec();
+  if (box.clickedButton() == reload) {
+    LoadDocument(FileName);
+    return TDiskChoice::Reloaded;
+  }
+  return box.clickedButton() == overwrite ? TDiskChoice::Overwrite : TDiskChoice::Cancel;
 }
 
 void TFmMainDesign::ActionSaveExecute()
@@ -836,6 +885,11 @@ void TFmMainDesign::ActionPrintExecute()
     return;
   if (gSet)
     gSet->IsPrintAll = count.PrintAll;
+  // Read, print and save of the label file are one step: a print service printing from the same file
+  // waits, and serials that moved on in the file meanwhile are not printed again without asking.
+  const TLabelFileLock lock(FileName);
+  if (AskDiskChange() == TDiskChoice::Cancel)
+    return;
   const TLabelPrint& lp = *aLabelPrint;
   QString failure;
   try {
@@ -858,9 +912,18 @@ void TFmMainDesign::SaveAfterPrint(const QString& failure)
   if (!failure.isEmpty())
     failures << failure;
   try {
-    SaveMute();
+    if (FileName.isEmpty())
+      SaveMute();
+    else
+      SaveUnderLock();
   } catch (const EVantrelError& e) {
-    failures << (sent > 0 ? TLabelPrint::UnsavedAfterPrint(e.Message(), sent) : e.Message());
+    // A job that failed after labels went out has said how many already.
+    if (sent == 0)
+      failures << e.Message();
+    else if (failure.isEmpty())
+      failures << TLabelPrint::UnsavedAfterPrint(e.Message(), sent);
+    else
+      failures << LangMsg(&TGLang::sMsgLabelNotSaved) + e.Message();
   }
   aDesigner->update();
   if (!failures.isEmpty())
@@ -876,6 +939,10 @@ void TFmMainDesign::ActionPreviewExecute()
   TPrintCount count;
   count.LockCopies = aLabelPrint->FIsLockRepeatCnt;
   if (!OnAskPrintCount || !OnAskPrintCount(count))
+    return;
+  // The preview may print: the same step as a print.
+  const TLabelFileLock lock(FileName);
+  if (AskDiskChange() == TDiskChoice::Cancel)
     return;
   // A preview that printed moved serial numbers and record positions, which the file keeps.
   if (!OnShowPreview(*aLabelPrint, count))

@@ -59,6 +59,7 @@ public:
   void OpenFile(const QString& sFileName);
   void ActionReopenExecute(const QString& sFileName);
   // Saves under the label's name, asking for one when it has none; false when nothing was written.
+  // A file that moved on since the label read or wrote it is not written over without asking.
   bool SaveMute();
   void ActionSaveExecute();
   void ActionSaveAsExecute();
@@ -172,6 +173,10 @@ public:
   QString sMsgSureExit;
   QString sMsgLabelFile;
   QString sMsgUnknownItems;
+  QString sMsgFileChanged;
+  QString sMsgReload;
+  QString sMsgOverwrite;
+  QString sMsgCancel;
   QString LabelFileFilter;
 
 protected:
@@ -202,6 +207,14 @@ private:
   // The save after a job; a label whose labels went out and that could not be saved stays modified,
   // and the failure says how many labels were sent. Raises the job's failure and the save's together.
   void SaveAfterPrint(const QString& failure);
+  // SaveMute with the label file's lock already held.
+  bool SaveUnderLock();
+  // What the user chose for a label file that changed on disk since the label read or wrote it
+  // (another program, the print service, a second window): reload it, write over it, or stop.
+  enum class TDiskChoice { Unchanged, Reloaded, Overwrite, Cancel };
+  TDiskChoice AskDiskChange();
+  // The label as its file now holds it, in place of the one shown.
+  void LoadDocument(const QString& sFileName);
   // False, after the message, when there is no label to edit.
   bool HasLabel();
   void ZoomFit();

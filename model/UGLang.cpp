@@ -89,6 +89,7 @@ const TMsgKey KMsgKeys[] = {
   VANTREL_MSG(sMsgSqlServerSilent, "数据库服务器%1秒内没有应答"),
   // %1 the most rows, %2 the most megabytes.
   VANTREL_MSG(sMsgSqlResultTooLarge, "数据库查询结果超过%1行或%2 MB, 已拒绝"),
+  VANTREL_MSG(sMsgLabelFileBusy, "标签文件正被另一个打印或保存使用, 请稍后再试: "),
 };
 
 #undef VANTREL_MSG

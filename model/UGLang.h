@@ -119,6 +119,7 @@ public:
   QString sMsgSqlValueNotExact;
   QString sMsgSqlServerSilent;
   QString sMsgSqlResultTooLarge;
+  QString sMsgLabelFileBusy;
 
 private:
   void Record(const QString& section, const QString& key, qsizetype items = -1) const;

@@ -276,6 +276,8 @@ public:
   // The failure of saving a label after its job sent labels: the save's reason and how many labels
   // went out, so that "printed, not saved" reads apart from "not printed".
   static QString UnsavedAfterPrint(const QString& reason, uint64_t sent);
+  // A job that stopped after some of its labels went out: its reason and how many were sent.
+  static QString StoppedAfterPrint(const QString& reason, uint64_t sent);
   // Page idxPage (0-based) of the same job drawn into bit; positions and serials stay as they were.
   void Preview(int CntRepeat, int64_t CntRecord, QImage& bit, int idxPage);
   void LoadAllData(bool& IsData, bool& IsSqlData, bool& IsTxtData);
@@ -298,6 +300,15 @@ public:
 
   // The label file: writer and reader (a failed or foreign load leaves the document as it was).
   void SaveToFile(const QString& _sFIleName);
+  // Writes the label to its file as it stands without counting as a save by the user (IsModified and
+  // SettingChanged stay): the print job keeps its labels' serials and marks there before the printer
+  // has them. Nothing when the label has no file.
+  void SaveProgressToFile();
+  // Puts the bytes back as the label's file (a reservation given back).
+  void RestoreFile(const QByteArray& bytes);
+  // The label's file was replaced or changed on disk since this document read or last wrote it (by
+  // another program, the print service or a second window); false for a label without a file.
+  bool FileChangedOnDisk() const;
   QString SaveToString();
   void SaveToXml(TXmlDocument& xml);
   void LoadFromFile(const QString& _sFIleName);
@@ -476,6 +487,9 @@ public:
   QString FFileName;
 
 private:
+  // What the file looked like on disk when this document last read or wrote it.
+  void TakeDiskStamp();
+  QByteArray FDiskStamp;
   // Every element's value, the label's total counted as they come.
   void UpdateItemValues();
   [[noreturn]] void RefuseLabelValue();

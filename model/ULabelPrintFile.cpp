@@ -21,6 +21,7 @@
 #include "model/ULabelUnknown.h"
 #include "model/UXmlDocument.h"
 #include "platform/UError.h"
+#include "platform/USafeFile.h"
 
 namespace {
 
@@ -153,7 +154,47 @@ void TLabelPrint::SaveToFile(const QString& _sFIleName)
                           .arg(KMaxLabelFile >> 20));
   SaveFileBytes(_sFIleName, bytes);
   FFileName = _sFIleName;
+  TakeDiskStamp();
   IsModified = false;
+}
+
+void TLabelPrint::SaveProgressToFile()
+{
+  if (FFileName.isEmpty())
+    return;
+  const bool modified = IsModified;
+  const bool settingChanged = FSettingChanged;
+  try {
+    SaveToFile(FFileName);
+  } catch (...) {
+    IsModified = modified;
+    FSettingChanged = settingChanged;
+    throw;
+  }
+  IsModified = modified;
+  FSettingChanged = settingChanged;
+}
+
+void TLabelPrint::RestoreFile(const QByteArray& bytes)
+{
+  const QString error = WriteWholeFile(FFileName, bytes);
+  if (!error.isEmpty())
+    throw EVantrelError(error);
+  TakeDiskStamp();
+}
+
+void TLabelPrint::TakeDiskStamp()
+{
+  FDiskStamp = FileStamp(FFileName);
+}
+
+bool TLabelPrint::FileChangedOnDisk() const
+{
+  if (FFileName.isEmpty())
+    return false;
+  // A file that has gone is written anew by a save; nothing of another program's is lost.
+  const QByteArray now = FileStamp(FFileName);
+  return !now.isEmpty() && now != FDiskStamp;
 }
 
 QString TLabelPrint::SaveToString()
@@ -284,9 +325,12 @@ void TLabelPrint::LoadGlobal(const TXmlNode& g)
 
 void TLabelPrint::LoadFromFile(const QString& _sFIleName)
 {
+  // Taken before the read: a file replaced while it is read is seen as changed later, never missed.
+  const QByteArray stamp = FileStamp(_sFIleName);
   const QByteArray bytes = ReadPlainFile(_sFIleName, KMaxLabelFile);
   FFileName = _sFIleName;
   LoadFromStream(bytes);
+  FDiskStamp = stamp;
 }
 
 void TLabelPrint::LoadFromString(const QString& sContent)

@@ -12,6 +12,7 @@
 #include <limits>
 #include <optional>
 
+#include "formats/UPlainFile.h"
 #include "formats/URecordCursor.h"
 #include "model/UDateFormat.h"
 #include "model/UDrawHelper.h"
@@ -304,6 +305,9 @@ private:
   void NextRecord();
   void ApplyJsonRecord(int64_t index);
   void Finish(const QString& failure);
+  // The failure of keeping the drawn labels' serials and marks in the label file; empty when kept.
+  QString Reserve();
+  void GiveBack();
   void FinishSources();
 
   TLabelPrint& FDoc;
@@ -323,6 +327,9 @@ private:
   bool FFirstCell{true};
   bool FAborted{false};
   bool FPrinterFailed{false};
+  bool FReserved{false};
+  // The label file as it was before the reservation, given back when nothing went out.
+  std::optional<QByteArray> FFileBefore;
   std::optional<TJobMarks> FMarks;
   int FLockCnt{0};
   int FTriggerCnt{0};
@@ -381,11 +388,18 @@ void TPrintRun::Run(int CntRepeat, int64_t CntRecord, bool IsUseSystemCopy, int 
 }
 
 // The printer has the job only when the device took the whole document: then the marks stay (also
-// those of a job that stopped early, whose pages drawn so far print); else none does.
+// those of a job that stopped early, whose pages drawn so far print); else none does. A job that
+// stopped before its first label sends no page. The labels drawn are reserved in the label file
+// before the printer is given them, so that a program stopped between the two leaves a gap in the
+// serials on the next print, never a repeat; when nothing went out the reservation is given back.
 void TPrintRun::Finish(const QString& failure)
 {
-  const bool sent = !FAborted && !FPrinterFailed && FDevice.EndDoc();
-  if (FPrinterFailed)
+  const bool drawn = !FAborted && !FPrinterFailed && FPrinted > 0;
+  QString unreserved;
+  if (drawn)
+    unreserved = Reserve();
+  const bool sent = drawn && unreserved.isEmpty() && FDevice.EndDoc();
+  if (!FAborted && (!drawn || !unreserved.isEmpty()))
     FDevice.Abort();
   if (sent)
     FDoc.LabelsSent = FPrinted;
@@ -394,23 +408,61 @@ void TPrintRun::Finish(const QString& failure)
       FMarks->Keep(WriteParas);
     else
       FMarks->Undo();
+  } catch (const EVantrelError& e) {
+    FinishSources();
+    if (!sent)
+      throw;
+    // The print records or the write-back failed after the labels went out: they print all the same.
+    throw EVantrelError(TLabelPrint::StoppedAfterPrint(failure.isEmpty() ? e.Message() : failure + u'\n' + e.Message(),
+                                                       FPrinted));
   } catch (...) {
     FinishSources();
     throw;
   }
+  if (!sent && FReserved)
+    GiveBack();
   FinishSources();
   if (sent && failure.isEmpty())
     return;
   // A job stopped before its first label keeps the reason alone; one stopped later says how many labels
   // went out, since those print and their serials are used.
-  if (FAborted)
+  if (FAborted || (!drawn && !FPrinterFailed))
     throw EVantrelError(failure);
   if (sent)
-    throw EVantrelError(failure + u'\n' + LangMsg(&TGLang::sMsgLabelsSent) + QString::number(FPrinted));
+    throw EVantrelError(TLabelPrint::StoppedAfterPrint(failure, FPrinted));
   LogLine(QStringLiteral("Print failed; no label sent"));
-  const QString report = LangMsg(&TGLang::sMsgPrinterError) + PrinterFault(FDevice) + u'\n' +
-                         LangMsg(&TGLang::sMsgLabelsSent) + u'0';
+  const QString reason = unreserved.isEmpty() ? LangMsg(&TGLang::sMsgPrinterError) + PrinterFault(FDevice)
+                                              : LangMsg(&TGLang::sMsgLabelNotSaved) + unreserved;
+  const QString report = reason + u'\n' + LangMsg(&TGLang::sMsgLabelsSent) + u'0';
   throw EVantrelError(failure.isEmpty() ? report : failure + u'\n' + report);
+}
+
+QString TPrintRun::Reserve()
+{
+  if (FDoc.FFileName.isEmpty())
+    return QString();
+  try {
+    if (QFile::exists(FDoc.FFileName))
+      FFileBefore = ReadPlainFile(FDoc.FFileName, KMaxLabelFile);
+    FDoc.SaveProgressToFile();
+  } catch (const EVantrelError& e) {
+    return e.Message();
+  }
+  FReserved = true;
+  return QString();
+}
+
+void TPrintRun::GiveBack()
+{
+  try {
+    if (FFileBefore)
+      FDoc.RestoreFile(*FFileBefore);
+    else
+      FDoc.SaveProgressToFile();
+  } catch (const EVantrelError& e) {
+    // The file keeps the reservation: a gap in the serials, never a repeat.
+    LogLine(QStringLiteral("Reserved serials not given back: ") + e.Message());
+  }
 }
 
 void TPrintRun::PrepareSaveTable()
@@ -632,7 +684,12 @@ void TLabelPrint::Print(int CntRepeat, int64_t CntRecord, bool IsUseSystemCopy, 
 
 QString TLabelPrint::UnsavedAfterPrint(const QString& reason, uint64_t sent)
 {
-  return LangMsg(&TGLang::sMsgLabelNotSaved) + reason + u'\n' + LangMsg(&TGLang::sMsgLabelsSent) + QString::number(sent);
+  return StoppedAfterPrint(LangMsg(&TGLang::sMsgLabelNotSaved) + reason, sent);
+}
+
+QString TLabelPrint::StoppedAfterPrint(const QString& reason, uint64_t sent)
+{
+  return reason + u'\n' + LangMsg(&TGLang::sMsgLabelsSent) + QString::number(sent);
 }
 
 void TLabelPrint::LoadAllData(bool& IsData, bool& IsSqlData, bool& IsTxtData)

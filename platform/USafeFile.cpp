@@ -228,3 +228,14 @@ QString AppendToFile(const QString& fileName, const QByteArray& bytes)
     error = errno;
   return error == 0 ? QString() : ErrorText(error);
 }
+
+QByteArray FileStamp(const QString& fileName)
+{
+  struct stat st {};
+  if (fileName.isEmpty() || ::stat(Encoded(fileName).constData(), &st) != 0)
+    return QByteArray();
+  return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino)) + ':' +
+         QByteArray::number(qint64(st.st_size)) + ':' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.' +
+         QByteArray::number(qint64(st.st_mtim.tv_nsec)) + ':' + QByteArray::number(qint64(st.st_ctim.tv_sec)) + '.' +
+         QByteArray::number(qint64(st.st_ctim.tv_nsec));
+}

@@ -50,3 +50,7 @@ QString CopyWholeFile(const QString& source, const QString& fileName);
 // Appends the bytes to a file (a log), creating it when missing; a write that fails part of the way
 // is cut off again, so the file never ends in half a line. The error text, empty on success.
 QString AppendToFile(const QString& fileName, const QByteArray& bytes);
+
+// What tells one version of a file on disk from another (its inode, size and change times), for
+// noticing that another program replaced or changed it; empty when there is no such file.
+QByteArray FileStamp(const QString& fileName);

@@ -22,6 +22,7 @@
 #include "model/USqlSource.h"
 #include "model/UdmBar.h"
 #include "model/UdmMaster.h"
+#include "platform/UError.h"
 
 namespace {
 
@@ -68,6 +69,8 @@ public:
 private:
   void Note(int turn, TLength x, TLength y, double dx)
   {
+    if (TextValue().contains("UNDRAWABLE"))
+      throw EVantrelError("cannot draw");
     const TLabelPrint* doc = Owner();
     FLog.push_back({turn, x.ToMM(), y.ToMM(), dx, TextValue(), doc->gDataIdx, doc->gRepeatIdx, doc->gPageIdx});
   }
@@ -460,6 +463,63 @@ TEST_F(PrintJob, MarksStayOnlyForWhatThePrinterTook)
   EXPECT_EQ(FTable.FieldText("print_cnt"), "1");
   FTable.SetRecNo(3);
   EXPECT_TRUE(FTable.FieldText("print_cnt").isEmpty());
+}
+
+// The labels drawn are in the label file, serials and print marks, before the printer is given them:
+// a program stopped between the two leaves a gap, never a repeat. When the printer takes nothing the
+// file gets back what it had; a label file that cannot take them sends nothing.
+TEST_F(PrintJob, SerialsAndMarksAreReservedInTheLabelFileBeforeThePrinterHasThem)
+{
+  AddItem("[#(field1)#][#&No&#]");
+  AddSN("No", "7", "999");
+  AddRows(3);
+  FDoc.FDataPrintOnce1 = 1;
+  const QString path = Path("reserve.mpt");
+  FDoc.SaveToFile(path);
+  const auto saved = [&path] {
+    TDataTable table;
+    TLabelPrint doc;
+    doc.SetDataTable(&table);
+    doc.LoadFromFile(path);
+    table.SetRecNo(2);
+    return doc.SNs().front()->ValueCur + "/" + table.FieldText("print_cnt");
+  };
+  QString atHandOver;
+  FDevice.OnEndDoc = [&] { atHandOver = saved(); };
+  FDoc.IsModified = true;
+  Print(1, 2);
+  EXPECT_EQ(atHandOver, "9/1");
+  EXPECT_TRUE(FDoc.IsModified) << "the reservation is no save of the user's";
+  EXPECT_EQ(FDoc.LabelsSent, 2u);
+
+  FDevice.FailEnd = true;
+  FTable.SetRecNo(3);
+  FDoc.FDataPrintPos1 = 1;
+  EXPECT_TRUE(ThrownMessage([&] { Print(1, 1); }).endsWith("已送到打印机的标签数: 0"));
+  EXPECT_EQ(saved(), "9/1") << "given back: the file is as before the job";
+  EXPECT_EQ(FDoc.SNs().front()->ValueCur, "9");
+
+  FDevice.FailEnd = false;
+  const int ended = FDevice.Ended;
+  // A folder that has gone: the label file cannot be written.
+  FDoc.FFileName = Path("gone/reserve.mpt");
+  const QString unsaved = ThrownMessage([&] { Print(1, 1); });
+  EXPECT_TRUE(unsaved.startsWith("标签(序列号、打印标记)无法保存: ")) << unsaved.toStdString();
+  EXPECT_TRUE(unsaved.endsWith("\n已送到打印机的标签数: 0")) << unsaved.toStdString();
+  EXPECT_EQ(FDevice.Ended, ended);
+  EXPECT_TRUE(FDevice.Aborted);
+  EXPECT_EQ(FDoc.SNs().front()->ValueCur, "9");
+}
+
+// A job that stops before its first label is drawn sends no page, not a blank one.
+TEST_F(PrintJob, AFailureBeforeTheFirstLabelSendsNoPage)
+{
+  AddItem("[#%p%#]");
+  FDoc.Paras().push_back(std::make_unique<TLabelPara>("p", "UNDRAWABLE", 0));
+  EXPECT_EQ(ThrownMessage([&] { Print(1, 2); }), "cannot draw");
+  EXPECT_EQ(FDevice.Ended, 0);
+  EXPECT_TRUE(FDevice.Aborted);
+  EXPECT_EQ(FDoc.LabelsSent, 0u);
 }
 
 TEST_F(PrintJob, SaveItemsStoreOneRowPerCellAndRefuseARepeatedCode)

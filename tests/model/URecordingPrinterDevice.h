@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -55,6 +56,8 @@ public:
   }
   bool EndDoc() override
   {
+    if (OnEndDoc)
+      OnEndDoc();
     ++Ended;
     FPainter.reset();
     return !FailEnd;
@@ -86,6 +89,8 @@ public:
   bool FailEnd{false};
   bool FailNewPage{false};
   std::vector<QImage> Pages;
+  // Runs as the document is handed over, before the printer has it.
+  std::function<void()> OnEndDoc;
 
 private:
   void AddPage()

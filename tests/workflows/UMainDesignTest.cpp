@@ -29,11 +29,13 @@
 #include "CupsOutput.h"
 #include "PrintServerClient.h"
 #include "PrivateCups.h"
+#include "tests/barcode/Barcode2DDecode.h"
 #include "TestSupport.h"
 #include "designer/ULabelDesign.h"
 #include "designer/UMainDesign.h"
 #include "designer/UVecRuler.h"
 #include "designer/UVecScrollBox.h"
+#include "elements/ULabelBar2D.h"
 #include "elements/ULabelText.h"
 #include "formats/UAnsiCodePage.h"
 #include "formats/UDataTable.h"
@@ -563,7 +565,15 @@ TEST_F(TFmMainDesignTest, NewAndOpenWithTheDataWindowOpenShowTheNewTable)
   ShowAllWindows(w);
   data->ImportFile(TFmData::TImportKind::Csv, Path("rows.csv"));
   EXPECT_EQ(GridField1s(data), QStringList({"a", "b"}));
-  w->findChild<QAction*>("ActionNew")->trigger();
+  // The import is the label's: a new label asks before dropping it.
+  EXPECT_TRUE(w->aLabelPrint->IsModified);
+  {
+    TModalAnswers answers;
+    answers.Add(TModalAnswers::Click(QMessageBox::No));
+    w->findChild<QAction*>("ActionNew")->trigger();
+    answers.Wait();
+    EXPECT_EQ(answers.Texts, QStringList{w->sMsgModified});
+  }
   QApplication::processEvents();
   EXPECT_EQ(data->LabelPrint(), w->aLabelPrint.get());
   EXPECT_EQ(data->Model()->rowCount(), 0) << "no row of the emptied table is left in the grid";
@@ -711,10 +721,10 @@ TEST_F(TFmMainDesignTest, PrintSavesAfterAFailedJobAndNotAfterACancelledName)
   EXPECT_EQ(saved.FPrinterName, "No such printer");
 }
 
-// Labels that went out move the serial; a label file that cannot take it (a full disk) says how many
-// labels were sent and that the label was not saved, and the label stays modified, so that closing
-// asks instead of losing the serial and printing the same numbers again next time.
-TEST_F(TFmMainDesignTest, LabelsSentButNotSavedLeaveTheLabelModifiedAndSaySo)
+// A label file that cannot take the serials of a job (a full disk) sends no label: the message says the
+// label could not be saved and that none went out, and the serial stays where it was in the file and
+// in the window, so that nothing printed is ever numbered again.
+TEST_F(TFmMainDesignTest, ALabelFileThatCannotTakeTheSerialsSendsNoLabelAndSaysSo)
 {
   TPrivateCups cups;
   ASSERT_TRUE(cups.Started());
@@ -741,15 +751,14 @@ TEST_F(TFmMainDesignTest, LabelsSentButNotSavedLeaveTheLabelModifiedAndSaySo)
     full.emplace(200 * 1024);
     return true;
   };
+  const int jobs = QueueJobCount(cups.Queue());
   const QString message = ThrownMessage([w] { w->ActionPrintExecute(); });
   full.reset();
   EXPECT_TRUE(message.startsWith(gLang->sMsgLabelNotSaved + "Cannot create file \"" + path + "\"."))
     << message.toStdString();
-  EXPECT_TRUE(message.endsWith("\n" + gLang->sMsgLabelsSent + "3")) << message.toStdString();
-  EXPECT_TRUE(w->aLabelPrint->IsModified);
-  EXPECT_EQ(w->aLabelPrint->SNs().front()->ValueCur, "103");
-  ASSERT_TRUE(AwaitCupsOutput(cups.Queue(), cups.Output()));
-  EXPECT_EQ(ReadCupsPages(cups.Output(), FDir.path(), "sent").size(), size_t(3));
+  EXPECT_TRUE(message.contains("\n" + gLang->sMsgLabelsSent + "0\n")) << message.toStdString();
+  EXPECT_EQ(w->aLabelPrint->SNs().front()->ValueCur, "100");
+  EXPECT_EQ(QueueJobCount(cups.Queue()), jobs);
   {
     TModalAnswers answers;
     answers.Add([](QWidget* box) {
@@ -762,13 +771,116 @@ TEST_F(TFmMainDesignTest, LabelsSentButNotSavedLeaveTheLabelModifiedAndSaySo)
   TLabelPrint onDisk;
   onDisk.LoadFromFile(path);
   EXPECT_EQ(onDisk.SNs().front()->ValueCur, "100");
-  // With room on the disk again, closing asks and keeps the serial.
-  TModalAnswers answers;
-  answers.Add(TModalAnswers::Click(QMessageBox::Yes));
-  EXPECT_TRUE(w->close());
-  EXPECT_EQ(answers.Texts, QStringList{w->sMsgModified});
-  onDisk.LoadFromFile(path);
-  EXPECT_EQ(onDisk.SNs().front()->ValueCur, "103");
+}
+
+// The designer and the print service on one label file: the service prints and moves the serial on;
+// the designer, which has the file open, neither saves over it nor prints from its old serial without
+// asking. Cancel writes nothing; Reload takes the file's serial, so that no serial reaches the queue
+// twice. An import into the label's table marks it modified, so that closing asks before dropping it.
+TEST_F(TFmMainDesignTest, TheDesignerAsksBeforeWritingOverOrPrintingFromSerialsTheServiceMovedOn)
+{
+  TPrivateCups cups;
+  ASSERT_TRUE(cups.Started());
+  const QString path = Path("shared.mpt");
+  {
+    TLabelPrint doc;
+    doc.FIsDefPrinter = false;
+    doc.FPrinterName = cups.Queue();
+    doc.FPaperWidth = doc.FWidth = 40_mm;
+    doc.FPaperHeight = doc.FHeight = 40_mm;
+    auto sn = std::make_unique<TLabelSN>("No");
+    sn->SNLen = 4;
+    sn->ValueCur = "312";
+    sn->ValueLast = "9999";
+    doc.SNs().push_back(std::move(sn));
+    auto code = std::make_unique<TLabelBar2D>(&doc);
+    code->SetLeft(4_mm);
+    code->SetTop(4_mm);
+    code->SetRight(34_mm);
+    code->SetBottom(34_mm);
+    doc.AddItem(std::move(code))->SetText("[#&No&#]");
+    doc.SaveToFile(path);
+  }
+  const auto savedSerial = [&path] {
+    TDataTable table;
+    TLabelPrint doc;
+    doc.SetDataTable(&table);
+    doc.LoadFromFile(path);
+    return doc.SNs().front()->ValueCur;
+  };
+  const auto printedCodes = [&](const QString& stem) {
+    QStringList codes;
+    if (!AwaitCupsOutput(cups.Queue(), cups.Output()))
+      return codes;
+    std::vector<TProgramRun> reads;
+    for (const TCupsPage& page : ReadCupsPages(cups.Output(), FDir.path(), stem))
+      reads.emplace_back("ZXingReader", QStringList{"-format", "QRCode", page.Png});
+    RunSideBySide(reads);
+    for (const TProgramRun& read : reads)
+      codes << QString::fromUtf8(ParseZXingOutput(read.Out).Bytes);
+    QFile::remove(cups.Output());
+    return codes;
+  };
+  const auto click = [](const char* button, const QString& shot = {}) {
+    return [button, shot](QWidget* box) {
+      ASSERT_EQ(box->objectName(), "DiskChangeQuestion");
+      if (!shot.isEmpty()) {
+        EXPECT_TRUE(box->grab().save(QDir(BinDir()).filePath(shot)));
+      }
+      box->findChild<QPushButton*>(button)->click();
+    };
+  };
+  TFmMainDesign* w = Start({path});
+  const quint16 port = StartService();
+  EXPECT_TRUE(AskAndWait(port, QString(R"({"FILE_NAME":"%1","PRINT_COUNT":"2"})").arg(path).toUtf8()).startsWith("OK,"));
+  QStringList codes = printedCodes("service");
+  EXPECT_EQ(savedSerial(), "314");
+
+  // An element moved in the designer: its save asks, and Cancel writes nothing.
+  w->aLabelPrint->IsModified = true;
+  {
+    TModalAnswers answers;
+    answers.Add(click("Cancel", "../vantrel-label-changed-on-disk.png"));
+    EXPECT_FALSE(w->SaveMute());
+    answers.Wait();
+    EXPECT_EQ(answers.Texts, QStringList{w->sMsgFileChanged.arg(path)});
+  }
+  EXPECT_EQ(savedSerial(), "314");
+
+  // A print asks as well; Reload prints from the serial the service left.
+  w->OnAskPrintCount = [](TPrintCount& count) {
+    count.Records = 1;
+    return true;
+  };
+  {
+    TModalAnswers answers;
+    answers.Add(click("Reload"));
+    w->ActionPrintExecute();
+    answers.Wait();
+  }
+  codes << printedCodes("designer");
+  EXPECT_EQ(codes, QStringList({"0312", "0313", "0314"}));
+  EXPECT_EQ(savedSerial(), "315");
+  EXPECT_FALSE(w->aLabelPrint->IsModified);
+
+  // The service again, then Overwrite, as the user chose it: the designer's label is written.
+  EXPECT_TRUE(AskAndWait(port, QString(R"({"FILE_NAME":"%1"})").arg(path).toUtf8()).startsWith("OK,"));
+  EXPECT_EQ(savedSerial(), "316");
+  w->aLabelPrint->IsModified = true;
+  {
+    TModalAnswers answers;
+    answers.Add(click("Overwrite"));
+    EXPECT_TRUE(w->SaveMute());
+    answers.Wait();
+  }
+  EXPECT_EQ(savedSerial(), "315");
+
+  // An import into the label's table marks it modified.
+  const QString rows = Path("rows.txt");
+  WriteFileBytes(rows, "a\nb\n");
+  ShowAllWindows(w);
+  FProgram->DataWindow()->ImportFile(TFmData::TImportKind::Text, rows);
+  EXPECT_TRUE(w->aLabelPrint->IsModified);
 }
 
 // The print-quantity dialog's values drive a real print of a two-record label to the CUPS queue.

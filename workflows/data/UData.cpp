@@ -531,6 +531,9 @@ void TFmData::ImportFile(TImportKind kind, const QString& fileName)
   }
   // Imported rows are posted after the move that added them; the label shows a whole record again.
   dataSet.First();
+  // The label file stores its table: closing asks before an import is dropped.
+  if (FALabelPrint && &dataSet == &MemTable())
+    FALabelPrint->IsModified = true;
   Edit_ImportFileName1->setText(fileName);
   RefreshGrid();
 }
@@ -550,7 +553,10 @@ void TFmData::Timer1Timer()
                            : upper.endsWith(QLatin1String(".CSV")) ? TImportKind::Csv
                                                                    : TImportKind::Excel;
   try {
-    if (ImportInto(kind, file, MemTable(), false)) MemTable().First();
+    if (ImportInto(kind, file, MemTable(), false)) {
+      MemTable().First();
+      FALabelPrint->IsModified = true;
+    }
   } catch (const std::exception& e) {
     if (gSet) gSet->HandleException(e);
   }

@@ -241,6 +241,7 @@ void TFmPrintServer::UpdateMsg()
     {"sMsgStartPrint", &TPrintServerTexts::sMsgStartPrint},
     {"sMsgPrintCompleted", &TPrintServerTexts::sMsgPrintCompleted},
     {"sMsgParaGroupNotArray", &TPrintServerTexts::sMsgParaGroupNotArray},
+    {"sMsgPrintedBefore", &TPrintServerTexts::sMsgPrintedBefore},
     {"sMsgRefused", &TPrintServerTexts::sMsgRefused},
     {"sMsgNoThread", &TPrintServerTexts::sMsgNoThread},
     {"sMsgMoreMembers", &TPrintServerTexts::sMsgMoreMembers},

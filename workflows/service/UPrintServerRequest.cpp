@@ -10,7 +10,9 @@
 #include <limits>
 
 #include "formats/UDataTable.h"
+#include "model/UGLang.h"
 #include "model/UGSet.h"
+#include "model/ULabelFileLock.h"
 #include "model/ULabelPara.h"
 #include "model/ULabelPrint.h"
 #include "model/ULabelSN.h"
@@ -93,13 +95,24 @@ QString TPrintServerRequest::Run(const TServiceJsonValue& request)
   if (gSet)
     gSet->ReadSetting();
   const QString fileNames = request.Member(QStringLiteral("FILE_NAME"))->ValueText();
+  QStringList printed;
   for (const QString& name : SplitFileNames(fileNames)) {
-    const QString path = ResolveFile(name, fileNames);
-    const std::optional<QByteArray> bytes = ReadLabelFile(path);
-    if (!bytes)
-      throw NotExist(fileNames);
-    if (std::optional<QString> early = ProcessFile(path, *bytes, request))
-      return *early;
+    try {
+      const QString path = ResolveFile(name, fileNames);
+      // Read, print and save are one step: another program printing from the file waits for it.
+      const TLabelFileLock lock(path);
+      const std::optional<QByteArray> bytes = ReadLabelFile(path);
+      if (!bytes)
+        throw NotExist(fileNames);
+      if (std::optional<QString> early = ProcessFile(path, *bytes, request))
+        return *early;
+    } catch (const EVantrelError& e) {
+      // The client must not print again the files that went out before this one.
+      if (printed.isEmpty())
+        throw;
+      throw EVantrelError(e.Message() + u'\n' + FTexts.sMsgPrintedBefore + printed.join(u';'));
+    }
+    printed << name;
   }
   const QString reply = QStringLiteral("OK,") + FTexts.sMsgPrintCompleted;
   FLog(reply);
@@ -165,16 +178,28 @@ std::optional<QString> TPrintServerRequest::ProcessFile(const QString& path, con
     if (std::optional<QString> early = ApplyMember(doc, path, name, value))
       return early;
   }
-  PrintLabel(doc);
-  // The labels went out: a file that cannot take their serials and print marks is a failure that
-  // says so, and how many, so that the client does not print them again.
+  // Whatever stops the job once labels went out (a later record, the printer, a write-back), their
+  // serials and print marks are kept in the file and the answer says how many went, so that the
+  // client does not print them again.
+  QString stopped;
+  try {
+    PrintLabel(doc);
+  } catch (const EVantrelError& e) {
+    if (doc.LabelsSent == 0)
+      throw;
+    stopped = e.Message();
+  }
   try {
     doc.SaveToFile(path);
   } catch (const EVantrelError& e) {
     if (doc.LabelsSent == 0)
       throw;
-    throw EVantrelError(TLabelPrint::UnsavedAfterPrint(e.Message(), doc.LabelsSent));
+    // The job's own failure already says how many labels went out.
+    throw EVantrelError(stopped.isEmpty() ? TLabelPrint::UnsavedAfterPrint(e.Message(), doc.LabelsSent)
+                                          : stopped + u'\n' + LangMsg(&TGLang::sMsgLabelNotSaved) + e.Message());
   }
+  if (!stopped.isEmpty())
+    throw EVantrelError(stopped);
   return std::nullopt;
 }
 
@@ -268,14 +293,13 @@ void TPrintServerRequest::CheckSNValue(const TPrintServerTexts& texts, const TLa
   const QString alphabet = aLabelSN.Alphabet();
   if (ValueCur.isEmpty())
     throw EVantrelError(texts.sMsgSNCannotEmpty);
-  for (const QChar c : ValueCur)
-    if (!alphabet.contains(c))
-      throw EVantrelError(texts.sMsgSNError);
+  if (!SNInAlphabet(ValueCur, alphabet))
+    throw EVantrelError(texts.sMsgSNError);
   const int step = aLabelSN.ValueStep;
   const int toLast = CompareSNText(ValueCur, aLabelSN.ValueLast, alphabet);
   const int fromFirst = CompareSNText(aLabelSN.ValueFirst, ValueCur, alphabet);
   if ((step > 0 && (toLast > 0 || fromFirst > 0)) || (step < 0 && (toLast < 0 || fromFirst < 0)))
     throw EVantrelError(texts.sMsgSNOver);
-  if (ValueCur.size() > aLabelSN.SNLen)
+  if (SNTextLength(ValueCur) > aLabelSN.SNLen)
     throw EVantrelError(texts.sMsgSNTooLong);
 }

@@ -31,6 +31,8 @@ struct TPrintServerTexts {
   QString sMsgStartPrint{QStringLiteral("开始打印")};
   QString sMsgPrintCompleted{QStringLiteral("打印完成")};
   QString sMsgParaGroupNotArray{QStringLiteral("PARA_GROUP必须是数组")};
+  // Followed by the names of the request's files printed before the one that failed.
+  QString sMsgPrintedBefore{QStringLiteral("此前已打印的文件: ")};
   // Log lines; %1 is the peer, the failure, the number of members left out or the line's length.
   QString sMsgRefused{QStringLiteral("连接过多, 拒绝客户端 %1")};
   QString sMsgNoThread{QStringLiteral("无法为连接创建线程: %1")};

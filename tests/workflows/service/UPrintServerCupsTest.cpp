@@ -80,6 +80,22 @@ protected:
     return doc.SNs().front()->ValueCur;
   }
 
+  // The QR Codes of the pages the private queue printed for the last job, decoded.
+  QStringList PrintedCodes(const TPrivateCups& cups, const QString& stem)
+  {
+    if (!AwaitCupsOutput(cups.Queue(), cups.Output()))
+      return {"no output"};
+    std::vector<TProgramRun> reads;
+    for (const TCupsPage& page : ReadCupsPages(cups.Output(), FDir.path(), stem))
+      reads.emplace_back("ZXingReader", QStringList{"-format", "QRCode", page.Png});
+    RunSideBySide(reads);
+    QStringList codes;
+    for (const TProgramRun& read : reads)
+      codes << QString::fromUtf8(ParseZXingOutput(read.Out).Bytes);
+    QFile::remove(cups.Output());
+    return codes;
+  }
+
   std::unique_ptr<TFmPrintServer> FWindow;
   quint16 FPort{0};
 };
@@ -205,6 +221,45 @@ TEST_F(PrintServerCups, ADatabaseShownOnlyInABarcodeGivesEachLabelItsRowAndIsWri
     EXPECT_EQ(db.Value("PRINTED", id), "1") << id;
 }
 
+// A write-back that fails once the labels went out (the database refuses it, as a stopped server does)
+// is answered "NG," with the database's reason and the number of labels sent, and the label file keeps
+// their serials: the retry goes on after them.
+TEST_F(PrintServerCups, AWriteBackThatFailsAfterTheLabelsWentOutKeepsTheirSerials)
+{
+  if (!MariaDbServer().Started())
+    VANTREL_SKIP_WITHOUT_SERVICE("no MariaDB");
+  TPrivateCups cups;
+  ASSERT_TRUE(cups.Started());
+  TDataTable table;
+  TLabelPrint doc;
+  doc.SetDataTable(&table);
+  doc.FIsDefPrinter = false;
+  doc.FPrinterName = cups.Queue();
+  doc.FPaperWidth = doc.FWidth = 40_mm;
+  doc.FPaperHeight = doc.FHeight = 40_mm;
+  TSqlTestTable db;
+  db.Open(MariaDbServer(), "VW_", *doc.LabelSql());
+  ASSERT_TRUE(db.ExecDdl("create table " + db.Name() + " (ID int primary key, CODE varchar(20))"));
+  for (int id = 1; id <= 3; ++id)
+    db.Exec("insert into " + db.Name() + " values (?, ?)", {id, QString("row-%1").arg(id)});
+  doc.LabelSql()->SqlRead = {"select ID, CODE from " + db.Name() + " order by ID"};
+  doc.LabelSql()->SqlWrite = {"update " + db.Name() + "_gone set PRINTED = 1 where ID = :ID"};
+  doc.LabelSql()->EnableWrite = 1;
+  auto sn = std::make_unique<TLabelSN>("sn");
+  sn->ValueLast = "999";
+  doc.SNs().push_back(std::move(sn));
+  Place(doc, std::make_unique<TLabelBar2D>(&doc), QRectF(4, 4, 30, 30))->SetText("[#$CODE$#]-[#&sn&#]");
+  const QString path = Path("writeback.mpt");
+  doc.SaveToFile(path);
+
+  const QString answer = Ask(QString(R"({"FILE_NAME":"%1","PRINT_COUNT":"2"})").arg(path));
+  EXPECT_TRUE(answer.startsWith("NG,")) << answer.toStdString();
+  EXPECT_TRUE(answer.contains("_gone")) << answer.toStdString();
+  EXPECT_TRUE(answer.endsWith("\n已送到打印机的标签数: 2")) << answer.toStdString();
+  EXPECT_EQ(PrintedCodes(cups, "writeback"), QStringList({"row-1-00001", "row-2-00002"}));
+  EXPECT_EQ(SavedSerial(path), "3");
+}
+
 // A queue that CUPS holds stopped, paused or stopped by a device that failed, would keep the job
 // unprinted: the answer is "NG," naming the queue and why, and the label file is not touched.
 TEST_F(PrintServerCups, AStoppedQueueIsAnsweredNGAndMarksNothing)
@@ -230,16 +285,16 @@ TEST_F(PrintServerCups, AStoppedQueueIsAnsweredNGAndMarksNothing)
     SCOPED_TRACE(c.Queue.toStdString());
     const QByteArray before = ReadFileBytes(c.Label);
     const QString answer = Ask(QString(R"({"FILE_NAME":"%1","P_code":"B","PRINT_REPEAT":"2"})").arg(c.Label));
-    EXPECT_EQ(answer, "NG,打印机无法开始打印: " + c.Queue + " (打印队列已停止: " + c.Reason + ")");
+    EXPECT_EQ(answer, "NG,打印机出错, 打印未完成: " + c.Queue + " (打印队列已停止: " + c.Reason + ")\n已送到打印机的标签数: 0");
     EXPECT_EQ(ReadFileBytes(c.Label), before);
     EXPECT_EQ(SavedSerial(c.Label), c.Serial);
     EXPECT_EQ(TPrivateCups::PendingJobs(c.Queue), c.Held);
   }
 }
 
-// Labels that went out but whose serials the label file could not take (a full disk) are answered
-// "NG," with the save's failure and the number of labels sent: printed, not saved.
-TEST_F(PrintServerCups, LabelsSentButNotSavedAreAnsweredNGWithTheirCount)
+// A label file that cannot take the serials and print marks of a job (a full disk) sends nothing: the
+// answer is "NG," with the save's failure and no label sent, and the file keeps every byte.
+TEST_F(PrintServerCups, ALabelFileThatCannotTakeTheSerialsSendsNothing)
 {
   TPrivateCups cups;
   ASSERT_TRUE(cups.Started());
@@ -254,6 +309,7 @@ TEST_F(PrintServerCups, LabelsSentButNotSavedAreAnsweredNGWithTheirCount)
     doc.SaveToFile(label);
   }
   const QByteArray before = ReadFileBytes(label);
+  const int jobs = QueueJobCount(cups.Queue());
   QString answer;
   {
     const TFileSizeLimit full(200 * 1024);
@@ -261,8 +317,75 @@ TEST_F(PrintServerCups, LabelsSentButNotSavedAreAnsweredNGWithTheirCount)
   }
   EXPECT_TRUE(answer.startsWith("NG,标签(序列号、打印标记)无法保存: Cannot create file \"" + label + "\"."))
     << answer.toStdString();
-  EXPECT_TRUE(answer.endsWith("\n已送到打印机的标签数: 3")) << answer.toStdString();
-  ASSERT_TRUE(AwaitCupsOutput(cups.Queue(), cups.Output()));
-  EXPECT_EQ(ReadCupsPages(cups.Output(), FDir.path(), "unsaved").size(), size_t(3));
+  EXPECT_TRUE(answer.endsWith("\n已送到打印机的标签数: 0")) << answer.toStdString();
+  EXPECT_EQ(QueueJobCount(cups.Queue()), jobs);
   EXPECT_EQ(ReadFileBytes(label), before);
+}
+
+// A job that stops at a later record (a value its symbol cannot hold) has sent the labels before it:
+// their serials reach the label file, the answer says how many went, and the next request goes on
+// from there, so that no serial reaches the queue twice.
+TEST_F(PrintServerCups, AJobStoppedAtALaterRecordKeepsTheSerialsOfTheLabelsSent)
+{
+  TPrivateCups cups;
+  ASSERT_TRUE(cups.Started());
+  const QString label = MakeLabel(cups.Queue(), 60, 40, 0);
+  const QString answer = Ask(QString(R"({"FILE_NAME":"%1","PARA_GROUP":[{"code":"R1"},{"code":"R2"},{"code":"%2"}]})")
+                               .arg(label, QString(3000, 'q')));
+  EXPECT_TRUE(answer.startsWith("NG,条码内容错误 (")) << answer.toStdString();
+  EXPECT_TRUE(answer.endsWith("\n已送到打印机的标签数: 2")) << answer.toStdString();
+  QStringList codes = PrintedCodes(cups, "stopped");
+  EXPECT_EQ(codes, QStringList({"R1-00001", "R2-00002"}));
+  EXPECT_EQ(SavedSerial(label), "3");
+  EXPECT_EQ(Ask(QString(R"({"FILE_NAME":"%1","PARA_GROUP":[{"code":"R3"},{"code":"R4"}]})").arg(label)), "OK,打印完成");
+  codes << PrintedCodes(cups, "retry");
+  EXPECT_EQ(codes, QStringList({"R1-00001", "R2-00002", "R3-00003", "R4-00004"}));
+}
+
+// A request naming several label files whose later file fails says which files were printed before it.
+TEST_F(PrintServerCups, ARequestOfSeveralFilesNamesThosePrintedBeforeTheFailure)
+{
+  TPrivateCups cups;
+  ASSERT_TRUE(cups.Started());
+  const QString first = MakeLabel(cups.Queue(), 60, 40, 0);
+  const QString second = MakeLabel("NoSuchQueue", 50, 30, 0);
+  const QString answer = Ask(QString(R"({"FILE_NAME":"%1;%2","P_code":"M"})").arg(first, second));
+  EXPECT_EQ(answer, "NG,Printer not found!\n此前已打印的文件: " + first);
+  EXPECT_EQ(PrintedCodes(cups, "several"), QStringList({"M-00001"}));
+  EXPECT_EQ(SavedSerial(first), "2");
+}
+
+// "Print each record once": a job refused at its third record keeps the marks of the two it sent, so
+// that a retry refuses them instead of printing them again.
+TEST_F(PrintServerCups, PrintEachRecordOnceNeverPrintsARecordTwice)
+{
+  TPrivateCups cups;
+  ASSERT_TRUE(cups.Started());
+  TDataTable table;
+  TLabelPrint doc;
+  doc.SetDataTable(&table);
+  doc.FIsDefPrinter = false;
+  doc.FPrinterName = cups.Queue();
+  doc.FPaperWidth = doc.FWidth = 40_mm;
+  doc.FPaperHeight = doc.FHeight = 40_mm;
+  doc.FDataPrintOnce1 = 1;
+  for (int id = 1; id <= 3; ++id) {
+    table.Append();
+    table.SetFieldValue("id", id);
+    table.SetFieldValue("field1", QString("rec-%1").arg(id));
+    if (id == 3)
+      table.SetFieldValue("print_cnt", 1);
+    table.Post();
+  }
+  table.First();
+  Place(doc, std::make_unique<TLabelBar2D>(&doc), QRectF(4, 4, 30, 30))->SetText("[#(field1)#]");
+  const QString path = Path("once.mpt");
+  doc.SaveToFile(path);
+
+  const QString answer = Ask(QString(R"({"FILE_NAME":"%1","PRINT_COUNT":"3"})").arg(path));
+  EXPECT_EQ(answer, "NG,该笔记录已打印\n已送到打印机的标签数: 2");
+  EXPECT_EQ(PrintedCodes(cups, "once"), QStringList({"rec-1", "rec-2"}));
+  const int jobs = QueueJobCount(cups.Queue());
+  EXPECT_EQ(Ask(QString(R"({"FILE_NAME":"%1","PRINT_COUNT":"1"})").arg(path)), "NG,该笔记录已打印");
+  EXPECT_EQ(QueueJobCount(cups.Queue()), jobs);
 }

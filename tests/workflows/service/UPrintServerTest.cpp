@@ -128,9 +128,9 @@ TEST_F(TPrintServerTest, PrintsTheLabelWithItsParametersAndSavesItBack)
   EXPECT_TRUE(Log().contains("idServerExecute end"));
 }
 
-// A label that cannot be saved after its print (a file-size limit stands for a full disk) is reported
-// with the system's reason and the labels sent, and keeps its old content, so the next request still
-// reads it.
+// A label that cannot take the serials of its print (a file-size limit stands for a full disk) is
+// reported with the system's reason and no label sent: nothing goes to the printer that the file
+// could not number. It keeps its old content, so the next request still reads it.
 TEST_F(TPrintServerTest, ALabelThatCannotBeSavedAnswersNGAndStaysWhole)
 {
   const QString path = MakeLabel("a.mpt");
@@ -142,7 +142,8 @@ TEST_F(TPrintServerTest, ALabelThatCannotBeSavedAnswersNGAndStaysWhole)
     reply = Ask(request);
   }
   EXPECT_TRUE(reply.startsWith("NG,标签(序列号、打印标记)无法保存: ")) << reply.toStdString();
-  EXPECT_TRUE(reply.endsWith(qt_error_string(EFBIG) + "\n已送到打印机的标签数: 1")) << reply.toStdString();
+  EXPECT_TRUE(reply.endsWith(qt_error_string(EFBIG) + "\n已送到打印机的标签数: 0")) << reply.toStdString();
+  EXPECT_EQ(FPrinter.Ended, 0);
   EXPECT_EQ(ReadFileBytes(path), before);
   EXPECT_EQ(Ask(request), "OK,打印完成");
   EXPECT_EQ(Saved(path)->GetParaValue("code"), "Z9");
@@ -246,9 +247,11 @@ TEST_F(TPrintServerTest, SeveralFilesShortNamesAndUnknownFiles)
   EXPECT_EQ(FPrinter.Begun, 2);
   EXPECT_EQ(Saved(a)->GetParaValue("code"), "M");
   EXPECT_EQ(Saved(b)->GetParaValue("code"), "M");
-  // Short names match exactly; the empty name between two separators fails after the first label.
+  // Short names match exactly; the empty name between two separators fails after the first label, and
+  // the answer names the file printed before it.
   const QString names = QStringLiteral("%1;;B").arg(a);
-  EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1"})").arg(names)), QStringLiteral("NG,文件 %1 不存在").arg(names));
+  EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1"})").arg(names)),
+            QStringLiteral("NG,文件 %1 不存在\n此前已打印的文件: %2").arg(names, a));
   EXPECT_EQ(FPrinter.Begun, 3);
   EXPECT_EQ(Ask(R"({"FILE_NAME":"b"})"), "NG,文件 b 不存在");
   const QString notLabel = Path("Setting.ini");
