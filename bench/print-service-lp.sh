@@ -24,9 +24,9 @@ kill -HUP "${SERVICE_PIDS[0]}"
 sleep 1
 wait_for 10 sh -c 'lpstat -r | grep -q "is running"'
 lpadmin -p LabelRaw -E -v "file:///dev/null" -m raw 2>/dev/null
-# A stopped queue: its job's spool file is the PDF that lp sends.
-lpadmin -p LabelKeep -E -v "file:///dev/null" -m raw 2>/dev/null
-cupsdisable LabelKeep
+# A queue that holds its jobs: the held job's spool file is the PDF that lp sends. (A stopped queue takes
+# no job of the service's.)
+lpadmin -p LabelKeep -E -v "file:///dev/null" -m raw -o job-hold-until-default=indefinite 2>/dev/null
 
 port=$(free_port)
 "$build/bin/bench-service-setup" "$prog" "$port" "$work/label.mpt" 1
