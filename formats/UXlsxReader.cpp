@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <ctime>
 #include <limits>
 #include <memory>
 #include <minizip/unzip.h>
@@ -110,6 +111,16 @@ TXmlShape::TLimits PartShape()
   return {KAny, KAny, KMaxDepth, 0};
 }
 
+// The CPU time a workbook may take to read, all its parts together, however busy the machine is.
+constexpr double KCpuSeconds = 15;
+
+double ThreadCpuSeconds()
+{
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 struct TUnzClose {
   void operator()(void* zip) const { unzClose(zip); }
 };
@@ -118,10 +129,14 @@ struct TUnzClose {
 // when the part is damaged or grows beyond the caps; Problem says which.
 class TZipPartDevice : public QIODevice {
 public:
-  enum class TProblem { None, Damaged, TooLarge, Declaration, TooDeep };
+  enum class TProblem { None, Damaged, TooLarge, Declaration, TooDeep, TooSlow };
 
   // `inflated` counts the bytes of all parts of the workbook.
-  TZipPartDevice(void* zip, qsizetype& inflated) : FZip(zip), FInflated(inflated) { open(QIODevice::ReadOnly); }
+  // `cpuEnd` is the thread CPU time at which reading stops.
+  TZipPartDevice(void* zip, qsizetype& inflated, double cpuEnd) : FZip(zip), FInflated(inflated), FCpuEnd(cpuEnd)
+  {
+    open(QIODevice::ReadOnly);
+  }
   bool isSequential() const override { return true; }
   TProblem Problem() const { return FProblem; }
   qsizetype PartSize() const { return FPartSize; }
@@ -141,6 +156,10 @@ protected:
       FProblem = TProblem::TooLarge;
       return -1;
     }
+    if (ThreadCpuSeconds() > FCpuEnd) {
+      FProblem = TProblem::TooSlow;
+      return -1;
+    }
     // Bytes that take the part past its shape never reach the XML reader.
     if (FShape.Feed(QByteArrayView(data, n))) return n;
     FProblem = FShape.Excess() == TXmlShape::TExcess::Depth ? TProblem::TooDeep : TProblem::Declaration;
@@ -151,6 +170,7 @@ protected:
 private:
   void* FZip;
   qsizetype& FInflated;
+  double FCpuEnd;
   qsizetype FPartSize{0};
   TProblem FProblem{TProblem::None};
   TXmlShape FShape{PartShape()};
@@ -161,7 +181,7 @@ bool IsBuiltInTime(int id) { return (id >= 18 && id <= 21) || (id >= 45 && id <=
 
 } // namespace
 
-TXlsxReader::TXlsxReader(const QString& fileName) : FFileName(fileName)
+TXlsxReader::TXlsxReader(const QString& fileName) : FFileName(fileName), FCpuEnd(ThreadCpuSeconds() + KCpuSeconds)
 {
   ReadSheetList();
   ReadSharedStrings();
@@ -184,13 +204,17 @@ void TXlsxReader::WalkPart(const QString& part, bool required,
     if (required) throw EVantrelError(QStringLiteral("\"%1\" has no part %2").arg(FFileName, part));
     return;
   }
-  TZipPartDevice device(zip.get(), FInflated);
+  TZipPartDevice device(zip.get(), FInflated, FCpuEnd);
   QXmlStreamReader xml(&device);
   xml.setNamespaceProcessing(false);
   while (!xml.atEnd())
     if (xml.readNext() == QXmlStreamReader::StartElement) onStart(xml);
   switch (device.Problem()) {
   case TZipPartDevice::TProblem::TooLarge: RefuseTooLarge();
+  case TZipPartDevice::TProblem::TooSlow:
+    throw EVantrelError(QStringLiteral("\"%1\" holds more data than can be imported within %2 CPU-seconds")
+                          .arg(FFileName)
+                          .arg(KCpuSeconds));
   case TZipPartDevice::TProblem::Declaration:
     throw EVantrelError(QStringLiteral("\"%1\" is refused: its part %2 declares entities, which no workbook does")
                           .arg(FFileName, part));

@@ -61,6 +61,7 @@ private:
 
   QString FFileName;
   mutable qsizetype FInflated{0};  // bytes of all parts read so far
+  double FCpuEnd;                  // the thread CPU time at which reading stops
   std::vector<TSheetEntry> FSheets;
   QString FSharedText;
   std::vector<quint32> FSharedEnds;      // where each shared string ends in FSharedText
