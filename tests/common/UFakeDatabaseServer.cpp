@@ -71,7 +71,8 @@ QByteArray ResultHeader()
 
 } // namespace
 
-TFakeDatabaseServer::TFakeDatabaseServer(TMode mode) : FMode(mode)
+TFakeDatabaseServer::TFakeDatabaseServer(TMode mode, int floodValueBytes)
+  : FMode(mode), FFloodValueBytes(std::clamp(floodValueBytes, 1, 250))
 {
   FListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
@@ -168,9 +169,10 @@ bool TFakeDatabaseServer::Handshake(int fd)
 void TFakeDatabaseServer::Flood(int fd)
 {
   // Rows numbered on from the header's end round the whole byte, so the block repeats as it is.
+  const QByteArray row = LengthPrefixed(QByteArray("A-17").leftJustified(FFloodValueBytes, 'x', true));
   QByteArray block;
   for (int i = 0; i < 256 * 16; ++i)
-    block += Packet(4 + i, QByteArray("\x04" "A-17", 5));
+    block += Packet(4 + i, row);
   if (!Send(fd, ResultHeader()))
     return;
   while (Send(fd, block))

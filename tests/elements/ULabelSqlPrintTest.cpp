@@ -97,11 +97,12 @@ INSTANTIATE_TEST_SUITE_P(Servers, SqlPrint, ::testing::Values(MariaDbServer(), F
 } // namespace
 
 // A label whose SQL source floods it with rows costs label-png little time and memory: the result is
-// refused once it holds as much as a result may.
+// refused once it holds as much as a result may. Rows of 250 characters reach the byte limit after
+// fewer rows than the client library's own cost per row would make slow under a sanitizer.
 TEST(SqlPrintBounds, AServerThatFloodsRowsCostsLittle)
 {
   RegisterElementClasses();
-  const TFakeDatabaseServer server(TFakeDatabaseServer::TMode::Flood);
+  const TFakeDatabaseServer server(TFakeDatabaseServer::TMode::Flood, 250);
   const QTemporaryDir dir;
   const QString label = dir.filePath("flood.mpt");
   {
@@ -118,7 +119,7 @@ TEST(SqlPrintBounds, AServerThatFloodsRowsCostsLittle)
   EXPECT_EQ(run.Exit, 0) << run.Err.toStdString();
   RecordProperty("CpuSeconds", QString::number(run.CpuSeconds).toStdString());
   RecordProperty("PeakMiB", QString::number(run.PeakRssMiB).toStdString());
-  EXPECT_GT(server.RowsSent(), 1'000'000);
+  EXPECT_GT(server.RowBytesSent(), TSqlLimits().MaxBytes);
   EXPECT_LT(run.CpuSeconds, 5.0);
   EXPECT_LT(run.PeakRssMiB, 300 * KMemoryBoundFactor);
 }

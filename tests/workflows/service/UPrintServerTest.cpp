@@ -807,14 +807,15 @@ TEST_F(TPrintServerTest, EachLabelUsesItsOwnDatabaseConnection)
 }
 
 // A label whose database server stalls on its query, or floods it with rows, is answered NG naming
-// the limit within the silence limit, at little cost, and nothing prints.
+// the limit within the silence limit, at little cost, and nothing prints. The bounds are the test's
+// own, so that the rows a flood brings before its refusal cost little also under a sanitizer.
 TEST_F(TPrintServerTest, ASilentOrFloodingDatabaseEndsInNGNamingTheLimit)
 {
   const TSqlLimits saved = TSqlSource::Limits();
-  TSqlSource::SetLimits({2000, 1000, saved.MaxBytes, saved.MaxRows});
+  TSqlSource::SetLimits({2000, 1000, 4 << 20, 100'000});
   using M = TFakeDatabaseServer::TMode;
   const std::pair<M, const char*> cases[] = {{M::Stall, "NG,数据库服务器1秒内没有应答"},
-                                             {M::Flood, "NG,数据库查询结果超过1000000行或32 MB, 已拒绝"}};
+                                             {M::Flood, "NG,数据库查询结果超过100000行或4 MB, 已拒绝"}};
   for (const auto& [mode, reply] : cases) {
     const TFakeDatabaseServer server(mode);
     TDataTable table;
