@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Checks the link order of the source folders: a file includes headers of its own folder and of the
-# folders before it, never of a folder after it or beside it. Exits non-zero and lists each breach.
+# folders before it, never of a folder after it or beside it. Every include form counts: quoted,
+# angle-bracketed, and relative to the including file. Exits non-zero and lists each breach.
 #   check-layering.sh [ROOT]                ROOT defaults to the project folder
-# With --libraries, checks instead that the built libraries below the user interface name no class of
-# Qt's widget library or of its print support.
+# With --libraries, checks instead that the built libraries below the user interface use no symbol that
+# Qt's widget library or its print support defines (classes and free functions alike), and that the
+# tools and fuzz targets below the user interface need neither library.
 #   check-layering.sh --libraries [BUILD]   BUILD defaults to the project's folder build
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,6 +19,14 @@ widget_free=(
   elements/libvantrel_elements.a
 )
 
+# The programs that need no window, in the build folder's bin: the test tools that draw, save and
+# measure, the program's helpers, and every fuzz program but the print service's.
+widget_free_programs=(barcode-png label-png label-resave quit-signal-probe run-measured vantrel-xls vantrel-pdf)
+ui_fuzz_programs=(fuzz_print_request)
+
+# The libraries a program below the user interface must not need.
+widget_libraries='libQt6(Widgets|PrintSupport)\.so'
+
 # The folder of the Qt libraries the build folder $1 was configured with.
 qt_lib_dir() {
   local dir
@@ -28,50 +38,79 @@ qt_lib_dir() {
   fi
 }
 
-# Class names a shared library defines.
-defined_classes() {
-  nm -DC --defined-only "$1" | grep -oE '\bQ[A-Za-z0-9_]+::' | tr -d ':' | sort -u
+# The symbols a shared library defines, mangled and without their version.
+defined_symbols() {
+  nm -D --defined-only "$1" | awk 'NF >= 3 { sub(/@.*/, "", $3); print $3 }'
 }
 
-# The widget classes: those of Qt Widgets and Qt Print Support (which needs Widgets) that Qt Gui and
-# Core do not define too.
-widget_classes() {
+# The widget symbols: those that Qt Widgets and Qt Print Support (which needs Widgets) define and
+# Qt Gui and Core do not define too.
+widget_symbols_of_qt() {
   local lib=$1
   comm -23 \
-    <(cat <(defined_classes "$lib/libQt6Widgets.so.6") <(defined_classes "$lib/libQt6PrintSupport.so.6") | sort -u) \
-    <(cat <(defined_classes "$lib/libQt6Gui.so.6") <(defined_classes "$lib/libQt6Core.so.6") | sort -u)
+    <(cat <(defined_symbols "$lib/libQt6Widgets.so.6") <(defined_symbols "$lib/libQt6PrintSupport.so.6") | sort -u) \
+    <(cat <(defined_symbols "$lib/libQt6Gui.so.6") <(defined_symbols "$lib/libQt6Core.so.6") | sort -u)
 }
 
-# Lists each undefined symbol of archive $1 that names a class of file $2; fails when there is one.
+# Lists each symbol that archive $1 leaves undefined and file $2 names; fails when there is one.
 widget_symbols() {
-  local archive=$1 classes=$2 found
-  found=$(nm -C --undefined-only "$archive" 2>/dev/null | sed -n 's/^ *U //p' | sort -u |
-    grep -wFf "$classes" || true)
+  local archive=$1 symbols=$2 found
+  found=$(nm --undefined-only "$archive" 2>/dev/null | awk 'NF == 2 { print $2 }' | sort -u |
+    comm -12 - "$symbols" | c++filt || true)
   [ -z "$found" ] && return 0
   head -n 20 <<<"$found" | sed "s|^|layering: $archive uses |"
   echo "layering: $archive uses $(wc -l <<<"$found") widget symbol(s)"
   return 1
 }
 
+# Fails, naming them, when program $1 needs the widget or print support library, directly or through
+# the libraries it loads.
+widget_needs() {
+  local program=$1 needed
+  needed=$(ldd "$program" 2>/dev/null | awk '{ print $1 }' | grep -E "^$widget_libraries" || true)
+  [ -z "$needed" ] && return 0
+  sed "s|^|layering: $program needs |" <<<"$needed"
+  return 1
+}
+
+# The programs of bin folder $1 that must need no window library, one per line.
+widget_free_programs_in() {
+  local bin=$1 name program
+  for name in "${widget_free_programs[@]}"; do echo "$bin/$name"; done
+  for program in "$bin"/fuzz_* "$bin"/fuzz-*; do
+    [ -e "$program" ] || continue
+    name=${program##*/}
+    [[ " ${ui_fuzz_programs[*]} " == *" $name "* ]] || echo "$program"
+  done
+}
+
 check_libraries() {
-  local build=$1 classes breaches=0 archive
-  classes=$(mktemp)
-  trap 'rm -f "$classes"' RETURN
-  widget_classes "$(qt_lib_dir "$build")" | sort -u >"$classes"
-  [ -s "$classes" ] || { echo "layering: no widget classes found in the Qt libraries"; return 1; }
+  local build=$1 symbols breaches=0 archive program
+  symbols=$(mktemp)
+  trap 'rm -f "$symbols"' RETURN
+  widget_symbols_of_qt "$(qt_lib_dir "$build")" >"$symbols"
+  [ -s "$symbols" ] || { echo "layering: no widget symbols found in the Qt libraries"; return 1; }
   for archive in "${widget_free[@]}"; do
     if [ ! -f "$build/$archive" ]; then
       echo "layering: $build/$archive is not built"
       breaches=$((breaches + 1))
-    elif ! widget_symbols "$build/$archive" "$classes"; then
+    elif ! widget_symbols "$build/$archive" "$symbols"; then
       breaches=$((breaches + 1))
     fi
   done
+  while read -r program; do
+    if [ ! -f "$program" ]; then
+      echo "layering: $program is not built"
+      breaches=$((breaches + 1))
+    elif ! widget_needs "$program"; then
+      breaches=$((breaches + 1))
+    fi
+  done < <(widget_free_programs_in "$build/bin")
   if [ "$breaches" -gt 0 ]; then
-    echo "layering: $breaches librar(y/ies) below the user interface use widgets"
+    echo "layering: $breaches librar(y/ies) or program(s) below the user interface use widgets"
     return 1
   fi
-  echo "layering: the libraries below the user interface use no widget"
+  echo "layering: the libraries and programs below the user interface use no widget"
 }
 
 if [ "${1:-}" = "--libraries" ]; then
@@ -81,12 +120,12 @@ fi
 
 root=${1:-$here}
 
-# Folders in link order; folders on one line share a rank and must not include each other.
+# Folders in link order; folders on one line share a rank and must not include each other. The
+# barcode encoders stand beside the label model: neither needs the other.
 layers=(
   "platform"
   "formats"
-  "model"
-  "barcode"
+  "model barcode"
   "elements"
   "ui platform/desktop"
   "designer"
@@ -109,19 +148,42 @@ for entry in $ranks; do
   done
 done
 
-# grep prints file:line:text of every quoted include; a header's folder is the path without its name.
-(cd "$root" && grep -Hn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "${files[@]}") |
+# grep prints file:line:text of every include; awk first reads the list of the tree's files, so that
+# a quoted include resolves as the compiler resolves it: beside the including file when it lies there
+# (or is written relative to it), else from the project folder, where angle brackets always look.
+(cd "$root" && grep -Hn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' "${files[@]}") |
   awk -v ranks="$ranks" '
-    function folder(path) { sub(/\/[^\/]*$/, "", path); return path }
+    function folder(path) { if (path !~ /\//) return ""; sub(/\/[^\/]*$/, "", path); return path }
+    # Drops "." and resolves ".." in a path relative to the project folder.
+    function normal(path,   n, parts, i, out, depth, kept) {
+      n = split(path, parts, "/")
+      depth = 0
+      for (i = 1; i <= n; i++) {
+        if (parts[i] == "" || parts[i] == ".") continue
+        if (parts[i] == ".." && depth > 0 && kept[depth] != "..") { depth--; continue }
+        kept[++depth] = parts[i]
+      }
+      out = ""
+      for (i = 1; i <= depth; i++) out = out (i > 1 ? "/" : "") kept[i]
+      return out
+    }
     BEGIN {
       n = split(ranks, entries, " ")
       for (i = 1; i <= n; i++) { split(entries[i], kv, "="); rank[kv[1]] = kv[2] }
     }
+    FNR == NR { tree[$0] = 1; next }
     {
-      split($0, parts, ":")
-      file = parts[1]; line = parts[2]
-      header = $0; sub(/^[^"]*"/, "", header); sub(/".*$/, "", header)
-      from = folder(file); to = folder(header)
+      file = $0; sub(/:.*/, "", file)
+      line = $0; sub(/^[^:]*:/, "", line); text = line; sub(/:.*/, "", line); sub(/^[^:]*:/, "", text)
+      quoted = text ~ /^[^<"]*"/
+      header = text
+      if (quoted) { sub(/^[^"]*"/, "", header); sub(/".*$/, "", header) }
+      else { sub(/^[^<]*</, "", header); sub(/>.*$/, "", header) }
+      from = folder(file)
+      path = normal(header)
+      beside = normal(from "/" header)
+      if (quoted && (beside in tree || header ~ /^\.\.?\//)) path = beside
+      to = folder(path)
       if (!(to in rank) || to == from || rank[to] < rank[from]) next
       printf "layering: %s:%s includes %s (%s does not come before %s)\n", file, line, header, to, from
       breaches++
@@ -129,4 +191,4 @@ done
     END {
       if (breaches) { printf "layering: %d include(s) against the link order\n", breaches; exit 1 }
       print "layering: every include follows the link order"
-    }'
+    }' <(printf '%s\n' "${files[@]}") -
