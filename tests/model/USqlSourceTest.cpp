@@ -212,14 +212,17 @@ TEST(SqlSourceLimits, SilentServersEndTheCallNamingTheLimit)
 // read is refused, saying so, within little time and memory.
 TEST(SqlSourceLimits, AnEndlessResultIsRefusedWithinLittleTimeAndMemory)
 {
-  const TShortLimits limits;
+  // Bounds of the test's own, so that the rows a flood brings before its refusal cost little also
+  // under a sanitizer.
+  const TShortLimits limits(100'000, 4 << 20);
   TFakeDatabaseServer server(TFakeDatabaseServer::TMode::Flood);
   TSqlSource source;
   source.Connect(FakeSource(TLabelSql::MySQL, server.Port()));
   ResetPeakRss();
   const double resident = PeakRssMiB();
   const double cpu = ProcessCpuSeconds();
-  EXPECT_EQ(ThrownMessage([&] { source.OpenRead({"select CODE from t"}); }), KTooLarge);
+  EXPECT_EQ(ThrownMessage([&] { source.OpenRead({"select CODE from t"}); }),
+            QString::fromUtf8("数据库查询结果超过100000行或4 MB, 已拒绝"));
   const double cpuSeconds = ProcessCpuSeconds() - cpu;
   const double peakMiB = PeakRssMiB() - resident;
   RecordProperty("CpuSeconds", QString::number(cpuSeconds).toStdString());
@@ -227,7 +230,7 @@ TEST(SqlSourceLimits, AnEndlessResultIsRefusedWithinLittleTimeAndMemory)
   EXPECT_LT(cpuSeconds, 5.0);
   EXPECT_LT(peakMiB, 400 * KMemoryBoundFactor);
   EXPECT_FALSE(source.IsOpen());
-  EXPECT_GT(server.RowsSent(), 1'000'000);
+  EXPECT_GT(server.RowsSent(), 100'000);
 }
 
 // A table of its own per test, so that what the source reads and writes is checked independently.
