@@ -112,7 +112,7 @@ struct TFixture {
 // One import as the data window runs it: text by its extension, else a workbook's first sheet.
 void ImportFile(const QString& file, TDataTable& table)
 {
-  const TExcelImportUi ui{[](const QStringList&) { return 1; }, [](const QString&) {}, [] {}};
+  const TExcelImportUi ui{[](const QStringList&) { return 1; }, [](const QString&) {}, [] {}, KWorkbookCpuSeconds};
   if (file.endsWith(".csv")) ImportTextFileToDataSet(file, table, Fields(10), QStringLiteral(","), 0);
   else if (file.endsWith(".txt")) ImportTextFileToDataSet(file, table, Fields(10), QStringLiteral("\t"), 0);
   else ImportExcelToDataSet(file, table, Fields(10), 1, 0, false, true, ui);

@@ -8,7 +8,7 @@
 #include "platform/UBoundedRead.h"
 #include "platform/UError.h"
 
-std::unique_ptr<TWorkbookReader> TWorkbookReader::Open(const QString& fileName)
+std::unique_ptr<TWorkbookReader> TWorkbookReader::Open(const QString& fileName, int cpuSeconds)
 {
   // Both readers open the file again by name: only a plain file within the limit gets that far.
   TRegularFileReader file(fileName);
@@ -20,8 +20,8 @@ std::unique_ptr<TWorkbookReader> TWorkbookReader::Open(const QString& fileName)
     throw EVantrelError(QStringLiteral("\"%1\" is larger than %2 MiB").arg(fileName).arg(KMaxWorkbookFile >> 20));
   QByteArray head(8, '\0');
   head.truncate(std::max<qsizetype>(file.Read(head.data(), head.size()), 0));
-  if (head == QByteArray::fromHex("D0CF11E0A1B11AE1")) return std::make_unique<TXlsReader>(fileName);
-  if (head.startsWith("PK\x03\x04")) return std::make_unique<TXlsxReader>(fileName);
+  if (head == QByteArray::fromHex("D0CF11E0A1B11AE1")) return std::make_unique<TXlsReader>(fileName, cpuSeconds);
+  if (head.startsWith("PK\x03\x04")) return std::make_unique<TXlsxReader>(fileName, cpuSeconds);
   throw EVantrelError(QStringLiteral("\"%1\" is not an Excel workbook").arg(fileName));
 }
 

@@ -9,6 +9,8 @@ constexpr int KWorkbookMaxColumns = 20;
 // A workbook file larger than this is refused before it is read: what the data table can take
 // (a million records) fits many times over.
 constexpr qsizetype KMaxWorkbookFile = qsizetype(256) << 20;
+// The CPU time a workbook may take to read, however busy the machine is.
+constexpr int KWorkbookCpuSeconds = 15;
 
 // The rectangle of used cells of a sheet, in 0-based sheet rows and columns.
 struct TSheetRange {
@@ -32,8 +34,9 @@ public:
   // The selected sheet holds formulas that were never calculated: their cells read empty.
   virtual bool UncalculatedFormulas() const { return false; }
 
-  // Opens a BIFF8 (.xls) or Office Open XML (.xlsx) workbook, told apart by its content.
-  static std::unique_ptr<TWorkbookReader> Open(const QString& fileName);
+  // Opens a BIFF8 (.xls) or Office Open XML (.xlsx) workbook, told apart by its content. Reading it
+  // takes at most cpuSeconds of CPU time, or it is refused, saying so.
+  static std::unique_ptr<TWorkbookReader> Open(const QString& fileName, int cpuSeconds = KWorkbookCpuSeconds);
 };
 
 // The text form of a numeric cell: whole numbers keep every digit (13-digit codes), others take

@@ -21,7 +21,6 @@ namespace {
 // A workbook sheet is at most 65,536 rows of 256 columns, of which 20 are read: the answer is held to
 // what the import's memory allows, and the helper to its CPU time, told as its end.
 constexpr qsizetype KMaxAnswer = qsizetype(128) << 20;
-constexpr int KCpuSeconds = 15;
 // Only a helper that does not end (it waits, but uses no CPU time) meets this.
 constexpr int KTimeoutSeconds = 300;
 // The helper's exit status for a workbook that needs more memory than it may take.
@@ -310,7 +309,7 @@ bool ReadSheet(TAnswer& answer, const QByteArray& stream, int index, const TXlsD
 
 } // namespace
 
-TXlsReader::TXlsReader(const QString& fileName) : FFileName(fileName)
+TXlsReader::TXlsReader(const QString& fileName, int cpuSeconds) : FFileName(fileName), FCpuSeconds(cpuSeconds)
 {
   // Most broken containers get a message that says what does not hold, before the helper runs.
   const QString problem = TCompoundFileCheck::Problem(ReadPlainFile(fileName, KMaxXlsFile), &FWorkbook);
@@ -360,7 +359,7 @@ QByteArray TXlsReader::Ask(const QStringList& arguments, const QString& failure)
     throw EVantrelError(QStringLiteral("The Excel 97-2003 reader \"%1\" is missing").arg(helper));
   // The helper reads the checked stream, its date formats neutralised, in a container of our own.
   TChildResult result = RunChildProcess(helper, arguments, KMaxAnswer, KTimeoutSeconds * 1000,
-                                        TCompoundFile::Build(QStringLiteral("Workbook"), FWorkbook), KCpuSeconds);
+                                        TCompoundFile::Build(QStringLiteral("Workbook"), FWorkbook), FCpuSeconds);
   switch (result.End) {
   case TChildEnd::Exited:
     if (result.ExitCode == 0) return std::move(result.Output);
@@ -378,7 +377,7 @@ QByteArray TXlsReader::Ask(const QStringList& arguments, const QString& failure)
   case TChildEnd::CpuLimit:
     throw EVantrelError(QStringLiteral("\"%1\" holds more data than can be imported within %2 CPU-seconds")
                           .arg(FFileName)
-                          .arg(KCpuSeconds));
+                          .arg(FCpuSeconds));
   case TChildEnd::NotStarted:
     throw EVantrelError(QStringLiteral("The Excel 97-2003 reader \"%1\" cannot be started").arg(helper));
   case TChildEnd::Crashed:

@@ -12,7 +12,8 @@
 class TXlsReader : public TWorkbookReader {
 public:
   // Throws EVantrelError when the file is no readable workbook.
-  explicit TXlsReader(const QString& fileName);
+  // Each call of the helper takes at most cpuSeconds of CPU time.
+  TXlsReader(const QString& fileName, int cpuSeconds);
 
   QStringList SheetNames() const override { return FSheetNames; }
   void SelectSheet(int index) override;
@@ -30,6 +31,7 @@ private:
   QByteArray Ask(const QStringList& arguments, const QString& failure) const;
 
   QString FFileName;
+  int FCpuSeconds;
   QByteArray FWorkbook;  // the checked workbook stream, its date formats neutralised
   TXlsDates FDates;
   QStringList FSheetNames;

@@ -111,9 +111,6 @@ TXmlShape::TLimits PartShape()
   return {KAny, KAny, KMaxDepth, 0};
 }
 
-// The CPU time a workbook may take to read, all its parts together, however busy the machine is.
-constexpr double KCpuSeconds = 15;
-
 double ThreadCpuSeconds()
 {
   timespec now{};
@@ -181,7 +178,8 @@ bool IsBuiltInTime(int id) { return (id >= 18 && id <= 21) || (id >= 45 && id <=
 
 } // namespace
 
-TXlsxReader::TXlsxReader(const QString& fileName) : FFileName(fileName), FCpuEnd(ThreadCpuSeconds() + KCpuSeconds)
+TXlsxReader::TXlsxReader(const QString& fileName, int cpuSeconds)
+    : FFileName(fileName), FCpuSeconds(cpuSeconds), FCpuEnd(ThreadCpuSeconds() + cpuSeconds)
 {
   ReadSheetList();
   ReadSharedStrings();
@@ -214,7 +212,7 @@ void TXlsxReader::WalkPart(const QString& part, bool required,
   case TZipPartDevice::TProblem::TooSlow:
     throw EVantrelError(QStringLiteral("\"%1\" holds more data than can be imported within %2 CPU-seconds")
                           .arg(FFileName)
-                          .arg(KCpuSeconds));
+                          .arg(FCpuSeconds));
   case TZipPartDevice::TProblem::Declaration:
     throw EVantrelError(QStringLiteral("\"%1\" is refused: its part %2 declares entities, which no workbook does")
                           .arg(FFileName, part));

@@ -16,8 +16,8 @@ class QXmlStreamReader;
 class TXlsxReader : public TWorkbookReader {
 public:
   // Reads the workbook's sheet list, shared strings and styles; throws EVantrelError when the
-  // file is no workbook.
-  explicit TXlsxReader(const QString& fileName);
+  // file is no workbook. All its parts together are read within cpuSeconds of the thread's CPU time.
+  TXlsxReader(const QString& fileName, int cpuSeconds);
 
   QStringList SheetNames() const override;
   void SelectSheet(int index) override;
@@ -61,6 +61,7 @@ private:
 
   QString FFileName;
   mutable qsizetype FInflated{0};  // bytes of all parts read so far
+  int FCpuSeconds;
   double FCpuEnd;                  // the thread CPU time at which reading stops
   std::vector<TSheetEntry> FSheets;
   QString FSharedText;

@@ -14,18 +14,19 @@ namespace {
 
 class THostileWorkbookTest : public TProgramDirTest {
 protected:
-  std::unique_ptr<TWorkbookReader> Open(const QByteArray& bytes, const QString& name)
+  std::unique_ptr<TWorkbookReader> Open(const QByteArray& bytes, const QString& name,
+                                        int cpuSeconds = KWorkbookCpuSeconds)
   {
     WriteFileBytes(Path(name), bytes);
-    auto book = TWorkbookReader::Open(Path(name));
+    auto book = TWorkbookReader::Open(Path(name), cpuSeconds);
     book->SelectSheet(0);
     return book;
   }
   // The message of the refusal, or "" when the workbook opened and its sheet was read.
-  QString Refusal(const QByteArray& bytes, const QString& name)
+  QString Refusal(const QByteArray& bytes, const QString& name, int cpuSeconds = KWorkbookCpuSeconds)
   {
     try {
-      Open(bytes, name);
+      Open(bytes, name, cpuSeconds);
       return {};
     } catch (const EVantrelError& e) {
       return e.Message();
@@ -199,10 +200,18 @@ TEST_F(THostileWorkbookTest, ReferencesBeyondTheLargestSheetAreRefused)
 {
   for (const QByteArray& bytes : {hostile::XlsxHugeRow(), hostile::XlsxHugeColumn(), hostile::XlsxOverflowingReference()})
     EXPECT_TRUE(Refusal(bytes, "huge.xlsx").contains("out of range"));
-  // Unnumbered rows count on from the row before, up to the largest sheet and no further.
+  // Unnumbered rows count on from the row before, up to the largest sheet and no further. On a busy
+  // machine the sanitized build reads a full sheet in about the CPU time users' workbooks may take:
+  // the test gives it more.
   const QByteArray row = "<row><c><v>1</v></c></row>";
-  EXPECT_EQ(Open(hostile::Xlsx(row.repeated(1048576)), "full.xlsx")->UsedRange().RowCount, 1048576);
-  EXPECT_TRUE(Refusal(hostile::Xlsx(row.repeated(1048577)), "over.xlsx").contains("more data than can be imported"));
+  EXPECT_EQ(Open(hostile::Xlsx(row.repeated(1048576)), "full.xlsx", 60)->UsedRange().RowCount, 1048576);
+  EXPECT_TRUE(Refusal(hostile::Xlsx(row.repeated(1048577)), "over.xlsx", 60).contains("more rows than a sheet has"));
+}
+
+// A workbook that takes more CPU time than it is given is refused, saying so.
+TEST_F(THostileWorkbookTest, AWorkbookPastItsCpuTimeIsRefusedSayingSo)
+{
+  EXPECT_TRUE(Refusal(hostile::Xlsx("<row><c><v>1</v></c></row>"), "slow.xlsx", 0).endsWith("within 0 CPU-seconds"));
 }
 
 TEST_F(THostileWorkbookTest, ColumnsStopAtTheDataTableFields)

@@ -88,13 +88,14 @@ void ImportSheetRow(const QStringList& cells, TFieldWriter& writer)
 TExcelImportUi DefaultExcelImportUi()
 {
   return {ShowSelectSheet, [](const QString& message) { ShowMsgBox(message, QString()); },
-          [] { ShowMsgBox(QStringLiteral("工作簿中有未计算的公式，这些单元格导入为空"), QString()); }};
+          [] { ShowMsgBox(QStringLiteral("工作簿中有未计算的公式，这些单元格导入为空"), QString()); },
+          KWorkbookCpuSeconds};
 }
 
 void ImportExcelToDataSet(const QString& fileName, TRecordCursor& dataSet, const QStringList& fieldNames, int topRows,
                           int bottomRows, bool askSheet, bool skipBlankRows, const TExcelImportUi& ui)
 {
-  const auto book = TWorkbookReader::Open(fileName);
+  const auto book = TWorkbookReader::Open(fileName, ui.CpuSeconds);
   int sheet = 1;
   const QStringList sheets = book->SheetNames();
   if (askSheet && !sheets.isEmpty()) {

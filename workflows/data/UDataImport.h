@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "formats/UDelimitedText.h"
+#include "formats/UWorkbookReader.h"
 
 class QSqlQuery;
 class TRecordCursor;
@@ -13,11 +14,13 @@ class TRecordCursor;
 // receives part n of a line or column n + 1 of a sheet's used range.
 
 // What the Excel import asks the user: the sheet (1-based, 0 cancels) and a failed row's message; and
-// what it tells after the rows are in: that the sheet held formulas never calculated, read empty.
+// what it tells after the rows are in: that the sheet held formulas never calculated, read empty. The
+// workbook is read within CpuSeconds of CPU time or refused.
 struct TExcelImportUi {
   std::function<int(const QStringList& sheetNames)> SelectSheet;
   std::function<void(const QString& message)> ShowRowError;
   std::function<void()> TellUncalculated;
+  int CpuSeconds{KWorkbookCpuSeconds};
 };
 // The sheet picker and the plain message box.
 TExcelImportUi DefaultExcelImportUi();

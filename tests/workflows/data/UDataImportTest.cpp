@@ -64,7 +64,7 @@ struct TScriptedUi {
               Offered = names;
               return Choice;
             },
-            [this](const QString& m) { Messages << m; }, [this] { ++Uncalculated; }};
+            [this](const QString& m) { Messages << m; }, [this] { ++Uncalculated; }, KWorkbookCpuSeconds};
   }
 };
 

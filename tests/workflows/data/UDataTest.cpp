@@ -303,6 +303,9 @@ TEST_F(TDataWindowTest, ImportsPastTheRecordLimitAreRefusedNamingIt)
             "The data table holds at most 1,000,000 records");
   EXPECT_EQ(FTable.SaveToStream(), before);
   QStringList rowErrors;
+  // On a busy machine the sanitized build reads a million rows in about the CPU time a user's workbook
+  // may take: the test gives it more.
+  FWindow.FExcelUi.CpuSeconds = 60;
   FWindow.FExcelUi.SelectSheet = [](const QStringList&) { return 1; };
   FWindow.FExcelUi.ShowRowError = [&rowErrors](const QString& message) { rowErrors << message; };
   FWindow.ImportFile(TFmData::TImportKind::Excel, Path("header.xlsx"));
