@@ -223,6 +223,33 @@ TEST_F(TDataImportTest, TextEndingInsideAUtf8SequenceReadsInTheCodePage)
   EXPECT_EQ(read.join('|'), expected);
 }
 
+// A text import takes less than four times its file in memory beyond a constant, for the shortest lines
+// (as many as a table holds) and for long fields alike. Each runs in a forked child that measures its
+// own peak.
+TEST_F(TDataImportTest, ImportsTakeLittleMoreMemoryThanTheirFile)
+{
+  const QByteArray longFields = QByteArray(QByteArray(100, 'x') + ',').repeated(19) + QByteArray(100, 'x') + '\n';
+  const struct {
+    const char* Name;
+    QByteArray Text;
+    int Records;
+  } cases[] = {
+      {"a million lines of one character", QByteArray("a\n").repeated(TDataTable::KMaxRecords), TDataTable::KMaxRecords},
+      {"twenty fields of 100 characters a line", longFields.repeated(10'000), 10'000},
+  };
+  for (const auto& c : cases) {
+    WriteFileBytes(Path("in.csv"), c.Text);
+    const double fileMiB = double(c.Text.size()) / 1048576.0;
+    const TForkedUsage run = RunForked([&] {
+      TDataTable table;
+      ImportTextFileToDataSet(Path("in.csv"), table, Fields(20), ",", 0);
+      return QByteArray::number(table.RecordCount());
+    });
+    EXPECT_EQ(run.Answer, QByteArray::number(c.Records)) << c.Name;
+    EXPECT_LT(run.AddedPeakMiB, (4 * fileMiB + 32) * KMemoryBoundFactor) << c.Name << ", file of " << fileMiB << " MiB";
+  }
+}
+
 TEST_F(TDataImportTest, MissingTextFileThrows)
 {
   EXPECT_THROW(ImportTextFileToDataSet(Path("none.txt"), FTable, Fields(2), ",", 0), EVantrelError);
