@@ -220,20 +220,20 @@ bool TXmlShape::Feed(QByteArrayView bytes)
 {
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
-  // Text is most of a file: the next markup and the next reference are found by memchr, each kept until
-  // it is passed.
-  const auto next = [end](const char* from, char c) {
-    const void* found = std::memchr(from, c, size_t(end - from));
-    return found ? static_cast<const char*>(found) : end;
+  // Text is most of a file: the next markup is found by memchr and kept until it is passed, and a
+  // reference is looked for only up to it, so that no byte past a refusal is looked at.
+  const auto next = [](const char* from, const char* to, char c) {
+    const void* found = std::memchr(from, c, size_t(to - from));
+    return found ? static_cast<const char*>(found) : to;
   };
   const char* nextMarkup = nullptr;
   const char* nextReference = nullptr;
   while (p < end && FExcess == TExcess::None) {
     if (FState == TState::Text) {
       if (nextMarkup < p)
-        nextMarkup = next(p, '<');
+        nextMarkup = next(p, end, '<');
       if (nextReference < p)
-        nextReference = next(p, '&');
+        nextReference = next(p, nextMarkup, '&');
       p = std::min(nextMarkup, nextReference);
       if (p == end)
         break;
