@@ -137,15 +137,11 @@ void TFmPropFrame::Apply(const std::function<void(TLabelPrint&)>& change, const 
   TLabelPrint* doc = Doc();
   if (!doc)
     return;
-  const TLabelPrint::TItemStates before = doc->SaveItemStates(FOwnerObj);
-  try {
-    change(*doc);
-  } catch (...) {
+  {
     // What the setter changed before it failed is still one step to undo.
-    doc->SavePropertyState(before);
-    throw;
+    const TLabelPrint::TUndoStep step(*doc);
+    change(*doc);
   }
-  doc->SavePropertyState(before);
   Refresh(steps);
 }
 

@@ -128,6 +128,7 @@ void TLabelDesign::SetLabelPrint(TLabelPrint* Value)
       frame->SetOwnerDoc(nullptr);
     }
   FLabelPrint = Value;
+  FNudgeRevision = 0; // a move of another label is never joined
   UpdateBitmapSize();
 }
 

@@ -106,8 +106,9 @@ public:
   void UpdateOperatingType(QPointF pos, Qt::KeyboardModifiers shift);
   // The band spanned by the press and the last pointer position, in pixels.
   QRectF BandRect() const;
-  // Copy puts the selection on the clipboard; paste adds what the data holds.
+  // Copy puts the selection on the clipboard; cut also deletes it; paste adds what the data holds.
   void CopySelected();
+  void CutSelected();
   void Paste(const QMimeData* data);
   // Undo or redo one state; the panels follow the elements that remain.
   void UndoRedo(bool undo);
@@ -154,8 +155,8 @@ protected:
 
 private:
   void Refresh();
-  // A key moved or sized the selection: marked modified, then refreshed.
-  void Changed();
+  void Nudge(TLength dx, TLength dy, bool repeated);
+  void DeleteSelected();
   void SelectObj(QPointF pos);
   void SelectBand(TLabelMouseState state);
   void DoStartMoving(QPointF pos);
@@ -168,8 +169,8 @@ private:
   // The element list of this program, the last step of a paste.
   void PasteItems(const QMimeData& data);
   bool CtrlKey(int key);
-  bool AltKey(int key);
-  bool PlainKey(int key);
+  bool AltKey(int key, bool repeated);
+  bool PlainKey(int key, bool repeated);
   void EditContent(TLabelItem* anchor);
   void EditPaper();
   void RenderBitmap(const QRect& visible);
@@ -180,6 +181,8 @@ private:
   QRect FBitDots;
   QRubberBand* FBand{nullptr};
   TLabelPrint* FLabelPrint{nullptr};
+  // The document's undo revision after the last key move, whose state a repeat of the key joins.
+  uint64_t FNudgeRevision{0};
   double FZoom{1.0};
   TVecRuler* ruX{nullptr};
   TVecRuler* ruY{nullptr};

@@ -132,6 +132,15 @@ void TLabelDesign::CopySelected()
   QApplication::clipboard()->setMimeData(data);
 }
 
+// Cut is copy and delete, one undo step.
+void TLabelDesign::CutSelected()
+{
+  if (!FLabelPrint || !FLabelPrint->CurPrintItem)
+    return;
+  CopySelected();
+  DeleteSelected();
+}
+
 // Each format found adds what it can, so one paste may add several elements. Everything is read and
 // checked before the first element is added, so a refused picture or file leaves the label as it was.
 // File managers also put the paths of copied files as text: with a file list the text is not pasted.
@@ -154,6 +163,8 @@ void TLabelDesign::Paste(const QMimeData* data)
   if (!pictureFile.isEmpty())
     file = ClipboardFile(FLabelPrint, pictureFile, sMsgPastePicture);
 
+  // One paste is one undo step, taken once a pasted text is fitted to its font.
+  const TLabelPrint::TUndoStep step(*FLabelPrint);
   if (text)
     FLabelPrint->AddItem(std::move(text))->ChangeSizeByFontSize();
   for (std::unique_ptr<TLabelPicBase>* item : {&picture, &file})
@@ -181,7 +192,6 @@ void TLabelDesign::PasteItems(const QMimeData& data)
   const QString items = fromUtf16(bytes.left(bytes.size() / 2 * 2));
   if (FLabelPrint->LoadItemsFromString(items) == 0)
     throw EVantrelError(sMsgPasteRefused);
-  FLabelPrint->IsModified = true;
   update();
   UpdateRuler();
   UpdateEditor();

@@ -128,14 +128,6 @@ void TLabelDesign::Refresh()
   UpdateEditor();
 }
 
-void TLabelDesign::Changed()
-{
-  // Key edits push no undo state, yet closing must not drop them.
-  if (FLabelPrint->GetSelectCnt() > 0 && !FLabelPrint->FIsLock)
-    FLabelPrint->IsModified = true;
-  Refresh();
-}
-
 void TLabelDesign::UndoRedo(bool undo)
 {
   if (!FLabelPrint)
@@ -203,6 +195,7 @@ void TLabelDesign::DoStartSizing(QPointF pos)
     return;
   const TLength X = PixelToX(pos.x());
   const TLength Y = PixelToY(pos.y());
+  FLabelPrint->StartSizing(X, Y);
   anchor->StartSizing(X, Y);
   for (const TCorner& c : KCorners)
     if (anchor->*c.Allowed && Near(X, c.AtLeft ? anchor->Left() : anchor->Right()) &&
@@ -350,10 +343,9 @@ void TLabelDesign::mouseDoubleClickEvent(QMouseEvent* e)
     auto* pic = dynamic_cast<TLabelPic*>(anchor);
     if (!pic || FLabelPrint->FIsLock || pic->IsLock())
       return;
+    const TLabelPrint::TUndoStep step(*FLabelPrint);
     if (ChoosePicture(*pic)) {
       pic->GenDesignBits(FLabelPrint->DotsPerMM());
-      // The new picture is kept in the label: closing asks before dropping it.
-      FLabelPrint->IsModified = true;
       update();
     }
   }
@@ -391,7 +383,7 @@ bool TLabelDesign::CtrlKey(int key)
       FLabelPrint->SizingRight_d(dx, TLength());
     else
       FLabelPrint->SizingBottom_d(TLength(), dy);
-    Changed();
+    Refresh();
     return true;
   }
   const auto perform = [this](TMainMessage message) {
@@ -415,6 +407,9 @@ bool TLabelDesign::CtrlKey(int key)
   case Qt::Key_C:
     CopySelected();
     return true;
+  case Qt::Key_X:
+    CutSelected();
+    return true;
   case Qt::Key_V:
     Paste(QApplication::clipboard()->mimeData());
     return true;
@@ -431,32 +426,47 @@ bool TLabelDesign::CtrlKey(int key)
   return sign != 0;
 }
 
-bool TLabelDesign::AltKey(int key)
+bool TLabelDesign::AltKey(int key, bool repeated)
 {
   // One printer dot of the label's resolution.
   const TLength dot = TLength::FromRaw(static_cast<int64_t>(std::nearbyint(25.4 / FLabelPrint->FDPI * 10000)));
   TLength dx, dy;
   if (!ArrowStep(key, dot, dx, dy))
     return false;
-  FLabelPrint->Offset(dx, dy);
-  Changed();
+  Nudge(dx, dy, repeated);
   return true;
 }
 
-bool TLabelDesign::PlainKey(int key)
+// A held arrow key moves the selection as one undo step: each repeat joins the state of the move
+// before it, as long as that is still the last state.
+void TLabelDesign::Nudge(TLength dx, TLength dy, bool repeated)
+{
+  const uint64_t before = FLabelPrint->UndoRevision();
+  FLabelPrint->Offset(dx, dy);
+  if (repeated && before == FNudgeRevision && FLabelPrint->UndoRevision() == before + 1)
+    FLabelPrint->JoinLastStep();
+  FNudgeRevision = FLabelPrint->UndoRevision();
+  Refresh();
+}
+
+void TLabelDesign::DeleteSelected()
+{
+  FLabelPrint->DelSelectedItem();
+  OPeratingType = TLabelMouseState::SELECTING;
+  setCursor(Qt::ArrowCursor);
+  Refresh();
+}
+
+bool TLabelDesign::PlainKey(int key, bool repeated)
 {
   TLength dx, dy;
   if (ArrowStep(key, KMoveStep, dx, dy)) {
-    FLabelPrint->Offset(dx, dy);
-    Changed();
+    Nudge(dx, dy, repeated);
     return true;
   }
   switch (key) {
   case Qt::Key_Delete:
-    FLabelPrint->DelSelectedItem();
-    OPeratingType = TLabelMouseState::SELECTING;
-    setCursor(Qt::ArrowCursor);
-    Refresh();
+    DeleteSelected();
     return true;
   case Qt::Key_M:
     FLabelPrint->SelectLast();
@@ -473,7 +483,7 @@ bool TLabelDesign::PlainKey(int key)
   if (sign == 0)
     return false;
   FLabelPrint->SizingBottomFont_d(TLength(), sign > 0 ? KFontStep : -KFontStep);
-  Changed();
+  Refresh();
   return true;
 }
 
@@ -484,9 +494,9 @@ void TLabelDesign::keyPressEvent(QKeyEvent* e)
     if (e->modifiers() & Qt::ControlModifier)
       handled = CtrlKey(e->key());
     else if (e->modifiers() & Qt::AltModifier)
-      handled = AltKey(e->key());
+      handled = AltKey(e->key(), e->isAutoRepeat());
     else
-      handled = PlainKey(e->key());
+      handled = PlainKey(e->key(), e->isAutoRepeat());
   }
   if (!handled)
     QWidget::keyPressEvent(e);

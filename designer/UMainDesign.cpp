@@ -985,9 +985,6 @@ void TFmMainDesign::Arrange(const char* name)
       if (!a.KeepsLock && !aLabelPrint->CurPrintItem)
         return;
       (aLabelPrint.get()->*a.Run)();
-      // Arranging pushes no undo state, but closing must not drop it.
-      if (aLabelPrint->GetSelectCnt() > 0)
-        aLabelPrint->IsModified = true;
       aDesigner->update();
       aDesigner->UpdateEditor();
       return;
@@ -1001,8 +998,10 @@ void TFmMainDesign::MoveAnchor(QPointF direction)
   if (!anchor || anchor->IsLock())
     return;
   const TLength step = TLength::FromMM(0.25);
-  anchor->Offset(step * direction.x(), step * direction.y());
-  aLabelPrint->IsModified = true;
+  {
+    const TLabelPrint::TUndoStep undoStep(*aLabelPrint);
+    anchor->Offset(step * direction.x(), step * direction.y());
+  }
   aDesigner->update();
   aDesigner->UpdateEditor();
   aDesigner->UpdateRuler();
@@ -1020,7 +1019,6 @@ void TFmMainDesign::ActionSpaceExecute(bool horizontal)
     aLabelPrint->SetSpaceH(space);
   else
     aLabelPrint->SetSpaceV(space);
-  aLabelPrint->IsModified = true;
   aDesigner->update();
   aDesigner->UpdateEditor();
 }
@@ -1030,10 +1028,13 @@ void TFmMainDesign::ActionDeleteExecute()
   if (!aLabelPrint || !aLabelPrint->CurPrintItem || aLabelPrint->FIsLock)
     return;
   TLabelPrint& lp = *aLabelPrint;
-  lp.DelItem(lp.CurPrintItem);
-  lp.CurPrintItem = lp.ItemCount() > 0 ? lp.Item(lp.ItemCount() - 1) : nullptr;
-  if (lp.CurPrintItem)
-    lp.CurPrintItem->SetSelected(true);
+  {
+    const TLabelPrint::TUndoStep step(lp);
+    lp.DelItem(lp.CurPrintItem);
+    lp.CurPrintItem = lp.ItemCount() > 0 ? lp.Item(lp.ItemCount() - 1) : nullptr;
+    if (lp.CurPrintItem)
+      lp.CurPrintItem->SetSelected(true);
+  }
   aDesigner->update();
   aDesigner->UpdateRuler();
   aDesigner->UpdateEditor();
@@ -1052,9 +1053,13 @@ void TFmMainDesign::AddElement(const QString& className)
   if (aLabelPrint->FIsLock)
     return;
   aDesigner->setFocus();
-  TLabelItem* item = aLabelPrint->AddItem(CreateLabelItem(className, aLabelPrint.get()));
-  if (className == QLatin1String("TLabelText"))
-    item->ChangeSizeByFontSize();
+  {
+    // The state of the add is taken once a text is fitted to its font.
+    const TLabelPrint::TUndoStep step(*aLabelPrint);
+    TLabelItem* item = aLabelPrint->AddItem(CreateLabelItem(className, aLabelPrint.get()));
+    if (className == QLatin1String("TLabelText"))
+      item->ChangeSizeByFontSize();
+  }
   aDesigner->update();
   aDesigner->UpdateRuler();
   aDesigner->UpdateEditor();

@@ -83,6 +83,7 @@ int TLabelPrint::IndexOf(const TLabelItem* item) const
 
 TLabelItem* TLabelPrint::AddItem(std::unique_ptr<TLabelItem> item)
 {
+  const TUndoStep step(*this);
   TLabelItem* added = item.get();
   added->SetOrder(ItemCount() + 1);
   GenItemName(added);
@@ -91,7 +92,6 @@ TLabelItem* TLabelPrint::AddItem(std::unique_ptr<TLabelItem> item)
   SelectNo();
   added->SetSelected(true);
   CurPrintItem = added;
-  SaveCurState(true);
   return added;
 }
 
@@ -100,18 +100,18 @@ TLabelItem* TLabelPrint::CopyItem(TLabelItem* item)
   std::unique_ptr<TLabelItem> copy = item ? item->Copy() : nullptr;
   if (!copy)
     return nullptr;
+  const TUndoStep step(*this);
   TLabelItem* added = copy.get();
   added->SetSelected(false);
   added->SetOrder(ItemCount() + 1);
-  // Undo finds elements by name, so the copy never shares its original's.
+  // Messages name the element they are about, so the copy never shares its original's name.
   GenItemName(added);
   FItems.push_back(std::move(copy));
-  SaveCurState(true);
   return added;
 }
 
 // An empty or repeated name gets a generated one in list order, as an added or copied element does
-// (undo finds elements by name); one pass, so that a file of many repeats loads in linear time.
+// (messages name the element they are about); one pass, so that a file of many repeats loads in linear time.
 void TLabelPrint::GiveUniqueNames()
 {
   QSet<QString> taken;
@@ -140,17 +140,18 @@ void TLabelPrint::DelItem(TLabelItem* item)
   const int index = IndexOf(item);
   if (index < 0)
     return;
+  const TUndoStep step(*this);
   ItemsRemoved.push_back(std::move(FItems[static_cast<size_t>(index)]));
   FItems.erase(FItems.begin() + index);
   if (CurPrintItem == item)
     CurPrintItem = nullptr;
-  SaveCurState(true);
 }
 
 void TLabelPrint::DelSelectedItem()
 {
   if (FIsLock)
     return;
+  const TUndoStep step(*this);
   for (int i = ItemCount() - 1; i >= 0; --i) {
     TLabelItem* it = Item(i);
     if (it->Selected() && !it->IsLock())
@@ -221,6 +222,7 @@ void TLabelPrint::LevelTop()
 {
   if (!CurPrintItem)
     return;
+  const TUndoStep step(*this);
   CurPrintItem->SetOrder(ItemCount() + 1);
   Sort();
   ReOrder();
@@ -230,6 +232,7 @@ void TLabelPrint::LevelBottom()
 {
   if (!CurPrintItem)
     return;
+  const TUndoStep step(*this);
   CurPrintItem->SetOrder(0);
   Sort();
   ReOrder();
@@ -374,8 +377,10 @@ void MoveUnlocked(TLabelItem* it, TLength dx, TLength dy)
 
 } // namespace
 
+// Each arrangement is one command: one undo state when it changed the label.
 void TLabelPrint::ApplyToSelected(const std::function<void(TLabelItem*)>& action)
 {
+  const TUndoStep step(*this);
   for (TLabelItem* it : SelectedItems())
     action(it);
 }
@@ -475,6 +480,7 @@ void TLabelPrint::SameFont()
 
 void TLabelPrint::SetSpaceH(TLength cSpace)
 {
+  const TUndoStep step(*this);
   std::vector<TLabelItem*> items = SelectedItems();
   std::stable_sort(items.begin(), items.end(), [](auto* a, auto* b) { return a->Left() < b->Left(); });
   for (size_t i = 1; i < items.size(); ++i)
@@ -483,6 +489,7 @@ void TLabelPrint::SetSpaceH(TLength cSpace)
 
 void TLabelPrint::SetSpaceV(TLength cSpace)
 {
+  const TUndoStep step(*this);
   std::vector<TLabelItem*> items = SelectedItems();
   std::stable_sort(items.begin(), items.end(), [](auto* a, auto* b) { return a->Top() < b->Top(); });
   for (size_t i = 1; i < items.size(); ++i)

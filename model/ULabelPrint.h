@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -78,7 +80,7 @@ public:
   TLabelPrint(const TLabelPrint&) = delete;
   TLabelPrint& operator=(const TLabelPrint&) = delete;
 
-  // Element list editing.
+  // Element list editing: adding, copying, deleting and z-order are one undo state each.
   TLabelItem* AddItem(std::unique_ptr<TLabelItem> item);
   TLabelItem* CopyItem(TLabelItem* item);
   void DelItem(TLabelItem* item);
@@ -104,7 +106,7 @@ public:
   QRectF SelectedRect() const;
   QRectF MaxItemRect() const;
 
-  // Arrangement of the selected elements.
+  // Arrangement of the selected elements: one undo state each when it changed the label.
   void AlignLeft();
   void AlignRight();
   void AlignTop();
@@ -327,46 +329,74 @@ public:
   TSqlSource& SqlSource() const;
   void SetSqlSource(TSqlSource* aSource) { FSqlSource = aSource; }
 
-  // Undo: a snapshot of the layout per state, at most KMaxUndoStates.
+  // Undo: each state holds every element of the label by identity, in list order, with its complete
+  // entry, and the anchor; at most KMaxUndoStates. Undo and redo give back the very elements of a state
+  // as they were, never another of the same name.
   static constexpr int KMaxUndoStates = 50;
-  void SaveCurState(bool bModified);
-  // A content edit of an element as an undo state (modified): undo gives the element its template
-  // from before, redo the new one; the snapshots themselves hold the layout only.
-  void SaveContentState(TLabelItem* item, const QString& before, bool isPath);
-  // The complete entries of the selected elements (and of one more, when it is not selected), taken
-  // before a property edit.
-  struct TItemState {
-    const TLabelItem* Item;
-    QString Entry;
+  // The base keys that moving, arranging and selecting change, apart from the rest of the entry, so
+  // that a state shares the rest of an element it did not change with the state before.
+  struct TUndoLayout {
+    TLength Left;
+    TLength Top;
+    TLength Width;
+    TLength Height;
+    int Order{0};
+    bool Selected{false};
+    bool operator==(const TUndoLayout&) const = default;
   };
-  using TItemStates = std::vector<TItemState>;
-  TItemStates SaveItemStates(const TLabelItem* also = nullptr) const;
-  // A property edit as one undo state (modified) when it changed an element: undo gives each changed
-  // element its complete entry from before, redo the new one. An edit that changed nothing pushes none.
-  void SavePropertyState(const TItemStates& before);
-  QString SavePosToString() const;
-  void SavePosToXml(TXmlDocument& xml) const;
+  struct TUndoEntry {
+    TLabelItem* Item{nullptr};
+    TUndoLayout Layout;
+    QByteArray Content; // the element's entry without the layout keys
+    bool operator==(const TUndoEntry&) const = default;
+  };
+  struct TUndoState {
+    std::vector<TUndoEntry> Entries;
+    TLabelItem* Anchor{nullptr};
+    bool operator==(const TUndoState&) const = default;
+  };
+  // Pushes the label as it stands: the states after the current one go (after an undo down to the
+  // first, that one stays), the oldest beyond KMaxUndoStates too; IsModified := bModified.
+  void SaveCurState(bool bModified);
+  // The current state takes the label as it stands, so that what changed outside any command (values
+  // re-fitted to their text, renamed tags, the selection) is what undo of the next command gives back.
+  void UpdateCurState();
+  // Pushes the label (modified) when it differs from the current state in more than the selection.
+  void SaveChangedState();
+  // The last state takes the place of the one before it: a burst of key moves is one step.
+  void JoinLastStep();
+  // Counts every change of the states (push, join, undo, redo), so that a caller can tell whether a
+  // state it pushed is still the last.
+  uint64_t UndoRevision() const { return FUndoRevision; }
+  // Everything done while one lives is one command: the current state takes the label when the first
+  // begins, and one state is pushed when the last ends, if the label changed.
+  class TUndoStep {
+  public:
+    explicit TUndoStep(TLabelPrint& doc);
+    ~TUndoStep();
+    TUndoStep(const TUndoStep&) = delete;
+    TUndoStep& operator=(const TUndoStep&) = delete;
+
+  private:
+    TLabelPrint& FDoc;
+  };
   void UnDo();
   void ReDo();
   bool CanUnDo() const { return listPos >= 0; }
   bool CanReDo() const { return listPos < static_cast<int>(listContent.size()) - 1; }
-  void ClearUnDoList()
-  {
-    listContent.clear();
-    FContentEdits.clear();
-    FPropertyEdits.clear();
-  }
-  void LoadPosFromString(const QString& sContent);
-  void LoadPosFromStream(const QByteArray& aStream);
+  void ClearUnDoList() { listContent.clear(); }
 
-  // Element clipboard: the selected elements' complete entries; paste places them 10 mm lower right.
+  // Element clipboard: the selected elements' complete entries; paste places them 10 mm lower right,
+  // as one undo state.
   QString SaveSelectedItemsToString() const;
   void SaveSelectedItemsToXml(TXmlDocument& xml) const;
   // The number of elements added; 0 when the text is no element list.
   int LoadItemsFromString(const QString& sItems);
   int LoadItemsFromStream(const QByteArray& aStream);
 
-  // Mouse-side editing in label millimetres; nothing moves or sizes while the layout is locked.
+  // Mouse-side editing in label millimetres; nothing moves or sizes while the layout is locked. A drag
+  // from its start to its stop, and each key sizing (the _d forms), is one undo state when it changed
+  // the label.
   void DoSelectingObj(TLength X, TLength Y);
   void DoSelectingObj_append(TLength X, TLength Y);
   void StartMoving(TLength X, TLength Y);
@@ -464,7 +494,7 @@ public:
 
   // Working state.
   TLabelItem* CurPrintItem{nullptr};
-  QStringList listContent;
+  QList<TUndoState> listContent;
   int listPos{-1};
   TTextLines listTxtData;
   bool IsModified{false};
@@ -503,36 +533,19 @@ private:
   void ApplyToSelected(const std::function<void(TLabelItem*)>& action);
   void SetSelectedProp(TItemProp prop, const TPropValue& value);
   void FixAnchorAfterToggle();
-  void RestoreEntry(TXmlNode entry);
-  void RemoveItemsNotIn(const QStringList& names);
   void PasteEntry(TXmlNode entry);
   void ApplyToMovable(const std::function<void(TLabelItem*)>& action);
   void ApplyAutoSize();
 
-  // Content edits that ride along with the snapshot at Pos.
-  struct TContentEdit {
-    int Pos;
-    QString Name;
-    QString Before;
-    QString After;
-    bool IsPath;
-  };
-  void ApplyContentEdits(int pos, bool before);
-  // Property edits that ride along with the snapshot at Pos: complete entries of the element.
-  struct TPropertyEdit {
-    int Pos;
-    QString Name;
-    QString Before;
-    QString After;
-  };
-  void ApplyPropertyEdits(int pos, bool before);
-  static QString EntryText(const TLabelItem& item);
-  void DropEditsAfter(int pos);
-  void ShiftEditsDown();
+  TUndoState CaptureState() const;
+  TUndoEntry CaptureEntry(TLabelItem* item, const TUndoEntry* previous) const;
+  void RestoreState(const TUndoState& state);
+  void RestoreEntry(TLabelItem* item, const TUndoEntry& entry) const;
+  void PushState(TUndoState state, bool bModified);
+  void FreeUnreachableItems();
 
-  std::vector<TPropertyEdit> FPropertyEdits;
-
-  std::vector<TContentEdit> FContentEdits;
+  int FUndoDepth{0};
+  uint64_t FUndoRevision{0};
   TOwnedList<TLabelItem> FItems;
   TOwnedList<TLabelItem> ItemsRemoved;
   // Top-level nodes of the label file that this build does not read, written back unchanged: each with

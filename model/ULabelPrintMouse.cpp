@@ -75,8 +75,10 @@ void TLabelPrint::DoSelectingObj_append(TLength X, TLength Y)
   }
 }
 
+// A drag is one command: it starts from the label as it stands and ends in one state.
 void TLabelPrint::StartMoving(TLength X, TLength Y)
 {
+  UpdateCurState();
   ApplyToMovable([&](TLabelItem* it) { it->StartMoving(X, Y); });
 }
 
@@ -88,10 +90,13 @@ void TLabelPrint::DoingMoving(TLength X, TLength Y)
 void TLabelPrint::StopMoving(TLength, TLength)
 {
   if (!FIsLock)
-    SaveCurState(true);
+    SaveChangedState();
 }
 
-void TLabelPrint::StartSizing(TLength, TLength) {}
+void TLabelPrint::StartSizing(TLength, TLength)
+{
+  UpdateCurState();
+}
 
 void TLabelPrint::SizingLeft(TLength X, TLength Y)
 {
@@ -161,8 +166,10 @@ void TLabelPrint::SizingRightBottom(TLength X, TLength Y)
   });
 }
 
+// Each sizing by a key is one command.
 void TLabelPrint::SizingRight_d(TLength X, TLength Y)
 {
+  const TUndoStep step(*this);
   ApplyToMovable([&](TLabelItem* it) {
     it->SizingRight_d(X, Y);
     it->WidthChange();
@@ -171,6 +178,7 @@ void TLabelPrint::SizingRight_d(TLength X, TLength Y)
 
 void TLabelPrint::SizingBottom_d(TLength X, TLength Y)
 {
+  const TUndoStep step(*this);
   ApplyToMovable([&](TLabelItem* it) {
     it->SizingBottom_d(X, Y);
     it->HeightChange();
@@ -179,6 +187,7 @@ void TLabelPrint::SizingBottom_d(TLength X, TLength Y)
 
 void TLabelPrint::SizingRightFont_d(TLength X, TLength Y)
 {
+  const TUndoStep step(*this);
   ApplyToMovable([&](TLabelItem* it) {
     it->SizingRightFont_d(X, Y);
     it->ChangeSizeByFontSize();
@@ -187,6 +196,7 @@ void TLabelPrint::SizingRightFont_d(TLength X, TLength Y)
 
 void TLabelPrint::SizingBottomFont_d(TLength X, TLength Y)
 {
+  const TUndoStep step(*this);
   ApplyToMovable([&](TLabelItem* it) {
     it->SizingBottomFont_d(X, Y);
     it->ChangeSizeByFontSize();
@@ -198,7 +208,7 @@ void TLabelPrint::StopSizing()
   if (FIsLock)
     return;
   ApplyToMovable([](TLabelItem* it) { it->StopSizing(); });
-  SaveCurState(true);
+  SaveChangedState();
 }
 
 void TLabelPrint::IsInSmallRect(TLength X, TLength Y, bool& bInSmallRect, TSizingDirection& nDirection,

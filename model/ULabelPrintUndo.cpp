@@ -19,13 +19,8 @@ bool IsPastableClass(const QString& name)
   return classes.contains(name);
 }
 
-void SetLayout(TLabelItem* item, const TLabelItem& entry)
-{
-  item->SetLeft(entry.Left());
-  item->SetTop(entry.Top());
-  item->SetWidth(entry.Width());
-  item->SetHeight(entry.Height());
-}
+// What moving, arranging and selecting change, kept apart from the rest of an element's entry.
+const char* const KLayoutKeys[] = {"Left", "Top", "Width", "Height", "Order", "Selected"};
 
 // The "Items" node of a text with the expected root, or a null node.
 TXmlNode ItemsOf(const TXmlDocument& xml, const QString& rootName, bool& rootOk)
@@ -37,124 +32,113 @@ TXmlNode ItemsOf(const TXmlDocument& xml, const QString& rootName, bool& rootOk)
 
 } // namespace
 
+TLabelPrint::TUndoStep::TUndoStep(TLabelPrint& doc) : FDoc(doc)
+{
+  if (FDoc.FUndoDepth++ == 0)
+    FDoc.UpdateCurState();
+}
+
+TLabelPrint::TUndoStep::~TUndoStep()
+{
+  if (--FDoc.FUndoDepth == 0)
+    FDoc.SaveChangedState();
+}
+
+TLabelPrint::TUndoEntry TLabelPrint::CaptureEntry(TLabelItem* item, const TUndoEntry* previous) const
+{
+  TXmlDocument xml(item->ClassName());
+  item->Save2Node(xml.Root());
+  for (const char* key : KLayoutKeys)
+    xml.Root().Raw().remove_child(key);
+  TUndoEntry entry{item,
+                   {item->Left(), item->Top(), item->Width(), item->Height(), item->Order(), item->Selected()},
+                   xml.SaveToBytes()};
+  // An element the step did not change shares its entry with the state before.
+  if (previous && previous->Content == entry.Content)
+    entry.Content = previous->Content;
+  return entry;
+}
+
+TLabelPrint::TUndoState TLabelPrint::CaptureState() const
+{
+  QHash<const TLabelItem*, const TUndoEntry*> previous;
+  if (!listContent.isEmpty())
+    for (const TUndoEntry& e : listContent.at(std::max(listPos, 0)).Entries)
+      previous.insert(e.Item, &e);
+  TUndoState state;
+  state.Entries.reserve(FItems.size());
+  for (const auto& it : FItems)
+    state.Entries.push_back(CaptureEntry(it.get(), previous.value(it.get())));
+  state.Anchor = CurPrintItem;
+  return state;
+}
+
 void TLabelPrint::SaveCurState(bool bModified)
 {
+  PushState(CaptureState(), bModified);
+}
+
+void TLabelPrint::PushState(TUndoState state, bool bModified)
+{
   IsModified = bModified;
-  if (listPos == -1)
-    listContent.clear();
-  else
-    listContent = listContent.mid(0, listPos + 1); // the redo branch is cut off
-  DropEditsAfter(listPos);
-  listContent << SavePosToString();
-  if (listContent.size() > KMaxUndoStates) {
+  // After an undo down to the first state the label is still as that state left it: it stays, so
+  // that the new command can be undone too.
+  while (listContent.size() > std::max(listPos, 0) + 1)
+    listContent.removeLast();
+  listContent.append(std::move(state));
+  if (listContent.size() > KMaxUndoStates)
     listContent.removeFirst();
-    ShiftEditsDown();
-  }
   listPos = static_cast<int>(listContent.size()) - 1;
+  ++FUndoRevision;
+  FreeUnreachableItems();
 }
 
-void TLabelPrint::DropEditsAfter(int pos)
+void TLabelPrint::UpdateCurState()
 {
-  const auto after = [pos](const auto& e) { return e.Pos > pos; };
-  std::erase_if(FContentEdits, after);
-  std::erase_if(FPropertyEdits, after);
+  if (!listContent.isEmpty())
+    listContent[std::max(listPos, 0)] = CaptureState();
 }
 
-// The oldest snapshot is gone: every edit moves one down, and those of the gone one go with it.
-void TLabelPrint::ShiftEditsDown()
+// The selection and the anchor alone are no change of the label.
+void TLabelPrint::SaveChangedState()
 {
-  const auto shift = [](auto& edits) {
-    for (auto& e : edits)
-      --e.Pos;
-    std::erase_if(edits, [](const auto& e) { return e.Pos < 0; });
-  };
-  shift(FContentEdits);
-  shift(FPropertyEdits);
-}
-
-void TLabelPrint::SaveContentState(TLabelItem* item, const QString& before, bool isPath)
-{
-  SaveCurState(true);
-  FContentEdits.push_back({listPos, item->Name(), before, isPath ? item->PathPara() : item->Text(), isPath});
-}
-
-TLabelPrint::TItemStates TLabelPrint::SaveItemStates(const TLabelItem* also) const
-{
-  TItemStates states;
-  for (const auto& it : FItems)
-    if (it->Selected() || it.get() == also)
-      states.push_back({it.get(), EntryText(*it)});
-  return states;
-}
-
-void TLabelPrint::SavePropertyState(const TItemStates& before)
-{
-  std::vector<TPropertyEdit> changed;
-  for (const TItemState& state : before) {
-    const QString after = EntryText(*state.Item);
-    if (after != state.Entry)
-      changed.push_back({0, state.Item->Name(), state.Entry, after});
+  TUndoState state = CaptureState();
+  if (!listContent.isEmpty()) {
+    TUndoState& current = listContent[std::max(listPos, 0)];
+    const auto sameLabel = [](const TUndoEntry& a, const TUndoEntry& b) {
+      TUndoLayout la = a.Layout;
+      la.Selected = b.Layout.Selected;
+      return a.Item == b.Item && la == b.Layout && a.Content == b.Content;
+    };
+    if (std::equal(state.Entries.begin(), state.Entries.end(), current.Entries.begin(), current.Entries.end(),
+                   sameLabel)) {
+      current = std::move(state);
+      return;
+    }
   }
-  if (changed.empty())
+  PushState(std::move(state), true);
+}
+
+void TLabelPrint::JoinLastStep()
+{
+  if (listPos < 1 || listPos != static_cast<int>(listContent.size()) - 1)
     return;
-  SaveCurState(true);
-  for (TPropertyEdit& e : changed) {
-    e.Pos = listPos;
-    FPropertyEdits.push_back(std::move(e));
-  }
-}
-
-QString TLabelPrint::EntryText(const TLabelItem& item)
-{
-  TXmlDocument xml(item.ClassName());
-  item.Save2Node(xml.Root());
-  return xml.SaveToString();
-}
-
-// The element keeps its place in the selection; everything else is the entry's.
-void TLabelPrint::ApplyPropertyEdits(int pos, bool before)
-{
-  for (const TPropertyEdit& e : FPropertyEdits) {
-    if (e.Pos != pos)
-      continue;
-    for (const auto& it : FItems)
-      if (it->Name() == e.Name) {
-        TXmlDocument xml;
-        xml.LoadFromBytes((before ? e.Before : e.After).toUtf8());
-        const bool selected = it->Selected();
-        it->Load4Node(xml.Root());
-        it->SetSelected(selected);
-        it->GenDesignBits(DotsPerMM());
-        break;
-      }
-  }
-}
-
-void TLabelPrint::ApplyContentEdits(int pos, bool before)
-{
-  for (const TContentEdit& e : FContentEdits) {
-    if (e.Pos != pos)
-      continue;
-    for (const auto& it : FItems)
-      if (it->Name() == e.Name) {
-        const QString& text = before ? e.Before : e.After;
-        e.IsPath ? it->SetPathPara(text) : it->SetText(text);
-        break;
-      }
-  }
+  listContent.removeAt(listPos - 1);
+  --listPos;
+  ++FUndoRevision;
 }
 
 void TLabelPrint::UnDo()
 {
   if (listPos < 0)
     return;
-  ApplyContentEdits(listPos, true);
-  ApplyPropertyEdits(listPos, true);
+  UpdateCurState(); // redo comes back to the label as it stands
+  ++FUndoRevision;
   if (listPos == 0) {
     listPos = -1; // the label stays as it is; redo brings back the first state
     return;
   }
-  LoadPosFromString(listContent.at(listPos - 1));
+  RestoreState(listContent.at(listPos - 1));
   --listPos;
 }
 
@@ -162,80 +146,73 @@ void TLabelPrint::ReDo()
 {
   if (!CanReDo())
     return;
-  LoadPosFromString(listContent.at(listPos + 1));
+  if (listPos >= 0)
+    UpdateCurState();
+  ++FUndoRevision;
+  RestoreState(listContent.at(listPos + 1));
   ++listPos;
-  ApplyContentEdits(listPos, false);
-  ApplyPropertyEdits(listPos, false);
 }
 
-QString TLabelPrint::SavePosToString() const
+// The elements of the state, found by identity among those of the label and those kept aside, take
+// the state's order and entries; every other element is kept aside.
+void TLabelPrint::RestoreState(const TUndoState& state)
 {
-  TXmlDocument xml(KPosRoot);
-  SavePosToXml(xml);
-  return xml.SaveToString();
-}
-
-void TLabelPrint::SavePosToXml(TXmlDocument& xml) const
-{
-  TXmlNode items = xml.SetRoot(KPosRoot).NodeNew(KItems);
-  for (const auto& it : FItems)
-    it->Save2NodeRoot(items.NodeNew(it->ClassName()));
-}
-
-void TLabelPrint::LoadPosFromString(const QString& sContent)
-{
-  LoadPosFromStream(sContent.toUtf8());
-}
-
-void TLabelPrint::LoadPosFromStream(const QByteArray& aStream)
-{
-  TXmlDocument xml;
-  xml.LoadFromBytes(aStream);
-  bool rootOk = false;
-  const TXmlNode items = ItemsOf(xml, KPosRoot, rootOk);
-  if (!rootOk)
-    return;
-  if (!items.IsNull()) {
-    QStringList names;
-    for (const TXmlNode& entry : items.Children()) {
-      RestoreEntry(entry);
-      names << entry.vecGetSonValue("Name");
-    }
-    RemoveItemsNotIn(names);
-  }
-  ReOrder();
-}
-
-// Layout only: flags and content of the element stay as they are.
-void TLabelPrint::RestoreEntry(TXmlNode entry)
-{
-  TLabelItem layout(this);
-  layout.Load4NodeRoot(entry);
-  for (const auto& it : FItems)
-    if (it->Name() == layout.Name()) {
-      SetLayout(it.get(), layout);
-      return;
-    }
-  for (auto removed = ItemsRemoved.begin(); removed != ItemsRemoved.end(); ++removed)
-    if ((*removed)->Name() == layout.Name()) {
-      SetLayout(removed->get(), layout);
-      FItems.push_back(std::move(*removed));
-      ItemsRemoved.erase(removed);
-      return;
-    }
-}
-
-// Elements the snapshot does not know are kept aside for a later redo, never freed.
-void TLabelPrint::RemoveItemsNotIn(const QStringList& names)
-{
-  for (int i = ItemCount() - 1; i >= 0; --i) {
-    if (names.contains(Item(i)->Name()))
+  TOwnedList<TLabelItem> pool = std::move(FItems);
+  std::move(ItemsRemoved.begin(), ItemsRemoved.end(), std::back_inserter(pool));
+  FItems.clear();
+  ItemsRemoved.clear();
+  QHash<const TLabelItem*, size_t> index;
+  for (size_t i = 0; i < pool.size(); ++i)
+    index.insert(pool[i].get(), i);
+  for (const TUndoEntry& entry : state.Entries) {
+    const auto found = index.constFind(entry.Item);
+    if (found == index.constEnd() || !pool[*found])
       continue;
-    if (CurPrintItem == Item(i))
-      CurPrintItem = nullptr;
-    ItemsRemoved.push_back(std::move(FItems[static_cast<size_t>(i)]));
-    FItems.erase(FItems.begin() + i);
+    RestoreEntry(entry.Item, entry);
+    FItems.push_back(std::move(pool[*found]));
   }
+  for (auto& it : pool)
+    if (it)
+      ItemsRemoved.push_back(std::move(it));
+  CurPrintItem = IndexOf(state.Anchor) >= 0 ? state.Anchor : nullptr;
+}
+
+void TLabelPrint::RestoreEntry(TLabelItem* item, const TUndoEntry& entry) const
+{
+  const TUndoEntry now = CaptureEntry(item, nullptr);
+  if (now.Content == entry.Content && now.Layout == entry.Layout)
+    return;
+  const TUndoLayout& l = entry.Layout;
+  if (now.Content == entry.Content) {
+    item->SetLeft(l.Left);
+    item->SetTop(l.Top);
+    item->SetWidth(l.Width);
+    item->SetHeight(l.Height);
+    item->SetOrder(l.Order);
+    item->SetSelected(l.Selected);
+  } else {
+    TXmlDocument xml;
+    xml.LoadFromBytes(entry.Content);
+    TXmlNode node = xml.Root();
+    node.SetSonLength("Left", l.Left);
+    node.SetSonLength("Top", l.Top);
+    node.SetSonLength("Width", l.Width);
+    node.SetSonLength("Height", l.Height);
+    node.SetSonInt("Order", l.Order);
+    node.SetSonBool("Selected", l.Selected);
+    item->Load4Node(node);
+  }
+  item->GenDesignBits(DotsPerMM());
+}
+
+// Elements kept aside that no state holds any more can never come back.
+void TLabelPrint::FreeUnreachableItems()
+{
+  QSet<const TLabelItem*> held;
+  for (const TUndoState& state : listContent)
+    for (const TUndoEntry& e : state.Entries)
+      held.insert(e.Item);
+  std::erase_if(ItemsRemoved, [&held](const auto& it) { return !held.contains(it.get()); });
 }
 
 QString TLabelPrint::SaveSelectedItemsToString() const
@@ -268,6 +245,7 @@ int TLabelPrint::LoadItemsFromStream(const QByteArray& aStream)
   if (items.IsNull())
     return 0;
   const int before = ItemCount();
+  const TUndoStep step(*this);
   for (const TXmlNode& entry : items.Children())
     if (IsPastableClass(entry.Name()))
       PasteEntry(entry);

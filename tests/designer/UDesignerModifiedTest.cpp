@@ -196,9 +196,11 @@ TEST_F(TModifiedTest, ClosingAModifiedLabelAsksAndCancelKeepsTheWindow)
   EXPECT_EQ(FWindow->aLabelPrint->ItemCount(), 2);
 }
 
-// Undo takes away an element that was added: the panel shows the paper again and edits nothing.
+// Undo takes away an element that was added: the panel shows the paper again (nothing was selected
+// before the add) and edits nothing.
 TEST_F(TModifiedTest, UndoOfAnAddLeavesThePanelOfTheRemovedElement)
 {
+  Select({});
   FWindow->AddElement("TLabelText");
   TLabelItem* added = Doc().CurPrintItem;
   ASSERT_TRUE(added);

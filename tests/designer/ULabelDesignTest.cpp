@@ -452,10 +452,12 @@ TEST_F(TLabelDesignInputTest, KeyNudgesAtTheLabelsResolution)
     EXPECT_EQ(FA->Left().Raw(), c.LeftRaw) << c.Dpi << " " << c.Key;
     EXPECT_EQ(FA->Width().Raw(), c.WidthRaw) << c.Dpi << " " << c.Key;
     EXPECT_EQ(FB->Left(), 25_mm);
-    // The nudge pushed no state: undo goes back to the state before it.
+    // The key is one undo step: undo goes back to before it, redo to after it.
     FDoc.UnDo();
-    FDoc.ReDo();
     EXPECT_EQ(FA->Left(), 5_mm) << c.Dpi << " " << c.Key;
+    EXPECT_EQ(FA->Width(), 10_mm) << c.Dpi << " " << c.Key;
+    FDoc.ReDo();
+    EXPECT_EQ(FA->Left().Raw(), c.LeftRaw) << c.Dpi << " " << c.Key;
   }
 }
 
@@ -464,7 +466,6 @@ TEST_F(TLabelDesignInputTest, DeleteAndUndoKeys)
   Pick(pkA);
   FDoc.SaveCurState(false);
   Key(Qt::Key_Right);
-  FDoc.SaveCurState(true);
   Key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(FA->Left(), 5_mm);
   Key(Qt::Key_R, Qt::ControlModifier);

@@ -105,7 +105,7 @@ TEST_P(TSelectionSetters, ChangeExactlyTheElementsThatHaveTheProperty)
   for (int i = 0; i < KWhoCount; ++i)
     before[i] = KeysOf(*items[i]);
   const bool modified = doc.IsModified;
-  const QStringList undo = doc.listContent;
+  const QList<TLabelPrint::TUndoState> undo = doc.listContent;
   c.Set(doc);
   bool named[KWhoCount]{};
   for (const TExpect& e : c.Expected) {

@@ -131,6 +131,6 @@ inline TDrawTestItem* AddDrawTestItem(TLabelPrint& doc, const QString& className
   item->SetTop(TLength::FromMM(t));
   item->SetRight(TLength::FromMM(r));
   item->SetBottom(TLength::FromMM(b));
-  doc.listContent[doc.listPos] = doc.SavePosToString(); // as if it had been added right there
+  doc.UpdateCurState(); // as if it had been added right there
   return item;
 }

@@ -120,7 +120,7 @@ TEST(LabelDocument, DeletingKeepsElementsForUndoAndRespectsLocks)
   EXPECT_EQ(Names(doc), QStringList{"Text2"});
   EXPECT_TRUE(b->Selected());
   EXPECT_EQ(doc.RemovedItems().size(), 2u);
-  EXPECT_EQ(doc.listContent.size(), states + 2) << "one undo state per deleted element";
+  EXPECT_EQ(doc.listContent.size(), states + 1) << "one delete is one undo state";
   EXPECT_EQ(doc.CurPrintItem, nullptr);
 }
 
@@ -318,8 +318,10 @@ TEST(LabelDocument, UndoStatesAreBoundedAndCutTheRedoBranch)
   EXPECT_EQ(doc.listContent.size(), TLabelPrint::KMaxUndoStates);
   EXPECT_EQ(doc.listPos, TLabelPrint::KMaxUndoStates - 1);
   doc.listPos = 10;
-  AddNew(doc);
+  TLabelItem* added = AddNew(doc);
   EXPECT_EQ(doc.listContent.size(), 12);
-  EXPECT_TRUE(doc.listContent.last().contains("<Name>Text1</Name>"));
-  EXPECT_FALSE(doc.listContent.last().contains("Selected"));
+  ASSERT_EQ(doc.listContent.last().Entries.size(), 1u);
+  EXPECT_EQ(doc.listContent.last().Entries[0].Item, added);
+  EXPECT_TRUE(doc.listContent.last().Entries[0].Content.contains("<Name>Text1</Name>"));
+  EXPECT_FALSE(doc.listContent.last().Entries[0].Content.contains("Selected")) << "kept apart with the layout";
 }

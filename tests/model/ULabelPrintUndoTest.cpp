@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "ULabelDrawTestItems.h"
@@ -31,20 +32,25 @@ TEST_F(ULabelPrintUndoTest, NewDocumentHasOneState)
   EXPECT_FALSE(FDoc.IsModified);
 }
 
-TEST_F(ULabelPrintUndoTest, SnapshotHoldsLayoutKeysOnly)
+// A state holds the elements' complete entries: undo gives back content and flags as well as places.
+TEST_F(ULabelPrintUndoTest, StatesGiveBackTheCompleteElements)
 {
   TDrawTestItem* item = AddDrawTestItem(FDoc, "TLabelText", 10, 10, 30, 20);
-  item->Content = "secret";
-  TXmlDocument xml;
-  ASSERT_TRUE(xml.LoadFromString(FDoc.SavePosToString()));
-  EXPECT_EQ(xml.Root().Name(), "LablePrint_POS");
-  const TXmlNode entry = xml.Root().FindNode("Items").Nodes(0);
-  EXPECT_EQ(entry.Name(), "TLabelText");
-  QStringList keys;
-  for (const TXmlNode& key : entry.Children())
-    keys << key.Name();
-  EXPECT_EQ(keys, QStringList({"Name", "Left", "Top", "Width", "Height", "Order", "IsLock", "IsConvert", "IsGS1",
-                               "GS1Template"}));
+  item->Content = "before";
+  const QString saved = FDoc.SaveToString();
+  {
+    const TLabelPrint::TUndoStep step(FDoc);
+    item->Content = "after";
+    item->SetIsLock(true);
+    item->Offset(2_mm, 0_mm);
+  }
+  const QString changed = FDoc.SaveToString();
+  FDoc.UnDo();
+  EXPECT_EQ(FDoc.SaveToString(), saved);
+  EXPECT_EQ(item->Content, "before");
+  FDoc.ReDo();
+  EXPECT_EQ(FDoc.SaveToString(), changed);
+  EXPECT_EQ(FDoc.Item(0), item);
 }
 
 TEST_F(ULabelPrintUndoTest, FiftyOneEditsKeepTheLastFifty)
@@ -63,28 +69,30 @@ TEST_F(ULabelPrintUndoTest, FiftyOneEditsKeepTheLastFifty)
   EXPECT_EQ(FDoc.listPos, -1);
   EXPECT_FALSE(FDoc.CanUnDo());
   EXPECT_EQ(FDoc.Item(0)->Left(), 11_mm);
-  Drag(0, 1); // a new edit after undoing to the start forgets every older state
-  EXPECT_EQ(FDoc.listContent.size(), 1);
-  EXPECT_EQ(FDoc.listPos, 0);
+  Drag(0, 1); // a new edit after undoing to the start keeps that state, so that it can be undone
+  EXPECT_EQ(FDoc.listContent.size(), 2);
+  EXPECT_EQ(FDoc.listPos, 1);
   EXPECT_FALSE(FDoc.CanReDo());
+  FDoc.UnDo();
+  EXPECT_EQ(FDoc.Item(0)->Top(), 10_mm);
 }
 
-// Property edits ride along with their states: past the fifty kept, each undo still gives back the
-// entry from before its own edit, and an edit that changed nothing is no state.
+// Past the fifty kept states each undo still gives back the entry from before its own edit, and a
+// step that changed nothing is no state.
 TEST_F(ULabelPrintUndoTest, PropertyEditsPastTheFiftyKeptUndoOneAtATime)
 {
   TDrawTestItem* item = AddDrawTestItem(FDoc, "TLabelText", 10, 10, 20, 20);
   item->SetSelected(true);
   FDoc.SaveCurState(false);
   const int pos = FDoc.listPos;
-  const TLabelPrint::TItemStates unchanged = FDoc.SaveItemStates();
-  FDoc.SavePropertyState(unchanged);
+  {
+    const TLabelPrint::TUndoStep unchanged(FDoc);
+  }
   EXPECT_EQ(FDoc.listPos, pos);
   EXPECT_FALSE(FDoc.IsModified);
   for (int i = 1; i <= 55; ++i) {
-    const TLabelPrint::TItemStates before = FDoc.SaveItemStates();
+    const TLabelPrint::TUndoStep step(FDoc);
     item->SetGS1Template(i);
-    FDoc.SavePropertyState(before);
   }
   EXPECT_TRUE(FDoc.IsModified);
   EXPECT_EQ(FDoc.listPos, 49);
@@ -92,7 +100,7 @@ TEST_F(ULabelPrintUndoTest, PropertyEditsPastTheFiftyKeptUndoOneAtATime)
     FDoc.UnDo();
   EXPECT_EQ(item->GS1Template(), 6); // the oldest kept state: after edit 6
   FDoc.UnDo();
-  EXPECT_EQ(item->GS1Template(), 5);
+  EXPECT_EQ(item->GS1Template(), 6) << "nothing older is kept";
   FDoc.ReDo();
   EXPECT_EQ(item->GS1Template(), 6);
   FDoc.ReDo();
@@ -153,11 +161,13 @@ TEST_F(ULabelPrintUndoTest, AddedElementLeavesAndComesBackOnTop)
   AddDrawTestItem(FDoc, "TLabelText", 10, 10, 20, 15);
   AddDrawTestItem(FDoc, "TLabelBar1D", 30, 5, 45, 12);
   TDrawTestItem* third = AddDrawTestItem(FDoc, "TLabelLine", 2, 2, 8, 3);
+  EXPECT_FALSE(FDoc.Item(1)->Selected());
   FDoc.UnDo();
   EXPECT_EQ(FDoc.ItemCount(), 2);
   ASSERT_EQ(FDoc.RemovedItems().size(), 1u);
   EXPECT_EQ(FDoc.RemovedItems().front().get(), third);
-  EXPECT_EQ(FDoc.CurPrintItem, nullptr); // the anchor left with it
+  EXPECT_EQ(FDoc.CurPrintItem, FDoc.Item(1)); // the anchor and selection from before the add
+  EXPECT_TRUE(FDoc.Item(1)->Selected());
   FDoc.ReDo();
   EXPECT_EQ(FDoc.ItemCount(), 3);
   EXPECT_EQ(FDoc.Item(2), third);
@@ -176,32 +186,63 @@ TEST_F(ULabelPrintUndoTest, DeletedElementIsBroughtBack)
   EXPECT_EQ(FDoc.ItemCount(), 1);
   FDoc.UnDo();
   ASSERT_EQ(FDoc.ItemCount(), 2);
-  EXPECT_EQ(FDoc.Item(1), first); // appended on top
+  EXPECT_EQ(FDoc.Item(0), first); // back in its place in the z-order
   EXPECT_EQ(first->Content, "kept");
-  EXPECT_EQ(first->Order(), 2);
+  EXPECT_EQ(first->Order(), 1);
 }
 
-TEST_F(ULabelPrintUndoTest, OnlyTheFirstOfTwoEqualNamesIsRestored)
+// Elements are told apart by identity, never by name: a new element named as a deleted one is not
+// taken for it, and two elements of one name come back each as it was.
+TEST_F(ULabelPrintUndoTest, ElementsOfOneNameAreToldApart)
 {
-  TDrawTestItem* original = AddDrawTestItem(FDoc, "TLabelText", 10, 10, 20, 15);
-  const QString snapshot = FDoc.SavePosToString();
-  auto* twin = static_cast<TDrawTestItem*>(FDoc.CopyItem(original));
-  twin->SetName(original->Name());
-  original->Offset(3_mm, 0_mm);
-  twin->Offset(3_mm, 0_mm);
-  FDoc.LoadPosFromString(snapshot);
-  ASSERT_EQ(FDoc.ItemCount(), 2); // the twin's name is in the snapshot, so it stays, unrestored
-  EXPECT_EQ(original->Left(), 10_mm);
-  EXPECT_EQ(twin->Left(), 18_mm);
+  TDrawTestItem* aaa = AddDrawTestItem(FDoc, "TLabelText", 10, 10, 20, 15);
+  aaa->Content = "AAA";
+  FDoc.DelItem(aaa);
+  TDrawTestItem* bbb = AddDrawTestItem(FDoc, "TLabelText", 30, 10, 50, 15);
+  bbb->Content = "BBB";
+  ASSERT_EQ(bbb->Name(), aaa->Name());
+  const QString withBbb = FDoc.SaveToString();
+  FDoc.UnDo();
+  EXPECT_EQ(FDoc.ItemCount(), 0);
+  FDoc.ReDo();
+  ASSERT_EQ(FDoc.ItemCount(), 1);
+  EXPECT_EQ(FDoc.Item(0), bbb);
+  EXPECT_EQ(FDoc.SaveToString(), withBbb);
+
+  auto* twin = static_cast<TDrawTestItem*>(FDoc.CopyItem(bbb));
+  twin->SetName(bbb->Name());
+  twin->Content = "twin";
+  FDoc.SelectAll();
+  const QString twins = FDoc.SaveToString();
+  FDoc.Offset(3_mm, 0_mm);
+  FDoc.UnDo();
+  EXPECT_EQ(FDoc.SaveToString(), twins);
+  EXPECT_EQ(bbb->Left(), 30_mm);
+  EXPECT_EQ(twin->Left(), 35_mm);
 }
 
-TEST_F(ULabelPrintUndoTest, SnapshotOfAnotherRootChangesNothing)
+// A deleted element that no state holds any more is freed: the kept-aside list does not grow for good.
+TEST_F(ULabelPrintUndoTest, ElementsNoStateHoldsAreFreed)
 {
-  TDrawTestItem* item = AddDrawTestItem(FDoc, "TLabelText", 10, 10, 20, 15);
-  FDoc.LoadPosFromString("<LablePrint><Items/></LablePrint>");
-  FDoc.LoadPosFromString("not xml at all");
-  EXPECT_EQ(FDoc.ItemCount(), 1);
-  EXPECT_EQ(item->Left(), 10_mm);
+  for (int i = 0; i < 3 * TLabelPrint::KMaxUndoStates; ++i) {
+    AddDrawTestItem(FDoc, "TLabelText", 10, 10, 20, 15);
+    FDoc.DelSelectedItem();
+  }
+  EXPECT_LE(FDoc.RemovedItems().size(), size_t(TLabelPrint::KMaxUndoStates));
+  TDrawTestItem* kept = AddDrawTestItem(FDoc, "TLabelText", 10, 10, 20, 15);
+  const TLabelItem* undone = AddDrawTestItem(FDoc, "TLabelText", 30, 10, 40, 15);
+  FDoc.UnDo(); // the add is kept aside for redo
+  const auto heldAside = [&] {
+    return std::any_of(FDoc.RemovedItems().begin(), FDoc.RemovedItems().end(),
+                       [&](const auto& it) { return it.get() == undone; });
+  };
+  ASSERT_TRUE(heldAside());
+  FDoc.SelectNo();
+  kept->SetSelected(true);
+  FDoc.Offset(1_mm, 0_mm); // a new edit cuts the redo branch, and the add with it
+  EXPECT_FALSE(FDoc.CanReDo());
+  EXPECT_FALSE(heldAside());
+  EXPECT_EQ(FDoc.listPos, static_cast<int>(FDoc.listContent.size()) - 1);
 }
 
 class ULabelPrintClipboardTest : public ULabelPrintUndoTest {};
@@ -238,8 +279,10 @@ TEST_F(ULabelPrintClipboardTest, CopiedElementsPasteLowerRightWithNewNames)
   EXPECT_TRUE(pastedText->Selected());
   EXPECT_TRUE(text->Selected()); // the existing selection and the anchor stay
   EXPECT_EQ(FDoc.CurPrintItem, bar);
-  EXPECT_EQ(static_cast<int>(FDoc.listContent.size()), states); // paste pushes no state
+  EXPECT_EQ(static_cast<int>(FDoc.listContent.size()), states + 1); // one paste is one state
   EXPECT_DOUBLE_EQ(pastedBar->DesignDotsPerMM, FDoc.DotsPerMM());
+  FDoc.UnDo();
+  EXPECT_EQ(FDoc.ItemCount(), 3);
 }
 
 TEST_F(ULabelPrintClipboardTest, ClipboardTextHoldsCompleteEntries)
@@ -286,25 +329,24 @@ TEST_F(ULabelPrintClipboardTest, ForeignTextsPasteNothingOrOnlyKnownClasses)
 
 } // namespace
 
-TEST_F(ULabelPrintUndoTest, ContentEditsUndoAndRedoWithTheirSnapshot)
+// What changed outside any command belongs to the state it happened in: undo of the next command gives
+// the label back with it, and redo after an undo brings it back too.
+TEST_F(ULabelPrintUndoTest, ChangesOutsideCommandsBelongToTheirState)
 {
   TDrawTestItem* item = AddDrawTestItem(FDoc, "TLabelText", 10, 10, 20, 15);
-  item->SetText("old");
-  FDoc.SaveCurState(false);
-  item->SetText("new");
-  FDoc.SaveContentState(item, "old", false);
-  EXPECT_TRUE(FDoc.IsModified);
-  item->Offset(1_mm, 0_mm);
-  FDoc.SaveCurState(true);
+  item->Content = "refitted";
+  item->SetRight(25_mm); // as a value re-fitted to its text
+  const QString before = FDoc.SaveToString();
+  FDoc.SelectAll();
+  FDoc.Offset(1_mm, 0_mm);
+  const QString after = FDoc.SaveToString();
   FDoc.UnDo();
-  EXPECT_EQ(item->Text(), "new");
-  FDoc.UnDo();
-  EXPECT_EQ(item->Text(), "old");
+  EXPECT_EQ(FDoc.SaveToString(), before);
   FDoc.ReDo();
-  EXPECT_EQ(item->Text(), "new");
-  // A new state cuts the redo branch off, content edits included.
+  EXPECT_EQ(FDoc.SaveToString(), after);
+  item->Content = "renamed";
+  const QString renamed = FDoc.SaveToString();
   FDoc.UnDo();
-  FDoc.SaveCurState(true);
   FDoc.ReDo();
-  EXPECT_EQ(item->Text(), "old");
+  EXPECT_EQ(FDoc.SaveToString(), renamed);
 }

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "model/UGLang.h"
 #include "model/ULabelItem.h"
@@ -141,14 +142,15 @@ void TFmContent::btOKClick()
 {
   if (item) {
     const QString text = EscapeControlChars(Template());
-    const bool isPath = IsPathClass(item->ClassName());
-    const QString before = isPath ? item->PathPara() : item->Text();
-    if (isPath)
+    // The step ends once the text is fitted to its font, so that redo brings back that size.
+    std::optional<TLabelPrint::TUndoStep> step;
+    if (TLabelPrint* doc = item->Owner())
+      step.emplace(*doc);
+    if (IsPathClass(item->ClassName()))
       item->SetPathPara(text);
     else if (IsTextClass(item->ClassName()))
       item->SetText(text);
-    if (TLabelPrint* doc = item->Owner())
-      doc->SaveContentState(item, before, isPath);
+    item->ChangeSizeByFontSize();
   }
   accept();
 }

@@ -10,7 +10,7 @@ class TTagInsertBar;
 
 // The content editor of one element: the text of a text or barcode element, or the path template of a
 // picture or PDF element, with the tag-insert buttons and the value resolved live. OK writes control
-// characters as their tags, stores the template, and takes an undo snapshot of the modified label.
+// characters as their tags and stores the template, fitting a text to its font, as one undo step.
 class TFmContent : public TKoloForm {
   Q_OBJECT
 public:

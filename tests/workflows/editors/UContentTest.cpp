@@ -88,6 +88,24 @@ TEST_F(TContentTest, TemplateRoundTripsExactlyAndUndoRestoresTheOldText)
   EXPECT_EQ(FDoc.Item(0)->Text(), stored);
 }
 
+// OK is one undo step, taken once the text is fitted to its font: redo gives back the fitted size.
+TEST_F(TContentTest, OkIsOneStepTakenOnceTheTextIsFitted)
+{
+  FText->ChangeSizeByFontSize();
+  const TLength width = FText->Width();
+  const QString before = FDoc.SaveToString();
+  TFmContent editor;
+  editor.SetObj(FText);
+  editor.txtText->setPlainText("a text much longer than the old one");
+  editor.btOKClick();
+  EXPECT_GT(FText->Width(), width);
+  const QString after = FDoc.SaveToString();
+  FDoc.UnDo();
+  EXPECT_EQ(FDoc.SaveToString(), before);
+  FDoc.ReDo();
+  EXPECT_EQ(FDoc.SaveToString(), after);
+}
+
 TEST_F(TContentTest, InsertKeepsTheSelectionAndCancelChangesNothing)
 {
   TFmContent editor;
