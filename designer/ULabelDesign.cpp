@@ -418,6 +418,7 @@ void TLabelDesign::UpdateCheckResult()
   if (FLabelPrint)
     FLabelPrint->CheckValues(sErr);
   Panel_CheckResult->setText(sErr);
+  Panel_CheckResult->setToolTip(sErr);
 }
 
 void TLabelDesign::UpdateMsg()

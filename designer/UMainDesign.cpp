@@ -584,6 +584,8 @@ void TFmMainDesign::BuildClientArea()
   Panel_CheckResult = new QLabel(client);
   Panel_CheckResult->setObjectName("Panel_CheckResult");
   Panel_CheckResult->setFixedHeight(KCheckResultHeight);
+  // A check's message may hold a value of any length: it never widens the window (its tip shows it whole).
+  Panel_CheckResult->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   QFont font("Tahoma");
   font.setPixelSize(16);
   Panel_CheckResult->setFont(font);
@@ -607,6 +609,8 @@ void TFmMainDesign::BuildStatusBar()
 {
   StatusPath = new QLabel(this);
   StatusPath->setObjectName("StatusPath");
+  // However long the path, the window keeps to the screen; the tip shows the path whole.
+  StatusPath->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   statusBar()->addWidget(StatusPath, 1);
   statusBar()->addWidget(new QLabel("Vantrel", this));
   Label1 = new QLabel(this);
@@ -721,6 +725,7 @@ void TFmMainDesign::SetFileName(const QString& path)
 {
   FileName = path;
   StatusPath->setText(path);
+  StatusPath->setToolTip(path);
 }
 
 void TFmMainDesign::ActionNewExecute()

@@ -20,6 +20,42 @@ QWidget* MainWindow()
 
 QPointer<TFmLog> gLogWindow;
 
+// A message that holds a long value keeps its box on the screen: past these many characters or lines
+// the box shows the start, and the whole text in its details, which scroll.
+constexpr qsizetype KShownChars = 600;
+constexpr qsizetype KShownLines = 20;
+
+constexpr int KLongestRun = 40;
+
+// A run of characters without a blank (a URL, a GS1 string) gets a chance to break every few
+// characters, so that the box wraps it within its width.
+QString Breakable(const QString& text)
+{
+  QString shown;
+  int run = 0;
+  for (const QChar c : text) {
+    shown += c;
+    run = c.isSpace() ? 0 : run + 1;
+    if (run == KLongestRun) {
+      shown += QChar(0x200B);
+      run = 0;
+    }
+  }
+  return shown;
+}
+
+int RunBox(QMessageBox::Icon icon, const QString& text, const QString& caption, QMessageBox::StandardButtons buttons)
+{
+  QMessageBox box(icon, caption, QString(), buttons, MainWindow());
+  const QString start = text.left(KShownChars).section(u'\n', 0, KShownLines - 1);
+  const QString shown = Breakable(start) + (start.size() < text.size() ? QString(QChar(0x2026)) : QString());
+  box.setText(shown);
+  // What the box shows otherwise than as given is there whole, and exact to copy, in its details.
+  if (shown != text)
+    box.setDetailedText(text);
+  return box.exec();
+}
+
 // Created hidden on first use, owned by the main window; none without a main window.
 TFmLog* LogWindow()
 {
@@ -45,10 +81,10 @@ void InstallUserMessages()
     }
   };
   sinks.Message = [](const QString& text, const QString& caption) {
-    QMessageBox::information(MainWindow(), caption, text, QMessageBox::Ok);
+    RunBox(QMessageBox::Information, text, caption, QMessageBox::Ok);
   };
   sinks.Ask = [](const QString& text, const QString& caption) {
-    const auto answer = QMessageBox::question(MainWindow(), caption, text, QMessageBox::Yes | QMessageBox::No);
+    const int answer = RunBox(QMessageBox::Question, text, caption, QMessageBox::Yes | QMessageBox::No);
     return answer == QMessageBox::Yes ? IDYES : IDNO;
   };
   SetUserSinks(std::move(sinks));

@@ -1,7 +1,6 @@
 #include "workflows/editors/UContent.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -42,15 +41,9 @@ TFmContent::TFmContent(QWidget* parent) : TKoloForm(parent)
   txtText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   txtText->setMinimumSize(560, 180);
   TagBar = new TTagInsertBar(txtText, this);
-  panelValue = new QLabel(this);
+  // A value of any length wraps and scrolls inside the dialog, which keeps to the screen.
+  panelValue = new TValueView(this, 4);
   panelValue->setObjectName(QStringLiteral("panelValue"));
-  panelValue->setFrameShape(QFrame::StyledPanel);
-  panelValue->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  panelValue->setMinimumHeight(60);
-  panelValue->setWordWrap(true);
-  // Values are data: markup shows as typed, and a Tab moves to the next tab stop as it prints.
-  panelValue->setTextFormat(Qt::PlainText);
-  panelValue->setTextInteractionFlags(Qt::TextSelectableByMouse);
   btOK = new QPushButton(this);
   btOK->setObjectName(QStringLiteral("btOK"));
   btCancel = new QPushButton(this);

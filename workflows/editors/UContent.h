@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ui/UKoloForm.h"
+#include "ui/UValueView.h"
 
-class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class TLabelItem;
@@ -31,7 +31,7 @@ public:
   void UpdateMsg();
 
   QPlainTextEdit* txtText{nullptr};
-  QLabel* panelValue{nullptr};
+  TValueView* panelValue{nullptr};
   TTagInsertBar* TagBar{nullptr};
   QPushButton* btOK{nullptr};
   QPushButton* btCancel{nullptr};

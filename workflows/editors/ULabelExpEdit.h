@@ -19,7 +19,7 @@ public:
   void UpdatePreview() override;
 
   QComboBox* Combo_CacuAction{nullptr};
-  QLabel* labelExpValue{nullptr};
+  TValueView* labelExpValue{nullptr};
 
 protected:
   void LoadRow(const TListRow& row, bool isNew) override;

@@ -23,15 +23,10 @@ TFmTemplateEdit::TFmTemplateEdit(const QString& section, QWidget* parent) : TFmL
   connect(txtText, &QPlainTextEdit::textChanged, this, &TFmTemplateEdit::UpdatePreview);
 }
 
-QLabel* TFmTemplateEdit::ValuePanel(QWidget* parent, const char* name)
+TValueView* TFmTemplateEdit::ValuePanel(QWidget* parent, const char* name)
 {
-  auto* panel = new QLabel(parent);
+  auto* panel = new TValueView(parent, 2);
   panel->setObjectName(QString::fromLatin1(name));
-  panel->setFrameShape(QFrame::StyledPanel);
-  // Values are data: markup shows as typed, and a Tab moves to the next tab stop as it prints.
-  panel->setTextFormat(Qt::PlainText);
-  panel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  panel->setMinimumHeight(24);
   return panel;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/UValueView.h"
 #include "workflows/editors/UListRowEdit.h"
 
 class QLabel;
@@ -21,7 +22,7 @@ public:
 
   QLineEdit* Edit_Name{nullptr};
   QPlainTextEdit* txtText{nullptr};
-  QLabel* panelValue{nullptr};
+  TValueView* panelValue{nullptr};
   TTagInsertBar* TagBar{nullptr};
 
 protected:
@@ -31,7 +32,7 @@ protected:
   QString Text(const char* key, const QString& builtIn) const;
   // The template resolved by the document; a tag that cannot be resolved now shows why.
   QString ResolvedText() const;
-  static QLabel* ValuePanel(QWidget* parent, const char* name);
+  static TValueView* ValuePanel(QWidget* parent, const char* name);
   // The texts of the frame: title, buttons and the tag-insert buttons.
   void UpdateFrameMsg(const QString& builtInTitle);
 

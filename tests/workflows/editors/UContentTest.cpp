@@ -1,4 +1,7 @@
-#include <QLabel>
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QTest>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <algorithm>
@@ -10,6 +13,7 @@
 #include "model/ULabelPara.h"
 #include "model/ULabelPrint.h"
 #include "workflows/editors/UContent.h"
+#include "workflows/editors/ULabelExpEdit.h"
 #include "workflows/editors/UTagInsertBar.h"
 
 namespace {
@@ -32,14 +36,12 @@ protected:
 };
 
 // The right end of what a value panel draws, in pixels.
-int InkRight(QLabel* panel)
+int InkRight(TValueView* panel)
 {
-  panel->adjustSize();
-  const QImage image = panel->grab().toImage();
-  const int frame = panel->frameWidth() + 2;
+  const QImage image = panel->viewport()->grab().toImage();
   int right = -1;
-  for (int y = frame; y < image.height() - frame; ++y)
-    for (int x = frame; x < image.width() - frame; ++x)
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
       if (qGray(image.pixel(x, y)) < 128)
         right = std::max(right, x);
   return right;
@@ -55,8 +57,8 @@ TEST_F(TContentTest, TheValuePanelShowsTextAsText)
   editor.show();
   const QString markup = "<u>z</u>&amp;<br>Q[#%lot%#]";
   editor.txtText->setPlainText(markup);
-  EXPECT_EQ(editor.panelValue->textFormat(), Qt::PlainText);
   EXPECT_EQ(editor.panelValue->text(), "<u>z</u>&amp;<br>QL7");
+  EXPECT_EQ(editor.panelValue->toPlainText(), "<u>z</u>&amp;<br>QL7") << "shown as typed";
   editor.txtText->setPlainText("A B");
   const int spaced = InkRight(editor.panelValue);
   editor.txtText->setPlainText("A\tB");
@@ -104,6 +106,41 @@ TEST_F(TContentTest, OkIsOneStepTakenOnceTheTextIsFitted)
   EXPECT_EQ(FDoc.SaveToString(), before);
   FDoc.ReDo();
   EXPECT_EQ(FDoc.SaveToString(), after);
+}
+
+// A value of any length, a token without blanks included, wraps and scrolls inside its dialog: the
+// dialog keeps to the screen and OK is within reach.
+TEST_F(TContentTest, LongValuesKeepTheDialogsOnTheScreen)
+{
+  QString token = "https://example.com/";
+  while (token.size() < 3200)
+    token += QChar(char16_t(u'a' + token.size() % 26));
+  FDoc.Paras().push_back(std::make_unique<TLabelPara>("url", token, 1));
+  FText->SetText(token);
+  TFmContent content;
+  content.SetObj(FText);
+  TFmLabelExpEdit expression;
+  expression.SetLabelPrint(&FDoc);
+  expression.txtText->setPlainText("[#%url%#]");
+  const struct {
+    QDialog* Dialog;
+    QWidget* Ok;
+    const char* Screenshot;
+  } cases[] = {{&content, content.btOK, "vantrel-content-long-value.png"},
+               {&expression, expression.ButtonOK, "vantrel-expression-long-value.png"}};
+  const QRect screen = QApplication::primaryScreen()->availableGeometry();
+  for (const auto& c : cases) {
+    c.Dialog->show();
+    QApplication::processEvents();
+    EXPECT_LE(c.Dialog->frameGeometry().width(), screen.width()) << c.Screenshot;
+    EXPECT_LE(c.Dialog->frameGeometry().height(), screen.height()) << c.Screenshot;
+    EXPECT_TRUE(c.Dialog->rect().contains(QRect(c.Ok->mapTo(c.Dialog, QPoint()), c.Ok->size()))) << c.Screenshot;
+    EXPECT_TRUE(c.Dialog->grab().save(QDir(BinDir()).filePath(QString("../") + c.Screenshot)));
+  }
+  EXPECT_EQ(content.panelValue->text(), token);
+  QTest::mouseClick(content.btOK, Qt::LeftButton);
+  EXPECT_EQ(content.result(), QDialog::Accepted);
+  EXPECT_EQ(FText->Text(), token);
 }
 
 TEST_F(TContentTest, InsertKeepsTheSelectionAndCancelChangesNothing)

@@ -129,7 +129,7 @@ TEST_F(TLabelExpListTest, TheEditorsPanelsShowTextAsText)
   editor.SetLabelPrint(&FDoc);
   editor.Combo_CacuAction->setCurrentIndex(editor.Combo_CacuAction->findData("TarnCheckSum"));
   editor.txtText->setPlainText("[#%m%#]\t<b>x</b>");
-  for (QLabel* panel : {editor.panelValue, editor.labelExpValue})
-    EXPECT_EQ(panel->textFormat(), Qt::PlainText) << panel->objectName().toStdString();
+  for (TValueView* panel : {editor.panelValue, editor.labelExpValue})
+    EXPECT_EQ(panel->toPlainText(), panel->text()) << panel->objectName().toStdString() << " shown as typed";
   EXPECT_EQ(editor.panelValue->text(), "<u>z</u>&amp;<br>Q\t<b>x</b>");
 }
