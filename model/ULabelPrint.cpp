@@ -68,7 +68,7 @@ TLabelPrint::TLabelPrint()
     FLabelScanStrategy(std::make_unique<TLabelScanStrategy>()),
     FLabelBatchGenNoRepeat(std::make_unique<TLabelBatchGenNoRepeat>())
 {
-  SaveCurState(false);
+  StartUndo();
 }
 
 TLabelPrint::~TLabelPrint() = default;

@@ -353,6 +353,7 @@ public:
   struct TUndoState {
     std::vector<TUndoEntry> Entries;
     TLabelItem* Anchor{nullptr};
+    bool Pending{false}; // the first state of a label, not taken until a command needs it
     bool operator==(const TUndoState&) const = default;
   };
   // Pushes the label as it stands: the states after the current one go (after an undo down to the
@@ -537,6 +538,7 @@ private:
   void ApplyToMovable(const std::function<void(TLabelItem*)>& action);
   void ApplyAutoSize();
 
+  void StartUndo();
   TUndoState CaptureState() const;
   TUndoEntry CaptureEntry(TLabelItem* item, const TUndoEntry* previous) const;
   void RestoreState(const TUndoState& state);

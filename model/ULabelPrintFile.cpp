@@ -410,7 +410,5 @@ void TLabelPrint::ApplyContent(const TXmlNode& root, TLabelFileContent& c)
   GiveUniqueNames();
   ReOrder();
   UpdateItemValues();
-  listContent.clear();
-  listPos = -1;
-  SaveCurState(false);
+  StartUndo();
 }

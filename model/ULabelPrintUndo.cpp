@@ -1,8 +1,10 @@
 #include <QSet>
+#include <exception>
 
 #include "model/ULabelItemClasses.h"
 #include "model/ULabelPrint.h"
 #include "model/UXmlDocument.h"
+#include "platform/UError.h"
 
 namespace {
 
@@ -78,12 +80,25 @@ void TLabelPrint::SaveCurState(bool bModified)
   PushState(CaptureState(), bModified);
 }
 
+// The first state is taken when a command first needs it: a label that is only printed (as the
+// print service's are) never copies its elements for undo.
+void TLabelPrint::StartUndo()
+{
+  listContent = {TUndoState{{}, nullptr, true}};
+  listPos = 0;
+  IsModified = false;
+  ++FUndoRevision;
+}
+
 void TLabelPrint::PushState(TUndoState state, bool bModified)
 {
   IsModified = bModified;
   // After an undo down to the first state the label is still as that state left it: it stays, so
   // that the new command can be undone too.
   while (listContent.size() > std::max(listPos, 0) + 1)
+    listContent.removeLast();
+  // A first state never taken cannot be given back.
+  if (!listContent.isEmpty() && listContent.last().Pending)
     listContent.removeLast();
   listContent.append(std::move(state));
   if (listContent.size() > KMaxUndoStates)
@@ -103,7 +118,7 @@ void TLabelPrint::UpdateCurState()
 void TLabelPrint::SaveChangedState()
 {
   TUndoState state = CaptureState();
-  if (!listContent.isEmpty()) {
+  if (!listContent.isEmpty() && !listContent.at(std::max(listPos, 0)).Pending) {
     TUndoState& current = listContent[std::max(listPos, 0)];
     const auto sameLabel = [](const TUndoEntry& a, const TUndoEntry& b) {
       TUndoLayout la = a.Layout;
@@ -138,8 +153,8 @@ void TLabelPrint::UnDo()
     listPos = -1; // the label stays as it is; redo brings back the first state
     return;
   }
-  RestoreState(listContent.at(listPos - 1));
   --listPos;
+  RestoreState(listContent.at(listPos));
 }
 
 void TLabelPrint::ReDo()
@@ -149,12 +164,14 @@ void TLabelPrint::ReDo()
   if (listPos >= 0)
     UpdateCurState();
   ++FUndoRevision;
-  RestoreState(listContent.at(listPos + 1));
   ++listPos;
+  RestoreState(listContent.at(listPos));
 }
 
 // The elements of the state, found by identity among those of the label and those kept aside, take
-// the state's order and entries; every other element is kept aside.
+// the state's order and entries; every other element is kept aside. The lists are whole before any
+// entry is read back, and every entry is, even when one of them raises (a value refused as too long),
+// so that the label is the state's; the first failure is raised at the end.
 void TLabelPrint::RestoreState(const TUndoState& state)
 {
   TOwnedList<TLabelItem> pool = std::move(FItems);
@@ -164,17 +181,29 @@ void TLabelPrint::RestoreState(const TUndoState& state)
   QHash<const TLabelItem*, size_t> index;
   for (size_t i = 0; i < pool.size(); ++i)
     index.insert(pool[i].get(), i);
+  std::vector<const TUndoEntry*> restored;
   for (const TUndoEntry& entry : state.Entries) {
     const auto found = index.constFind(entry.Item);
     if (found == index.constEnd() || !pool[*found])
       continue;
-    RestoreEntry(entry.Item, entry);
     FItems.push_back(std::move(pool[*found]));
+    restored.push_back(&entry);
   }
   for (auto& it : pool)
     if (it)
       ItemsRemoved.push_back(std::move(it));
   CurPrintItem = IndexOf(state.Anchor) >= 0 ? state.Anchor : nullptr;
+  std::exception_ptr failure;
+  for (const TUndoEntry* entry : restored) {
+    try {
+      RestoreEntry(entry->Item, *entry);
+    } catch (const EVantrelError&) {
+      if (!failure)
+        failure = std::current_exception();
+    }
+  }
+  if (failure)
+    std::rethrow_exception(failure);
 }
 
 void TLabelPrint::RestoreEntry(TLabelItem* item, const TUndoEntry& entry) const

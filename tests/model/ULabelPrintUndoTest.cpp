@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "ULabelDrawTestItems.h"
+#include "TestSupport.h"
 #include "model/UXmlDocument.h"
+#include "platform/UError.h"
 
 namespace {
 
@@ -349,4 +351,69 @@ TEST_F(ULabelPrintUndoTest, ChangesOutsideCommandsBelongToTheirState)
   FDoc.UnDo();
   FDoc.ReDo();
   EXPECT_EQ(FDoc.SaveToString(), renamed);
+}
+
+// A label that is only opened and printed (as the print service's are) copies none of its elements
+// for undo; its first state is taken when a command first needs it, and a state pushed without one
+// never gives back an empty label.
+TEST_F(ULabelPrintUndoTest, TheFirstStateIsTakenWhenACommandNeedsIt)
+{
+  AddDrawTestItem(FDoc, "TLabelText", 10, 10, 20, 15)->Content = "kept";
+  const QString file = FDoc.SaveToString();
+  TLabelPrint loaded;
+  loaded.LoadFromString(file);
+  ASSERT_EQ(loaded.listContent.size(), 1);
+  EXPECT_TRUE(loaded.listContent[0].Entries.empty());
+  EXPECT_FALSE(loaded.IsModified);
+  loaded.SelectAll();
+  const QString selected = loaded.SaveToString();
+  loaded.Offset(2_mm, 0_mm);
+  loaded.UnDo();
+  EXPECT_EQ(loaded.SaveToString(), selected);
+
+  TLabelPrint pushed;
+  pushed.LoadFromString(file);
+  pushed.Item(0)->Offset(1_mm, 0_mm);
+  pushed.SaveCurState(true);
+  pushed.UnDo();
+  pushed.UnDo();
+  EXPECT_EQ(pushed.ItemCount(), 1);
+  EXPECT_EQ(pushed.Item(0)->Left(), 11_mm);
+}
+
+namespace {
+
+// An element whose entry reads back and then raises, as a text does whose value is refused as too long.
+class TRefusingItem : public TDrawTestItem {
+public:
+  explicit TRefusingItem(TLabelPrint* owner) : TDrawTestItem(owner, "TLabelText") {}
+  void Load4Node(TXmlNode node) override
+  {
+    TDrawTestItem::Load4Node(node);
+    if (Content == "refused")
+      throw EVantrelError("refused");
+  }
+};
+
+} // namespace
+
+// An entry that raises while undo reads it back leaves the label whole: every element of the state
+// is back, the others too, and the undo is done.
+TEST_F(ULabelPrintUndoTest, AnEntryThatRaisesStillLeavesTheWholeState)
+{
+  auto* refusing = static_cast<TRefusingItem*>(FDoc.AddItem(std::make_unique<TRefusingItem>(&FDoc)));
+  TDrawTestItem* other = AddDrawTestItem(FDoc, "TLabelLine", 30, 10, 40, 15);
+  refusing->Content = "refused";
+  FDoc.SelectAll();
+  {
+    const TLabelPrint::TUndoStep step(FDoc);
+    refusing->Content = "accepted";
+    FDoc.Offset(1_mm, 0_mm);
+  }
+  const int pos = FDoc.listPos;
+  EXPECT_EQ(ThrownMessage([&] { FDoc.UnDo(); }), "refused");
+  EXPECT_EQ(FDoc.listPos, pos - 1);
+  ASSERT_EQ(FDoc.ItemCount(), 2);
+  EXPECT_EQ(refusing->Content, "refused");
+  EXPECT_EQ(other->Left(), 30_mm);
 }
