@@ -52,18 +52,26 @@ QIcon PdfPageIcon()
   return QIcon(pixmap);
 }
 
-QIcon SvgIcon(const QString& path)
+QPixmap SvgPixmap(QSvgRenderer& svg, int size)
 {
-  QSvgRenderer svg(path);
-  if (!svg.isValid())
-    return {};
-  QPixmap pixmap(KIconSize, KIconSize);
+  QPixmap pixmap(size, size);
   pixmap.fill(Qt::transparent);
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
   svg.render(&p);
   p.end();
-  return QIcon(pixmap);
+  return pixmap;
+}
+
+QIcon SvgIcon(const QString& path, std::initializer_list<int> sizes = {KIconSize})
+{
+  QSvgRenderer svg(path);
+  if (!svg.isValid())
+    return {};
+  QIcon icon;
+  for (const int size : sizes)
+    icon.addPixmap(SvgPixmap(svg, size));
+  return icon;
 }
 
 } // namespace
@@ -80,4 +88,9 @@ QIcon ActionIcon(const QString& name)
     return SvgIcon(QStringLiteral(":/icons/") + QString::fromLatin1(s.StoreIcon) + QStringLiteral(".svg"));
   }
   return {};
+}
+
+QIcon ProgramIcon()
+{
+  return SvgIcon(QStringLiteral(":/icons/vantrel.svg"), {16, 22, 24, 32, 48, 64, 128, 256});
 }

@@ -7,3 +7,6 @@
 // action or button: a drawing of the icon set shipped in the picture store, or a panel glyph; an empty
 // icon where neither fits.
 QIcon ActionIcon(const QString& name);
+
+// The program's own icon, drawn at the sizes windows, task bars and the notification area ask for.
+QIcon ProgramIcon();

@@ -25,6 +25,22 @@ const TPropRefreshes KShowFirst{TPropRefresh::Show, TPropRefresh::Repaint, TProp
 const TPropRefreshes KRepaintRulers{TPropRefresh::Repaint, TPropRefresh::Rulers};
 constexpr TLength KMinSize = TLength::FromRaw(2000);
 
+// The table tells its results in their built-in texts; the language file holds them under these keys.
+struct TTableMessage {
+  const char* Key;
+  const char* BuiltIn;
+};
+constexpr TTableMessage KTableMessages[] = {
+  {"MsgCannotMerge", "不能合并"}, {"MsgCanMerge", "可以合并"}, {"MsgCannotSplit", "不能拆分"}, {"MsgResult", "结果"}};
+
+QString TableMessage(const QString& builtIn)
+{
+  for (const TTableMessage& m : KTableMessages)
+    if (builtIn == QString::fromUtf8(m.BuiltIn))
+      return TFmPropFrame::Msg(KSection, m.Key, m.BuiltIn);
+  return builtIn;
+}
+
 // Sizes as "0.##" in the user's locale, joined by ",".
 QString SizesText(const QList<TLength>& sizes)
 {
@@ -195,7 +211,7 @@ void TFmGridExProp::Change(const std::function<void(TLabelGridEx&)>& change)
   if (!table || !Doc() || IsLocked())
     return;
   table->SetMessageHandler([this](const QString& text, const QString& caption) {
-    QMessageBox::information(this, caption, text);
+    QMessageBox::information(this, TableMessage(caption), TableMessage(text));
   });
   Apply([&change, table](TLabelPrint&) { change(*table); }, KShowFirst);
   table->SetMessageHandler({});

@@ -284,6 +284,9 @@ TFmMainDesign::TFmMainDesign(const QStringList& args, QWidget* parent) : QMainWi
     this->*t.Field = Utf8(t.BuiltIn);
   LabelFileFilter = Utf8("标签文件(*.mpt)");
   setWindowTitle(WindowCaption(Utf8("条码打印软件")));
+  // Every window of the program, and its notification-area icon, shows the program's icon.
+  QApplication::setWindowIcon(ProgramIcon());
+  setWindowIcon(QApplication::windowIcon());
   BuildMenus();
   BuildClientArea();
   BuildStatusBar();
@@ -657,20 +660,21 @@ void TFmMainDesign::OpenStartFile(const QString& path)
 {
   HasFilePara = false;
   auto doc = std::make_unique<TLabelPrint>();
+  const bool missing = !QFileInfo::exists(path);
   QString failure;
-  if (!QFileInfo::exists(path)) {
-    failure = sMsgFile + path + sMsgNotExist;
-  } else {
+  if (!missing) {
     try {
       doc->LoadFromFile(path);
     } catch (const std::exception& e) {
       failure = QString::fromUtf8(e.what());
     }
   }
-  if (!failure.isEmpty()) {
+  if (missing || !failure.isEmpty()) {
     ActionNewExecute();
-    // Start-up goes on; the message shows once the window runs.
-    QTimer::singleShot(0, this, [failure] { ShowMsgBox(failure, QString()); });
+    // Start-up goes on; the message shows once the window runs, in the language it has loaded by then.
+    QTimer::singleShot(0, this, [this, missing, path, failure] {
+      ShowMsgBox(missing ? sMsgFile + path + sMsgNotExist : failure, QString());
+    });
     return;
   }
   ReplaceDocument(std::move(doc));

@@ -382,7 +382,8 @@ void TFmBatchGenNoRepeat::ActionOKExecute()
     }
     const QString message = QString::fromUtf8(e.what());
     if (message.contains(QLatin1String("UNIQUE constraint")))
-      FShowMessage(QString::fromUtf8("字段1不允许有重复数据"), QString::fromUtf8("错误"));
+      FShowMessage(LangText(QStringLiteral("sMsgField1Repeat"), "字段1不允许有重复数据"),
+                   LangText(QStringLiteral("sMsgError"), "错误"));
     else
       FShowMessage(message, QString());
   }
