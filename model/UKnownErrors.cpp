@@ -2,12 +2,6 @@
 
 namespace {
 
-bool IsOpenFailure(QSerialPort::SerialPortError code)
-{
-  return code == QSerialPort::DeviceNotFoundError || code == QSerialPort::PermissionError ||
-         code == QSerialPort::OpenError;
-}
-
 QString MessageOf(const std::exception& E)
 {
   if (const auto* v = dynamic_cast<const EVantrelError*>(&E)) return v->Message();
@@ -20,9 +14,9 @@ QString KnownErrorMessage(const std::exception& E, bool& logIt)
 {
   logIt = false;
   if (const auto* s = dynamic_cast<const ESocketError*>(&E))
-    return s->Code == QAbstractSocket::HostNotFoundError ? QStringLiteral("服务器无法访问") : s->Message();
+    return s->HostNotFound ? QStringLiteral("服务器无法访问") : s->Message();
   if (const auto* h = dynamic_cast<const EHttpError*>(&E)) return h->Message();
-  if (const auto* p = dynamic_cast<const ESerialPortError*>(&E); p && IsOpenFailure(p->Code))
+  if (const auto* p = dynamic_cast<const ESerialPortError*>(&E); p && p->OpenFailed)
     return QStringLiteral("打开串口失败");
   if (const auto* d = dynamic_cast<const EDatabaseError*>(&E)) {
     if (d->IsUpdateConflict) return QStringLiteral("数据保存失败，其它用户已经更改了数据! 请刷新后再试！");

@@ -1,18 +1,21 @@
 #pragma once
 
-#include <QAbstractSocket>
-#include <QSerialPort>
 #include <QSqlError>
 
 #include "platform/UError.h"
 
 // Failures of the libraries that the exception handler recognises by their error codes, never by the
-// wording of their messages. Code that meets such a failure throws the matching type.
+// wording of their messages. Code that meets such a failure throws the matching type. The socket and
+// serial-port types take the library's own code (QAbstractSocket::SocketError,
+// QSerialPort::SerialPortError) where the failure is met and keep what the handler tells apart, so
+// that the model needs neither library.
 
 class ESocketError : public EVantrelError {
 public:
-  ESocketError(QAbstractSocket::SocketError code, const QString& message) : EVantrelError(message), Code(code) {}
-  QAbstractSocket::SocketError Code;
+  template <class TSocketError>
+  ESocketError(TSocketError code, const QString& message)
+    : EVantrelError(message), HostNotFound(code == TSocketError::HostNotFoundError) {}
+  bool HostNotFound;
 };
 
 class EHttpError : public EVantrelError {
@@ -21,11 +24,14 @@ public:
   int Status;
 };
 
+// OpenFailed: the port was missing, forbidden or could not be opened.
 class ESerialPortError : public EVantrelError {
 public:
-  ESerialPortError(QSerialPort::SerialPortError code, const QString& message)
-    : EVantrelError(message), Code(code) {}
-  QSerialPort::SerialPortError Code;
+  template <class TSerialPortError>
+  ESerialPortError(TSerialPortError code, const QString& message)
+    : EVantrelError(message), OpenFailed(code == TSerialPortError::DeviceNotFoundError ||
+                                         code == TSerialPortError::PermissionError || code == TSerialPortError::OpenError) {}
+  bool OpenFailed;
 };
 
 // A database failure; an update that found its row changed by another user is a conflict.

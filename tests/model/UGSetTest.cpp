@@ -1,5 +1,7 @@
+#include <QAbstractSocket>
 #include <QFile>
 #include <QLocale>
+#include <QSerialPort>
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
