@@ -80,7 +80,9 @@ protected:
     lo.start(QStandardPaths::findExecutable("soffice"),
              {"-env:UserInstallation=file://" + Path("profile"), "--headless", "--convert-to",
               "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", Path("csv-" + file), Path(file)});
-    EXPECT_TRUE(lo.waitForFinished(120000));
+    // LibreOffice's first start in a new profile takes minutes on a busy machine: the wait only guards
+    // against a hang.
+    EXPECT_TRUE(lo.waitForFinished(600000));
     return QString::fromUtf8(ReadFileBytes(Path("csv-" + file + "/" + QFileInfo(file).baseName() + ".csv")));
   }
 
