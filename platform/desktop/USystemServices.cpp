@@ -13,6 +13,7 @@
 #include <QSoundEffect>
 #include <QStandardPaths>
 #include <QUrl>
+#include <functional>
 
 #include "platform/UBoundedRead.h"
 #include "platform/USafeFile.h"
@@ -80,8 +81,12 @@ QString RunTool(const QString& program, const QStringList& arguments)
   return {};
 }
 
-// xdg-mime sets a default but cannot clear one: drop the type's lines from the user's choices.
-void ForgetDefault()
+const QString KDefaults = QStringLiteral("[Default Applications]");
+
+// The label type's lines of the user's choices, in the sections the desktop tools write them to: edit
+// gets each line's section and programs and may change the programs; a line left with none goes.
+// Every other line stays as the user has it, and the file is written only when a line changed.
+void EditLabelChoices(const std::function<void(const QString& section, QStringList& ids)>& edit)
 {
   const QString path =
     QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).filePath("mimeapps.list");
@@ -91,13 +96,35 @@ void ForgetDefault()
   if (!in.Ok())
     return;
   const QString key = QString::fromLatin1(KLabelMimeType) + '=';
-  QStringList kept;
-  const QStringList lines = QString::fromUtf8(in.Bytes).split(u'\n');
-  for (const QString& line : lines)
-    if (!line.trimmed().startsWith(key))
-      kept << line;
-  if (kept.size() != lines.size())
-    WriteWhole(path, kept.join(u'\n'));
+  QStringList lines = QString::fromUtf8(in.Bytes).split(u'\n');
+  QString section;
+  bool changed = false;
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const QString line = lines.at(i).trimmed();
+    if (line.startsWith(u'[')) {
+      section = line;
+      continue;
+    }
+    if ((section != KDefaults && section != QLatin1String("[Added Associations]")) || !line.startsWith(key))
+      continue;
+    const QStringList before = line.mid(key.size()).split(u';', Qt::SkipEmptyParts);
+    QStringList ids = before;
+    edit(section, ids);
+    if (ids == before)
+      continue;
+    changed = true;
+    if (ids.isEmpty())
+      lines.removeAt(i--);
+    else
+      lines[i] = key + ids.join(u';') + u';';
+  }
+  if (changed)
+    WriteWhole(path, lines.join(u'\n'));
+}
+
+QString DesktopId()
+{
+  return KLinkName + ".desktop";
 }
 
 } // namespace
@@ -129,8 +156,23 @@ QString LinkLabelFiles(const QString& programPath)
   if (!WriteWhole(LabelDesktopEntryPath(), entry))
     return "Cannot write " + LabelDesktopEntryPath();
   QString failure = RunTool("update-mime-database", {QDir(DataHome()).filePath("mime")});
+  if (!failure.isEmpty())
+    return failure;
+  // xdg-mime puts its line in place of the user's default: the programs the user had chosen follow
+  // the program's own, so that they are the default again once it is unlinked.
+  QStringList chosen;
+  EditLabelChoices([&chosen](const QString& section, QStringList& ids) {
+    if (section == KDefaults)
+      chosen = ids;
+  });
+  failure = RunTool("xdg-mime", {"default", DesktopId(), type});
   if (failure.isEmpty())
-    failure = RunTool("xdg-mime", {"default", KLinkName + ".desktop", type});
+    EditLabelChoices([&chosen](const QString& section, QStringList& ids) {
+      if (section == KDefaults)
+        for (const QString& id : chosen)
+          if (!ids.contains(id))
+            ids << id;
+    });
   return failure;
 }
 
@@ -138,7 +180,8 @@ void UnlinkLabelFiles()
 {
   QFile::remove(LabelMimePackagePath());
   QFile::remove(LabelDesktopEntryPath());
-  ForgetDefault();
+  // xdg-mime sets a default but cannot clear one.
+  EditLabelChoices([](const QString&, QStringList& ids) { ids.removeAll(DesktopId()); });
   const QString mime = QDir(DataHome()).filePath("mime");
   if (QFileInfo::exists(mime))
     RunTool("update-mime-database", {mime});

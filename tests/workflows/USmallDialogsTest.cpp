@@ -161,3 +161,38 @@ TEST(SmallDialogs, FileLinkRegistersLabelFilesOnceHoweverOftenAndUnlinksThem)
   qputenv("XDG_DATA_HOME", savedData);
   qputenv("XDG_CONFIG_HOME", savedConfig);
 }
+
+// Linking puts the program ahead of the user's own choice for label files and unlinking takes only it
+// out again: the user's choices come back byte for byte, whatever else the list holds.
+TEST(SmallDialogs, FileLinkKeepsTheUsersOwnChoices)
+{
+  QTemporaryDir data, config;
+  const QByteArray savedData = qgetenv("XDG_DATA_HOME"), savedConfig = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_DATA_HOME", data.path().toUtf8());
+  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+  const QString list = config.filePath("mimeapps.list");
+  const QByteArray own = "[Default Applications]\ntext/plain=gedit.desktop\n"
+                         "application/x-vantrel-label=mine.desktop;\n\n"
+                         "[Added Associations]\napplication/x-vantrel-label=mine.desktop;other.desktop;\n"
+                         "application/pdf=evince.desktop;\n\n"
+                         "[Removed Associations]\napplication/x-vantrel-label=van_trel_file.desktop;\n";
+  WriteFileBytes(list, own);
+
+  TFmFileLink link;
+  link.ProgramPath = "/opt/vantrel";
+  EXPECT_EQ(ClickAndReadMessage(link.btLink), QString::fromUtf8("关联完成"));
+  EXPECT_EQ(QueryDefaultApp(), "van_trel_file.desktop");
+  EXPECT_TRUE(ReadFileBytes(list).contains("application/x-vantrel-label=van_trel_file.desktop;mine.desktop;\n"))
+    << ReadFileBytes(list).constData();
+  EXPECT_EQ(ClickAndReadMessage(link.btUnlink), QString::fromUtf8("取消完成"));
+  EXPECT_EQ(ReadFileBytes(list), own);
+
+  // A list the program alone wrote loses the line; the user's line left as written stays.
+  WriteFileBytes(list, "[Default Applications]\ntext/plain=gedit.desktop\n");
+  EXPECT_EQ(ClickAndReadMessage(link.btLink), QString::fromUtf8("关联完成"));
+  EXPECT_EQ(ClickAndReadMessage(link.btUnlink), QString::fromUtf8("取消完成"));
+  EXPECT_EQ(ReadFileBytes(list), "[Default Applications]\ntext/plain=gedit.desktop\n");
+  EXPECT_EQ(QueryDefaultApp(), "");
+  qputenv("XDG_DATA_HOME", savedData);
+  qputenv("XDG_CONFIG_HOME", savedConfig);
+}
