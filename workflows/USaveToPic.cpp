@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -32,6 +33,13 @@ QString LangText(const char* key, const char* builtIn)
 bool Chinese()
 {
   return !gSet || gSet->Language == QLatin1String("CHINESE");
+}
+
+// The picture format a file name names by its suffix; none when Qt writes no such format.
+QByteArray PictureFormat(const QString& file)
+{
+  const QByteArray suffix = QFileInfo(file).suffix().toLower().toLatin1();
+  return QImageWriter::supportedImageFormats().contains(suffix) ? suffix : QByteArray();
 }
 
 } // namespace
@@ -66,10 +74,9 @@ TFmSaveToPic::TFmSaveToPic(QWidget* parent) : TKoloForm(parent)
   layout->addLayout(form);
   layout->addLayout(buttons);
   FChooseFile = [this] {
-    QString name = QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("JPEG Image File (*.jpg)"));
-    if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty())
-      name += QStringLiteral(".jpg");
-    return name;
+    return QFileDialog::getSaveFileName(this, QString(), QString(),
+                                        QStringLiteral("JPEG Image File (*.jpg);;PNG Image File (*.png);;"
+                                                       "Bitmap Image File (*.bmp)"));
   };
   FShowMessage = ShowMsgBox;
   UpdateMsg();
@@ -121,10 +128,13 @@ QImage TFmSaveToPic::Picture() const
 
 void TFmSaveToPic::btOKClick()
 {
-  const QString file = FLabel ? FChooseFile() : QString();
+  QString file = FLabel ? FChooseFile() : QString();
   if (!file.isEmpty()) {
+    // The picture is written in the format its name names; a name that names none becomes a JPEG.
+    if (PictureFormat(file).isEmpty())
+      file += QStringLiteral(".jpg");
     TSafeFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || !Picture().save(&out, "JPG") || !out.Commit())
+    if (!out.open(QIODevice::WriteOnly) || !Picture().save(&out, PictureFormat(file).constData()) || !out.Commit())
       throw EVantrelError(QStringLiteral("%1: %2 %3")
                             .arg(Chinese() ? QStringLiteral("无法保存") : QStringLiteral("Cannot save"), file, out.errorString()));
     FShowMessage(Chinese() ? QStringLiteral("保存完成") : QStringLiteral("Save Complete"),

@@ -11,7 +11,8 @@ class QLineEdit;
 class QPushButton;
 class TLabelPrint;
 
-// Saves the main label as a JPEG picture at the design zoom, with an optional coloured border.
+// Saves the main label as a picture at the design zoom, with an optional coloured border, in the
+// format the file's name names (JPEG when it names none).
 class TFmSaveToPic : public TKoloForm {
   Q_OBJECT
 public:

@@ -218,6 +218,31 @@ TEST_F(TPreviewTest, SaveAsPictureWritesTheSizeOfTheDesignZoom)
   }
 }
 
+// The picture is written in the format its file's name names; a name that names none gets ".jpg".
+TEST_F(TPreviewTest, SaveAsPictureWritesTheFormatItsNameNames)
+{
+  struct TCase {
+    const char* Typed;
+    const char* Written;
+    QByteArray Magic;
+  };
+  const TCase cases[] = {
+    {"a.png", "a.png", "\x89PNG"},     {"b.PNG", "b.PNG", "\x89PNG"},  {"c.jpg", "c.jpg", "\xFF\xD8\xFF"},
+    {"d.jpeg", "d.jpeg", "\xFF\xD8\xFF"}, {"e.bmp", "e.bmp", "BM"},     {"f", "f.jpg", "\xFF\xD8\xFF"},
+    {"g.txt", "g.txt.jpg", "\xFF\xD8\xFF"},
+  };
+  AddRecords(1);
+  for (const TCase& c : cases) {
+    TFmSaveToPic dialog;
+    dialog.SetLabel(&FDoc, 1.0);
+    dialog.FChooseFile = [&] { return Path(c.Typed); };
+    dialog.FShowMessage = [](const QString&, const QString&) {};
+    dialog.btOKClick();
+    EXPECT_EQ(ReadFileBytes(Path(c.Written)).left(c.Magic.size()), c.Magic) << c.Typed;
+    EXPECT_FALSE(QImage(Path(c.Written)).isNull()) << c.Typed;
+  }
+}
+
 // Pictures of the three windows, kept in the build folder.
 TEST_F(TPreviewTest, WindowPictures)
 {
