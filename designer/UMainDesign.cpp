@@ -887,7 +887,7 @@ void TFmMainDesign::ActionPrintExecute()
   if (OnWriteDataSetting)
     OnWriteDataSetting();
   // An unnamed label whose save dialog was cancelled is not printed: the user cancelled.
-  if ((aLabelPrint->IsModified || aLabelPrint->FSettingChanged) && !SaveMute())
+  if (!SaveBeforePrint())
     return;
   TPrintCount count;
   if (!OnAskPrintCount || !OnAskPrintCount(count))
@@ -908,6 +908,11 @@ void TFmMainDesign::ActionPrintExecute()
     failure = e.Message();
   }
   SaveAfterPrint(failure);
+}
+
+bool TFmMainDesign::SaveBeforePrint()
+{
+  return !(aLabelPrint->IsModified || aLabelPrint->FSettingChanged) || SaveMute();
 }
 
 void TFmMainDesign::SaveAfterPrint(const QString& failure)
@@ -943,7 +948,7 @@ void TFmMainDesign::ActionPreviewExecute()
 {
   if (!aLabelPrint || !OnShowPreview)
     return;
-  if ((aLabelPrint->IsModified || aLabelPrint->FSettingChanged) && !SaveMute())
+  if (!SaveBeforePrint())
     return;
   TPrintCount count;
   count.LockCopies = aLabelPrint->FIsLockRepeatCnt;

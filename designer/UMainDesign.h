@@ -81,6 +81,14 @@ public:
   void HookWindow(const QString& actionName, std::function<void()> open);
   // Saves, asks for the quantities, prints, and saves again whether the job succeeded or not.
   void ActionPrintExecute();
+  // The saves around every print of the main document (this window's, scan and search print): before
+  // the job a modified label is saved (false when its save dialog was cancelled); after it the label
+  // is saved, and a label whose labels went out and that could not be saved stays modified, the failure
+  // saying how many labels were sent. Raises the job's failure and the save's together.
+  bool SaveBeforePrint();
+  void SaveAfterPrint(const QString& failure);
+  // Yes saves (a cancelled save dialog keeps the window), No discards, Cancel keeps the window.
+  bool FormCloseQuery();
   // Saves, asks for the quantities and shows the preview; saves again when the preview printed.
   void ActionPreviewExecute();
 
@@ -204,9 +212,6 @@ private:
   void WarnUnknownItems();
   void SetFileName(const QString& path);
   void RefreshValues();
-  // The save after a job; a label whose labels went out and that could not be saved stays modified,
-  // and the failure says how many labels were sent. Raises the job's failure and the save's together.
-  void SaveAfterPrint(const QString& failure);
   // SaveMute with the label file's lock already held.
   bool SaveUnderLock();
   // What the user chose for a label file that changed on disk since the label read or wrote it
@@ -223,8 +228,6 @@ private:
   // Steps the zoom keeping the label point under the pointer where it is in the view.
   void ZoomStepAt(QPoint global, int notches);
   void UpdateZoomText();
-  // Yes saves (a cancelled save dialog keeps the window), No discards, Cancel keeps the window.
-  bool FormCloseQuery();
   void FormClose();
   void N_ShowClick();
   void N_ExitClick();

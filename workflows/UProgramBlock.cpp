@@ -43,6 +43,19 @@
 #include "workflows/sources/UDataTxt.h"
 #include "workflows/sources/USaveItems.h"
 
+namespace {
+
+// Scan and search print keep what they print as the main window's print does.
+void KeepWhatWorkPrints(TFmMainDesign* main, TFmScanWorkBase& work)
+{
+  // A label without a file is given one before work starts, so that each job's save has a place.
+  work.OnStartWork = [main] { return main->FileName.isEmpty() ? main->SaveMute() : main->SaveBeforePrint(); };
+  work.OnJobDone = [main](const QString& failure) { main->SaveAfterPrint(failure); };
+  work.OnCloseQuery = [main] { return main->FormCloseQuery(); };
+}
+
+} // namespace
+
 TProgramBlock::TProgramBlock(TObserver observer) : FObserver(std::move(observer)) {}
 
 TProgramBlock::~TProgramBlock()
@@ -169,6 +182,7 @@ void TProgramBlock::ConnectWindows()
       return;
     TFmScanWork work(main);
     work.SetData(main->aLabelPrint->LabelScanSet(), main->aLabelPrint.get());
+    KeepWhatWorkPrints(main, work);
     work.OnEditSettings = [main, &work] {
       TFmScanSet settings(&work);
       settings.SetData(main->aLabelPrint->LabelScanSet(), main->aLabelPrint.get());
@@ -211,6 +225,7 @@ void TProgramBlock::ConnectWindows()
       return;
     TFmSearchWork work(main);
     work.SetData(main->aLabelPrint->LabelSearchSet(), main->aLabelPrint.get());
+    KeepWhatWorkPrints(main, work);
     work.OnEditSettings = [main, &work] {
       TFmSearchSet settings(&work);
       settings.SetData(main->aLabelPrint->LabelSearchSet(), main->aLabelPrint.get());

@@ -6,7 +6,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <cups/cups.h>
+#include <algorithm>
 #include <signal.h>
+#include <vector>
 
 // A CUPS server of the test's own, started with the test services' start_cups in a folder of its own,
 // so that the test may refuse its queue's jobs or stop it without touching anyone else's. While it
@@ -50,6 +52,37 @@ public:
 
   // The queue stays but refuses every new job.
   void RejectJobs() const { QProcess::execute("cupsreject", {Queue()}); }
+  // The server answers nothing until it thaws: a job handed to it meanwhile waits, as at a busy server.
+  void Freeze() const { ::kill(static_cast<pid_t>(FPid), SIGSTOP); }
+  void Thaw() const { ::kill(static_cast<pid_t>(FPid), SIGCONT); }
+  // New jobs are taken and held unprinted until Release: the queue writes every job to one file, so the
+  // jobs are let through one at a time to read each one's pages.
+  void HoldJobs() const { QProcess::execute("lpadmin", {"-p", Queue(), "-o", "job-hold-until-default=indefinite"}); }
+  // The queue's jobs in the order they came.
+  std::vector<int> Jobs() const
+  {
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, Queue().toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    std::vector<int> ids;
+    for (int i = 0; i < count; ++i)
+      ids.push_back(jobs[i].id);
+    cupsFreeJobs(count, jobs);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  }
+  // Lets a held job print and waits until the queue has written it; false when that does not happen
+  // within a minute.
+  bool Release(int job) const
+  {
+    QFile::remove(Output());
+    QProcess::execute("lp", {"-i", QString::number(job), "-H", "resume"});
+    for (int i = 0; i < 1200; ++i) {
+      if (JobState(job) == IPP_JSTATE_COMPLETED && QFile(Output()).size() > 0)
+        return true;
+      QThread::msleep(50);
+    }
+    return false;
+  }
   // The queue takes jobs but holds them unprinted until it is resumed.
   void Pause() const { QProcess::execute("cupsdisable", {Queue()}); }
   void Resume() const { QProcess::execute("cupsenable", {Queue()}); }
@@ -95,6 +128,7 @@ public:
   {
     if (FPid <= 0)
       return;
+    Thaw();
     ::kill(static_cast<pid_t>(FPid), SIGTERM);
     for (int i = 0; i < 200 && Running(); ++i)
       QThread::msleep(50);
@@ -103,6 +137,17 @@ public:
   }
 
 private:
+  ipp_jstate_t JobState(int job) const
+  {
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, Queue().toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    ipp_jstate_t state = IPP_JSTATE_PENDING;
+    for (int i = 0; i < count; ++i)
+      if (jobs[i].id == job)
+        state = jobs[i].state;
+    cupsFreeJobs(count, jobs);
+    return state;
+  }
   // The server is no child of ours: once gone it may stay a zombie of whoever adopted it.
   bool Running() const
   {

@@ -31,6 +31,7 @@
 #include "PrivateCups.h"
 #include "tests/barcode/Barcode2DDecode.h"
 #include "TestSupport.h"
+#include "UDataRows.h"
 #include "designer/ULabelDesign.h"
 #include "designer/UMainDesign.h"
 #include "designer/UVecRuler.h"
@@ -98,11 +99,7 @@ protected:
   QString SaveDataLabel(const QString& name, const QStringList& field1s, const QString& autoImportFile = {})
   {
     TDataTable table;
-    for (const QString& value : field1s) {
-      table.Append();
-      table.SetFieldText("field1", value);
-      table.Post();
-    }
+    AppendField1Rows(table, field1s);
     TLabelPrint doc;
     doc.SetDataTable(&table);
     doc.FdataAutoImport1 = !autoImportFile.isEmpty();

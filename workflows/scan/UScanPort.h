@@ -3,13 +3,14 @@
 #include <QByteArray>
 #include <QObject>
 #include <QStringList>
-#include <QTimer>
+#include <QThread>
 #include <functional>
 
-class QSerialPort;
+class TScanReader;
 
-// The serial scanner of scan and search print: 8N1 with XON/XOFF, DTR and RTS off. Bytes arrive on
-// the user-interface thread; 100 ms without a byte ends a block, which is handed on as one. A
+// The serial scanner of scan and search print: 8N1 with XON/XOFF, DTR and RTS off. The port is read on
+// a thread of its own, so a pause of more than 100 ms between bytes ends a block even while the
+// user-interface thread prints; each block is handed to that thread as one, in the order read. A
 // block that grows past KMaxBlock is refused whole, so a device that never pauses prints nothing.
 class TScanPort : public QObject {
   Q_OBJECT
@@ -23,28 +24,29 @@ public:
   bool Open(const QString& typedPath, int portIndex, int baudIndex);
   // A typed path is taken only where it leads into /dev, so a label file cannot name any other file.
   static bool IsDevicePath(const QString& path);
+  // Nothing is read once it returns; blocks read before it are still handed on.
   void Close();
-  bool IsOpen() const;
+  bool IsOpen() const { return FOpen; }
 
   // The serial devices in index order: /dev/ttyS*, /dev/ttyUSB*, /dev/ttyACM*, or the override.
   static QStringList PortPaths();
   // Tests name their pseudo-terminals here; an empty list returns to the system's devices.
   static void SetPortPathsOverride(const QStringList& paths);
 
-  // One received block, cut at its first NUL byte.
+  // One received block, cut at its first NUL; called on the thread that owns the port object.
   std::function<void(const QByteArray& block)> OnReceiveData;
   // A block longer than any code: it is dropped up to the next pause and never handed on.
   std::function<void()> OnOverlong;
 
   static constexpr qsizetype KMaxBlock = 64 * 1024;
+  // Silence that ends a block, as the port's read interval time-out.
+  static constexpr int KBlockGapMs = 100;
 
 private:
-  void ReadBytes();
-  void EndBlock();
+  // Runs on the reader thread and waits for it.
+  template <class F> void OnReader(F&& work);
 
-  QSerialPort* FPort{nullptr};
-  QTimer FSilence;
-  QByteArray FBlock;
-  bool FOverlong{false};
-  bool FCut{false};
+  QThread FThread;
+  TScanReader* FReader{nullptr};
+  bool FOpen{false};
 };

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "model/ULabelPrint.h"
 #include "model/ULabelScanSet.h"
@@ -76,18 +77,16 @@ void TFmScanWork::HandleBarcode(const QString& sBarcode)
   listData << sBarcode;
   logMemo(sBarcode);
   if (listData.size() >= aSet->BatchCnt) {
-    try {
-      PrintCollected();
-    } catch (const EVantrelError& e) {
-      // The next scan prints its own code, never one whose print failed.
-      listData.clear();
-      logMemo(e.Message());
+    const QString failure = PrintCollected();
+    // The next scan prints its own code, never one whose print failed.
+    listData.clear();
+    if (!failure.isEmpty()) {
+      logMemo(failure);
       ShowStatus();
-      FShowMessage(e.Message(), LangText("msgErr", "错误"));
+      FShowMessage(failure, LangText("msgErr", "错误"));
       return;
     }
     logMemo(QString(49, QChar('-')));
-    listData.clear();
   }
   ShowStatus();
   txtBar->clear();
@@ -99,26 +98,40 @@ void TFmScanWork::ShowStatus()
   StatusBar_BatchCnt->setText(QStringLiteral("%1/%2").arg(listData.size()).arg(aSet->BatchCnt));
 }
 
-void TFmScanWork::PrintCollected()
+QString TFmScanWork::PrintCollected()
 {
   const bool systemCopy = aLabel->SheetColumns() * aLabel->SheetRows() == 1;
   const QDate today = QDate::currentDate();
-  if (aSet->BatchCnt > 1) {
-    TParaRecords records;
-    for (const QString& code : listData)
-      records.push_back({{aSet->ParaName, aSet->Prefix + code + aSet->Suffix}});
-    aLabel->Print(aSet->RepeatCnt, int64_t(records.size()), systemCopy, 0, today, false, records);
-    AppendToLog(listData);
-    return;
+  const bool batch = aSet->BatchCnt > 1;
+  // With batches the log takes the codes as scanned, else the value printed.
+  const QStringList lines = batch ? listData : QStringList{aSet->Prefix + listData.first() + aSet->Suffix};
+  QStringList failures;
+  const QString failure = RunJob([&] {
+    if (batch) {
+      TParaRecords records;
+      for (const QString& code : listData)
+        records.push_back({{aSet->ParaName, aSet->Prefix + code + aSet->Suffix}});
+      aLabel->Print(aSet->RepeatCnt, int64_t(records.size()), systemCopy, 0, today, false, records);
+    } else {
+      aLabel->SetParaValue(aSet->ParaName, lines.first());
+      aLabel->Print(aSet->RepeatCnt, 1, systemCopy, 0, today, false);
+    }
+  });
+  if (!failure.isEmpty())
+    failures << failure;
+  // A record counts as printed once a label of it went out, also when the job stopped at a later one.
+  const uint64_t copies = uint64_t(std::max(aSet->RepeatCnt, 1));
+  const uint64_t records = (aLabel->LabelsSent + copies - 1) / copies;
+  try {
+    AppendToLog(lines.first(qsizetype(std::min<uint64_t>(records, uint64_t(lines.size())))));
+  } catch (const EVantrelError& e) {
+    failures << e.Message();
   }
-  const QString value = aSet->Prefix + listData.first() + aSet->Suffix;
-  aLabel->SetParaValue(aSet->ParaName, value);
-  aLabel->Print(aSet->RepeatCnt, 1, systemCopy, 0, today, false);
-  AppendToLog({value});
+  return failures.join(u'\n');
 }
 
 void TFmScanWork::AppendToLog(const QStringList& lines) const
 {
-  if (aSet->IsSave == 1 && !aSet->FileName.isEmpty())
+  if (aSet->IsSave == 1 && !aSet->FileName.isEmpty() && !lines.isEmpty())
     AppendLinesToFile(aSet->FileName, lines);
 }

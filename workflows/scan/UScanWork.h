@@ -28,12 +28,13 @@ protected:
   void SerialScan(const QByteArray& block) override;
 
 private:
-  void PrintCollected();
+  // Prints the collected codes as one job; the failure of the job, its save or the scan log, empty
+  // when all went well. Every code whose label went out is logged.
+  QString PrintCollected();
   void AppendToLog(const QStringList& lines) const;
   void ShowStatus();
 
   TLabelScanSet* aSet{nullptr};
-  TLabelPrint* aLabel{nullptr};
   QStringList listData;
 };
 

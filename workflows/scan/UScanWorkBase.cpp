@@ -1,16 +1,18 @@
 #include "workflows/scan/UScanWorkBase.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include "model/UGLang.h"
 #include "model/UHelperPub.h"
+#include "model/ULabelPrint.h"
+#include "platform/UError.h"
 #include "workflows/scan/UScanPort.h"
 
 QString TrimScanned(const QString& text)
@@ -41,10 +43,7 @@ TFmScanWorkBase::TFmScanWorkBase(const QString& section, const char* caption, QW
   connect(btStop, &QPushButton::clicked, this, &TFmScanWorkBase::ActionStopExecute);
   connect(btSetting, &QPushButton::clicked, this, &TFmScanWorkBase::ActionSettingExecute);
   connect(btExit, &QPushButton::clicked, this, &QDialog::close);
-  CommScan->OnReceiveData = [this](const QByteArray& block) {
-    if (FIsWorking)
-      SerialScan(block);
-  };
+  CommScan->OnReceiveData = [this](const QByteArray& block) { ReceiveBlock(block); };
   CommScan->OnOverlong = [this] {
     if (FIsWorking)
       logMemo(LangText("msgLengthCheckFail", "长度校验失败"));
@@ -97,6 +96,13 @@ void TFmScanWorkBase::ActionStartExecute()
   TPortSetting setting;
   if (!PortSettings(setting))
     return;
+  try {
+    if (OnStartWork && !OnStartWork())
+      return;
+  } catch (const EVantrelError& e) {
+    FShowMessage(e.Message(), LangText("msgErr", "错误"));
+    return;
+  }
   if (setting.EnableCom && !CommScan->Open(setting.Path, setting.Port, setting.Baud)) {
     FShowMessage(LangText("msgErrOpenCom", "打开串口错误"), LangText("msgErr", "错误"));
     return;
@@ -110,6 +116,7 @@ void TFmScanWorkBase::ActionStartExecute()
 void TFmScanWorkBase::ActionStopExecute()
 {
   CommScan->Close();
+  FPendingBlocks.clear();
   FIsWorking = false;
   Stopped();
   UpdateState();
@@ -126,26 +133,64 @@ void TFmScanWorkBase::logMemo(const QString& line)
   cxMemo1->appendPlainText(line);
 }
 
-bool TFmScanWorkBase::RefuseWhileWorking()
+void TFmScanWorkBase::ReceiveBlock(const QByteArray& block)
 {
-  if (FIsWorking)
-    FShowMessage(LangText("msgStopWork", "请先停止工作"), windowTitle());
-  return FIsWorking;
+  if (!FIsWorking)
+    return;
+  FPendingBlocks << block;
+  // A block that comes while another is handled (inside a message box of its job) waits its turn.
+  if (FHandlingBlock)
+    return;
+  FHandlingBlock = true;
+  const auto handled = qScopeGuard([this] { FHandlingBlock = false; });
+  while (FIsWorking && !FPendingBlocks.isEmpty())
+    SerialScan(FPendingBlocks.takeFirst());
 }
 
-void TFmScanWorkBase::closeEvent(QCloseEvent* event)
+QString TFmScanWorkBase::RunJob(const std::function<void()>& print)
 {
-  if (RefuseWhileWorking()) {
-    event->ignore();
-    return;
+  // A job that fails before it starts sends nothing; this one's count is not the last one's.
+  aLabel->LabelsSent = 0;
+  QString failure;
+  try {
+    print();
+  } catch (const EVantrelError& e) {
+    failure = e.Message();
   }
-  TKoloForm::closeEvent(event);
+  FSentLabels = FSentLabels || aLabel->LabelsSent > 0;
+  if (!OnJobDone)
+    return failure;
+  try {
+    OnJobDone(failure);
+  } catch (const EVantrelError& e) {
+    return e.Message();
+  }
+  return QString();
+}
+
+bool TFmScanWorkBase::RefuseClose()
+{
+  if (FIsWorking) {
+    FShowMessage(LangText("msgStopWork", "请先停止工作"), windowTitle());
+    return true;
+  }
+  // Labels went out whose serials and marks the file could not take: the user decides, as on closing
+  // the program.
+  if (FSentLabels && aLabel && aLabel->IsModified && OnCloseQuery) {
+    try {
+      return !OnCloseQuery();
+    } catch (const EVantrelError& e) {
+      FShowMessage(e.Message(), LangText("msgErr", "错误"));
+      return true;
+    }
+  }
+  return false;
 }
 
 void TFmScanWorkBase::reject()
 {
-  // Escape closes like the close button, which is refused while working.
-  if (!RefuseWhileWorking())
+  // Escape, the close button and closing the window all end here (a dialog's close rejects it).
+  if (!RefuseClose())
     TKoloForm::reject();
 }
 

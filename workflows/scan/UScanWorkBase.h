@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -11,6 +12,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QVBoxLayout;
+class TLabelPrint;
 class TScanPort;
 
 struct TPortSetting {
@@ -21,7 +23,8 @@ struct TPortSetting {
 };
 
 // The work window that scan and search print share: start, stop, settings and close, the scan box
-// (Enter ends a code), the log and the serial scanner. Closing is refused while working.
+// (Enter ends a code), the log and the serial scanner. Closing is refused while working. Serial codes
+// are handled one after another in the order scanned, also those that come while a job prints.
 class TFmScanWorkBase : public TKoloForm {
   Q_OBJECT
 public:
@@ -46,6 +49,14 @@ public:
   std::function<void(const QString& text, const QString& caption)> FShowMessage;
   // The settings dialog; absent, the settings button is hidden.
   std::function<void()> OnEditSettings;
+  // The label file keeps what the jobs print, as after the main window's print. Start first saves the
+  // label where it needs to (false, when the user cancelled, leaves the window idle); after each job
+  // the label is saved, raising the job's failure and the save's together; closing the window after
+  // labels went out that the file has yet to take asks first (false keeps the window open). Absent,
+  // jobs only print.
+  std::function<bool()> OnStartWork;
+  std::function<void(const QString& failure)> OnJobDone;
+  std::function<bool()> OnCloseQuery;
 
 protected:
   // The window's settings: serial scanner on, port, typed device path and rate; false before data is set.
@@ -57,21 +68,30 @@ protected:
   // One block from the serial scanner, cut at its first NUL.
   virtual void SerialScan(const QByteArray& block) = 0;
   QString LangText(const char* key, const char* builtIn) const;
+  // Runs one print of the label and keeps what it sent: the failure of the job and of the save
+  // together, empty when all went well. The label's LabelsSent then tells what went out.
+  QString RunJob(const std::function<void()>& print);
 
-  void closeEvent(QCloseEvent* event) override;
   void reject() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   QVBoxLayout* FLayout{nullptr};
+  TLabelPrint* aLabel{nullptr};
 
 private:
-  bool RefuseWhileWorking();
+  bool RefuseClose();
+  void ReceiveBlock(const QByteArray& block);
 
   QString FSection;
   const char* FCaption;
   TScanPort* CommScan{nullptr};
   QLabel* labWait{nullptr};
   bool FIsWorking{false};
+  // Serial codes read while one is handled (a job printing, a message open) wait here in order.
+  QList<QByteArray> FPendingBlocks;
+  bool FHandlingBlock{false};
+  // A job of this window sent labels: closing asks while the label has changes not saved.
+  bool FSentLabels{false};
 };
 
 // The serial-scanner settings that scan and search settings share; false without settings.

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include "formats/UDataTable.h"
 #include "formats/URecordCursor.h"
@@ -47,21 +48,32 @@ void TFmSearchWork::Search(const QString& text, bool bySerial)
   if (!aSet || !aLabel)
     return;
   logMemo(text);
+  QString failure;
   try {
     TLabelSql& sql = *aLabel->LabelSql();
     const int storedRecNo = sql.RecNo;
     const bool found = aSet->TableIndex == 1 ? LocateInSql(text) : LocateInDataTable(text);
     if (found) {
-      PrintFound(bySerial ? 1 : aSet->RepeatCnt);
-      if (bySerial)
-        sql.RecNo = storedRecNo;
-      logMemo(gLang ? gLang->sMsgFindAndPrintOK : QStringLiteral("找到记录, 打印完成。"));
+      // The record's print mark and the serials are saved with the label, as after any print.
+      failure = RunJob([&] {
+        // A serial search leaves the stored SQL record as it was, however its print ends.
+        const auto keepRecNo = qScopeGuard([&] {
+          if (bySerial)
+            sql.RecNo = storedRecNo;
+        });
+        PrintFound(bySerial ? 1 : aSet->RepeatCnt);
+      });
+      if (failure.isEmpty())
+        logMemo(gLang ? gLang->sMsgFindAndPrintOK : QStringLiteral("找到记录, 打印完成。"));
     } else {
       logMemo(LangText("msgNoMatch", "没有符合的记录"));
     }
   } catch (const EVantrelError& e) {
-    logMemo(e.Message());
-    FShowMessage(e.Message(), LangText("msgErr", "错误"));
+    failure = e.Message();
+  }
+  if (!failure.isEmpty()) {
+    logMemo(failure);
+    FShowMessage(failure, LangText("msgErr", "错误"));
   }
   logMemo(QString(50, QChar('-')));
 }

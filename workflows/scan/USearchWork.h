@@ -27,5 +27,4 @@ private:
   void PrintFound(int copies);
 
   TLabelSearchSet* aSet{nullptr};
-  TLabelPrint* aLabel{nullptr};
 };

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QCoreApplication>
 #include <QTest>
+#include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
@@ -229,6 +230,52 @@ TEST_F(TScanWorkTest, SerialBlocksEndAfterSilenceAreCutAtNulAndTrimmed)
   ASSERT_TRUE(printed(4));
   EXPECT_EQ(FPrinter.Begun, 4);
   EXPECT_EQ(PrintedCodes(), QStringList({"S001", "S002", "L1\r\nL2", "C1\r\nC2"}));
+}
+
+// The port is read on a thread of its own: codes that come while the window's thread is busy (as inside a
+// long print) keep the pauses between them and print one label each, in the order scanned.
+TEST_F(TScanWorkTest, CodesThatComeWhileTheWindowIsBusyStayApart)
+{
+  TPtyPair pty(FDir.path());
+  ASSERT_NO_FATAL_FAILURE(StartOn(pty));
+  // Pauses well past the block gap, so that a busy machine's delays cannot close them.
+  std::thread scanner([&] {
+    for (const char* code : {"W1\r\n", "W2\r\n", "W3\r\n"}) {
+      pty.Write(code);
+      QThread::msleep(400);
+    }
+  });
+  QThread::msleep(1500);
+  scanner.join();
+  ASSERT_TRUE(WaitUntil([&] { return FPrinter.Begun == 3; })) << PrintedCodes().join(", ").toStdString();
+  EXPECT_EQ(PrintedCodes(), QStringList({"W1", "W2", "W3"}));
+}
+
+// A code that comes while a failed job's message is open waits until the message is closed: it is then
+// handled as its own code, never inside the failed one's handling.
+TEST_F(TScanWorkTest, ACodeThatComesWhileAFailureIsShownPrintsAfterIt)
+{
+  TPtyPair pty(FDir.path());
+  ASSERT_NO_FATAL_FAILURE(StartOn(pty));
+  FPrinter.FailEnd = true;
+  int begunWhileShown = -1;
+  FWindow->FShowMessage = [&](const QString& text, const QString&) {
+    FMessages << text;
+    FPrinter.FailEnd = false;
+    pty.Write("N2\r\n");
+    // A message box runs the event loop until it is closed.
+    Pause(400);
+    begunWhileShown = FPrinter.Begun;
+  };
+  pty.Write("F1\r\n");
+  ASSERT_TRUE(WaitUntil([&] { return FPrinter.Begun == 2; }));
+  EXPECT_EQ(begunWhileShown, 1);
+  EXPECT_EQ(FMessages.size(), 1);
+  EXPECT_EQ(DecodedQRPages({FPrinter.Pages.back()}, FDir.path()), QStringList({"N2"}));
+  const QStringList memo = FWindow->cxMemo1->toPlainText().split('\n');
+  EXPECT_EQ(memo.first(), "F1");
+  EXPECT_EQ(memo.mid(memo.size() - 2), QStringList({"N2", QString(49, '-')}));
+  EXPECT_EQ(memo.filter("N2").size(), 1);
 }
 
 TEST_F(TScanWorkTest, ASerialStreamLongerThanAnyCodeIsRefusedAndLoggedNotPrinted)
