@@ -894,25 +894,36 @@ void TFmMainDesign::ActionPrintExecute()
     return;
   if (gSet)
     gSet->IsPrintAll = count.PrintAll;
-  // Read, print and save of the label file are one step: a print service printing from the same file
-  // waits, and serials that moved on in the file meanwhile are not printed again without asking.
-  const TLabelFileLock lock(FileName);
-  if (AskDiskChange() == TDiskChoice::Cancel)
-    return;
-  const TLabelPrint& lp = *aLabelPrint;
-  QString failure;
-  try {
-    aLabelPrint->Print(count.Copies, count.Records, lp.SheetColumns() == 1 && lp.SheetRows() == 1, 0, QDate::currentDate(),
-                       count.PrintAll);
-  } catch (const EVantrelError& e) {
-    failure = e.Message();
-  }
-  SaveAfterPrint(failure);
+  PrintStep([&] {
+    TLabelPrint& lp = *aLabelPrint;
+    lp.Print(count.Copies, count.Records, lp.SheetColumns() == 1 && lp.SheetRows() == 1, 0, QDate::currentDate(),
+             count.PrintAll);
+    return true;
+  });
 }
 
 bool TFmMainDesign::SaveBeforePrint()
 {
   return !(aLabelPrint->IsModified || aLabelPrint->FSettingChanged) || SaveMute();
+}
+
+bool TFmMainDesign::PrintStep(const std::function<bool()>& print)
+{
+  // Read, print and save of the label file are one step: a print service printing from the same file
+  // waits, and serials that moved on in the file meanwhile are not printed again without asking.
+  const TLabelFileLock lock(FileName);
+  if (AskDiskChange() == TDiskChoice::Cancel)
+    return false;
+  QString failure;
+  bool printed = true;
+  try {
+    printed = print();
+  } catch (const EVantrelError& e) {
+    failure = e.Message();
+  }
+  if (printed)
+    SaveAfterPrint(failure);
+  return true;
 }
 
 void TFmMainDesign::SaveAfterPrint(const QString& failure)
@@ -954,14 +965,9 @@ void TFmMainDesign::ActionPreviewExecute()
   count.LockCopies = aLabelPrint->FIsLockRepeatCnt;
   if (!OnAskPrintCount || !OnAskPrintCount(count))
     return;
-  // The preview may print: the same step as a print.
-  const TLabelFileLock lock(FileName);
-  if (AskDiskChange() == TDiskChoice::Cancel)
-    return;
-  // A preview that printed moved serial numbers and record positions, which the file keeps.
-  if (!OnShowPreview(*aLabelPrint, count))
-    return;
-  SaveAfterPrint(QString());
+  // The preview may print: the same step as a print. One that printed moved serial numbers and record
+  // positions, which the file keeps.
+  PrintStep([&] { return OnShowPreview(*aLabelPrint, count); });
 }
 
 void TFmMainDesign::ActionPageSettingExecute()

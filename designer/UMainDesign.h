@@ -81,12 +81,15 @@ public:
   void HookWindow(const QString& actionName, std::function<void()> open);
   // Saves, asks for the quantities, prints, and saves again whether the job succeeded or not.
   void ActionPrintExecute();
-  // The saves around every print of the main document (this window's, scan and search print): before
-  // the job a modified label is saved (false when its save dialog was cancelled); after it the label
-  // is saved, and a label whose labels went out and that could not be saved stays modified, the failure
-  // saying how many labels were sent. Raises the job's failure and the save's together.
+  // Every print of the main label (this window's, its preview, scan and search print) runs as these
+  // steps. Before: a modified label is saved (false when its save dialog was cancelled). The job: the
+  // label file is locked for its read, print and save, a file that changed on disk is asked about
+  // first (false, printing nothing, when the user cancels), then `print` runs the job and tells whether
+  // it printed at all, and then the label is saved. A label whose labels went out and that could not be
+  // saved stays modified, the failure saying how many labels were sent; the job's failure and the
+  // save's are raised together.
   bool SaveBeforePrint();
-  void SaveAfterPrint(const QString& failure);
+  bool PrintStep(const std::function<bool()>& print);
   // Yes saves (a cancelled save dialog keeps the window), No discards, Cancel keeps the window.
   bool FormCloseQuery();
   // Saves, asks for the quantities and shows the preview; saves again when the preview printed.
@@ -212,6 +215,8 @@ private:
   void WarnUnknownItems();
   void SetFileName(const QString& path);
   void RefreshValues();
+  // The save after a job, with the label file's lock held.
+  void SaveAfterPrint(const QString& failure);
   // SaveMute with the label file's lock already held.
   bool SaveUnderLock();
   // What the user chose for a label file that changed on disk since the label read or wrote it

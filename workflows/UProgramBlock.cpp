@@ -45,14 +45,32 @@
 
 namespace {
 
-// Scan and search print keep what they print as the main window's print does.
-void KeepWhatWorkPrints(TFmMainDesign* main, TFmScanWorkBase& work)
-{
-  // A label without a file is given one before work starts, so that each job's save has a place.
-  work.OnStartWork = [main] { return main->FileName.isEmpty() ? main->SaveMute() : main->SaveBeforePrint(); };
-  work.OnJobDone = [main](const QString& failure) { main->SaveAfterPrint(failure); };
-  work.OnCloseQuery = [main] { return main->FormCloseQuery(); };
-}
+// Scan and search print keep what they print as the main window's print does, on the main label also
+// when the main window reads it again from its file while they are open.
+class TWorkOnMainLabel {
+public:
+  TWorkOnMainLabel(TFmMainDesign* main, TFmScanWorkBase& work, std::function<void(TLabelPrint*)> setData)
+    : FMain(main), FFollowed(main->OnDocumentChanged)
+  {
+    setData(main->aLabelPrint.get());
+    main->OnDocumentChanged = [followed = FFollowed, setData](TLabelPrint* doc) {
+      setData(doc);
+      if (followed)
+        followed(doc);
+    };
+    // A label without a file is given one before work starts, so that each job's save has a place.
+    work.OnStartWork = [main] { return main->FileName.isEmpty() ? main->SaveMute() : main->SaveBeforePrint(); };
+    work.OnPrintStep = [main](const std::function<bool()>& job) { return main->PrintStep(job); };
+    work.OnCloseQuery = [main] { return main->FormCloseQuery(); };
+  }
+  ~TWorkOnMainLabel() { FMain->OnDocumentChanged = FFollowed; }
+  TWorkOnMainLabel(const TWorkOnMainLabel&) = delete;
+  TWorkOnMainLabel& operator=(const TWorkOnMainLabel&) = delete;
+
+private:
+  TFmMainDesign* FMain;
+  std::function<void(TLabelPrint*)> FFollowed;
+};
 
 } // namespace
 
@@ -181,8 +199,9 @@ void TProgramBlock::ConnectWindows()
     if (!main->aLabelPrint)
       return;
     TFmScanWork work(main);
-    work.SetData(main->aLabelPrint->LabelScanSet(), main->aLabelPrint.get());
-    KeepWhatWorkPrints(main, work);
+    const TWorkOnMainLabel onMain(main, work, [&work](TLabelPrint* doc) {
+      work.SetData(doc ? doc->LabelScanSet() : nullptr, doc);
+    });
     work.OnEditSettings = [main, &work] {
       TFmScanSet settings(&work);
       settings.SetData(main->aLabelPrint->LabelScanSet(), main->aLabelPrint.get());
@@ -224,8 +243,9 @@ void TProgramBlock::ConnectWindows()
     if (!main->aLabelPrint)
       return;
     TFmSearchWork work(main);
-    work.SetData(main->aLabelPrint->LabelSearchSet(), main->aLabelPrint.get());
-    KeepWhatWorkPrints(main, work);
+    const TWorkOnMainLabel onMain(main, work, [&work](TLabelPrint* doc) {
+      work.SetData(doc ? doc->LabelSearchSet() : nullptr, doc);
+    });
     work.OnEditSettings = [main, &work] {
       TFmSearchSet settings(&work);
       settings.SetData(main->aLabelPrint->LabelSearchSet(), main->aLabelPrint.get());

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <optional>
 #include <thread>
 
 #include "CupsOutput.h"
@@ -242,22 +243,35 @@ TEST_F(TProgramScanTest, ABatchThatStopsAtALaterCodeLogsAndKeepsTheCodesThatPrin
   EXPECT_EQ(PrintedCodes(), QStringList({"B1/0100", "B2/0101"}));
 }
 
-// The label cannot be saved after a scan: the message says so and how many labels went out; closing
-// the scan window and then the program asks each time, and Yes at the end saves the serial.
+// The disk fills while a scan's label is on its way to the server, after the file took the job's
+// serial: the save after the job fails, the message says so and how many labels went out; closing the scan window
+// and then the program asks each time, and Yes at the end saves the label.
 TEST_F(TProgramScanTest, LabelsSentButNotSavedAreNeverDroppedWithoutAsking)
 {
   const QString path = SaveLabel();
   TFmMainDesign* w = Start({path});
-  // Far larger than the job's spool, so that only the label's save hits the limit.
+  // Far larger than the job's spool, so that only the label's saves hit the limit.
   w->aLabelPrint->Paras().push_back(std::make_unique<TLabelPara>("notes", QString(400 * 1024, u'x'), 0));
   QStringList texts;
   Work<TFmScanWork>(w, "ActionScanWork", [&](TFmScanWork& work) {
     QTest::mouseClick(work.btStart, Qt::LeftButton);
     ASSERT_TRUE(work.IsWorking());
+    // The first job also sets the program's printer up, which the server must answer.
+    Scan(work.txtBar, "U0");
     TModalAnswers boxes;
     boxes.Add(TModalAnswers::Click(QMessageBox::Ok));
     {
-      TFileSizeLimit full(200 * 1024);
+      // The file is written anew, never in place: it reads either before or after the serial's write.
+      const QByteArray before = ReadFileBytes(path);
+      std::optional<TFileSizeLimit> full;
+      FCups.Freeze();
+      std::thread disk([&] {
+        for (int i = 0; i < 1200 && ReadFileBytes(path) == before; ++i)
+          QThread::msleep(50);
+        full.emplace(200 * 1024);
+        FCups.Thaw();
+      });
+      const auto join = qScopeGuard([&] { disk.join(); });
       Scan(work.txtBar, "U1");
       boxes.Wait();
     }
@@ -279,14 +293,62 @@ TEST_F(TProgramScanTest, LabelsSentButNotSavedAreNeverDroppedWithoutAsking)
   EXPECT_EQ(texts[1], w->sMsgModified);
   EXPECT_EQ(texts[2], w->sMsgModified);
   EXPECT_TRUE(w->aLabelPrint->IsModified);
-  EXPECT_EQ(OnDisk().Serial, "100");
+  EXPECT_EQ(OnDisk().Serial, "102");
   TModalAnswers answers;
   answers.Add(TModalAnswers::Click(QMessageBox::Yes));
   w->findChild<QAction*>("ActionExit")->trigger();
   answers.Wait();
   EXPECT_EQ(answers.Texts, QStringList({w->sMsgModified}));
-  EXPECT_EQ(OnDisk().Serial, "101");
-  EXPECT_EQ(PrintedCodes(), QStringList({"U1/0100"}));
+  EXPECT_EQ(OnDisk().Serial, "102");
+  EXPECT_EQ(PrintedCodes(), QStringList({"U0/0100", "U1/0101"}));
+}
+
+// Another program moves the label file's serial on while the scan window is open: a scan asks before
+// printing from it. Cancel prints nothing; Reload prints from the serial the file holds, and the window
+// goes on with the label read again.
+TEST_F(TProgramScanTest, AScanAsksBeforePrintingFromAFileThatMovedOn)
+{
+  const QString path = SaveLabel();
+  TFmMainDesign* w = Start({path});
+  const auto moveOn = [&](const char* serial) {
+    TDataTable table;
+    TLabelPrint other;
+    other.SetDataTable(&table);
+    other.LoadFromFile(path);
+    other.SNs().front()->ValueCur = serial;
+    other.SaveToFile(path);
+  };
+  const auto answer = [](const char* button) {
+    return [button](QWidget* box) {
+      ASSERT_EQ(box->objectName(), "DiskChangeQuestion");
+      box->findChild<QPushButton*>(button)->click();
+    };
+  };
+  QStringList questions;
+  Work<TFmScanWork>(w, "ActionScanWork", [&](TFmScanWork& work) {
+    QTest::mouseClick(work.btStart, Qt::LeftButton);
+    ASSERT_TRUE(work.IsWorking());
+    TModalAnswers boxes;
+    moveOn("200");
+    boxes.Add(answer("Reload"));
+    Scan(work.txtBar, "D1");
+    boxes.Wait();
+    moveOn("300");
+    boxes.Add(answer("Cancel"));
+    Scan(work.txtBar, "D2");
+    boxes.Wait();
+    boxes.Add(answer("Reload"));
+    Scan(work.txtBar, "D3");
+    boxes.Wait();
+    questions = boxes.Texts;
+    EXPECT_EQ(work.cxMemo1->toPlainText().split('\n'), QStringList({"D1", Dashes(49), "D2", "D3", Dashes(49)}));
+    QTest::mouseClick(work.btStop, Qt::LeftButton);
+    QTest::mouseClick(work.btExit, Qt::LeftButton);
+  });
+  EXPECT_EQ(questions, QStringList(3, w->sMsgFileChanged.arg(path)));
+  EXPECT_FALSE(w->aLabelPrint->IsModified);
+  EXPECT_EQ(OnDisk().Serial, "301");
+  EXPECT_EQ(PrintedCodes(), QStringList({"D1/0200", "D3/0300"}));
 }
 
 // Work on a label without a file starts by naming it, so that every job's save has a place to go; a

@@ -77,16 +77,17 @@ void TFmScanWork::HandleBarcode(const QString& sBarcode)
   listData << sBarcode;
   logMemo(sBarcode);
   if (listData.size() >= aSet->BatchCnt) {
-    const QString failure = PrintCollected();
-    // The next scan prints its own code, never one whose print failed.
+    const std::optional<QString> failure = PrintCollected();
+    // The next scan prints its own code, never one whose print failed or was stopped.
     listData.clear();
-    if (!failure.isEmpty()) {
-      logMemo(failure);
+    if (failure && !failure->isEmpty()) {
+      logMemo(*failure);
       ShowStatus();
-      FShowMessage(failure, LangText("msgErr", "错误"));
+      FShowMessage(*failure, LangText("msgErr", "错误"));
       return;
     }
-    logMemo(QString(49, QChar('-')));
+    if (failure)
+      logMemo(QString(49, QChar('-')));
   }
   ShowStatus();
   txtBar->clear();
@@ -98,36 +99,35 @@ void TFmScanWork::ShowStatus()
   StatusBar_BatchCnt->setText(QStringLiteral("%1/%2").arg(listData.size()).arg(aSet->BatchCnt));
 }
 
-QString TFmScanWork::PrintCollected()
+std::optional<QString> TFmScanWork::PrintCollected()
 {
-  const bool systemCopy = aLabel->SheetColumns() * aLabel->SheetRows() == 1;
-  const QDate today = QDate::currentDate();
-  const bool batch = aSet->BatchCnt > 1;
-  // With batches the log takes the codes as scanned, else the value printed.
-  const QStringList lines = batch ? listData : QStringList{aSet->Prefix + listData.first() + aSet->Suffix};
-  QStringList failures;
-  const QString failure = RunJob([&] {
-    if (batch) {
+  QStringList lines;
+  std::optional<QString> failure = RunJob([&] {
+    const bool systemCopy = aLabel->SheetColumns() * aLabel->SheetRows() == 1;
+    const QDate today = QDate::currentDate();
+    // With batches the log takes the codes as scanned, else the value printed.
+    if (aSet->BatchCnt > 1) {
+      lines = listData;
       TParaRecords records;
       for (const QString& code : listData)
         records.push_back({{aSet->ParaName, aSet->Prefix + code + aSet->Suffix}});
       aLabel->Print(aSet->RepeatCnt, int64_t(records.size()), systemCopy, 0, today, false, records);
     } else {
+      lines = QStringList{aSet->Prefix + listData.first() + aSet->Suffix};
       aLabel->SetParaValue(aSet->ParaName, lines.first());
       aLabel->Print(aSet->RepeatCnt, 1, systemCopy, 0, today, false);
     }
+    return true;
   });
-  if (!failure.isEmpty())
-    failures << failure;
   // A record counts as printed once a label of it went out, also when the job stopped at a later one.
   const uint64_t copies = uint64_t(std::max(aSet->RepeatCnt, 1));
-  const uint64_t records = (aLabel->LabelsSent + copies - 1) / copies;
+  const uint64_t records = std::min<uint64_t>((FLastSent + copies - 1) / copies, uint64_t(lines.size()));
   try {
-    AppendToLog(lines.first(qsizetype(std::min<uint64_t>(records, uint64_t(lines.size())))));
+    AppendToLog(lines.first(qsizetype(records)));
   } catch (const EVantrelError& e) {
-    failures << e.Message();
+    failure = failure && !failure->isEmpty() ? *failure + u'\n' + e.Message() : e.Message();
   }
-  return failures.join(u'\n');
+  return failure;
 }
 
 void TFmScanWork::AppendToLog(const QStringList& lines) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <optional>
 
 #include "workflows/scan/UScanWorkBase.h"
 
@@ -29,8 +30,9 @@ protected:
 
 private:
   // Prints the collected codes as one job; the failure of the job, its save or the scan log, empty
-  // when all went well. Every code whose label went out is logged.
-  QString PrintCollected();
+  // when all went well, none when the user stopped it before it printed. Every code whose label went
+  // out is logged.
+  std::optional<QString> PrintCollected();
   void AppendToLog(const QStringList& lines) const;
   void ShowStatus();
 

@@ -93,8 +93,7 @@ void TFmScanWorkBase::UpdateState()
 
 void TFmScanWorkBase::ActionStartExecute()
 {
-  TPortSetting setting;
-  if (!PortSettings(setting))
+  if (!aLabel)
     return;
   try {
     if (OnStartWork && !OnStartWork())
@@ -103,6 +102,10 @@ void TFmScanWorkBase::ActionStartExecute()
     FShowMessage(e.Message(), LangText("msgErr", "错误"));
     return;
   }
+  // Read after the save, which may have read the label again from its file.
+  TPortSetting setting;
+  if (!PortSettings(setting))
+    return;
   if (setting.EnableCom && !CommScan->Open(setting.Path, setting.Port, setting.Baud)) {
     FShowMessage(LangText("msgErrOpenCom", "打开串口错误"), LangText("msgErr", "错误"));
     return;
@@ -147,21 +150,26 @@ void TFmScanWorkBase::ReceiveBlock(const QByteArray& block)
     SerialScan(FPendingBlocks.takeFirst());
 }
 
-QString TFmScanWorkBase::RunJob(const std::function<void()>& print)
+std::optional<QString> TFmScanWorkBase::RunJob(const std::function<bool()>& job)
 {
-  // A job that fails before it starts sends nothing; this one's count is not the last one's.
-  aLabel->LabelsSent = 0;
-  QString failure;
+  FLastSent = 0;
+  // The step may read the label again before the job: the job prints the label it then shows.
+  const auto counted = [&] {
+    // A job that fails before it starts sends nothing; this one's count is not the last one's.
+    aLabel->LabelsSent = 0;
+    const auto count = qScopeGuard([&] {
+      FLastSent = aLabel->LabelsSent;
+      FSentLabels = FSentLabels || FLastSent > 0;
+    });
+    return job();
+  };
   try {
-    print();
-  } catch (const EVantrelError& e) {
-    failure = e.Message();
-  }
-  FSentLabels = FSentLabels || aLabel->LabelsSent > 0;
-  if (!OnJobDone)
-    return failure;
-  try {
-    OnJobDone(failure);
+    if (OnPrintStep) {
+      if (!OnPrintStep(counted))
+        return std::nullopt;
+    } else {
+      counted();
+    }
   } catch (const EVantrelError& e) {
     return e.Message();
   }

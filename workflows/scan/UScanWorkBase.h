@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "ui/UKoloForm.h"
 
@@ -49,13 +50,14 @@ public:
   std::function<void(const QString& text, const QString& caption)> FShowMessage;
   // The settings dialog; absent, the settings button is hidden.
   std::function<void()> OnEditSettings;
-  // The label file keeps what the jobs print, as after the main window's print. Start first saves the
-  // label where it needs to (false, when the user cancelled, leaves the window idle); after each job
-  // the label is saved, raising the job's failure and the save's together; closing the window after
-  // labels went out that the file has yet to take asks first (false keeps the window open). Absent,
-  // jobs only print.
+  // The label file keeps what the jobs print, as with the main window's print. Start first saves the
+  // label where it needs to (false, when the user cancelled, leaves the window idle); each job runs as
+  // a step of the main label (its file locked, a change on disk asked about, the label saved after;
+  // false when the user stopped it before it printed; the job's failure and the save's raised
+  // together); closing the window after labels went out that the file has yet to take asks first
+  // (false keeps the window open). Absent, jobs only print.
   std::function<bool()> OnStartWork;
-  std::function<void(const QString& failure)> OnJobDone;
+  std::function<bool(const std::function<bool()>& job)> OnPrintStep;
   std::function<bool()> OnCloseQuery;
 
 protected:
@@ -68,15 +70,17 @@ protected:
   // One block from the serial scanner, cut at its first NUL.
   virtual void SerialScan(const QByteArray& block) = 0;
   QString LangText(const char* key, const char* builtIn) const;
-  // Runs one print of the label and keeps what it sent: the failure of the job and of the save
-  // together, empty when all went well. The label's LabelsSent then tells what went out.
-  QString RunJob(const std::function<void()>& print);
+  // Runs one job (`job` tells whether it printed at all) and keeps what it sent: the failure of the job
+  // and of the save together, empty when all went well; none when the user stopped it before it
+  // printed. FLastSent then tells how many labels went out.
+  std::optional<QString> RunJob(const std::function<bool()>& job);
 
   void reject() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   QVBoxLayout* FLayout{nullptr};
   TLabelPrint* aLabel{nullptr};
+  uint64_t FLastSent{0};
 
 private:
   bool RefuseClose();

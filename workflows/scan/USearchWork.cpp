@@ -48,32 +48,29 @@ void TFmSearchWork::Search(const QString& text, bool bySerial)
   if (!aSet || !aLabel)
     return;
   logMemo(text);
-  QString failure;
-  try {
+  // The search is part of the job's step, so that it finds the record in the label the job prints; the
+  // record's print mark and the serials are saved with the label, as after any print.
+  bool found = false;
+  const std::optional<QString> failure = RunJob([&] {
     TLabelSql& sql = *aLabel->LabelSql();
     const int storedRecNo = sql.RecNo;
-    const bool found = aSet->TableIndex == 1 ? LocateInSql(text) : LocateInDataTable(text);
-    if (found) {
-      // The record's print mark and the serials are saved with the label, as after any print.
-      failure = RunJob([&] {
-        // A serial search leaves the stored SQL record as it was, however its print ends.
-        const auto keepRecNo = qScopeGuard([&] {
-          if (bySerial)
-            sql.RecNo = storedRecNo;
-        });
-        PrintFound(bySerial ? 1 : aSet->RepeatCnt);
-      });
-      if (failure.isEmpty())
-        logMemo(gLang ? gLang->sMsgFindAndPrintOK : QStringLiteral("找到记录, 打印完成。"));
-    } else {
-      logMemo(LangText("msgNoMatch", "没有符合的记录"));
-    }
-  } catch (const EVantrelError& e) {
-    failure = e.Message();
-  }
-  if (!failure.isEmpty()) {
-    logMemo(failure);
-    FShowMessage(failure, LangText("msgErr", "错误"));
+    found = aSet->TableIndex == 1 ? LocateInSql(text) : LocateInDataTable(text);
+    if (!found)
+      return false;
+    // A serial search leaves the stored SQL record as it was, however its print ends.
+    const auto keepRecNo = qScopeGuard([&] {
+      if (bySerial)
+        sql.RecNo = storedRecNo;
+    });
+    PrintFound(bySerial ? 1 : aSet->RepeatCnt);
+    return true;
+  });
+  if (failure && !failure->isEmpty()) {
+    logMemo(*failure);
+    FShowMessage(*failure, LangText("msgErr", "错误"));
+  } else if (failure) {
+    logMemo(found ? (gLang ? gLang->sMsgFindAndPrintOK : QStringLiteral("找到记录, 打印完成。"))
+                  : LangText("msgNoMatch", "没有符合的记录"));
   }
   logMemo(QString(50, QChar('-')));
 }
