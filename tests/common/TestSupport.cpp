@@ -302,8 +302,9 @@ void TModalAnswers::AnswerOne()
   QWidget* w = QApplication::activeModalWidget();
   if (!w || FAnswers.empty())
     return;
+  // A box that shows only the start of a long message holds the whole of it in its details.
   if (auto* box = qobject_cast<QMessageBox*>(w))
-    Texts << box->text();
+    Texts << (box->detailedText().isEmpty() ? box->text() : box->detailedText());
   TAnswer answer = FAnswers.front();
   FAnswers.erase(FAnswers.begin());
   answer(w);

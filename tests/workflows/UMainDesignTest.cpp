@@ -192,7 +192,7 @@ TEST_F(TFmMainDesignTest, MissingOrUnreadableFileGivesANewLabelAndAMessage)
     EXPECT_TRUE(w->FileName.isEmpty());
     ASSERT_EQ(answers.Texts.size(), 1);
     if (path.endsWith("none.mpt"))
-      EXPECT_EQ(answers.Texts[0], QString::fromUtf8("文件") + path + QString::fromUtf8("不存在"));
+      EXPECT_EQ(answers.Texts[0], "File " + path + " does not exist");
     else
       EXPECT_FALSE(answers.Texts[0].isEmpty());
     FProgram.reset();
