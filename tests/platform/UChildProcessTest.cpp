@@ -51,7 +51,8 @@ TEST(ChildProcess, CpuTimeEndsALoopingProgram)
 {
   const TChildResult result = RunChildProcess("/bin/sh", {"-c", "while :; do :; done"}, 1000, 3600 * 1000, {}, 1);
   EXPECT_EQ(result.End, TChildEnd::CpuLimit);
-  EXPECT_GE(result.CpuSeconds, 0.9);
+  // The kernel ends it on its own tick-sampled clock, which may run ahead of the CPU time reported.
+  EXPECT_GE(result.CpuSeconds, 0.5);
   EXPECT_LT(result.CpuSeconds, 3);
   EXPECT_TRUE(ChildEndText(result).startsWith("CPU limit")) << ChildEndText(result).toStdString();
 }
