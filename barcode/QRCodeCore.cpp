@@ -83,25 +83,18 @@ TMode TEncoder::ChooseQRMode(const QString& text, TQRCodeEncoding& encoding)
   return TMode::qmByte;
 }
 
-QString TEncoder::FilterForQRMode(const QString& text, TMode mode, TQRCodeEncoding encoding)
+bool TEncoder::FitsQRMode(const QString& text, TMode mode, TQRCodeEncoding encoding)
 {
-  if (mode == TMode::qmKanji)
-    return text;
-  // A forced mode never fails: characters it cannot take are dropped.
-  QString kept;
-  kept.reserve(text.size());
-  for (QChar c : text) {
-    bool fits = true;
-    if (mode == TMode::qmNumeric)
-      fits = IsDigit(c);
-    else if (mode == TMode::qmAlphanumeric)
-      fits = AlphanumericCode(c) >= 0;
-    else if (encoding == TQRCodeEncoding::qrISO88591)
-      fits = c.unicode() < 256;
-    if (fits)
-      kept += c;
+  switch (mode) {
+  case TMode::qmKanji: return true;
+  case TMode::qmNumeric: return AllOf(text, IsDigit);
+  case TMode::qmAlphanumeric: return AllOf(text, [](QChar c) { return AlphanumericCode(c) >= 0; });
+  default: break;
   }
-  return kept;
+  if (encoding == TQRCodeEncoding::qrISO88591)
+    return AllOf(text, [](QChar c) { return c.unicode() < 256; });
+  // UTF-8 holds every character, but a lone surrogate is none.
+  return text.isValidUtf16();
 }
 
 QString TEncoder::PrepareGS1(const QString& text)
@@ -337,10 +330,14 @@ std::vector<TEncoder::TSegment> TEncoder::Segments(const QString& text, TQRCodeE
   code.FMode = mode;
   if (mode == TMode::qmKanji)
     return KanjiSegments(text);
-  const QString filtered = FilterForQRMode(text, mode, chosen);
+  // A forced mode that cannot take a character would drop it: the symbol would read as another value.
+  if (!FitsQRMode(text, mode, chosen)) {
+    FEncoderError = true;
+    return {};
+  }
   TSegment segment{mode, 0, {}};
-  AppendBytes(filtered, mode, chosen, segment.Data);
-  segment.Count = mode == TMode::qmByte ? segment.Data.Size() / 8 : static_cast<int>(filtered.size());
+  AppendBytes(text, mode, chosen, segment.Data);
+  segment.Count = mode == TMode::qmByte ? segment.Data.Size() / 8 : static_cast<int>(text.size());
   return {std::move(segment)};
 }
 

@@ -44,11 +44,12 @@ public:
   bool EncodeQR(const QString& text, TQRCodeEncoding encoding, TQRCode& code, const TErrorCorrectionLevel& level,
                 int version = 0);
   // Set when the data holds what the encoding cannot take as it stands (a character Shift_JIS lacks, a
-  // GS1 character above 255); no symbol is built then.
+  // GS1 character above 255, a letter in numeric mode); no symbol is built then.
   bool EncoderError() const { return FEncoderError; }
 
   static TMode ChooseQRMode(const QString& text, TQRCodeEncoding& encoding);
-  static QString FilterForQRMode(const QString& text, TMode mode, TQRCodeEncoding encoding);
+  // Whether the mode and encoding take every character of the text as it stands.
+  static bool FitsQRMode(const QString& text, TMode mode, TQRCodeEncoding encoding);
   // The first version 1..40 whose data codewords hold the bits at the level; 0 when none does.
   static int ChooseVersion(int numInputBits, const TErrorCorrectionLevel& level);
   static int CharacterCountBits(TMode mode, int version);

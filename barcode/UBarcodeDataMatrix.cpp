@@ -115,7 +115,7 @@ void TfrxBarcodeDataMatrix::Encode()
 {
   try {
     bool fnc1 = false;
-    const QByteArray data = TCodePage::FromUnicode(MarkDataMatrixFNC1(FText, fnc1), FCodePage);
+    const QByteArray data = TCodePage::FromUnicodeWhole(MarkDataMatrixFNC1(FText, fnc1), FCodePage);
     SetErrorText(QString());
     // The codewords are made in a buffer that changes places with the symbol's on success.
     thread_local std::vector<uint8_t> cw;

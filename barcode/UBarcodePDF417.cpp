@@ -196,7 +196,7 @@ void TfrxBarcodePDF417::Encode()
 
 void TfrxBarcodePDF417::EncodeSymbol()
 {
-  const QByteArray data = TCodePage::FromUnicode(FText, FCodePage);
+  const QByteArray data = TCodePage::FromUnicodeWhole(FText, FCodePage);
   if (data.isEmpty())
     throw EVantrelError(QStringLiteral("Text cannot be null."));
   if (data.size() >= MaxBytes)

@@ -2,9 +2,11 @@
 
 #include <QHash>
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/UError.h"
 
@@ -76,40 +78,85 @@ bool TCodePage::IsSupported(int codePage)
 
 namespace {
 
-// One converter per code page and thread, opened on first use, and whether the code page writes the
-// characters 1..127 as their own bytes.
+// Whether a code page holds a character, asked of iconv once per character and remembered.
+enum class THeld : uint8_t { Unknown, Yes, No };
+
+// One converter per code page and thread, opened on first use; whether the code page writes the
+// characters 1..127 as their own bytes, and which characters it holds.
 struct TConverter {
   TIconv Cd;
   bool AsciiSame{false};
+  std::vector<THeld> Bmp = std::vector<THeld>(0x10000, THeld::Unknown);
+  std::unordered_map<char32_t, bool> Beyond;
 };
 
-QByteArray Convert(iconv_t cd, const QString& text, int* unmapped)
+// Output room for UTF-8 input: no code page, stateful ones with their shifts included, takes more.
+size_t OutputRoom(size_t inBytes)
+{
+  return inBytes * 4 + 16;
+}
+
+// Text the code page holds whole, in one pass of iconv.
+QByteArray Convert(iconv_t cd, const QString& text)
 {
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
   QByteArray in = text.toUtf8();
-  QByteArray out(in.size() * 4 + 16, '\0');
+  QByteArray out(static_cast<qsizetype>(OutputRoom(static_cast<size_t>(in.size()))), '\0');
   char* src = in.data();
   size_t srcLeft = static_cast<size_t>(in.size());
   char* dst = out.data();
   size_t dstLeft = static_cast<size_t>(out.size());
-  while (srcLeft > 0) {
-    if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<size_t>(-1))
-      break;
-    if (errno != EILSEQ && errno != EINVAL)
-      break;
-    // A character the code page lacks: the replacement character, then the next character.
+  while (srcLeft > 0 && iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1)) {
+    if (errno == E2BIG) {
+      const qsizetype written = dst - out.data();
+      out.resize(out.size() * 2);
+      dst = out.data() + written;
+      dstLeft = static_cast<size_t>(out.size() - written);
+      continue;
+    }
+    // Every character was found held before: a converter that still refuses one gives its replacement
+    // character, then goes on after it.
     const size_t skip = qMin<size_t>(srcLeft, Utf8Length(static_cast<unsigned char>(*src)));
     src += skip;
     srcLeft -= skip;
+    if (dstLeft == 0)
+      break;
     *dst++ = '?';
     --dstLeft;
-    if (unmapped)
-      ++*unmapped;
   }
   // Stateful encodings (ISO-2022) close their shift state.
   iconv(cd, nullptr, nullptr, &dst, &dstLeft);
   out.truncate(dst - out.data());
   return out;
+}
+
+bool IconvHolds(iconv_t cd, char32_t cp)
+{
+  QByteArray in = QString::fromUcs4(&cp, 1).toUtf8();
+  char out[32];
+  char* src = in.data();
+  size_t srcLeft = static_cast<size_t>(in.size());
+  char* dst = out;
+  size_t dstLeft = sizeof(out);
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  const bool held = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<size_t>(-1) && srcLeft == 0;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  return held;
+}
+
+bool Holds(TConverter& c, char32_t cp)
+{
+  const auto cd = static_cast<iconv_t>(c.Cd.get());
+  if (cp < 0x10000) {
+    THeld& held = c.Bmp[cp];
+    if (held == THeld::Unknown)
+      held = IconvHolds(cd, cp) ? THeld::Yes : THeld::No;
+    return held == THeld::Yes;
+  }
+  const auto found = c.Beyond.find(cp);
+  if (found != c.Beyond.end())
+    return found->second;
+  return c.Beyond[cp] = IconvHolds(cd, cp);
 }
 
 TConverter* ConverterFor(int codePage)
@@ -126,7 +173,7 @@ TConverter* ConverterFor(int codePage)
   QString ascii;
   for (char16_t ch = 1; ch < 128; ++ch)
     ascii += QChar(ch);
-  c.AsciiSame = Convert(static_cast<iconv_t>(c.Cd.get()), ascii, nullptr) == ascii.toLatin1();
+  c.AsciiSame = Convert(static_cast<iconv_t>(c.Cd.get()), ascii) == ascii.toLatin1();
   return &c;
 }
 
@@ -138,15 +185,77 @@ bool IsAscii(const QString& text)
   return true;
 }
 
-} // namespace
+// The text with every character the code page lacks (a lone surrogate too) as '?': iconv then meets
+// none, where each one it meets costs it a pass over the input around it. lacking counts them and
+// first tells where the first was (-1 for none).
+QString HeldText(TConverter& c, const QString& text, int& lacking, qsizetype& first)
+{
+  lacking = 0;
+  first = -1;
+  QString held;
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n;) {
+    const QChar ch = text[i];
+    qsizetype length = 1;
+    char32_t cp = ch.unicode();
+    bool ok = !ch.isSurrogate();
+    if (ch.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
+      cp = QChar::surrogateToUcs4(ch, text[i + 1]);
+      length = 2;
+      ok = true;
+    }
+    ok = ok && Holds(c, cp);
+    if (!ok && lacking++ == 0) {
+      first = i;
+      held.reserve(n);
+      held.append(text.constData(), i);
+    }
+    if (!ok)
+      held += u'?';
+    else if (lacking > 0)
+      held.append(text.constData() + i, length);
+    i += length;
+  }
+  return lacking > 0 ? held : text;
+}
 
-QByteArray TCodePage::FromUnicode(const QString& text, int codePage, int* unmapped)
+// The text in the code page, what it lacks as '?', counted and placed as HeldText does.
+QByteArray ToCodePage(const QString& text, int codePage, int& lacking, qsizetype& first)
 {
   TConverter* c = ConverterFor(codePage);
   if (!c)
     throw EVantrelError(QStringLiteral("Code page %1 is not supported.").arg(codePage));
+  lacking = 0;
+  first = -1;
   // Most label data is plain ASCII, which most code pages write unchanged.
   if (c->AsciiSame && IsAscii(text))
     return text.toLatin1();
-  return Convert(static_cast<iconv_t>(c->Cd.get()), text, unmapped);
+  return Convert(static_cast<iconv_t>(c->Cd.get()), HeldText(*c, text, lacking, first));
+}
+
+} // namespace
+
+QByteArray TCodePage::FromUnicode(const QString& text, int codePage, int* unmapped)
+{
+  int lacking = 0;
+  qsizetype first = -1;
+  const QByteArray bytes = ToCodePage(text, codePage, lacking, first);
+  if (unmapped)
+    *unmapped += lacking;
+  return bytes;
+}
+
+QByteArray TCodePage::FromUnicodeWhole(const QString& text, int codePage)
+{
+  int lacking = 0;
+  qsizetype first = -1;
+  const QByteArray bytes = ToCodePage(text, codePage, lacking, first);
+  if (lacking > 0) {
+    const qsizetype length = text[first].isHighSurrogate() && first + 1 < text.size() ? 2 : 1;
+    throw EVantrelError(QStringLiteral("Code page %1 cannot hold \"%2\" (character %3 of the text).")
+                          .arg(codePage)
+                          .arg(text.mid(first, length))
+                          .arg(first + 1));
+  }
+  return bytes;
 }

@@ -72,14 +72,15 @@ int Code93Value(char c)
   return it == Code93Table.end() ? -1 : static_cast<int>(it - Code93Table.begin());
 }
 
-// Full ASCII sequences of the characters below 128; the others are dropped.
+// Full ASCII sequences of the characters below 128; the others have none.
 QByteArray FullAscii(const QByteArray& text, bool code93)
 {
   QByteArray out;
   for (char ch : text) {
     const int c = static_cast<unsigned char>(ch);
     if (c >= 128)
-      continue;
+      throw EVantrelError(QString("%1:Code%2 Extended bad Data <%3>")
+                            .arg(ClassName, code93 ? "93" : "39", QString::fromLatin1(text)));
     QByteArray seq = Code39FullAscii[c];
     if (code93 && seq.size() == 2)
       seq[0] = "[]{}"[QByteArray("$%/+").indexOf(seq[0])];
@@ -127,6 +128,51 @@ char Mod10CheckDigit(const char* digits, qsizetype n)
   for (qsizetype i = 0; i < n; ++i)
     sum = (sum + Digit(digits[n - 1 - i]) * (i % 2 == 0 ? 3 : 1)) % 10;
   return static_cast<char>('0' + (10 - sum % 10) % 10);
+}
+
+const char* TypeName(TfrxBarcodeType typ)
+{
+  return BCdata[static_cast<size_t>(typ)].Name;
+}
+
+// A value longer than the symbol holds would lose digits.
+[[noreturn]] void BadLength(TfrxBarcodeType typ)
+{
+  throw EVantrelError(QString("Invalid Text len (%1)").arg(TypeName(typ)));
+}
+
+// A given check digit that is wrong would be replaced, and the symbol would read as another number.
+void CheckGivenDigit(TfrxBarcodeType typ, char given, char computed)
+{
+  if (given != computed)
+    throw EVantrelError(QString("Invalid check digit (%1): %2 given, %3 expected")
+                          .arg(TypeName(typ), QChar::fromLatin1(given), QChar::fromLatin1(computed)));
+}
+
+// The data between a start and a stop character that the value may give itself (Code 39 "*", Codabar
+// A to D): both ends or neither; anywhere else they would end the symbol early.
+QByteArray BetweenStartAndStop(const QByteArray& text, TfrxBarcodeType typ, bool (*isStartStop)(char),
+                               const char* startStop)
+{
+  const bool own = text.size() >= 2 && isStartStop(text.front()) && isStartStop(text.back());
+  const QByteArray data = own ? text.mid(1, text.size() - 2) : text;
+  if (std::any_of(data.begin(), data.end(), isStartStop))
+    throw EVantrelError(QString("Invalid Barcode (%1): %2 only as both the first and the last character")
+                          .arg(TypeName(typ), startStop));
+  if (data.isEmpty())
+    throw EVantrelError(QString("Invalid Barcode (%1): no data between the start and stop characters")
+                          .arg(TypeName(typ)));
+  return data;
+}
+
+bool IsCode39StartStop(char c)
+{
+  return c == '*';
+}
+
+bool IsCodabarStartStop(char c)
+{
+  return c >= 'A' && c <= 'D';
 }
 
 } // namespace
@@ -326,6 +372,15 @@ QByteArray TfrxBarcode::SetLen(int pI) const
   return padded;
 }
 
+QByteArray TfrxBarcode::WithCheckDigit(int dataLength) const
+{
+  if (FText.size() <= dataLength)
+    return AppendMod10CheckDigit(SetLen(dataLength));
+  const char computed = Mod10CheckDigit(FText.constData(), dataLength);
+  CheckGivenDigit(FTyp, FText[dataLength], computed);
+  return FText;
+}
+
 TBarcodeBitmap TfrxBarcode::PrepareBitmap(QSize target, bool ShowText)
 {
   const QByteArray data = MakeData();
@@ -401,15 +456,17 @@ bool TfrxBarcode::CheckBarcodeStr(TfrxBarcodeType tp, const QByteArray& data)
   using T = TfrxBarcodeType;
   if (data.isEmpty())
     return false;
-  // "*" and the Codabar letters A to D are the symbols' start and stop characters, never data.
-  static const QByteArray code39 = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%";
-  static const QByteArray codabar = "0123456789-$:/.+";
+  // "*" and the Codabar letters A to D are the symbols' start and stop characters, which a value may
+  // give itself; the encoders refuse them anywhere else.
+  static const QByteArray code39 = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. *$/+%";
+  static const QByteArray code93 = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%";
+  static const QByteArray codabar = "0123456789ABCD-$:/.+";
   auto all = [&data](auto pred) {
     return std::all_of(data.begin(), data.end(), [&](char ch) { return pred(static_cast<unsigned char>(ch)); });
   };
   switch (tp) {
-  case T::bcCode39:
-  case T::bcCode93: return all([](int c) { return c != 0 && code39.contains(static_cast<char>(c)); });
+  case T::bcCode39: return all([](int c) { return c != 0 && code39.contains(static_cast<char>(c)); });
+  case T::bcCode93: return all([](int c) { return c != 0 && code93.contains(static_cast<char>(c)); });
   case T::bcCodeCodabar: return all([](int c) { return c != 0 && codabar.contains(static_cast<char>(c)); });
   case T::bcCode128A:
   case T::bcCodeEAN128A: return all([](int c) { return c <= 95; });
@@ -429,6 +486,9 @@ QByteArray TfrxBarcode::Code_2_5_interleaved()
 {
   if (FCheckSum && FText.size() % 2 == 1)
     FText = AppendMod10CheckDigit(FText);
+  // Digits go in pairs: an odd one would be left out.
+  if (FText.size() % 2 == 1)
+    BadLength(FTyp);
   FTextReal = FText;
   QByteArray r = "5050";
   for (qsizetype i = 0; i + 1 < FText.size(); i += 2) {
@@ -482,7 +542,7 @@ QByteArray TfrxBarcode::Code39Of(const QByteArray& text)
   for (char c : text) {
     const TCode39Row* row = Code39Row(c);
     if (row == nullptr || row == star)
-      continue;
+      throw EVantrelError(QString("%1:Code39 bad Data <%2>").arg(ClassName, QString::fromLatin1(FText)));
     put(row, true);
     sum = (sum + row->Value) % 43;
   }
@@ -499,7 +559,7 @@ QByteArray TfrxBarcode::Code39Of(const QByteArray& text)
 QByteArray TfrxBarcode::Code_39()
 {
   FTextReal = FText;
-  return Code39Of(FText);
+  return Code39Of(BetweenStartAndStop(FText, FTyp, IsCode39StartStop, "\"*\""));
 }
 
 QByteArray TfrxBarcode::Code_39Extended()
@@ -571,25 +631,24 @@ QByteArray TfrxBarcode::Code_Codabar()
     return it == CodabarTable.end() ? nullptr : it->Pattern;
   };
   FTextReal = FText;
-  QByteArray r = QByteArray(pattern('A')) + "0";
-  for (char c : FText) {
-    // Characters outside the data set, the start and stop letters among them, are not drawn.
-    const bool data = c < 'A' || c > 'D';
-    if (data && pattern(c) != nullptr)
-      r += QByteArray(pattern(c)) + "0";
+  const QByteArray data = BetweenStartAndStop(FText, FTyp, IsCodabarStartStop, "A, B, C and D");
+  // A value without its own start and stop letters takes A and B.
+  const bool own = data.size() != FText.size();
+  QByteArray r = QByteArray(pattern(own ? FText.front() : 'A')) + "0";
+  for (char c : data) {
+    if (pattern(c) == nullptr)
+      throw EVantrelError(QString("%1:Codabar bad Data <%2>").arg(ClassName, QString::fromLatin1(FText)));
+    r += QByteArray(pattern(c)) + "0";
   }
-  return r + pattern('B');
+  return r + pattern(own ? FText.back() : 'B');
 }
 
 QByteArray TfrxBarcode::Code_EAN8()
 {
-  QByteArray data;
-  if (FCheckSum)
-    data = FText.size() == 8 ? FText : AppendMod10CheckDigit(SetLen(7).right(7));
-  else
-    data = SetLen(8);
-  if (data.size() != 8)
-    throw EVantrelError("Invalid Text len (EAN8)");
+  // Up to seven digits take their check digit; eight digits give it, and it must be theirs.
+  if (FText.size() > 8)
+    BadLength(FTyp);
+  const QByteArray data = FCheckSum ? WithCheckDigit(7) : SetLen(8);
   FTextReal = data;
   QByteArray r = "505";
   for (int i = 0; i < 4; ++i)
@@ -602,22 +661,11 @@ QByteArray TfrxBarcode::Code_EAN8()
 
 QByteArray TfrxBarcode::Code_EAN13()
 {
-  if (FCheckSum && FText.size() < 13) {
-    // Padded to 13 digits, the last 12 of them and their check digit: in one buffer.
-    char digits[13];
-    const qsizetype zeros = 12 - FText.size();
-    std::memset(digits, '0', static_cast<size_t>(zeros));
-    std::memcpy(digits + zeros, FText.constData(), static_cast<size_t>(FText.size()));
-    digits[12] = Mod10CheckDigit(digits, 12);
-    FText = QByteArray(digits, 13);
-  } else if (FText.size() != 13) {
-    FText = SetLen(13);
-    if (FCheckSum)
-      FText = AppendMod10CheckDigit(FText.mid(1, 12));
-  }
+  // Up to twelve digits take their check digit; thirteen give it, and it must be theirs.
+  if (FText.size() > 13)
+    BadLength(FTyp);
+  FText = FCheckSum ? WithCheckDigit(12) : SetLen(13);
   const QByteArray data = FText;
-  if (data.size() != 13)
-    throw EVantrelError("Invalid Text len (EAN13)");
   FTextReal = data;
   const char* parity = Ean13Parity[Digit(data[0])];
   // Guards of 3, 5 and 3 elements and twelve digits of 4.
@@ -639,8 +687,10 @@ QByteArray TfrxBarcode::Code_EAN13()
 
 QByteArray TfrxBarcode::Code_UPC_A()
 {
-  // Eleven digits take their check digit; a twelfth digit is replaced by it.
-  FText = FCheckSum ? AppendMod10CheckDigit(SetLen(11).left(11)) : SetLen(12);
+  // Up to eleven digits take their check digit; twelve give it, and it must be theirs.
+  if (FText.size() > 12)
+    BadLength(FTyp);
+  FText = FCheckSum ? WithCheckDigit(11) : SetLen(12);
   const QByteArray data = FText;
   FTextReal = data;
   QByteArray r = "505";
@@ -654,15 +704,23 @@ QByteArray TfrxBarcode::Code_UPC_A()
 
 QByteArray TfrxBarcode::CodeUPC_E(bool numberSystem1)
 {
-  FText = SetLen(7);
-  const QByteArray six = FText.left(6);
+  // Up to six digits are the symbol's own digits; seven add their check digit and eight also put the
+  // number system before them, as readers give them back; what is given must be the symbol's.
+  const char numberSystem = numberSystem1 ? '1' : '0';
+  if (FText.size() > 8)
+    BadLength(FTyp);
+  if (FText.size() == 8 && FText[0] != numberSystem)
+    throw EVantrelError(QString("Invalid number system (%1): %2 given, %3 expected")
+                          .arg(TypeName(FTyp), QChar::fromLatin1(FText[0]), QChar::fromLatin1(numberSystem)));
+  const QByteArray given = FText.size() == 8 ? FText.mid(1) : FText;
+  const QByteArray six = given.size() <= 6 ? QByteArray(6 - given.size(), '0') + given : given.left(6);
   // The check digit belongs to the expanded UPC-A number, as readers compute it.
-  const QByteArray computed = AppendMod10CheckDigit(ExpandUpcE(numberSystem1 ? '1' : '0', six)).right(1);
-  QByteArray data = six + computed;
+  const QByteArray computed = AppendMod10CheckDigit(ExpandUpcE(numberSystem, six)).right(1);
+  if (given.size() == 7)
+    CheckGivenDigit(FTyp, given[6], computed[0]);
+  const QByteArray data = six + computed;
   if (FCheckSum)
     FText = data;
-  else
-    data = FText;
   const char* parity = UpcEParity[Digit(computed[0])];
   QByteArray r = "505";
   for (int i = 0; i < 6; ++i)
@@ -683,8 +741,13 @@ QByteArray TfrxBarcode::Code_UPC_E1()
 
 QByteArray TfrxBarcode::Code_Supp5()
 {
+  // Five digits; a sixth is their check digit, as an encoding leaves them.
+  if (FText.size() > 6)
+    BadLength(FTyp);
   FText = SetLen(5);
   const QByteArray data = AppendSupplementCheck(FText.left(5));
+  if (FText.size() == 6)
+    CheckGivenDigit(FTyp, FText[5], data[5]);
   if (FCheckSum)
     FText = data;
   const char* parity = Supp5Parity[Digit(data[5])];
@@ -700,6 +763,8 @@ QByteArray TfrxBarcode::Code_Supp5()
 
 QByteArray TfrxBarcode::Code_Supp2()
 {
+  if (FText.size() > 2)
+    BadLength(FTyp);
   FText = SetLen(2);
   const int parity = (Digit(FText[0]) * 10 + Digit(FText[1])) % 4;
   FTextReal = FText;

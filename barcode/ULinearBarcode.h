@@ -114,6 +114,9 @@ public:
   void OneBarProps(char code, int& Width, TfrxBarLineType& lt) const;
   QByteArray DoCheckSumming(const QByteArray& data) const;
   QByteArray SetLen(int pI) const;
+  // The text of dataLength digits and their check digit: a shorter text padded with zeros takes it, a
+  // text one digit longer gives it and raises when it is not theirs.
+  QByteArray WithCheckDigit(int dataLength) const;
 
   // Encodes and sizes the bitmap for a target rectangle (the geometry of DrawBarcode); sets Height
   // and the drawing origin.

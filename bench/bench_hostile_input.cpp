@@ -3,7 +3,9 @@
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
+#include <iconv.h>
 
+#include "barcode/UCodePage.h"
 #include "elements/UElementClasses.h"
 #include "elements/ULabelText.h"
 #include "formats/UDataTable.h"
@@ -41,6 +43,36 @@ void BM_ExpandManyTags(benchmark::State& state)
   state.SetBytesProcessed(state.iterations() * text.size());
 }
 BENCHMARK(BM_ExpandManyTags)->Unit(benchmark::kMillisecond);
+
+// A million characters in a code page that lacks them (each becomes '?') and in one that holds them,
+// beside the peer: glibc's iconv converting the held million in one call, as its users call it.
+void BM_CodePage(benchmark::State& state)
+{
+  const QString text = QString::fromUtf8("中").repeated(1 << 20);
+  const int codePage = static_cast<int>(state.range(0));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(TCodePage::FromUnicode(text, codePage));
+  state.SetItemsProcessed(state.iterations() * text.size());
+}
+BENCHMARK(BM_CodePage)->Arg(1251)->Arg(936)->Unit(benchmark::kMillisecond);
+
+void BM_CodePagePeerIconv(benchmark::State& state)
+{
+  QByteArray in = QString::fromUtf8("中").repeated(1 << 20).toUtf8();
+  QByteArray out(in.size(), '\0');
+  const iconv_t cd = iconv_open("CP936", "UTF-8");
+  for (auto _ : state) {
+    char* src = in.data();
+    size_t srcLeft = static_cast<size_t>(in.size());
+    char* dst = out.data();
+    size_t dstLeft = static_cast<size_t>(out.size());
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    benchmark::DoNotOptimize(iconv(cd, &src, &srcLeft, &dst, &dstLeft));
+  }
+  iconv_close(cd);
+  state.SetItemsProcessed(state.iterations() * (1 << 20));
+}
+BENCHMARK(BM_CodePagePeerIconv)->Unit(benchmark::kMillisecond);
 
 // Wrapping 1 MiB of text to lines of 400 dots, and to one line as wide as the text.
 void BM_WrapLongText(benchmark::State& state)

@@ -334,11 +334,12 @@ void TLabelBar1D::DrawSelf(QPainter* Canvas, TLength xOff, TLength yOff, double,
   const double d = FOwner->DotsPerMM();
   const TDotRect rect = TurnedRect(xOff, yOff, d, d, 0);
   if (CheckContent()) {
-    // An encoding the symbology refuses draws no bars; the line below still shows.
+    // A value the encoder refuses (it would print another one) shows as one of unsuitable characters.
     try {
       DrawBars(Canvas, AddQuarterTurns(FRotation, 0), rect);
       BarWidth = ObjBarcode->GetWidth();
     } catch (const std::exception&) {
+      DrawContentError(Canvas, rect, d);
     }
   } else if (!FTextValue.isEmpty()) {
     DrawContentError(Canvas, rect, d);

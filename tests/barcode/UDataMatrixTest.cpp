@@ -104,9 +104,9 @@ TEST(TfrxBarcodeDataMatrix, WorkedExamplesGiveTheirCodewords)
     {"&1;10A&1;21B", DatamatrixEncoding::Ascii, 1251, {232, 140, 66, 30, 151, 67}, 14, 14},
     // Padding: 129, then the randomised pads.
     {"A", DatamatrixEncoding::Auto, 1251, {66, 129, 70}, 10, 10},
-    // Bytes of 128 and more behind the upper shift; characters a code page lacks become '?'.
+    // Bytes of 128 and more behind the upper shift.
     {QString::fromUtf8("中"), DatamatrixEncoding::Ascii, 936, {235, 87, 235, 81}, 12, 12},
-    {QString::fromUtf8("中"), DatamatrixEncoding::Ascii, 1251, {64, 129, 70}, 10, 10},
+    {QString::fromUtf8("Ж"), DatamatrixEncoding::Ascii, 1251, {235, 71, 129}, 10, 10},
     // C40 with one codeword left: the reader returns to ASCII without an unlatch.
     {"AIMAIMAIM", DatamatrixEncoding::C40, 1251, {230, 91, 11, 91, 11, 91, 11, 129}, 14, 14},
     {"AIMAIMAIM", DatamatrixEncoding::Auto, 1251, {230, 91, 11, 91, 11, 91, 11, 129}, 14, 14},
@@ -168,6 +168,12 @@ TEST(TfrxBarcodeDataMatrix, FailuresBecomeTheErrorTextAndKeepTheSymbol)
   dm.SetText(Digits(3118));
   EXPECT_EQ(dm.ErrorText(), "The text is too big.");
   EXPECT_EQ(dm.ModuleWidth(), 144);
+  // A character the code page lacks would read as '?'.
+  dm.SetText(QString::fromUtf8("中文123"));
+  EXPECT_EQ(dm.ErrorText(), QString::fromUtf8("Code page 1251 cannot hold \"中\" (character 1 of the text)."));
+  EXPECT_EQ(dm.ModuleWidth(), 144);
+  dm.SetCodePage(936);
+  EXPECT_TRUE(dm.ErrorText().isEmpty());
   dm.SetCodePage(99999);
   EXPECT_FALSE(dm.ErrorText().isEmpty());
 }

@@ -78,9 +78,6 @@ INSTANTIATE_TEST_SUITE_P(Symbologies, TModuleStringTest, ::testing::Values(
   TModuleCase{T::bcCodeCodabar, "1-", true, "1-", "50615150" "50506150" "50516050" "5151506"},
   TModuleCase{T::bcCodeEAN13, "590123412345", true, "5901234123457",
               "505" "2506" "0517" "0616" "1516" "0805" "1705" "05050" "6160" "6061" "5350" "5071" "5170" "5251" "505"},
-  // Thirteen digits are encoded as given, a wrong check digit included.
-  TModuleCase{T::bcCodeEAN13, "5901234123458", true, "5901234123458",
-              "505" "2506" "0517" "0616" "1516" "0805" "1705" "05050" "6160" "6061" "5350" "5071" "5170" "5152" "505"},
   TModuleCase{T::bcCodeEAN8, "9638507", true, "96385074",
               "505" "2506" "0508" "0805" "0607" "05050" "5170" "7150" "5251" "5071" "505"},
   TModuleCase{T::bcCodeEAN8, "96385074", true, "96385074",
@@ -89,10 +86,10 @@ INSTANTIATE_TEST_SUITE_P(Symbologies, TModuleStringTest, ::testing::Values(
               "505" "2605" "2605" "1615" "1516" "05050" "5350" "5071" "5170" "5251" "505"},
   TModuleCase{T::bcCodeUPC_A, "03600029145", true, "036000291452",
               "505" "2605" "0805" "0508" "2605" "2605" "2605" "05050" "6061" "7051" "6160" "5071" "5170" "6061" "505"},
-  // 0 + 12345 expands to 00123400005, check digit 7, parity EoEoEo.
-  TModuleCase{T::bcCodeUPC_E0, "123456", true, "0123457", "505" "0517" "1615" "1606" "0805" "1705" "0625" "050505"},
+  // 012345 expands to 00123400005, check digit 7, parity EoEoEo.
+  TModuleCase{T::bcCodeUPC_E0, "012345", true, "0123457", "505" "0517" "1615" "1606" "0805" "1705" "0625" "050505"},
   // Number system 1: 10123400005, check digit 4, parity EoEEoo inverted.
-  TModuleCase{T::bcCodeUPC_E1, "123456", true, "0123454", "505" "2605" "0616" "1516" "0805" "1705" "0715" "050505"},
+  TModuleCase{T::bcCodeUPC_E1, "012345", true, "0123454", "505" "2605" "0616" "1516" "0805" "1705" "0715" "050505"},
   // 1x3 + 2x9 + 3x3 + 4x9 + 5x3 = 81: check digit 1, parity GLGLL.
   TModuleCase{T::bcCodeUPC_Supp5, "12345", true, "123451",
               "506" "0616" "05" "1516" "05" "0535" "05" "0526" "05" "0625"},
@@ -232,11 +229,18 @@ TEST(LinearBarcode, TextIsRewrittenByTrimmingPaddingAndCheckDigits)
     {T::bcCode_2_5_interleaved, "\t123456 ", true, "123456"},
     {T::bcCode_2_5_interleaved, "7654321", true, "76543210"},
     {T::bcCode_2_5_interleaved, "765430", true, "765430"},
-    {T::bcCode_2_5_interleaved, "76543", false, "76543"},
     {T::bcCodeEAN13, "590123412345", true, "5901234123457"},
     {T::bcCodeUPC_A, "03600029145", true, "036000291452"},
-    {T::bcCodeUPC_A, "036000291459", true, "036000291452"},
-    {T::bcCodeUPC_E0, "123456", false, "0123456"},
+    {T::bcCodeUPC_E0, "12345", true, "0123457"},
+    {T::bcCodeUPC_E0, "123456", false, "123456"},
+    // Given check digits and number systems that are the symbol's own stay.
+    {T::bcCodeUPC_E0, "123456", true, "1234565"},
+    {T::bcCodeUPC_E0, "1234565", true, "1234565"},
+    {T::bcCodeUPC_E0, "01234565", true, "1234565"},
+    {T::bcCodeUPC_E1, "10123454", true, "0123454"},
+    {T::bcCodeEAN13, "5901234123457", true, "5901234123457"},
+    {T::bcCodeUPC_A, "036000291452", true, "036000291452"},
+    {T::bcCodeUPC_Supp5, "123451", true, "123451"},
     {T::bcCodeUPC_Supp5, "12345", true, "123451"},
     {T::bcCodeUPC_Supp2, "7", true, "07"},
     {T::bcCode39, " A ", true, " A "},
@@ -260,14 +264,19 @@ TEST(LinearBarcode, ExtendedSymbologiesEncodeTheFullAsciiSequences)
   EXPECT_EQ(ext93.MakeData(), plain93.MakeData());
 }
 
-TEST(LinearBarcode, StartAndStopCharactersAreNeverDrawnAsData)
+// A value may give the start and stop characters itself; they are never drawn as data.
+TEST(LinearBarcode, StartAndStopCharactersOnlyStartAndStop)
 {
-  TfrxBarcode star = Engine(T::bcCode39, "A*B", false);
-  TfrxBarcode plain = Engine(T::bcCode39, "AB", false);
-  EXPECT_EQ(star.MakeData(), plain.MakeData());
-  TfrxBarcode letters = Engine(T::bcCodeCodabar, "A12D", false);
-  TfrxBarcode digits = Engine(T::bcCodeCodabar, "12", false);
-  EXPECT_EQ(letters.MakeData(), digits.MakeData());
+  const auto modules = [](T type, const QByteArray& text) { return Engine(type, text, true).MakeData(); };
+  EXPECT_EQ(modules(T::bcCode39, "*AB-1*"), modules(T::bcCode39, "AB-1"));
+  EXPECT_EQ(Engine(T::bcCode39, "*AB-1*", true).Text(), "*AB-1*");
+  EXPECT_EQ(modules(T::bcCodeCodabar, "A12B"), modules(T::bcCodeCodabar, "12"));
+  // Start C and stop D: the first and last patterns of the 12 symbol are exchanged.
+  const QByteArray twelve = modules(T::bcCodeCodabar, "12");
+  const QByteArray own = modules(T::bcCodeCodabar, "C12D");
+  EXPECT_EQ(own.mid(8, own.size() - 15), twelve.mid(8, twelve.size() - 15));
+  EXPECT_NE(own.left(8), twelve.left(8));
+  EXPECT_NE(own.right(7), twelve.right(7));
 }
 
 TEST(LinearBarcode, ContentCheckBySymbology)
@@ -280,13 +289,14 @@ TEST(LinearBarcode, ContentCheckBySymbology)
   const TCase cases[] = {
     {T::bcCode39, "AB-12", true},
     {T::bcCode39, "ab", false},
-    {T::bcCode39, "A*B", false},
-    {T::bcCode39, "*AB*", false},
+    {T::bcCode39, "A*B", true},
+    {T::bcCode39, "*AB*", true},
     {T::bcCode93, "AB-12 $/+%", true},
     {T::bcCode93, "A*", false},
     {T::bcCodeCodabar, "12-$:/.+", true},
-    {T::bcCodeCodabar, "A123B", false},
-    {T::bcCodeCodabar, "12C", false},
+    {T::bcCodeCodabar, "A123B", true},
+    {T::bcCodeCodabar, "12C", true},
+    {T::bcCodeCodabar, "12a", false},
     {T::bcCodeEAN13, "", false},
     {T::bcCodeEAN13, "123", true},
     {T::bcCodeEAN13, "12a", false},
@@ -324,6 +334,34 @@ TEST(LinearBarcode, EncodingErrorsCarryTheirMessages)
     {8, "", true, "Invalid Barcode"},
     {6, "a", true, "Invalid Barcode"},
     {25, "1", true, "TfrxBarcode: wrong BarcodeType"},
+    // Values the symbol would hold only cut or with another check digit.
+    {15, "59012341234599", true, "Invalid Text len (EAN13)"},
+    {15, "5901234123458", true, "Invalid check digit (EAN13): 8 given, 7 expected"},
+    {14, "123456789", true, "Invalid Text len (EAN8)"},
+    {14, "96385075", true, "Invalid check digit (EAN8): 5 given, 4 expected"},
+    {16, "0360002914522", true, "Invalid Text len (UPC_A)"},
+    {16, "036000291459", true, "Invalid check digit (UPC_A): 9 given, 2 expected"},
+    {16, "0360002914522", false, "Invalid Text len (UPC_A)"},
+    {17, "4252610", true, "Invalid check digit (UPC_E0): 0 given, 4 expected"},
+    {17, "14252614", true, "Invalid number system (UPC_E0): 1 given, 0 expected"},
+    {17, "042526140", true, "Invalid Text len (UPC_E0)"},
+    {18, "00123454", true, "Invalid number system (UPC_E1): 0 given, 1 expected"},
+    {18, "0123455", true, "Invalid check digit (UPC_E1): 5 given, 4 expected"},
+    {19, "123", true, "Invalid Text len (UPC Supp2)"},
+    {20, "123452", true, "Invalid check digit (UPC Supp5): 2 given, 1 expected"},
+    {20, "1234511", true, "Invalid Text len (UPC Supp5)"},
+    {0, "76543", false, "Invalid Text len (2_5_interleaved)"},
+    // Characters the symbology has no pattern for, and start and stop characters inside the data.
+    {3, "ab", true, "TfrxBarcode:Code39 bad Data <ab>"},
+    {4, "\xe9", true, "TfrxBarcode:Code39 Extended bad Data <é>"},
+    {10, "\xe9", true, "TfrxBarcode:Code93 Extended bad Data <é>"},
+    {3, "A*B", true, "Invalid Barcode (Code39): \"*\" only as both the first and the last character"},
+    {3, "*AB", true, "Invalid Barcode (Code39): \"*\" only as both the first and the last character"},
+    {3, "**", true, "Invalid Barcode (Code39): no data between the start and stop characters"},
+    {13, "A12", true, "Invalid Barcode (Codebar): A, B, C and D only as both the first and the last character"},
+    {13, "1A2", true, "Invalid Barcode (Codebar): A, B, C and D only as both the first and the last character"},
+    {13, "AB", true, "Invalid Barcode (Codebar): no data between the start and stop characters"},
+    {13, "1E", true, "TfrxBarcode:Codabar bad Data <1E>"},
   };
   for (const TCase& c : cases) {
     TfrxBarcode b = Engine(static_cast<T>(c.Type), c.Text, c.Checksum);

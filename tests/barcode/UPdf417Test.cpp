@@ -267,6 +267,13 @@ TEST(TfrxBarcodePDF417, FailuresRaiseTheirMessagesAndLeaveNoSymbol)
   EXPECT_TRUE(pdf.ErrorText().isEmpty());
   EXPECT_EQ(Raised([&] { pdf.SetText(Repeat('a', 1109)); }), "The text is too big.");
   EXPECT_EQ(Raised([&] { pdf.SetCodePage(99999); }).isEmpty(), false);
+  // A character the code page lacks would read as '?'.
+  EXPECT_EQ(Raised([&] { pdf.SetCodePage(437); }).isEmpty(), false);
+  EXPECT_EQ(Raised([&] { pdf.SetText(QString::fromUtf8("ab中文123")); }),
+            QString::fromUtf8("Code page 437 cannot hold \"中\" (character 3 of the text)."));
+  EXPECT_TRUE(pdf.Image().IsEmpty());
+  EXPECT_EQ(Raised([&] { pdf.SetCodePage(936); }), "");
+  EXPECT_FALSE(pdf.Image().IsEmpty());
 }
 
 TEST(TfrxBarcodePDF417, RowsAreStartIndicatorsCodewordsIndicatorsAndStop)

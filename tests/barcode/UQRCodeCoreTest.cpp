@@ -199,26 +199,37 @@ TEST(QREncoder, AutomaticModeAndEncoding)
   }
 }
 
-TEST(QREncoder, ForcedModesDropWhatTheyCannotTake)
+// A forced mode that cannot take a character builds no symbol: dropping it would read as another value.
+TEST(QREncoder, ForcedModesRefuseWhatTheyCannotTake)
 {
   const struct {
     QString Text;
     TQRCodeEncoding Encoding;
     TMode Mode;
-    QString Kept;
+    bool Fits;
   } cases[] = {
-    {"12AB34", TQRCodeEncoding::qrNumeric, TMode::qmNumeric, "1234"},
-    {"a0b", TQRCodeEncoding::qrAlphanumeric, TMode::qmAlphanumeric, "0"},
-    {QString::fromUtf8("aé中"), TQRCodeEncoding::qrISO88591, TMode::qmByte, QString::fromUtf8("aé")},
-    {QString::fromUtf8("aé中"), TQRCodeEncoding::qrUTF8BOM, TMode::qmByte, QString::fromUtf8("aé中")},
-    {QString::fromUtf8("日本"), TQRCodeEncoding::qrShift_JIS, TMode::qmKanji, QString::fromUtf8("日本")},
+    {"12AB34", TQRCodeEncoding::qrNumeric, TMode::qmNumeric, false},
+    {"abc", TQRCodeEncoding::qrNumeric, TMode::qmNumeric, false},
+    {"0123", TQRCodeEncoding::qrNumeric, TMode::qmNumeric, true},
+    {"a0b", TQRCodeEncoding::qrAlphanumeric, TMode::qmAlphanumeric, false},
+    {"ABC123", TQRCodeEncoding::qrAlphanumeric, TMode::qmAlphanumeric, true},
+    {QString::fromUtf8("aé中"), TQRCodeEncoding::qrISO88591, TMode::qmByte, false},
+    {QString::fromUtf8("aé"), TQRCodeEncoding::qrISO88591, TMode::qmByte, true},
+    {QString::fromUtf8("aé中"), TQRCodeEncoding::qrUTF8BOM, TMode::qmByte, true},
+    {QString("a") + QChar(0xD800), TQRCodeEncoding::qrUTF8NoBOM, TMode::qmByte, false},
+    {QString::fromUtf8("日本"), TQRCodeEncoding::qrShift_JIS, TMode::qmKanji, true},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text.toStdString());
     TQRCodeEncoding encoding = c.Encoding;
     const TMode mode = TEncoder::ChooseQRMode(c.Text, encoding);
     EXPECT_EQ(mode, c.Mode);
     EXPECT_EQ(encoding, c.Encoding);
-    EXPECT_EQ(TEncoder::FilterForQRMode(c.Text, mode, encoding), c.Kept);
+    EXPECT_EQ(TEncoder::FitsQRMode(c.Text, mode, encoding), c.Fits);
+    TEncoder encoder;
+    TQRCode code;
+    EXPECT_EQ(encoder.EncodeQR(c.Text, c.Encoding, code, TErrorCorrectionLevel()), c.Fits);
+    EXPECT_EQ(encoder.EncoderError(), !c.Fits);
   }
 }
 

@@ -76,12 +76,11 @@ TEST(QRDecode, GS1AndCodePages)
                         {{"&1;0112345678901231&1;10AB12", "gs1=1"}, "0112345678901231\x1d" "10AB12", "]Q3"},
                         {{"&1;01095012345678903103000123", "encoding=gs1", "level=Q"}, "01095012345678903103000123", "]Q3"},
                         {{QString::fromUtf8("Größe"), "encoding=iso88591"}, "Gr\xf6\xdf" "e"},
-                        {{QString::fromUtf8("Größe 中"), "encoding=iso88591"}, "Gr\xf6\xdf" "e "},
                         {{QString::fromUtf8("Größe"), "encoding=utf8"}, "Gr\xc3\xb6\xc3\x9f" "e"},
                         {{QString::fromUtf8("Größe"), "encoding=utf8bom"}, "\xef\xbb\xbfGr\xc3\xb6\xc3\x9f" "e"},
                         {{QString::fromUtf8("～①"), "encoding=shift_jis"}, "\x81\x60\x87\x40"},
-                        {{"12AB34", "encoding=numeric"}, "1234"},
-                        {{"a0b", "encoding=alphanumeric"}, "0"},
+                        {{"0012345", "encoding=numeric"}, "0012345"},
+                        {{"AB-12 $%*+./:", "encoding=alphanumeric"}, "AB-12 $%*+./:"},
                       }));
 }
 
@@ -110,6 +109,11 @@ TEST(QRDecode, TextWithoutASymbolFailsTheTool)
     // Characters that would read as others: one that Shift_JIS lacks, a GS1 character above 255.
     {{QString::fromUtf8("漢字 😀"), "encoding=shift_jis"}, "The text holds characters that this QR Code encoding cannot take."},
     {{QString::fromUtf8("&1;10€12"), "encoding=gs1"}, "The text holds characters that this QR Code encoding cannot take."},
+    // Characters a forced mode cannot take.
+    {{"ABC123", "encoding=numeric"}, "The text holds characters that this QR Code encoding cannot take."},
+    {{"abc", "encoding=numeric"}, "The text holds characters that this QR Code encoding cannot take."},
+    {{"a0b", "encoding=alphanumeric"}, "The text holds characters that this QR Code encoding cannot take."},
+    {{QString::fromUtf8("中文123"), "encoding=iso88591"}, "The text holds characters that this QR Code encoding cannot take."},
   };
   for (const auto& c : cases) {
     QProcess p;

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "ULabelBarPng.h"
 #include "elements/ULabelBar2D.h"
 #include "model/ULabelPrint.h"
@@ -420,4 +421,22 @@ TEST(LabelPng, PrintsTheFirstCellWithAWhiteMarginOf5mm)
   EXPECT_EQ(reads[0].ZXing, "corner");
   EXPECT_EQ(reads[1].RenderExit, 1);
   EXPECT_TRUE(reads[1].RenderErr.contains("missing.mpt"));
+}
+
+// Characters a code page lacks once cost iconv a pass over the text around each: a Data Matrix of a
+// million of them took half a minute to refuse. Now each kind of symbol refuses such a value at a cost
+// of about its length.
+TEST(LabelPng, ValuesOfCharactersTheCodePageLacksCostTheirLength)
+{
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  TLabelPrint doc;
+  AddBar(doc, B::bcCodeDataMatrix, QString::fromUtf8("中").repeated(1 << 20));
+  AddBar(doc, B::bcCodePDF417, QString::fromUtf8("a中").repeated(1 << 19));
+  AddBar(doc, B::bcCodeQR, QString::fromUtf8("漢😀").repeated(1 << 18))->SetQREncoding(6);
+  const QString label = dir.filePath("lacking.mpt");
+  doc.SaveToFile(label);
+  const TChildUsage run = RunMeasured(BinDir() + "/label-png", {label, dir.filePath("out.png")});
+  EXPECT_EQ(run.Exit, 0) << run.Err.toStdString();
+  EXPECT_LT(run.CpuSeconds, KSanitized ? 25 : 5);
 }

@@ -7,6 +7,7 @@
 #include "PlaceItem.h"
 #include "TestSupport.h"
 #include "barcode/UBarcodeDataMatrix.h"
+#include "barcode/UQRCodeTypes.h"
 #include "elements/UElementClasses.h"
 #include "elements/ULabelBar1D.h"
 #include "elements/ULabelBar2D.h"
@@ -28,7 +29,7 @@ struct TSymbolFault {
   QString Good;
   QString Bad;
   QString Reason;
-  QString Read{}; // what the good record's symbol reads as, when not its value
+  QByteArray Read{}; // what the good record's symbol reads as, when not its value
 };
 
 TLabelItem* Linear(TLabelPrint& doc, TfrxBarcodeType type)
@@ -51,6 +52,12 @@ TLabelItem* TwoD(TLabelPrint& doc, TfrxBarcode2DType type, const QRectF& mm,
 }
 
 const QRectF KSquare(4, 4, 28, 28);
+
+TLabelItem* QR(TLabelPrint& doc, TQRCodeEncoding encoding)
+{
+  return TwoD(doc, TfrxBarcode2DType::bcCodeQR, KSquare,
+              [encoding](TLabelBar2D& c) { c.SetQREncoding(static_cast<int>(encoding)); });
+}
 
 std::vector<TSymbolFault> SymbolCases()
 {
@@ -75,6 +82,33 @@ std::vector<TSymbolFault> SymbolCases()
      "Invalid Barcode"},
     {"EAN13Letters", [](TLabelPrint& d) { return Linear(d, T::bcCodeEAN13); }, "EAN13", "590123412345", "59A",
      "内容不符合该条码类型", "5901234123457"},
+    // Values the symbol would hold only as another one: cut, with another check digit, or with what a
+    // code page or mode lacks replaced or dropped. Start and stop characters the value gives itself.
+    {"EAN13TooLong", [](TLabelPrint& d) { return Linear(d, T::bcCodeEAN13); }, "EAN13", "5901234123457",
+     "59012341234599", "Invalid Text len (EAN13)"},
+    {"EAN13WrongCheckDigit", [](TLabelPrint& d) { return Linear(d, T::bcCodeEAN13); }, "EAN13", "5901234123457",
+     "5901234123458", "Invalid check digit (EAN13): 8 given, 7 expected"},
+    {"EAN8TooLong", [](TLabelPrint& d) { return Linear(d, T::bcCodeEAN8); }, "EAN8", "96385074", "963850745",
+     "Invalid Text len (EAN8)"},
+    {"UPCAWrongCheckDigit", [](TLabelPrint& d) { return Linear(d, T::bcCodeUPC_A); }, "UPCA", "036000291452",
+     "036000291453", "Invalid check digit (UPC_A): 3 given, 2 expected"},
+    {"UPCESixDigits", [](TLabelPrint& d) { return Linear(d, T::bcCodeUPC_E0); }, "UPCE", "123456", "1234560",
+     "Invalid check digit (UPC_E0): 0 given, 5 expected", "01234565"},
+    {"CodabarOwnStartStop", [](TLabelPrint& d) { return Linear(d, T::bcCodeCodabar); }, "Codabar", "A40156B",
+     "A401B56B", "A, B, C and D only as both the first and the last character", "40156"},
+    {"Code39OwnStartStop", [](TLabelPrint& d) { return Linear(d, T::bcCode39); }, "Code39", "*ABC-1*", "*AB*C*",
+     "\"*\" only as both the first and the last character", "ABC-1R"},
+    {"DataMatrixCodePage", [](TLabelPrint& d) { return TwoD(d, TfrxBarcode2DType::bcCodeDataMatrix, KSquare); },
+     "DataMatrix", QString::fromUtf8("Жук-7"), QString::fromUtf8("中文123"), "Code page 1251 cannot hold",
+     "\xc6\xf3\xea-7"},
+    {"PDF417CodePage", [](TLabelPrint& d) { return TwoD(d, TfrxBarcode2DType::bcCodePDF417, QRectF(4, 4, 52, 24)); },
+     "PDF417", "PDF-1", QString::fromUtf8("中文123"), "Code page 437 cannot hold"},
+    {"QRNumeric", [](TLabelPrint& d) { return QR(d, TQRCodeEncoding::qrNumeric); }, "QRCode", "0012345", "ABC123",
+     "cannot take"},
+    {"QRAlphanumeric", [](TLabelPrint& d) { return QR(d, TQRCodeEncoding::qrAlphanumeric); }, "QRCode", "AB-12",
+     "abc", "cannot take"},
+    {"QRLatin1", [](TLabelPrint& d) { return QR(d, TQRCodeEncoding::qrISO88591); }, "QRCode",
+     QString::fromUtf8("Größe"), QString::fromUtf8("中文"), "cannot take", "Gr\xf6\xdf" "e"},
   };
 }
 
@@ -135,7 +169,7 @@ TEST_F(SymbolPrint, ASymbolThatCannotBeMadeIsAPrintErrorAndNothingOfItsRecordPri
 {
   const auto turn = TakeServiceTurn("cups");
   std::vector<TProgramRun> reads;
-  std::vector<QString> expected;
+  std::vector<QByteArray> expected;
   for (const TSymbolFault& c : SymbolCases()) {
     SCOPED_TRACE(c.Name);
     MakeLabel(c);
@@ -149,7 +183,7 @@ TEST_F(SymbolPrint, ASymbolThatCannotBeMadeIsAPrintErrorAndNothingOfItsRecordPri
     const std::vector<TCupsPage> pages = ReadCupsPages(FOutput, FDir.path(), c.Name);
     ASSERT_EQ(pages.size(), 1u) << "the good record's page only";
     reads.emplace_back("ZXingReader", QStringList{"-format", c.Format, pages[0].Png});
-    expected.push_back(c.Read.isEmpty() ? c.Good : c.Read);
+    expected.push_back(c.Read.isEmpty() ? c.Good.toUtf8() : c.Read);
     EXPECT_EQ(PrintCount(1), "1");
     EXPECT_NE(PrintCount(2), "1");
     EXPECT_EQ(FLabel->SNs().front()->ValueCur, "2");
@@ -165,5 +199,5 @@ TEST_F(SymbolPrint, ASymbolThatCannotBeMadeIsAPrintErrorAndNothingOfItsRecordPri
   }
   RunSideBySide(reads);
   for (size_t i = 0; i < reads.size(); ++i)
-    EXPECT_EQ(ParseZXingOutput(reads[i].Out).Bytes, expected[i].toUtf8()) << reads[i].Args.last().toStdString();
+    EXPECT_EQ(ParseZXingOutput(reads[i].Out).Bytes, expected[i]) << reads[i].Args.last().toStdString();
 }

@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 #include "USqlTestTable.h"
 #include "elements/UElementClasses.h"
+#include "elements/ULabelBar1D.h"
 #include "elements/ULabelBar2D.h"
 #include "elements/ULabelRect.h"
 #include "formats/UDataTable.h"
@@ -176,6 +177,50 @@ TEST_F(PrintServerCups, ASymbolThatCannotBeMadeIsAnsweredNGAndPrintsNothing)
   EXPECT_TRUE(answer.contains("too long for a QR Code symbol")) << answer.toStdString();
   EXPECT_EQ(QueueJobCount(queue), jobs);
   EXPECT_EQ(SavedSerial(label), "1");
+}
+
+// An EAN-13 value of 14 digits, or with a wrong check digit, would print another number: it is answered
+// "NG," naming the element and why, and nothing reaches the queue, while its right value prints and reads.
+TEST_F(PrintServerCups, AValueTheSymbolWouldRewriteIsAnsweredNGAndPrintsNothing)
+{
+  const QString queue = qEnvironmentVariable("VANTREL_TEST_CUPS_QUEUE");
+  const QString output = qEnvironmentVariable("VANTREL_TEST_CUPS_OUTPUT");
+  if (queue.isEmpty() || output.isEmpty())
+    VANTREL_SKIP_WITHOUT_SERVICE("no CUPS test queue");
+  TDataTable table;
+  TLabelPrint doc;
+  doc.SetDataTable(&table);
+  doc.FIsDefPrinter = false;
+  doc.FPrinterName = queue;
+  doc.FPaperWidth = doc.FWidth = 60_mm;
+  doc.FPaperHeight = doc.FHeight = 30_mm;
+  doc.Paras().push_back(std::make_unique<TLabelPara>("code", "1", 0));
+  auto* ean = Place(doc, std::make_unique<TLabelBar1D>(&doc), QRectF(4, 4, 52, 20));
+  ean->SetName("EAN");
+  ean->SetBarcodeType(TfrxBarcodeType::bcCodeEAN13);
+  ean->SetPrintBetter(true);
+  ean->SetText("[#%code%#]");
+  const QString label = Path("ean.mpt");
+  doc.SaveToFile(label);
+
+  const auto turn = TakeServiceTurn("cups");
+  const int jobs = QueueJobCount(queue);
+  for (const auto& [value, reason] : {std::pair{"59012341234599", "Invalid Text len (EAN13)"},
+                                      std::pair{"5901234123458", "Invalid check digit (EAN13): 8 given, 7 expected"}}) {
+    const QString answer = Ask(QString(R"({"FILE_NAME":"%1","P_code":"%2"})").arg(label, value));
+    EXPECT_EQ(answer, QString("NG,条码内容错误 (EAN): ") + reason);
+  }
+  EXPECT_EQ(QueueJobCount(queue), jobs);
+  QFile::remove(output);
+  EXPECT_EQ(Ask(QString(R"({"FILE_NAME":"%1","P_code":"5901234123457"})").arg(label)), "OK,打印完成");
+  ASSERT_TRUE(AwaitCupsOutput(queue, output));
+  const std::vector<TCupsPage> pages = ReadCupsPages(output, FDir.path(), "ean");
+  ASSERT_EQ(pages.size(), 1u);
+  std::vector<TProgramRun> reads{{"ZXingReader", QStringList{"-format", "EAN13", pages[0].Png}},
+                                 {"zbarimg", QStringList{"-q", "--raw", pages[0].Png}}};
+  RunSideBySide(reads);
+  EXPECT_EQ(ParseZXingOutput(reads[0].Out).Bytes, "5901234123457");
+  EXPECT_EQ(reads[1].Out.trimmed(), "5901234123457");
 }
 
 // A database whose columns only a barcode shows is still the label's source: each requested label
