@@ -286,14 +286,20 @@ void TLabelBar1D::ApplyPrintBetter(TDotRect& rect, int s, int n)
   }
 }
 
-TDotRect TLabelBar1D::TurnedRect(TLength xOff, TLength yOff, double dx, double dy, int Angle) const
+QString TLabelBar1D::PrintFitError(TLength xOff, TLength yOff, double dx, double dy, int Angle) const
 {
-  const TDotRect flat{RoundDots(dx * (FLeft + xOff).ToMM()), RoundDots(dx * (FTop + yOff).ToMM()),
-                      RoundDots(dx * (FRight + xOff).ToMM()), RoundDots(dx * (FBottom + yOff).ToMM())};
-  if (Angle == 0)
-    return flat;
-  return RotateRectInPaper(flat, RoundDots(dx * FOwner->FPaperWidth.ToMM()),
-                           RoundDots(dy * FOwner->FPaperHeight.ToMM()), Angle);
+  if (!ContentError().isEmpty())
+    return QString();
+  const int turn = AddQuarterTurns(Angle, FRotation);
+  TDotRect rect = PrintRect(xOff, yOff, dx, dy, Angle);
+  // ContentError left the value in the engine: its length is known without encoding again.
+  const int n = ObjBarcode->GetWidth();
+  // Fitted to whole dots, a module is at least one dot, and a symbol longer than its rectangle grows.
+  if (FPrintBetter)
+    ApplyPrintBetter(rect, turn, n);
+  else if (AlongLength(rect, turn) < n)
+    return LangMsg(&TGLang::sMsgSymbolModuleBelowDot);
+  return OnLabelCell(rect, xOff, yOff, dx, dy, Angle) ? QString() : LangMsg(&TGLang::sMsgSymbolPastLabel);
 }
 
 void TLabelBar1D::FitRect(TDotRect& rect, int s) const
@@ -332,7 +338,7 @@ void TLabelBar1D::DrawContentError(QPainter* Canvas, const TDotRect& rect, doubl
 void TLabelBar1D::DrawSelf(QPainter* Canvas, TLength xOff, TLength yOff, double, bool)
 {
   const double d = FOwner->DotsPerMM();
-  const TDotRect rect = TurnedRect(xOff, yOff, d, d, 0);
+  const TDotRect rect = PrintRect(xOff, yOff, d, d, 0);
   if (CheckContent()) {
     // A value the encoder refuses (it would print another one) shows as one of unsuitable characters.
     try {
@@ -350,7 +356,7 @@ void TLabelBar1D::DrawSelf(QPainter* Canvas, TLength xOff, TLength yOff, double,
 
 void TLabelBar1D::Print_com(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy, int Angle)
 {
-  const TDotRect rect = TurnedRect(xOff, yOff, dx, dy, Angle);
+  const TDotRect rect = PrintRect(xOff, yOff, dx, dy, Angle);
   if (CheckContent()) {
     if (FIsCheckField)
       FOwner->FCheckItemStr = FTextValue;
@@ -401,7 +407,7 @@ void TLabelBar1D::Print_text_com(QPainter* Canvas, TLength xOff, TLength yOff, d
   font.Weight = FFontWeight;
   font.Direction = s;
   font.CharSpace = TruncDots(dx * FCharSpace.ToMM());
-  TDotRect rect = TurnedRect(xOff, yOff, dx, dy, Angle);
+  TDotRect rect = PrintRect(xOff, yOff, dx, dy, Angle);
   try {
     FitRect(rect, s);
   } catch (const std::exception&) {

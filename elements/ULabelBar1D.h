@@ -38,6 +38,7 @@ public:
   bool CheckContent() const override;
   // Also what the encoder refuses in a value of suitable characters (an odd Code 128 set C value).
   QString ContentError() const override;
+  QString PrintFitError(TLength xOff, TLength yOff, double dx, double dy, int Angle) const override;
   // Bars, then the human-readable line, at page quarter turn Angle (0..3) in dots per millimetre.
   void Print_com(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy, int Angle);
   void Print_text_com(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy, int Angle);
@@ -78,8 +79,6 @@ public:
   int BarWidth{0};
 
 private:
-  // The element's rectangle in dots at dx per millimetre, turned Angle quarter turns in the paper.
-  TDotRect TurnedRect(TLength xOff, TLength yOff, double dx, double dy, int Angle) const;
   // Hands the value to the engine at a quarter turn and fits the rectangle when PrintBetter is on.
   void PrepareEngine(int turn, TDotRect& rect);
   void FitRect(TDotRect& rect, int s) const;

@@ -169,12 +169,6 @@ void TLabelBar2D::DrawSymbol(QPainter* Canvas, const TDotRect& rect, QSizeF boun
   FSymbol.Draw(Canvas, rect.ToQRect());
 }
 
-TDotRect TLabelBar2D::DotRect(TLength xOff, TLength yOff, double d) const
-{
-  return {RoundDots(d * (FLeft + xOff).ToMM()), RoundDots(d * (FTop + yOff).ToMM()),
-          RoundDots(d * (FRight + xOff).ToMM()), RoundDots(d * (FBottom + yOff).ToMM())};
-}
-
 QSizeF TLabelBar2D::SymbolSize() const
 {
   if (FTextValue.isEmpty() || PrepareView(FTextValue, AddQuarterTurns(FRotation, 0) * 90).isEmpty())
@@ -188,7 +182,7 @@ QSizeF TLabelBar2D::SymbolSize() const
 void TLabelBar2D::DrawSelf(QPainter* Canvas, TLength xOff, TLength yOff, double, bool)
 {
   const double d = FOwner->DotsPerMM();
-  const TDotRect rect = DotRect(xOff, yOff, d);
+  const TDotRect rect = PrintRect(xOff, yOff, d, d, 0);
   if (FTextValue.isEmpty())
     return;
   const QSizeF bounds = PrepareView(FTextValue, AddQuarterTurns(FRotation, 0) * 90);
@@ -197,10 +191,27 @@ void TLabelBar2D::DrawSelf(QPainter* Canvas, TLength xOff, TLength yOff, double,
   DrawSymbol(Canvas, rect, bounds);
 }
 
+QString TLabelBar2D::PrintFitError(TLength xOff, TLength yOff, double dx, double dy, int Angle) const
+{
+  if (!ContentError().isEmpty())
+    return QString();
+  const int turn = AddQuarterTurns(Angle, FRotation);
+  const QSizeF bounds = PrepareView(FTextValue, turn * 90);
+  if (bounds.isEmpty())
+    return QString();
+  const TDotRect rect = PrintRect(xOff, yOff, dx, dy, Angle);
+  // The symbol is stretched over the rectangle; at an odd turn its module heights run along the width.
+  const TfrxBarcode2DBase& code = ObjBarcode->BarCode();
+  const int acrossWidth = turn % 2 ? code.PixelHeight() : code.PixelWidth();
+  const int acrossHeight = turn % 2 ? code.PixelWidth() : code.PixelHeight();
+  if (rect.Width() * acrossWidth < bounds.width() || rect.Height() * acrossHeight < bounds.height())
+    return LangMsg(&TGLang::sMsgSymbolModuleBelowDot);
+  return OnLabelCell(rect, xOff, yOff, dx, dy, Angle) ? QString() : LangMsg(&TGLang::sMsgSymbolPastLabel);
+}
+
 void TLabelBar2D::Print_com(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy, int Angle)
 {
-  const TDotRect rect = RotateRectInPaper(DotRect(xOff, yOff, dx), RoundDots(dx * FOwner->FPaperWidth.ToMM()),
-                                          RoundDots(dy * FOwner->FPaperHeight.ToMM()), Angle);
+  const TDotRect rect = PrintRect(xOff, yOff, dx, dy, Angle);
   if (FTextValue.isEmpty())
     return;
   if (FIsCheckField)

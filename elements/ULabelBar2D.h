@@ -31,6 +31,7 @@ public:
   void Load4Node(TXmlNode node) override;
   void ConvertToCmd(QString& sb, float dx, TLength xOff, TLength yOff) const override;
   QString ContentError() const override;
+  QString PrintFitError(TLength xOff, TLength yOff, double dx, double dy, int Angle) const override;
   bool KeepsSquare() const override { return true; }
   void CreateMetaFile(const QString& sFileName) const override;
   void SetProp(TItemProp prop, const TPropValue& value) override;
@@ -89,8 +90,6 @@ public:
   TfrxBarcode2DView& View() const { return *ObjBarcode; }
 
 private:
-  // Every edge in dots at d per millimetre, the y edges too.
-  TDotRect DotRect(TLength xOff, TLength yOff, double d) const;
   // Sets the options and the value v; raises what the encoder raises.
   void EncodeValue(const QString& v) const;
   // Sets the view to the value v at a rotation in degrees and answers the symbol's bounds at scale 1.

@@ -35,6 +35,8 @@ const TMsgKey KMsgKeys[] = {
   VANTREL_MSG(sMsgBarcodeContentError, "条码内容错误"),
   VANTREL_MSG(sMsgBarcodeValueEmpty, "条码内容为空"),
   VANTREL_MSG(sMsgBarcodeValueInvalid, "内容不符合该条码类型"),
+  VANTREL_MSG(sMsgSymbolPastLabel, "条码超出标签边缘, 打印出来会被截断"),
+  VANTREL_MSG(sMsgSymbolModuleBelowDot, "条码的模块窄于打印机的一个点, 打印出来无法识读"),
   VANTREL_MSG(sMsgLengthBelow1mm, "标签和纸张的宽度、高度不能小于1毫米"),
   VANTREL_MSG(sMsgPictureFileError, "图像文件不存在或无法读取"),
   VANTREL_MSG(sMsgPictureUnreadable, "内容无法读取"),

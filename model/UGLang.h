@@ -69,6 +69,8 @@ public:
   QString sMsgBarcodeContentError;
   QString sMsgBarcodeValueEmpty;
   QString sMsgBarcodeValueInvalid;
+  QString sMsgSymbolPastLabel;
+  QString sMsgSymbolModuleBelowDot;
   QString sMsgLengthBelow1mm;
   QString sMsgPictureFileError;
   QString sMsgPictureUnreadable;

@@ -1,5 +1,8 @@
 #include "model/ULabelItem.h"
 
+#include <cmath>
+
+#include "model/UDrawHelper.h"
 #include "model/UGLang.h"
 #include "model/ULabelPrint.h"
 #include "model/UTagEngine.h"
@@ -8,6 +11,23 @@
 namespace {
 
 constexpr TLength KMinSize = 1_mm;
+
+int RoundDots(double value)
+{
+  return static_cast<int>(std::nearbyint(value));
+}
+
+// Millimetres from left, top to right, bottom in dots at d per millimetre, turned in the paper.
+TDotRect TurnedDots(const TLabelPrint& doc, TLength left, TLength top, TLength right, TLength bottom, double dx,
+                    double dy, int Angle)
+{
+  const TDotRect flat{RoundDots(dx * left.ToMM()), RoundDots(dx * top.ToMM()), RoundDots(dx * right.ToMM()),
+                      RoundDots(dx * bottom.ToMM())};
+  if (Angle == 0)
+    return flat;
+  return RotateRectInPaper(flat, RoundDots(dx * doc.FPaperWidth.ToMM()), RoundDots(dy * doc.FPaperHeight.ToMM()),
+                           Angle);
+}
 
 } // namespace
 
@@ -113,6 +133,23 @@ void TLabelItem::ClearTextValue()
 QString TLabelItem::ContentError() const
 {
   return CheckContent() ? QString() : LangMsg(&TGLang::sMsgBarcodeValueInvalid);
+}
+
+QString TLabelItem::PrintFitError(TLength, TLength, double, double, int) const
+{
+  return QString();
+}
+
+TDotRect TLabelItem::PrintRect(TLength xOff, TLength yOff, double dx, double dy, int Angle) const
+{
+  return TurnedDots(*FOwner, FLeft + xOff, FTop + yOff, FRight + xOff, FBottom + yOff, dx, dy, Angle);
+}
+
+bool TLabelItem::OnLabelCell(const TDotRect& rect, TLength xOff, TLength yOff, double dx, double dy, int Angle) const
+{
+  const TDotRect cell =
+    TurnedDots(*FOwner, xOff, yOff, xOff + FOwner->FWidth, yOff + FOwner->FHeight, dx, dy, Angle);
+  return rect.Left >= cell.Left && rect.Top >= cell.Top && rect.Right <= cell.Right && rect.Bottom <= cell.Bottom;
 }
 
 void TLabelItem::ConvertToCmd(QString&, float, TLength, TLength) const {}

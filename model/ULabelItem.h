@@ -11,6 +11,7 @@
 class QPainter;
 class TLabelPrint;
 class TXmlNode;
+struct TDotRect;
 
 // The base of every element of a label: its rectangle in millimetres, its name and z-order, the
 // template text with its resolved values and the shared flags. The document draws, prints, sizes,
@@ -63,6 +64,11 @@ public:
   // Barcodes: why the symbol cannot be made from the current value (refused, too long for its
   // symbology and size, empty); empty when it can. The print job refuses such a record.
   virtual QString ContentError() const;
+  // Barcodes: why the symbol would not print readable in the label cell at xOff, yOff, at dx and dy dots
+  // per millimetre and the sheet's quarter turn Angle: it runs past the cell's edge (once widened to
+  // whole dots) or its modules are narrower than a dot. Empty when it prints whole; the print job
+  // refuses the record otherwise.
+  virtual QString PrintFitError(TLength xOff, TLength yOff, double dx, double dy, int Angle) const;
   // Text elements re-fit their size to their font and text.
   virtual void ChangeSizeByFontSize() {}
   // Pictures and PDF pages rebuild their design bitmap at their own turn, or their print bitmap at their
@@ -148,6 +154,11 @@ protected:
   void CopyPlacementTo(TLabelItem& copy) const;
   void SaveBaseKeys(TXmlNode node, bool withSelected) const;
   void LoadBaseKeys(TXmlNode node, bool withSelected);
+  // The element's rectangle offset by xOff, yOff in dots at dx per millimetre on both axes, turned Angle
+  // quarter turns in the paper (of dx by dy dots per millimetre): where the element prints.
+  TDotRect PrintRect(TLength xOff, TLength yOff, double dx, double dy, int Angle) const;
+  // Whether a symbol printed over rect (in the dots of PrintRect) stays on the label cell at xOff, yOff.
+  bool OnLabelCell(const TDotRect& rect, TLength xOff, TLength yOff, double dx, double dy, int Angle) const;
 
   TLabelPrint* FOwner{nullptr};
   int FOrder{0};

@@ -130,6 +130,11 @@ void SetJobPaper(const TLabelPrint& doc, TPrinterDevice& device)
     device.SetCustomPaper(Tenths(doc.FPaperWidth), Tenths(doc.FPaperHeight), 1);
 }
 
+QString ItemName(const TLabelItem& item)
+{
+  return item.Name().isEmpty() ? item.ClassName() : item.Name();
+}
+
 // A symbol that cannot be made from its value stops the job before its record's labels print, so that
 // no label goes out without it; the message names the element and the reason.
 void CheckSymbols(const TLabelPrint& doc)
@@ -138,8 +143,18 @@ void CheckSymbols(const TLabelPrint& doc)
     const QString reason = item->ContentError();
     if (!reason.isEmpty())
       throw EVantrelError(LangMsg(&TGLang::sMsgBarcodeContentError) +
-                          QStringLiteral(" (%1): %2").arg(item->Name().isEmpty() ? item->ClassName() : item->Name(),
-                                                          reason));
+                          QStringLiteral(" (%1): %2").arg(ItemName(*item), reason));
+  }
+}
+
+// Likewise a symbol that would print cut at its label's edge or too fine for the printer's dots; the first
+// cell of a page stands for all, as they differ by a dot's rounding at most.
+void CheckSymbolFit(const TLabelPrint& doc, double dx, double dy)
+{
+  for (const auto& item : doc.Items()) {
+    const QString reason = item->PrintFitError(doc.FLeft, doc.FTop, dx, dy, doc.FRotateAngle);
+    if (!reason.isEmpty())
+      throw EVantrelError(reason + QStringLiteral(" (%1)").arg(ItemName(*item)));
   }
 }
 
@@ -520,10 +535,12 @@ void TPrintRun::CheckRecord()
   CheckSymbols(FDoc);
 }
 
-// The record's pictures and PDF pages are drawn at the printer's resolution before its first cell: one
-// that cannot be read or drawn stops the job there, so no page of the record reaches the printer.
+// The record's symbols are fitted and its pictures and PDF pages drawn at the printer's resolution before
+// its first cell: one that cannot print whole stops the job there, so no page of the record reaches the
+// printer.
 void TPrintRun::CheckPictures()
 {
+  CheckSymbolFit(FDoc, FDx, FDy);
   FDoc.UpdatePicBitsP(FDx);
   const QString error = FDoc.PictureError();
   if (!error.isEmpty())

@@ -8,6 +8,7 @@
 #include "ULabelBarPng.h"
 #include "elements/ULabelBar1D.h"
 #include "formats/UDataTable.h"
+#include "model/UGLang.h"
 #include "model/ULabelPrint.h"
 #include "model/ULabelRender.h"
 #include "model/UXmlDocument.h"
@@ -151,6 +152,57 @@ TEST_F(ULabelBar1DTest, PrintBetterMakesTheLengthAWholeNumberOfModules)
   TDotRect unchanged{0, 0, 7, 7};
   TLabelBar1D::ApplyPrintBetter(unchanged, 0, 0);
   EXPECT_EQ(unchanged, (TDotRect{0, 0, 7, 7}));
+}
+
+// Ten digits of Code 128 are 90 modules. At 8 dots per millimetre a symbol fitted to whole dots grows to
+// one dot per module where its rectangle is shorter, which must stay on the label; without fitting, a
+// rectangle shorter than the modules draws them finer than a dot.
+TEST_F(ULabelBar1DTest, ASymbolPrintsOnlyOnItsLabelWithModulesOfADotOrMore)
+{
+  doc.FPaperWidth = doc.FWidth = 60_mm;
+  doc.FPaperHeight = doc.FHeight = 30_mm;
+  const QString past = LangMsg(&TGLang::sMsgSymbolPastLabel);
+  const QString fine = LangMsg(&TGLang::sMsgSymbolModuleBelowDot);
+  struct TCase {
+    QRectF Mm;
+    bool PrintBetter;
+    int Rotation;
+    int Angle;
+    QString Error;
+  };
+  const TCase cases[] = {
+    {{4, 4, 52, 20}, true, 0, 0, {}},
+    {{4, 4, 52, 20}, false, 0, 0, {}},
+    {{4, 4, 5, 20}, true, 0, 0, {}},     // widened to 90 dots, ending at 15.25 mm
+    {{49, 4, 5, 20}, true, 0, 0, past},  // widened to 90 dots, ending at 60.25 mm
+    {{48, 4, 5, 20}, true, 0, 0, {}},    // ending at 59.25 mm
+    {{4, 4, 5, 20}, false, 0, 0, fine},
+    {{0, 0, 60, 30}, false, 0, 0, {}},
+    {{50, 4, 20, 20}, false, 0, 0, past},
+    {{4, -1, 52, 20}, false, 0, 0, past},
+    // The same at the sheet's and the element's quarter turns: a turned symbol grows along its bars.
+    {{49, 4, 5, 20}, true, 0, 1, past},
+    {{48, 4, 5, 20}, true, 0, 3, {}},
+    {{4, 4, 20, 5}, true, 1, 0, past},   // grows upwards from 9 mm to -2.25 mm
+    {{4, 8, 20, 5}, true, 1, 2, {}},     // from 13 mm to 1.75 mm
+    {{4, 4, 20, 5}, false, 3, 0, fine},
+  };
+  TLabelBar1D* bar = AddBar(doc, T::bcCode128, "1234567890");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(QString("%1,%2 %3x%4 better %5 rotation %6 angle %7")
+                   .arg(c.Mm.left()).arg(c.Mm.top()).arg(c.Mm.width()).arg(c.Mm.height())
+                   .arg(int(c.PrintBetter)).arg(c.Rotation).arg(c.Angle).toStdString());
+    bar->SetLeft(TLength::FromMM(c.Mm.left()));
+    bar->SetTop(TLength::FromMM(c.Mm.top()));
+    bar->SetWidth(TLength::FromMM(c.Mm.width()));
+    bar->SetHeight(TLength::FromMM(c.Mm.height()));
+    bar->SetPrintBetter(c.PrintBetter);
+    bar->SetRotation(c.Rotation);
+    EXPECT_EQ(bar->PrintFitError(TLength(), TLength(), 8, 8, c.Angle), c.Error);
+  }
+  // A value the symbology refuses is the content check's to report.
+  bar->SetText("&A;");
+  EXPECT_EQ(bar->PrintFitError(TLength(), TLength(), 8, 8, 0), QString());
 }
 
 TEST_F(ULabelBar1DTest, AFileEntryReadsItsDefaults)

@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "ULabelBarPng.h"
 #include "elements/ULabelBar2D.h"
+#include "model/UGLang.h"
 #include "model/ULabelPrint.h"
 #include "model/ULabelRender.h"
 #include "model/UXmlDocument.h"
@@ -310,6 +311,47 @@ TEST_F(ULabelBar2DTest, PageTurnAndRotationAddUp)
     bar->SetRotation(c.Rotation);
     bar->Print_com(&painter, TLength(), TLength(), 8, 8, c.Angle);
     EXPECT_EQ(bar->View().Rotation(), c.Degrees) << c.Rotation << " " << c.Angle;
+  }
+}
+
+// A symbol is stretched over its rectangle: at 8 dots per millimetre a version 1 QR Code (21 modules) needs
+// 2.625 mm, the PDF417 of one column that "Lot 7" takes (86 modules of 2 pixels beside rows of 8) needs
+// 10.75 mm across, and every symbol must stay on its label.
+TEST_F(ULabelBar2DTest, ASymbolPrintsOnlyOnItsLabelWithModulesOfADotOrMore)
+{
+  doc.FPaperWidth = doc.FWidth = 60_mm;
+  doc.FPaperHeight = doc.FHeight = 30_mm;
+  const QString past = LangMsg(&TGLang::sMsgSymbolPastLabel);
+  const QString fine = LangMsg(&TGLang::sMsgSymbolModuleBelowDot);
+  struct TCase {
+    B Type;
+    QRectF Mm;
+    int Angle;
+    QString Error;
+  };
+  const TCase cases[] = {
+    {B::bcCodeQR, {4, 4, 8, 8}, 0, {}},
+    {B::bcCodeQR, {4, 4, 2.625, 2.625}, 0, {}},
+    {B::bcCodeQR, {4, 4, 2.5, 2.5}, 0, fine},
+    {B::bcCodeQR, {4, 4, 20, 2.5}, 1, fine},
+    {B::bcCodeQR, {0, 0, 30, 30}, 0, {}},
+    {B::bcCodeQR, {55, 4, 8, 8}, 0, past},
+    {B::bcCodeQR, {55, 4, 8, 8}, 3, past},
+    {B::bcCodePDF417, {4, 4, 11, 20}, 0, {}},
+    {B::bcCodePDF417, {4, 4, 10.5, 20}, 0, fine},
+    {B::bcCodePDF417, {4, 4, 11, 0.25}, 0, fine},
+  };
+  TLabelBar2D* bar = AddBar(doc, B::bcCodeQR, "Lot 7");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(QString("%1: %2,%3 %4x%5 angle %6")
+                   .arg(int(c.Type)).arg(c.Mm.left()).arg(c.Mm.top()).arg(c.Mm.width()).arg(c.Mm.height())
+                   .arg(c.Angle).toStdString());
+    bar->SetBarcodeType(c.Type);
+    bar->SetLeft(TLength::FromMM(c.Mm.left()));
+    bar->SetTop(TLength::FromMM(c.Mm.top()));
+    bar->SetWidth(TLength::FromMM(c.Mm.width()));
+    bar->SetHeight(TLength::FromMM(c.Mm.height()));
+    EXPECT_EQ(bar->PrintFitError(TLength(), TLength(), 8, 8, c.Angle), c.Error);
   }
 }
 

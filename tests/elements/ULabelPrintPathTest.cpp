@@ -21,6 +21,7 @@
 #include "elements/ULabelLine.h"
 #include "elements/ULabelRect.h"
 #include "elements/ULabelText.h"
+#include "model/UGLang.h"
 #include "model/ULabelPrint.h"
 #include "model/ULabelRender.h"
 #include "tests/barcode/Barcode2DDecode.h"
@@ -193,8 +194,10 @@ protected:
     printer.setResolution(dpi);
     TQPrinterDevice device(printer);
     SetProcessPrinterDevice(&device);
+    struct TInstalled {
+      ~TInstalled() { SetProcessPrinterDevice(nullptr); }
+    } installed;
     doc.Print(1, 1, false, 0, QDate(2024, 1, 1), false, {});
-    SetProcessPrinterDevice(nullptr);
     return pdf;
   }
 };
@@ -280,7 +283,8 @@ TEST_F(LabelPrintPath, NothingPrintedIsJpeg)
 }
 
 // A linear barcode 1 mm wide and a kilometre tall costs only the dots that land on the cell, on the
-// design surface and the preview as on paper.
+// design surface and the preview; on paper, where its 90 modules would have 12 dots, it is refused
+// before a dot is drawn.
 TEST_F(LabelPrintPath, AHugeLinearBarcodeAllocatesOnlyWhatShows)
 {
   const auto peakMB = [] {
@@ -302,7 +306,7 @@ TEST_F(LabelPrintPath, AHugeLinearBarcodeAllocatesOnlyWhatShows)
     QPainter canvas(&design);
     doc.DrawSelf(&canvas, 1.0, 0, 0);
   }
-  PrintToPdf(doc, 300, "huge");
+  EXPECT_TRUE(ThrownMessage([&] { PrintToPdf(doc, 300, "huge"); }).startsWith(LangMsg(&TGLang::sMsgSymbolModuleBelowDot)));
   EXPECT_LT(peakMB() - before, 64);
   EXPECT_GT(DarkDots(cell), 0);
   EXPECT_GT(DarkDots(design), 0);

@@ -32,11 +32,11 @@ struct TSymbolFault {
   QByteArray Read{}; // what the good record's symbol reads as, when not its value
 };
 
-TLabelItem* Linear(TLabelPrint& doc, TfrxBarcodeType type)
+TLabelItem* Linear(TLabelPrint& doc, TfrxBarcodeType type, bool printBetter = true)
 {
   auto* code = Place(doc, std::make_unique<TLabelBar1D>(&doc), QRectF(4, 4, 52, 20));
   code->SetBarcodeType(type);
-  code->SetPrintBetter(true);
+  code->SetPrintBetter(printBetter);
   code->SetShowText(false);
   return code;
 }
@@ -109,6 +109,13 @@ std::vector<TSymbolFault> SymbolCases()
      "abc", "cannot take"},
     {"QRLatin1", [](TLabelPrint& d) { return QR(d, TQRCodeEncoding::qrISO88591); }, "QRCode",
      QString::fromUtf8("Größe"), QString::fromUtf8("中文"), "cannot take", "Gr\xf6\xdf" "e"},
+    // Symbols that would print cut at the label's edge or with modules finer than the printer's dots.
+    {"Code128WidenedPastTheEdge", [](TLabelPrint& d) { return Linear(d, T::bcCode128); }, "Code128", "AB-12",
+     QString(60, 'X'), "条码超出标签边缘"},
+    {"Code128FinerThanADot", [](TLabelPrint& d) { return Linear(d, T::bcCode128, false); }, "Code128", "AB-12",
+     QString(60, 'X'), "条码的模块窄于打印机的一个点"},
+    {"QRFinerThanADot", [](TLabelPrint& d) { return TwoD(d, TfrxBarcode2DType::bcCodeQR, QRectF(4, 4, 8, 8)); },
+     "QRCode", "Lot 7", QString(1500, 'a'), "条码的模块窄于打印机的一个点"},
   };
 }
 
@@ -176,7 +183,7 @@ TEST_F(SymbolPrint, ASymbolThatCannotBeMadeIsAPrintErrorAndNothingOfItsRecordPri
     QFile::remove(FOutput);
     FTable->First();
     const QString message = ThrownMessage([&] { FLabel->Print(1, 2, true, 0, QDate(2024, 3, 1), false, {}); });
-    EXPECT_TRUE(message.startsWith("条码内容错误")) << message.toStdString();
+    EXPECT_TRUE(message.startsWith("条码内容错误") || message.startsWith(c.Reason)) << message.toStdString();
     EXPECT_TRUE(message.contains(QString("Symbol-%1").arg(c.Name))) << message.toStdString();
     EXPECT_TRUE(message.contains(c.Reason)) << message.toStdString();
     ASSERT_TRUE(AwaitCupsOutput(FQueue, FOutput));
