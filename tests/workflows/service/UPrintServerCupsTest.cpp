@@ -162,8 +162,9 @@ TEST_F(PrintServerCups, ARefusedJobIsAnsweredNGAndSavesNothing)
   EXPECT_EQ(SavedSerial(label), "2");
 }
 
-// A value the label's QR Code cannot hold is answered "NG," with the element and the reason: no job
-// reaches the queue and the label file keeps its serial.
+// A value the label's QR Code cannot hold, or holds only in modules finer than the printer's dots, is
+// answered "NG," with the element and the reason: no job reaches the queue and the label file keeps its
+// serial.
 TEST_F(PrintServerCups, ASymbolThatCannotBeMadeIsAnsweredNGAndPrintsNothing)
 {
   const QString queue = qEnvironmentVariable("VANTREL_TEST_CUPS_QUEUE");
@@ -175,8 +176,14 @@ TEST_F(PrintServerCups, ASymbolThatCannotBeMadeIsAnsweredNGAndPrintsNothing)
   const QString answer = Ask(QString(R"({"FILE_NAME":"%1","P_code":"%2"})").arg(label, QString(3000, 'q')));
   EXPECT_TRUE(answer.startsWith("NG,条码内容错误 (")) << answer.toStdString();
   EXPECT_TRUE(answer.contains("too long for a QR Code symbol")) << answer.toStdString();
+  // 1,500 characters take more modules than the 118 dots of a 10 mm square at 300 dpi.
+  const QString small = MakeLabel(queue, 16, 16, 0);
+  const QString fine = Ask(QString(R"({"FILE_NAME":"%1","P_code":"%2"})").arg(small, QString(1500, 'q')));
+  EXPECT_TRUE(fine.startsWith("NG,条码的模块窄于打印机的一个点")) << fine.toStdString();
+  EXPECT_TRUE(fine.endsWith(" (Barcode2D1)")) << fine.toStdString();
   EXPECT_EQ(QueueJobCount(queue), jobs);
   EXPECT_EQ(SavedSerial(label), "1");
+  EXPECT_EQ(SavedSerial(small), "1");
 }
 
 // An EAN-13 value of 14 digits, or with a wrong check digit, would print another number: it is answered
