@@ -3,13 +3,13 @@
 void TLabelPara::SaveToNode(TXmlNode node) const
 {
   node.vecSetSonValue("Name", Name);
-  node.vecSetSonValue("Value", Value);
+  node.SetSonExact("Value", Value);
   node.SetSonInt("Idx", Idx);
 }
 
 void TLabelPara::LoadFromNode(TXmlNode node)
 {
   Name = node.vecGetSonValue("Name");
-  Value = node.vecGetSonValue("Value");
+  Value = node.GetSonExact("Value");
   Idx = node.GetSonInt("Idx", 0);
 }

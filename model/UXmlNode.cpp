@@ -31,6 +31,18 @@ bool ParseDecimal(const QString& text, double& value)
   return ok;
 }
 
+const QString KExactSuffix = QStringLiteral("Utf16");
+
+// Whether the text reads back as written: pugixml ends a text at a NUL and drops one of only blanks
+// and line breaks, and UTF-8 has no form for a lone surrogate.
+bool XmlHoldsText(const QString& text)
+{
+  const bool blank = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+  });
+  return !blank && !text.contains(QChar(0)) && QStringView(text).isValidUtf16();
+}
+
 } // namespace
 
 QString EncodeSpaces(const QString& S)
@@ -240,6 +252,33 @@ void TXmlNode::vecSetSonStrArray(const QString& AName, const QStringList& aArray
 TXmlNode TXmlNode::vecFindNode(const QString& NodeName) const
 {
   return TXmlNode(FindChild(NodeName.toUtf8()));
+}
+
+QString TXmlNode::GetSonExact(const QString& AName, const QString& Default) const
+{
+  const QByteArray units = QByteArray::fromBase64(vecGetSonValue(AName + KExactSuffix).toLatin1());
+  if (units.isEmpty() || units.size() % 2 != 0)
+    return vecGetSonValue(AName, Default);
+  QString text(units.size() / 2, Qt::Uninitialized);
+  for (qsizetype i = 0; i < text.size(); ++i)
+    text[i] = QChar(char16_t(uchar(units[2 * i]) | uchar(units[2 * i + 1]) << 8));
+  return text;
+}
+
+void TXmlNode::SetSonExact(const QString& AName, const QString& AValue)
+{
+  const QString exactKey = AName + KExactSuffix;
+  if (XmlHoldsText(AValue)) {
+    vecSetSonValue(AName, AValue);
+    FNode.remove_child(FindChild(exactKey.toUtf8()));
+    return;
+  }
+  vecSetSonValue(AName, QString(AValue).remove(QChar(0)));
+  QByteArray units;
+  units.reserve(AValue.size() * 2);
+  for (const QChar c : AValue)
+    units.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+  vecSetSonValue(exactKey, QString::fromLatin1(units.toBase64()));
 }
 
 bool TXmlNode::GetSonBool(const QString& AName, bool Default) const

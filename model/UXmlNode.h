@@ -72,6 +72,12 @@ public:
   void vecSetSonStrArray(const QString& AName, const QStringList& aArray);
   TXmlNode vecFindNode(const QString& NodeName) const;
 
+  // A text kept exactly: one that XML cannot hold as it is (a NUL, nothing but blanks and line breaks,
+  // a lone surrogate) is written as far as XML holds it under the key, and whole under the key with
+  // "Utf16" appended, as its UTF-16 code units (little-endian) in Base64; the reader prefers that key.
+  QString GetSonExact(const QString& AName, const QString& Default = QString()) const;
+  void SetSonExact(const QString& AName, const QString& AValue);
+
   // Typed forms over vecGetSonValue / vecSetSonValue.
   bool GetSonBool(const QString& AName, bool Default = false) const;
   void SetSonBool(const QString& AName, bool AValue);

@@ -8,6 +8,7 @@
 #include "formats/UDataTable.h"
 #include "model/UGSet.h"
 #include "model/ULabelItemClasses.h"
+#include "model/ULabelPara.h"
 #include "model/ULabelPrint.h"
 #include "model/UXmlDocument.h"
 #include "platform/UError.h"
@@ -251,6 +252,56 @@ TEST_F(TLabelFileTest, LineEndsInsideValuesKeepTheirBytes)
   TLabelPrint older;
   older.LoadFromStream(Wrap("<Global><PrinterName>A\r\nB\rC</PrinterName></Global>").toUtf8());
   EXPECT_EQ(older.FPrinterName, "A\r\nB\rC");
+}
+
+// Parameter values come back exactly, also those XML cannot hold as they are (a NUL, only blanks or
+// line breaks, a lone surrogate); a reader that knows only the plain key sees them as far as XML holds
+// them, and a file that has only the plain key reads as before.
+TEST_F(TLabelFileTest, ParameterValuesSaveAndLoadExactly)
+{
+  struct TCase {
+    QString Value;
+    bool Whole; // XML holds it as it is
+    QString Plain;
+  };
+  const TCase cases[] = {
+    {QString::fromLatin1("a\0b", 3), false, "ab"},
+    {QString(1, QChar(0)), false, ""},
+    {QString::fromLatin1("lot\0", 4), false, "lot"},
+    {" ", false, ""},
+    {"\t\n ", false, ""},
+    {QString(1, QChar(0xD800)) + "x", false, {}},
+    {"\x01\x02\x1b\x1f", true, {}},
+    {"  lead and trail  ", true, {}},
+    {QString(600, u'v'), true, {}},
+    {QString::fromUtf8("中文\u00e9\U0001F600"), true, {}},
+    {"", true, {}},
+  };
+  TLabelPrint doc;
+  for (const TCase& c : cases)
+    doc.Paras().push_back(std::make_unique<TLabelPara>(QString("p%1").arg(doc.Paras().size()), c.Value, 0));
+  const QString path = Path("values.mpt");
+  doc.SaveToFile(path);
+  TLabelPrint back;
+  back.LoadFromFile(path);
+  TXmlDocument xml;
+  ASSERT_TRUE(xml.LoadFromFile(path, 1 << 20));
+  const QList<TXmlNode> stored = xml.Root().vecFindNode("Paras").Children();
+  ASSERT_EQ(back.Paras().size(), std::size(cases));
+  ASSERT_EQ(stored.size(), qsizetype(std::size(cases)));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(back.Paras()[i]->Value, cases[i].Value);
+    EXPECT_EQ(stored[qsizetype(i)].vecFindNode("ValueUtf16").IsNull(), cases[i].Whole);
+    if (!cases[i].Plain.isNull()) {
+      EXPECT_EQ(stored[qsizetype(i)].vecGetSonValue("Value"), cases[i].Plain);
+    }
+  }
+  TLabelPrint older;
+  older.LoadFromStream(
+    Wrap("<Paras><TLabelPara><Name>p</Name><Value>a&#01;b</Value><Idx>1</Idx></TLabelPara></Paras>").toUtf8());
+  ASSERT_EQ(older.Paras().size(), 1u);
+  EXPECT_EQ(older.Paras().front()->Value, "a\x01" "b");
 }
 
 TEST_F(TLabelFileTest, ForeignRootChangesNothing)

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
+#include <climits>
 
 #include "model/UGLang.h"
 
@@ -25,7 +27,7 @@ TFmParaEdit::TFmParaEdit(QWidget* parent) : TFmListRowEdit(parent)
   cxDBTextEdit1->setMaxLength(100);
   cxDBTextEdit2 = new QLineEdit(this);
   cxDBTextEdit2->setObjectName(QStringLiteral("cxDBTextEdit2"));
-  cxDBTextEdit2->setMaxLength(500);
+  cxDBTextEdit2->setMaxLength(KValueWidth);
   cxDBTextEdit2->setMinimumWidth(320);
   Fields()->addWidget(LabelName, 0, 0);
   Fields()->addWidget(cxDBTextEdit1, 0, 1);
@@ -38,7 +40,10 @@ void TFmParaEdit::LoadRow(const TListRow& row, bool isNew)
 {
   cxDBTextEdit1->setText(row.value("NAME").toString());
   cxDBTextEdit1->setEnabled(isNew);
-  cxDBTextEdit2->setText(row.value("VALUE").toString());
+  // Typing stops at the field's width; a longer value that came from a file or a request stays whole.
+  const QString value = row.value("VALUE").toString();
+  cxDBTextEdit2->setMaxLength(std::max<int>(KValueWidth, int(std::min<qsizetype>(value.size(), INT_MAX))));
+  cxDBTextEdit2->setText(value);
 }
 
 void TFmParaEdit::StoreRow(TListRow& row) const

@@ -13,6 +13,9 @@ public:
 
   void UpdateMsg();
 
+  // The longest value typed in; longer ones come only from files and requests.
+  static constexpr int KValueWidth = 500;
+
   QLineEdit* cxDBTextEdit1{nullptr};
   QLineEdit* cxDBTextEdit2{nullptr};
 

@@ -15,7 +15,6 @@ const QString TFmParas::KIllegalChars = QStringLiteral(",;.!~@#$%^&*()[]{}<>");
 namespace {
 
 constexpr int KNameWidth = 100;
-constexpr int KValueWidth = 500;
 
 } // namespace
 
@@ -59,7 +58,7 @@ void TFmParas::SetList(TLabelPrint* aLabelPrint, TParas* alist)
       if (!para->Name.isEmpty())
         Model()->Append({{"IDX", para->Idx > 0 ? QVariant(para->Idx) : QVariant()},
                          {"NAME", para->Name.left(KNameWidth)},
-                         {"VALUE", para->Value.left(KValueWidth)}});
+                         {"VALUE", para->Value}});
   SetCurrentRow(0);
 }
 
@@ -83,7 +82,6 @@ void TFmParas::CheckRow(TListRow& row, int at) const
   if (name.isEmpty())
     throw EVantrelError(Text("ParaName", QStringLiteral("参数名称")) + sMsgCannotEmpty);
   row["NAME"] = name;
-  row["VALUE"] = row.value("VALUE").toString().left(KValueWidth);
   if (at >= 0)
     return;
   // A new name obeys the rename rules, so that parameter names stay unique and taggable.

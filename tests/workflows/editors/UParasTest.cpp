@@ -133,6 +133,32 @@ TEST_F(TParasTest, MovesKeepTheOrderOfAnyNumberOfRows)
   EXPECT_EQ(written.removeDuplicates(), 0);
 }
 
+// Values the editor does not change come back from the dialog exactly: control characters, a NUL,
+// line breaks and values longer than the typed width alike. Typing stops at the width.
+TEST_F(TParasTest, ValuesComeBackExactlyAndTypingStopsAtTheWidth)
+{
+  const QString values[] = {QString::fromLatin1("a\0b\x01\r\n\tc", 8), QString(1, QChar(0)), QString(700, u'w')};
+  FDoc.Paras().clear();
+  for (const QString& value : values)
+    FDoc.Paras().push_back(std::make_unique<TLabelPara>(QString("p%1").arg(FDoc.Paras().size()), value, 0));
+  FList.SetList(&FDoc, &FDoc.Paras());
+  for (int row = 0; row < 3; ++row) {
+    FList.SetCurrentRow(row);
+    AnswerEditor<TFmParaEdit>({}, true);
+    FList.ActionEditExecute();
+  }
+  FList.accept();
+  ASSERT_EQ(FDoc.Paras().size(), 3u);
+  for (size_t i = 0; i < 3; ++i)
+    EXPECT_EQ(FDoc.Paras()[i]->Value, values[i]) << i;
+  AnswerEditor<TFmParaEdit>([](TFmParaEdit* e) {
+    e->cxDBTextEdit2->selectAll();
+    e->cxDBTextEdit2->insert(QString(600, u'x'));
+  }, true);
+  FList.ActionAddExecute();
+  EXPECT_EQ(FList.Model()->Value(FList.Model()->Count() - 1, "VALUE").toString(), QString(500, u'x'));
+}
+
 TEST_F(TParasTest, StandAloneDialogChecksTheTrimmedName)
 {
   TFmParaEditFree free;
