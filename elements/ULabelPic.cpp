@@ -6,9 +6,12 @@
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <mutex>
+#include <utility>
 #include <zlib.h>
 
 #include "formats/UZipText.h"
+#include "model/UGLang.h"
 #include "model/UXmlNode.h"
 #include "platform/UError.h"
 
@@ -124,6 +127,131 @@ QByteArray SelfContainedSvg(const QByteArray& svg)
   return out.toUtf8();
 }
 
+// Qt's JPEG reader gives what it could decode of a cut or corrupt picture and tells so only in a
+// warning; the warnings of a decoding on this thread are caught here (and still logged as before).
+class TDecodeWarnings {
+public:
+  TDecodeWarnings() : FOuter(std::exchange(Current(), this))
+  {
+    static std::once_flag installed;
+    std::call_once(installed, [] { GPrevious = qInstallMessageHandler(&Handler); });
+  }
+  ~TDecodeWarnings() { Current() = FOuter; }
+  TDecodeWarnings(const TDecodeWarnings&) = delete;
+  TDecodeWarnings& operator=(const TDecodeWarnings&) = delete;
+
+  bool DataCorrupt() const { return FCorrupt; }
+
+private:
+  static TDecodeWarnings*& Current()
+  {
+    thread_local TDecodeWarnings* current = nullptr;
+    return current;
+  }
+
+  // libjpeg's texts for data that is corrupt or ends early.
+  static bool IsDataWarning(const QMessageLogContext& context, const QString& message)
+  {
+    return context.category && qstrncmp(context.category, "qt.gui.imageio", 14) == 0 &&
+           (message.startsWith(QLatin1String("Corrupt JPEG data")) ||
+            message.startsWith(QLatin1String("Premature end of JPEG file")) ||
+            message.startsWith(QLatin1String("Inconsistent progression sequence")));
+  }
+
+  static void Handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+  {
+    if (TDecodeWarnings* warnings = Current(); warnings && IsDataWarning(context, message))
+      warnings->FCorrupt = true;
+    if (GPrevious)
+      GPrevious(type, context, message);
+  }
+
+  static inline QtMessageHandler GPrevious = nullptr;
+  TDecodeWarnings* FOuter;
+  bool FCorrupt{false};
+};
+
+uint32_t LittleEndian(const QByteArray& bytes, qsizetype at, int size)
+{
+  uint32_t value = 0;
+  for (int i = size - 1; i >= 0; --i)
+    value = value << 8 | uchar(bytes[at + i]);
+  return value;
+}
+
+// Whether a GIF holds its first picture's data up to its end: the reader shows a cut one as far as it
+// goes without a word.
+bool GifWhole(const QByteArray& bytes)
+{
+  qsizetype at = 13;
+  const auto colourTable = [&bytes](qsizetype flagsAt) {
+    const uchar flags = uchar(bytes[flagsAt]);
+    return flags & 0x80 ? 3 * (qsizetype(2) << (flags & 7)) : 0;
+  };
+  // Sub-blocks, each led by its length, up to the empty one.
+  const auto skipData = [&bytes, &at] {
+    while (at < bytes.size()) {
+      const int length = uchar(bytes[at++]);
+      if (length == 0)
+        return true;
+      at += length;
+    }
+    return false;
+  };
+  if (bytes.size() < at)
+    return false;
+  at += colourTable(10);
+  while (at < bytes.size()) {
+    const uchar block = uchar(bytes[at++]);
+    if (block == 0x21) {
+      ++at;
+      if (!skipData())
+        return false;
+    } else if (block == 0x2C) {
+      if (at + 10 > bytes.size())
+        return false;
+      at += 9 + colourTable(at + 8) + 1;
+      return at <= bytes.size() && skipData();
+    } else {
+      return block == 0x3B;
+    }
+  }
+  return false;
+}
+
+// Whether an uncompressed bitmap holds every row of its picture: the reader leaves the missing rows
+// empty without a word.
+bool BmpWhole(const QByteArray& bytes, const QSize& size)
+{
+  if (bytes.size() < 30)
+    return false;
+  const bool core = LittleEndian(bytes, 14, 4) == 12;
+  const uint32_t bits = LittleEndian(bytes, core ? 24 : 28, 2);
+  const uint32_t compression = core || bytes.size() < 34 ? 0 : LittleEndian(bytes, 30, 4);
+  // Run-length and embedded pictures have no fixed size; the reader checks those itself.
+  if (compression != 0 && compression != 3 && compression != 6)
+    return true;
+  const qint64 stride = (qint64(size.width()) * bits + 31) / 32 * 4;
+  return bytes.size() >= qint64(LittleEndian(bytes, 10, 4)) + stride * size.height();
+}
+
+// The picture the bytes hold, decoded whole; a null image when the reader cannot read it, and also,
+// with partial set, when it could read only a part (data cut off or corrupt).
+QImage DecodeWhole(const QByteArray& bytes, const QString& format, bool& partial)
+{
+  partial = false;
+  QImage image;
+  {
+    const TDecodeWarnings warnings;
+    if (!image.loadFromData(bytes))
+      return QImage();
+    partial = warnings.DataCorrupt();
+  }
+  partial = partial || (format == QLatin1String("gif") && !GifWhole(bytes)) ||
+            (format == QLatin1String("bmp") && !BmpWhole(bytes, image.size()));
+  return partial ? QImage() : image;
+}
+
 } // namespace
 
 TLabelPic::TLabelPic(TLabelPrint* _Owner) : TLabelPicBase(_Owner, TItemProp::PicPathPara) {}
@@ -148,8 +276,13 @@ QSizeF TLabelPic::ContentSize() const
 bool TLabelPic::LoadRaster(const QByteArray& bytes)
 {
   const QString format = SniffedFormat(bytes);
-  QImage image;
-  if (format.isEmpty() || format == QLatin1String("svg") || !image.loadFromData(bytes))
+  if (format.isEmpty() || format == QLatin1String("svg"))
+    return false;
+  bool partial = false;
+  QImage image = DecodeWhole(bytes, format, partial);
+  if (partial)
+    FLoadFailure = LangMsg(&TGLang::sMsgPictureIncomplete);
+  if (image.isNull())
     return false;
   FFileType = format;
   FImageBytes = bytes;
@@ -175,6 +308,7 @@ bool TLabelPic::LoadSvg(const QByteArray& text)
 // The content decides, not the name: a drawing named ".png" still shows, a PNG named ".jpg" stays PNG.
 bool TLabelPic::LoadContent(const QString& suffix, const QByteArray& bytes)
 {
+  FLoadFailure.clear();
   const bool svgFirst = suffix == QLatin1String("svg") || suffix == QLatin1String("svgz");
   const bool ok = svgFirst ? LoadSvg(bytes) || LoadRaster(bytes) : LoadRaster(bytes) || LoadSvg(bytes);
   if (ok)
@@ -189,6 +323,11 @@ bool TLabelPic::SetSvgText(const QString& text)
   FStoredText.clear();
   ContentChanged();
   return true;
+}
+
+QString TLabelPic::LoadFailure() const
+{
+  return FLoadFailure.isEmpty() ? TLabelPicBase::LoadFailure() : FLoadFailure;
 }
 
 QString TLabelPic::PaintContent(QPainter& canvas, const QRect& target) const
@@ -229,11 +368,16 @@ void TLabelPic::Load4Node(TXmlNode node)
   if (IsSvg()) {
     ok = LoadSvg(FStoredText.toUtf8());
   } else {
+    FLoadFailure.clear();
     try {
       const QByteArray bytes = UnzipBase64(FStoredText);
       FImageBytes = bytes;
       // No bytes is no picture, not a damaged one.
-      ok = bytes.isEmpty() || FImage.loadFromData(bytes);
+      bool partial = false;
+      FImage = bytes.isEmpty() ? QImage() : DecodeWhole(bytes, SniffedFormat(bytes), partial);
+      ok = bytes.isEmpty() || !FImage.isNull();
+      if (partial)
+        FLoadFailure = LangMsg(&TGLang::sMsgPictureIncomplete);
     } catch (const EVantrelError&) {
       FImage = QImage();
     }

@@ -34,6 +34,7 @@ public:
 protected:
   bool LoadContent(const QString& suffix, const QByteArray& bytes) override;
   QString PaintContent(QPainter& canvas, const QRect& target) const override;
+  QString LoadFailure() const override;
 
 private:
   bool IsSvg() const { return FFileType == QLatin1String("svg"); }
@@ -48,4 +49,6 @@ private:
   QByteArray FSvgText;
   std::unique_ptr<QSvgRenderer> FSvg;
   QString FStoredText;
+  // Why the last picture that failed to load could not be read, when more is known than that.
+  QString FLoadFailure;
 };

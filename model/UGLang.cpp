@@ -42,6 +42,7 @@ const TMsgKey KMsgKeys[] = {
   VANTREL_MSG(sMsgPictureUnreadable, "内容无法读取"),
   VANTREL_MSG(sMsgPictureTimeLimit, "绘制超出时间限制"),
   VANTREL_MSG(sMsgPictureDrawFailed, "无法绘制"),
+  VANTREL_MSG(sMsgPictureIncomplete, "图像数据不完整或已损坏"),
   VANTREL_MSG(sMsgFromCannot0, "请输入读取位置"),
   VANTREL_MSG(sMsgStartPrint, "开始打印"),
   VANTREL_MSG(sMsgNoData, "数据为空"),
@@ -78,6 +79,12 @@ const TMsgKey KMsgKeys[] = {
   VANTREL_MSG(sMsgPrinterError, "打印机出错, 打印未完成: "),
   VANTREL_MSG(sMsgLabelsSent, "已送到打印机的标签数: "),
   VANTREL_MSG(sMsgLabelNotSaved, "标签(序列号、打印标记)无法保存: "),
+  // %1 the labels asked for.
+  VANTREL_MSG(sMsgFewerLabels, "数据或序列号已用完, 要求的%1张标签未全部打印"),
+  // %1 x %2 the labels with their gaps, %3 x %4 the paper, in millimetres.
+  VANTREL_MSG(sMsgSheetOverPaper, "标签连同行列间距共%1 x %2毫米, 大于%3 x %4毫米的纸张"),
+  // %1 x %2 the picture's size in pixels.
+  VANTREL_MSG(sMsgImageTooLarge, "无法生成%1 x %2像素的图像: 图像太大"),
   VANTREL_MSG(sMsgQueueStopped, "打印队列已停止: "),
   VANTREL_MSG(sMsgPrintAllNeedsEnd, "全部打印需要一个有终点的数据来源(数据表、数据库、记事本或到终点即停止的序列号)"),
   VANTREL_MSG(sMsgCannotRepeatPrint, "不能重复打印,("),

@@ -76,6 +76,7 @@ public:
   QString sMsgPictureUnreadable;
   QString sMsgPictureTimeLimit;
   QString sMsgPictureDrawFailed;
+  QString sMsgPictureIncomplete;
   QString sMsgFromCannot0;
   QString sMsgStartPrint;
   QString sMsgNoData;
@@ -112,6 +113,9 @@ public:
   QString sMsgPrinterError;
   QString sMsgLabelsSent;
   QString sMsgLabelNotSaved;
+  QString sMsgFewerLabels;
+  QString sMsgSheetOverPaper;
+  QString sMsgImageTooLarge;
   QString sMsgQueueStopped;
   QString sMsgPrintAllNeedsEnd;
   QString sMsgCannotRepeatPrint;

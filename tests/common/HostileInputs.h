@@ -199,6 +199,41 @@ inline std::vector<std::pair<const char*, QByteArray>> ImplausibleDataTableStrea
 
 // A PDF file of the given objects, numbered from 1 (the first is the catalog), with a true
 // cross-reference table.
+// A GIF of two colours, black over white, its pixels written without compression (a clear code before
+// every other pixel keeps the codes at 3 bits).
+inline QByteArray GifBlackOverWhite(int width, int height)
+{
+  QByteArray data("GIF89a");
+  const auto put16 = [&data](int v) { data.append(char(v & 255)).append(char(v >> 8)); };
+  put16(width);
+  put16(height);
+  data.append("\x80\0\0", 3).append("\0\0\0\xff\xff\xff", 6).append(',');
+  for (int v : {0, 0, width, height})
+    put16(v);
+  data.append("\0\x02", 2);
+  QByteArray codes;
+  uint32_t bits = 0;
+  int count = 0;
+  const auto code = [&](uint32_t c) {
+    bits |= c << count;
+    for (count += 3; count >= 8; count -= 8, bits >>= 8)
+      codes.append(char(bits & 255));
+  };
+  for (int i = 0; i < width * height; ++i) {
+    if (i % 2 == 0)
+      code(4);
+    code(i / width < height / 2 ? 0 : 1);
+  }
+  code(5);
+  if (count > 0)
+    codes.append(char(bits & 255));
+  for (qsizetype i = 0; i < codes.size(); i += 255) {
+    const QByteArray chunk = codes.mid(i, 255);
+    data.append(char(chunk.size())).append(chunk);
+  }
+  return data.append("\0;", 2);
+}
+
 inline QByteArray Pdf(const std::vector<QByteArray>& objects)
 {
   QByteArray pdf = "%PDF-1.4\n";
