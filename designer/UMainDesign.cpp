@@ -953,6 +953,10 @@ void TFmMainDesign::SaveAfterPrint(const QString& failure)
   aDesigner->update();
   if (!failures.isEmpty())
     throw EVantrelError(failures.join(u'\n'));
+  // Records or serials that ran out end a job early; the user learns how many labels it made.
+  const QString fewer = aLabelPrint->FewerLabelsNote();
+  if (!fewer.isEmpty())
+    ShowMsgBoxEx(fewer, findChild<QAction*>("ActionPrint")->text(), gLang ? static_cast<int>(gLang->langID) : 0);
 }
 
 void TFmMainDesign::ActionPreviewExecute()

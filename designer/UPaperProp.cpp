@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QToolButton>
 #include <cmath>
+#include <utility>
 
 #include "designer/ULabelDesign.h"
 #include "designer/UMainDesign.h"
@@ -14,6 +15,7 @@
 #include "designer/UVecCurrenceEdit.h"
 #include "designer/UVecIntegerEdit.h"
 #include "model/UGLang.h"
+#include "model/UGPaper.h"
 #include "model/UHelperPub.h"
 #include "model/ULabelPrint.h"
 #include "model/UXmlNode.h"
@@ -32,6 +34,17 @@ bool DotsToLength(const QString& text, int dpi, TLength& value)
     return false;
   value = TLength::FromRaw(static_cast<int64_t>(std::nearbyint(n / (dpi / 25.4) * 10000)));
   return true;
+}
+
+// Whether the labels still fit their paper with the field at value; says why not when they do not.
+template <class T> bool FitsPaper(TLabelPrint& d, T TLabelPrint::*field, T value)
+{
+  const T old = std::exchange(d.*field, value);
+  const QString over = SheetOverPaper(d.Layout());
+  d.*field = old;
+  if (!over.isEmpty())
+    ShowMsgBox(over, QString());
+  return over.isEmpty();
 }
 
 } // namespace
@@ -71,7 +84,7 @@ void TFmPaperProp::BuildPaperGroup()
   for (const auto& [edit, field] : papers)
     OnEdit(edit, [this, field = field](TLabelPrint& d, const QString& text) {
       TLength v;
-      if (ParseMM(text, v) && AcceptsLength(v)) {
+      if (ParseMM(text, v) && AcceptsLength(v) && FitsPaper(d, field, v)) {
         d.*field = v;
         Refresh({TPropRefresh::Repaint, TPropRefresh::Rulers});
       } else {
@@ -120,7 +133,7 @@ void TFmPaperProp::BuildLabelGroup()
     this->*r.Dots = AddEdit(grid, row, 2, r.DotsName);
     const auto apply = [this, field = r.Field, isSize = r.IsSize](TLabelPrint& d, TLength v) {
       if (isSize) {
-        if (AcceptsLength(v))
+        if (AcceptsLength(v) && FitsPaper(d, field, v))
           ApplyCellSize(d, field, v);
         else
           UpdateShow();
@@ -186,7 +199,9 @@ void TFmPaperProp::BuildLayoutGroup()
       // The print job divides the sheet by these counts: never below one, never more than a file holds.
       bool ok = false;
       const int n = text.trimmed().toInt(&ok);
-      d.*field = ok ? std::clamp(n, 1, KMaxCellCount) : 1;
+      const int count = ok ? std::clamp(n, 1, KMaxCellCount) : 1;
+      if (FitsPaper(d, field, count))
+        d.*field = count;
       edit->setText(QString::number(d.*field));
       Refresh({TPropRefresh::Repaint, TPropRefresh::Rulers});
     });
@@ -195,7 +210,7 @@ void TFmPaperProp::BuildLayoutGroup()
   for (const auto& [edit, field] : gaps)
     OnEdit(edit, [this, field = field](TLabelPrint& d, const QString& text) {
       TLength v;
-      if (ParseMM(text, v)) {
+      if (ParseMM(text, v) && FitsPaper(d, field, v)) {
         d.*field = v;
         Refresh({TPropRefresh::Repaint, TPropRefresh::Rulers});
       } else {

@@ -124,24 +124,6 @@ bool SameLayout(const TPaperItem& a, const TPaperItem& b)
          a.AutoWidth == b.AutoWidth && a.AutoHeight == b.AutoHeight;
 }
 
-TPaperItem LayoutOf(const TLabelPrint& d)
-{
-  TPaperItem p;
-  p.PaperWidth = d.FPaperWidth;
-  p.PaperHeight = d.FPaperHeight;
-  p.Width = d.FWidth;
-  p.Height = d.FHeight;
-  p.Left = d.FLeft;
-  p.Top = d.FTop;
-  p.ColumnCount = d.FColumnCount;
-  p.RowCount = d.FRowCount;
-  p.ColumnMargin = d.FColumnMargin;
-  p.RowMargin = d.FRowMargin;
-  p.AutoWidth = d.FAutoWidth;
-  p.AutoHeight = d.FAutoHeight;
-  return p;
-}
-
 } // namespace
 
 const QString TFmPaperProperty::KTapePrinter = QStringLiteral("VariMarkPrinter");
@@ -388,7 +370,7 @@ TPaperItem TFmPaperProperty::PaperAt(int index) const
 
 int TFmPaperProperty::GetPaperIndex(int stored) const
 {
-  if (aLabel && stored >= 0 && stored < ComboPaper->count() && SameLayout(PaperAt(stored), LayoutOf(*aLabel)))
+  if (aLabel && stored >= 0 && stored < ComboPaper->count() && SameLayout(PaperAt(stored), aLabel->Layout()))
     return stored;
   return ComboPaper->count() - 1;
 }
@@ -449,7 +431,7 @@ void TFmPaperProperty::SetLabel(TLabelPrint* label)
   OldPrinterName = label->FPrinterName;
   Edit_DPI->setText(QString::number(label->FDPI));
   ComboPaper->setCurrentIndex(GetPaperIndex(label->FPaperIndex));
-  ShowPaper(LayoutOf(*label));
+  ShowPaper(label->Layout());
   Radio_RotateAngle[std::clamp(label->FRotateAngle, 0, 3)]->setChecked(true);
   Check_PrintRect->setChecked(label->FIsPrintRect);
   Check_IsLock->setChecked(label->FIsLock);
@@ -528,6 +510,11 @@ void TFmPaperProperty::ActionOKExecute()
   const TPaperItem p = PaperFromEdits();
   if (std::min({p.PaperWidth, p.PaperHeight, p.Width, p.Height}) < KMinLabelLength) {
     ShowMsgBox(LangMsg(&TGLang::sMsgLengthBelow1mm), windowTitle());
+    return;
+  }
+  // Nor on labels that would print cut off.
+  if (const QString over = SheetOverPaper(p); !over.isEmpty()) {
+    ShowMsgBox(over, windowTitle());
     return;
   }
   TLabelPrint& d = *aLabel;

@@ -3,11 +3,24 @@
 #include <QFile>
 #include <algorithm>
 
+#include "model/UGLang.h"
 #include "model/UGSet.h"
 #include "model/UXmlDocument.h"
 #include "platform/UError.h"
 
 TGPaper* gPaper = nullptr;
+
+QString SheetOverPaper(const TPaperItem& sheet)
+{
+  const int columns = std::max(sheet.ColumnCount, 1);
+  const int rows = std::max(sheet.RowCount, 1);
+  const TLength width = sheet.Width * columns + sheet.ColumnMargin * (columns - 1);
+  const TLength height = sheet.Height * rows + sheet.RowMargin * (rows - 1);
+  if (width <= sheet.PaperWidth && height <= sheet.PaperHeight)
+    return QString();
+  return LangMsg(&TGLang::sMsgSheetOverPaper)
+    .arg(LengthToStr(width), LengthToStr(height), LengthToStr(sheet.PaperWidth), LengthToStr(sheet.PaperHeight));
+}
 
 namespace {
 

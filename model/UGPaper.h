@@ -23,6 +23,10 @@ struct TPaperItem {
   bool AutoHeight{false};
 };
 
+// Why the cells of a sheet with the gaps between them are wider or taller than its paper, so that
+// some label would print cut off; empty when they fit. Counts below one count as one.
+QString SheetOverPaper(const TPaperItem& sheet);
+
 // The user's paper presets, "Paper.ini" (XML, root "UserPaper") beside the program, rewritten at
 // every start.
 class TGPaper {

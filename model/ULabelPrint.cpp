@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/UGPaper.h"
 #include "model/ULabelBatchGenNoRepeat.h"
 #include "model/ULabelCheck.h"
 #include "model/ULabelExp.h"
@@ -337,6 +338,24 @@ TLabelItem* TLabelPrint::GetFirstSlectedItem() const
     if (Item(i)->Selected())
       return Item(i);
   return nullptr;
+}
+
+TPaperItem TLabelPrint::Layout() const
+{
+  TPaperItem p;
+  p.PaperWidth = FPaperWidth;
+  p.PaperHeight = FPaperHeight;
+  p.Width = FWidth;
+  p.Height = FHeight;
+  p.Left = FLeft;
+  p.Top = FTop;
+  p.ColumnCount = FColumnCount;
+  p.RowCount = FRowCount;
+  p.ColumnMargin = FColumnMargin;
+  p.RowMargin = FRowMargin;
+  p.AutoWidth = FAutoWidth;
+  p.AutoHeight = FAutoHeight;
+  return p;
 }
 
 int TLabelPrint::GetSelectCnt() const

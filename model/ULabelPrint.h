@@ -38,6 +38,7 @@ class TXmlNode;
 class QPainter;
 class TDataTable;
 struct TLabelFileContent;
+struct TPaperItem;
 class TRecordCursor;
 class TXmlDocument;
 
@@ -231,6 +232,8 @@ public:
   bool IsUseData() const;
   bool IsUseSqlData() const;
   bool IsUseTxtData() const;
+  // Whether some value shows the system variable of that name ("RepeatIdx", "PageIdx", ...).
+  bool IsUseSysVar(const QString& VarName) const;
   // Prepares the SQL write-back on the process's SQL source and appends its parameter names;
   // throws EVantrelError for a name that is no column of the open read query (letter case counts).
   void SetSqlWritePara(QStringList& WriteParas);
@@ -280,6 +283,11 @@ public:
   static QString UnsavedAfterPrint(const QString& reason, uint64_t sent);
   // A job that stopped after some of its labels went out: its reason and how many were sent.
   static QString StoppedAfterPrint(const QString& reason, uint64_t sent);
+  // The line that tells how many labels a job sent.
+  static QString LabelsSentLine(uint64_t sent);
+  // Why the last job sent fewer labels than it was asked for (its records or serials ran out) and how
+  // many it sent; empty when it sent all.
+  QString FewerLabelsNote() const;
   // Page idxPage (0-based) of the same job drawn into bit; positions and serials stay as they were.
   void Preview(int CntRepeat, int64_t CntRecord, QImage& bit, int idxPage);
   void LoadAllData(bool& IsData, bool& IsSqlData, bool& IsTxtData);
@@ -455,6 +463,8 @@ public:
   // The rows and columns that printing and preview lay out: a count below 1 (as a file may hold) is one.
   int SheetRows() const { return std::max(FRowCount, 1); }
   int SheetColumns() const { return std::max(FColumnCount, 1); }
+  // The sheet and label geometry as a paper preset holds it (no name).
+  TPaperItem Layout() const;
 
   // Sheet and label geometry.
   int FPaperIndex{0};
@@ -502,6 +512,8 @@ public:
   // Labels the last print job handed to the printer, copies included; 0 when it sent none. Their
   // serials and print marks are changes of the label that its file has yet to take.
   uint64_t LabelsSent{0};
+  // Labels the last print job was asked for, copies included (all its sources allow, for print-all).
+  uint64_t LabelsAsked{0};
   bool FSettingChanged{false};
   bool IsNeedRedraw{false};
   // Record and page counters are 64-bit: a print-all run may count more than an int holds.

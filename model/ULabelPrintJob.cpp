@@ -17,6 +17,7 @@
 #include "model/UDateFormat.h"
 #include "model/UDrawHelper.h"
 #include "model/UGLang.h"
+#include "model/UGPaper.h"
 #include "model/UHelperPub.h"
 #include "model/UKnownErrors.h"
 #include "model/ULabelRender.h"
@@ -74,6 +75,59 @@ void AdvanceRecords(TLabelPrint& doc, bool IsData, bool IsSqlData, bool IsTxtDat
   }
   doc.NextGUID();
 }
+
+// Serials that start again at their end or skip values ending in 4 do not land where one step of
+// many records would put them.
+bool SerialsStepEvenly(TLabelPrint& doc)
+{
+  return std::none_of(doc.SNs().begin(), doc.SNs().end(), [&doc](const auto& sn) {
+    return (sn->ActionEnd == 1 || sn->LastJump4) && doc.IsUseSN(sn->Name);
+  });
+}
+
+// Moves on by Steps records as the print job does, one record at a time where the serials need it.
+void SkipRecords(TLabelPrint& doc, bool IsData, bool IsSqlData, bool IsTxtData, int Steps, bool& IsEnd)
+{
+  if (SerialsStepEvenly(doc)) {
+    AdvanceRecords(doc, IsData, IsSqlData, IsTxtData, Steps, IsEnd);
+    return;
+  }
+  for (int i = 0; i < Steps && !IsEnd; ++i)
+    AdvanceRecords(doc, IsData, IsSqlData, IsTxtData, 1, IsEnd);
+}
+
+// The values of a record that show the copy or the page index follow them from cell to cell.
+class TCounterValues {
+public:
+  explicit TCounterValues(TLabelPrint& doc)
+    : FDoc(doc), FUsed(doc.IsUseSysVar(QStringLiteral("RepeatIdx")) || doc.IsUseSysVar(QStringLiteral("PageIdx")))
+  {
+    Seen();
+  }
+
+  // The values were last worked out for the counters as they stand now.
+  void Seen()
+  {
+    FRepeatIdx = FDoc.gRepeatIdx;
+    FPageIdx = FDoc.gPageIdx;
+  }
+
+  // Works the values out again when the counters moved since; whether it did.
+  bool Follow()
+  {
+    if (!FUsed || (FDoc.gRepeatIdx == FRepeatIdx && FDoc.gPageIdx == FPageIdx))
+      return false;
+    FDoc.UpdateTextValue();
+    Seen();
+    return true;
+  }
+
+private:
+  TLabelPrint& FDoc;
+  bool FUsed;
+  int FRepeatIdx{0};
+  int64_t FPageIdx{0};
+};
 
 uint64_t CeilDiv(uint64_t a, uint64_t b)
 {
@@ -158,11 +212,14 @@ void CheckSymbolFit(const TLabelPrint& doc, double dx, double dy)
   }
 }
 
+// Labels wider or taller than their paper would go out cut off; they are refused before any does.
 void CheckSizes(const TLabelPrint& doc)
 {
   for (TLength length : {doc.FWidth, doc.FHeight, doc.FPaperWidth, doc.FPaperHeight})
     if (length < KMinLabelLength)
       Fail(&TGLang::sMsgLengthBelow1mm);
+  if (const QString over = SheetOverPaper(doc.Layout()); !over.isEmpty())
+    throw EVantrelError(over);
 }
 
 QString JobTitle(const QString& prefix)
@@ -346,6 +403,7 @@ private:
   // The label file as it was before the reservation, given back when nothing went out.
   std::optional<QByteArray> FFileBefore;
   std::optional<TJobMarks> FMarks;
+  std::optional<TCounterValues> FCounters;
   int FLockCnt{0};
   int FTriggerCnt{0};
   QDate FLabelDate;
@@ -357,6 +415,7 @@ void TPrintRun::Run(int CntRepeat, int64_t CntRecord, bool IsUseSystemCopy, int 
                     const QDate& label_date, bool IsPrintAll, const TParaRecords& jo)
 {
   FDoc.LabelsSent = 0;
+  FDoc.LabelsAsked = 0;
   FTriggerCnt = nTriggerCnt;
   FLabelDate = label_date;
   CheckSizes(FDoc);
@@ -379,10 +438,12 @@ void TPrintRun::Run(int CntRepeat, int64_t CntRecord, bool IsUseSystemCopy, int 
   FDevice.SetTitle(JobTitle(QStringLiteral("Task_")));
   FDevice.SetCopies(FCopiesPerCell);
   FDoc.UpdateTextValue();
+  FCounters.emplace(FDoc);
   FDx = FDevice.DpiX() / KMMPerInch;
   FDy = FDevice.DpiY() / KMMPerInch;
   FDoc.HelperBudget().Refill();
   CheckPictures();
+  FRender.PrepareRasterCells(FDx, FDy);
   if (!FDevice.BeginDoc())
     throw EVantrelError(LangMsg(&TGLang::sMsgPrinterCannotStart) + PrinterFault(FDevice));
   if (FHasSaveTable)
@@ -448,7 +509,7 @@ void TPrintRun::Finish(const QString& failure)
   LogLine(QStringLiteral("Print failed; no label sent"));
   const QString reason = unreserved.isEmpty() ? LangMsg(&TGLang::sMsgPrinterError) + PrinterFault(FDevice)
                                               : LangMsg(&TGLang::sMsgLabelNotSaved) + unreserved;
-  const QString report = reason + u'\n' + LangMsg(&TGLang::sMsgLabelsSent) + u'0';
+  const QString report = reason + u'\n' + TLabelPrint::LabelsSentLine(0);
   throw EVantrelError(failure.isEmpty() ? report : failure + u'\n' + report);
 }
 
@@ -496,6 +557,9 @@ void TPrintRun::CountRecords(int64_t CntRecord, bool IsPrintAll)
   bool bHasActiveData = false;
   const uint64_t max = FDoc.GetMaxRecordCnt(IsData, IsSqlData, IsTxtData, bHasActiveData, CntRecord);
   FCntRecord = static_cast<uint64_t>(CntRecord);
+  const auto arrayLength = static_cast<uint64_t>(FJsonRecords->size());
+  // A parameter record array asks for its records; print-all for what the sources hold.
+  const uint64_t asked = arrayLength > 0 ? std::min(arrayLength, FCntRecord) : FCntRecord;
   if (bHasActiveData) {
     // Print-all needs a source that ends; serials that start again never do.
     if (IsPrintAll && max >= KUnbounded)
@@ -503,11 +567,11 @@ void TPrintRun::CountRecords(int64_t CntRecord, bool IsPrintAll)
     if (FCntRecord > max || IsPrintAll)
       FCntRecord = max;
   }
-  const auto arrayLength = static_cast<uint64_t>(FJsonRecords->size());
   if (arrayLength > 0 && arrayLength < FCntRecord)
     FCntRecord = arrayLength;
   if (FCntRecord == 0)
     Fail(&TGLang::sMsgDataEnd);
+  FDoc.LabelsAsked = SaturatedProduct(IsPrintAll ? FCntRecord : asked, static_cast<uint64_t>(FCntRepeat));
 }
 
 void TPrintRun::GoToStart()
@@ -549,8 +613,10 @@ void TPrintRun::CheckPictures()
 
 void TPrintRun::SetCounters(bool IsUseSystemCopy)
 {
-  // The driver makes the copies only when it can make all of them.
-  const bool systemCopies = IsUseSystemCopy && FCntRepeat > 1 && FDevice.MaxCopies() >= FCntRepeat;
+  // The driver makes the copies only when it can make all of them, and they are all alike: a label that
+  // shows its copy's index has each copy drawn.
+  const bool systemCopies = IsUseSystemCopy && FCntRepeat > 1 && FDevice.MaxCopies() >= FCntRepeat &&
+                            !FDoc.IsUseSysVar(QStringLiteral("RepeatIdx"));
   FCopiesPerCell = systemCopies ? FCntRepeat : 1;
   const auto cells = static_cast<uint64_t>(FDoc.SheetColumns()) * static_cast<uint64_t>(FDoc.SheetRows());
   const uint64_t labelCells = systemCopies ? FCntRecord : SaturatedProduct(FCntRecord, FCntRepeat);
@@ -580,6 +646,10 @@ void TPrintRun::PrintPages()
 
 void TPrintRun::PrintCell(int row, int column)
 {
+  if (FCounters->Follow()) {
+    CheckSymbols(FDoc);
+    CheckPictures();
+  }
   try {
     QString sErr;
     if (!FDoc.CheckValues(sErr))
@@ -642,6 +712,7 @@ void TPrintRun::NextRecord()
   AdvanceRecords(FDoc, IsData, IsSqlData, IsTxtData, 1, IsEnd);
   ApplyJsonRecord(FDoc.gDataIdx - 1);
   FDoc.UpdateTextValue();
+  FCounters->Seen();
   const uint64_t recordsDone = FPrinted / static_cast<uint64_t>(FCntRepeat);
   if (!IsEnd && recordsDone < FCntRecord) {
     CheckRecord();
@@ -706,7 +777,19 @@ QString TLabelPrint::UnsavedAfterPrint(const QString& reason, uint64_t sent)
 
 QString TLabelPrint::StoppedAfterPrint(const QString& reason, uint64_t sent)
 {
-  return reason + u'\n' + LangMsg(&TGLang::sMsgLabelsSent) + QString::number(sent);
+  return reason + u'\n' + LabelsSentLine(sent);
+}
+
+QString TLabelPrint::LabelsSentLine(uint64_t sent)
+{
+  return LangMsg(&TGLang::sMsgLabelsSent) + QString::number(sent);
+}
+
+QString TLabelPrint::FewerLabelsNote() const
+{
+  if (LabelsSent >= LabelsAsked)
+    return QString();
+  return LangMsg(&TGLang::sMsgFewerLabels).arg(LabelsAsked) + u'\n' + LabelsSentLine(LabelsSent);
 }
 
 void TLabelPrint::LoadAllData(bool& IsData, bool& IsSqlData, bool& IsTxtData)
@@ -848,6 +931,7 @@ void TLabelPrint::Preview(int CntRepeat, int64_t CntRecord, QImage& bit, int idx
   bool IsData = false;
   bool IsSqlData = false;
   bool IsTxtData = false;
+  CheckSizes(*this);
   LoadAllData(IsData, IsSqlData, IsTxtData);
   CntRecord = std::max<int64_t>(CntRecord, 1);
   CntRepeat = std::max(CntRepeat, 1);
@@ -876,19 +960,28 @@ void TLabelPrint::Preview(int CntRepeat, int64_t CntRecord, QImage& bit, int idx
   gRepeatIdx = static_cast<int>(k % static_cast<uint64_t>(CntRepeat)) + 1;
 
   bool IsEnd = false;
-  AdvanceRecords(*this, IsData, IsSqlData, IsTxtData, static_cast<int>(gDataIdx - 1), IsEnd);
+  SkipRecords(*this, IsData, IsSqlData, IsTxtData, static_cast<int>(gDataIdx - 1), IsEnd);
   UpdateTextValue();
   if (!CheckBarcodeErr())
     Fail(&TGLang::sMsgBarcodeContentError);
 
   TPrinterDevice& device = ProcessPrinterDevice();
   SelectJobPrinter(*this, device);
-  const double d = device.DpiX() / KMMPerInch;
   const bool turned = FRotateAngle == 1 || FRotateAngle == 3;
   const TLength w = turned ? FPaperHeight : FPaperWidth;
   const TLength h = turned ? FPaperWidth : FPaperHeight;
+  // A page larger than the renderer's largest picture is previewed at a lower resolution.
+  double d = device.DpiX() / KMMPerInch;
+  const double pixels = w.ToMM() * d * h.ToMM() * d;
+  const bool reduced = pixels > double(TLabelRender::KMaxRasterPixels);
+  if (reduced)
+    d *= std::sqrt(double(TLabelRender::KMaxRasterPixels) / pixels);
+  const auto side = [reduced](double dots) { return reduced ? static_cast<int>(dots) : RoundDots(dots); };
   UpdatePicBitsP(d);
-  bit = TLabelRender::NewImage(QSize(RoundDots(w.ToMM() * d), RoundDots(h.ToMM() * d)), QColor(128, 128, 128));
+  const QSize size(side(w.ToMM() * d), side(h.ToMM() * d));
+  bit = TLabelRender::NewImage(size, QColor(128, 128, 128));
+  if (bit.isNull())
+    throw EVantrelError(TLabelRender::TooLarge(size));
   QPainter canvas(&bit);
   canvas.setPen(Qt::black);
   TLabelRender render(*this);
@@ -897,8 +990,10 @@ void TLabelPrint::Preview(int CntRepeat, int64_t CntRecord, QImage& bit, int idx
   };
   uint64_t printed = k;
   IsEnd = IsEnd || printed >= total;
+  TCounterValues counters(*this);
   for (int row = 0; row < SheetRows() && !IsEnd; ++row)
     for (int column = 0; column < SheetColumns() && !IsEnd; ++column) {
+      counters.Follow();
       render.DrawCell(&canvas, row, column, d, d, outline);
       ++printed;
       ++gRepeatIdx;
@@ -907,6 +1002,7 @@ void TLabelPrint::Preview(int CntRepeat, int64_t CntRecord, QImage& bit, int idx
         gRepeatIdx = 1;
         AdvanceRecords(*this, IsData, IsSqlData, IsTxtData, 1, IsEnd);
         UpdateTextValue();
+        counters.Seen();
       }
       IsEnd = IsEnd || printed >= total;
     }

@@ -410,6 +410,16 @@ bool TLabelPrint::IsUseTxtData() const
   return AnyTagText([](const QString& s) { return Has(s, KTxt); });
 }
 
+bool TLabelPrint::IsUseSysVar(const QString& VarName) const
+{
+  const QString tag = KSysVar.Opener + VarName + KSysVar.Closer;
+  const auto has = [&tag](const QString& s) { return s.contains(tag); };
+  return AnyTagText(has) ||
+         std::any_of(FExpItems.begin(), FExpItems.end(),
+                     [&has](const auto& exp) { return has(exp->ParaB) || has(exp->ParaC); }) ||
+         std::any_of(FCheckItems.begin(), FCheckItems.end(), [&has](const auto& check) { return has(check->ParaA); });
+}
+
 bool TLabelPrint::IsUsePara(const QString& ParaName) const
 {
   const QString tag = KPara.Opener + ParaName + KPara.Closer;

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/UGLang.h"
 #include "model/ULabelPrint.h"
+#include "platform/UError.h"
 
 namespace {
 
@@ -91,26 +93,54 @@ QImage TLabelRender::RenderCell(int row, int column, double dx, double dy, const
   return image;
 }
 
+// Every band gets the whole drawing, clipped to it: inverted blocks invert what lies below them within
+// the band as they would within the whole cell. One band picture serves every band and cell.
 void TLabelRender::DrawCell(QPainter* page, int row, int column, double dx, double dy,
                             const TCellUnderlay& underlay)
 {
   const TDotRect cell = CellRect(row, column, dx, dy);
-  const QSize size(cell.Width(), cell.Height());
-  if (FCell.size() != size)
-    FCell = NewImage(size, Qt::white);
-  else
-    FCell.fill(Qt::white);
-  if (FCell.isNull())
+  const int width = cell.Width();
+  const int height = cell.Height();
+  if (width <= 0 || height <= 0)
     return;
-  {
-    QPainter canvas(&FCell);
-    canvas.translate(-cell.Left, -cell.Top);
-    PaintCell(&canvas, row, column, dx, dy, underlay);
+  const int bandRows = BandRows(width, height);
+  if (FBand.width() < width || FBand.height() < bandRows) {
+    FBand = NewImage(QSize(width, bandRows), Qt::white);
+    if (FBand.isNull())
+      throw EVantrelError(TooLarge(QSize(width, bandRows)));
   }
   page->save();
   page->setRenderHint(QPainter::LosslessImageRendering);
-  page->drawImage(QPoint(cell.Left, cell.Top), FCell);
+  for (int top = 0; top < height; top += bandRows) {
+    FBand.fill(Qt::white);
+    {
+      QPainter canvas(&FBand);
+      canvas.translate(-cell.Left, -(cell.Top + top));
+      PaintCell(&canvas, row, column, dx, dy, underlay);
+    }
+    page->drawImage(QPoint(cell.Left, cell.Top + top), FBand, QRect(0, 0, width, std::min(bandRows, height - top)));
+  }
   page->restore();
+}
+
+void TLabelRender::PrepareRasterCells(double dx, double dy)
+{
+  if (!NeedsRasterCell())
+    return;
+  const TDotRect cell = CellRect(0, 0, dx, dy);
+  // Cells of a sheet differ by a dot at most, as their edges round.
+  const QSize size(cell.Width() + 1, cell.Height() + 1);
+  if (qint64(size.width()) * size.height() > KMaxRasterCellPixels)
+    throw EVantrelError(TooLarge(size));
+  const QSize band(size.width(), BandRows(size.width(), size.height()));
+  FBand = NewImage(band, Qt::white);
+  if (FBand.isNull())
+    throw EVantrelError(TooLarge(band));
+}
+
+int TLabelRender::BandRows(int width, int height)
+{
+  return static_cast<int>(std::clamp<qint64>(KMaxBandPixels / std::max(width, 1), 1, std::max(height, 1)));
 }
 
 void TLabelRender::PrintCell(QPainter* page, int row, int column, double dx, double dy,
@@ -144,11 +174,23 @@ QImage TLabelRender::RenderDesign(QSize size, double xOff, double yOff, const QC
 QImage TLabelRender::RenderLabel(double zoom) const
 {
   const double s = FDoc.DotsPerMM();
-  QImage image =
-    NewImage(QSize(RoundDots(s * FDoc.FWidth.ToMM()), RoundDots(s * FDoc.FHeight.ToMM())), Qt::white);
+  const QSize size(RoundDots(s * FDoc.FWidth.ToMM()), RoundDots(s * FDoc.FHeight.ToMM()));
+  CheckRasterSize(size);
+  QImage image = NewImage(size, Qt::white);
   if (image.isNull())
-    return image;
+    throw EVantrelError(TooLarge(size));
   QPainter canvas(&image);
   FDoc.DrawSelf2Bit(&canvas, zoom);
   return image;
+}
+
+void TLabelRender::CheckRasterSize(QSize size)
+{
+  if (qint64(size.width()) * size.height() > KMaxRasterPixels)
+    throw EVantrelError(TooLarge(size));
+}
+
+QString TLabelRender::TooLarge(QSize size)
+{
+  return LangMsg(&TGLang::sMsgImageTooLarge).arg(size.width()).arg(size.height());
 }

@@ -22,6 +22,16 @@ public:
 
   explicit TLabelRender(TLabelPrint& doc) : FDoc(doc) {}
 
+  // The most pixels a picture the renderer makes at once may have (256 MiB at 32 bits): a whole page
+  // or label larger than that is not drawn as one picture.
+  static constexpr qint64 KMaxRasterPixels = qint64(64) << 20;
+  // Cells drawn as pictures are drawn in bands of at most this many pixels (64 MiB), so that a cell of
+  // any size costs bounded memory.
+  static constexpr qint64 KMaxBandPixels = qint64(16) << 20;
+  // A cell that needs raster operations and has more dots than this is not printed: its bands would
+  // take minutes (1900 mm square at 300 dpi has half of it).
+  static constexpr qint64 KMaxRasterCellPixels = qint64(1) << 30;
+
   // An image in the format that keeps the raster operations of inverted blocks.
   static QImage NewImage(QSize size, const QColor& fill);
   // Black where the picture is darker than middle grey, white elsewhere.
@@ -36,8 +46,11 @@ public:
   // sheet's turn.
   QImage RenderCell(int row, int column, double dx, double dy, const TCellUnderlay& underlay = {}) const;
   // The rendered cell drawn at its place on a page (a preview picture, or a printer for cells that
-  // need raster operations).
+  // need raster operations), band by band; raises when a band cannot be made.
   void DrawCell(QPainter* page, int row, int column, double dx, double dy, const TCellUnderlay& underlay = {});
+  // Before a print job's first cell: raises when the cells that need raster operations are too large
+  // or their band picture cannot be made, so that no page goes out with a cell drawn in part.
+  void PrepareRasterCells(double dx, double dy);
   // The cell printed: its elements drawn straight onto the printer's page, clipped to the cell.
   void PrintCell(QPainter* page, int row, int column, double dx, double dy, const TCellUnderlay& underlay = {});
   // Whether some element of the document needs the cell drawn as a raster.
@@ -45,13 +58,20 @@ public:
   // The design picture at one pixel per dot: the background, then the document's drawing with the
   // cell's corner xOff, yOff millimetres from the image's corner.
   QImage RenderDesign(QSize size, double xOff, double yOff, const QColor& background) const;
-  // The whole label on white for a picture file, at the document's resolution.
+  // The whole label on white for a picture file, at the document's resolution; raises when a picture
+  // of that size cannot be made.
   QImage RenderLabel(double zoom) const;
+  // Raises saying that a picture of size cannot be made when it has more than KMaxRasterPixels.
+  static void CheckRasterSize(QSize size);
+  // The reason a picture of size cannot be made.
+  static QString TooLarge(QSize size);
 
 private:
+  // Rows of a band of a cell width dots wide and height high.
+  static int BandRows(int width, int height);
   // The underlay and every element of the cell at the sheet's turn, in page dots.
   void PaintCell(QPainter* canvas, int row, int column, double dx, double dy, const TCellUnderlay& underlay) const;
 
   TLabelPrint& FDoc;
-  QImage FCell;
+  QImage FBand;
 };

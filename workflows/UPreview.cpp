@@ -16,6 +16,7 @@
 
 #include "model/UGLang.h"
 #include "model/ULabelPrint.h"
+#include "model/ULabelRender.h"
 #include "model/UPrinterDevice.h"
 #include "platform/UError.h"
 
@@ -142,17 +143,31 @@ void TFmPreview::DrawPaper()
     FPage = QImage();
     FPrintBlocked = true;
     FPrint->setEnabled(false);
-    Image1->setTextFormat(Qt::PlainText);
-    Image1->setText(e.Message());
-    Image1->adjustSize();
-    Image1->move(0, 0);
+    ShowPageText(e.Message());
     return;
   }
-  const QSize shown(RoundHalfEven(FPage.width() * Scale / 100.0), RoundHalfEven(FPage.height() * Scale / 100.0));
-  Image1->setPixmap(QPixmap::fromImage(FPage.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+  // The page at the zoom in printer dots, also when it was drawn at a lower resolution for its size.
+  const QSize dots = PageDots();
+  const QSize shown(RoundHalfEven(dots.width() * Scale / 100.0), RoundHalfEven(dots.height() * Scale / 100.0));
+  const QImage page = qint64(shown.width()) * shown.height() > TLabelRender::KMaxRasterPixels
+                        ? QImage()
+                        : FPage.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  if (page.isNull()) {
+    ShowPageText(TLabelRender::TooLarge(shown));
+    return;
+  }
+  Image1->setPixmap(QPixmap::fromImage(page));
   Image1->resize(shown);
   const int room = ScrollBox1->viewport()->width();
   Image1->move(shown.width() < room ? (room - shown.width()) / 2 : 0, 0);
+}
+
+void TFmPreview::ShowPageText(const QString& text)
+{
+  Image1->setTextFormat(Qt::PlainText);
+  Image1->setText(text);
+  Image1->adjustSize();
+  Image1->move(0, 0);
 }
 
 QSize TFmPreview::PageDots() const

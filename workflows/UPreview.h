@@ -59,6 +59,8 @@ private:
   void UpdatePageButtons();
   void ToggleWheelMode();
   QSize PageDots() const;
+  // The page's place shows why there is no page.
+  void ShowPageText(const QString& text);
 
   TLabelPrint* aLabel{nullptr};
   int nRepeat{1};

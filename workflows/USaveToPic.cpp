@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "model/UGLang.h"
@@ -115,11 +116,18 @@ QImage TFmSaveToPic::Picture() const
   const double p = FLabel->DotsPerMM() * FZoom;
   const QSize size(static_cast<int>(std::nearbyint(p * FLabel->FWidth.ToMM())),
                    static_cast<int>(std::nearbyint(p * FLabel->FHeight.ToMM())));
+  const int border = std::max(txtWidth->text().trimmed().toInt(), 0);
+  // A picture too large to make says so instead of saving an empty file.
+  const QSize framedSize = size + QSize(2 * border, 2 * border);
+  TLabelRender::CheckRasterSize(framedSize);
   const QImage label = TLabelRender(*FLabel).RenderLabel(1.0).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  const int border = txtWidth->text().trimmed().toInt();
-  if (border <= 0)
+  if (label.isNull())
+    throw EVantrelError(TLabelRender::TooLarge(size));
+  if (border == 0)
     return label.convertToFormat(QImage::Format_RGB32);
-  QImage framed(size + QSize(2 * border, 2 * border), QImage::Format_RGB32);
+  QImage framed(framedSize, QImage::Format_RGB32);
+  if (framed.isNull())
+    throw EVantrelError(TLabelRender::TooLarge(framedSize));
   framed.fill(BorderColor);
   QPainter painter(&framed);
   painter.drawImage(border, border, label);

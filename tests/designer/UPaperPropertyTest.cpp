@@ -255,6 +255,63 @@ TEST_F(TPaperPropertyTest, OkRefusesLengthsBelowAMillimetre)
   EXPECT_EQ(doc.FWidth, 1_mm);
 }
 
+// OK on labels wider or taller than their paper with the gaps between them says so and keeps the dialog
+// open and the label as it was; every built-in preset fits its paper.
+TEST_F(TPaperPropertyTest, OkRefusesLabelsLargerThanTheirPaper)
+{
+  struct TCase {
+    const char* PaperWidth;
+    const char* PaperHeight;
+    const char* Width;
+    const char* Height;
+    const char* Columns;
+    const char* Rows;
+    const char* Gap;
+    const char* Message;
+  };
+  const TCase cases[] = {
+    {"60", "40", "60", "30", "1", "2", "0", "标签连同行列间距共60 x 60毫米, 大于60 x 40毫米的纸张"},
+    {"60", "40", "80", "40", "1", "1", "0", "标签连同行列间距共80 x 40毫米, 大于60 x 40毫米的纸张"},
+    {"90", "20", "30", "20", "3", "1", "2", "标签连同行列间距共94 x 20毫米, 大于90 x 20毫米的纸张"},
+  };
+  const QString before = doc.SaveToString();
+  TFmPaperProperty dialog;
+  dialog.SetLabel(&doc);
+  dialog.show();
+  bool shot = false;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Message);
+    dialog.Edit_PaperWidth->setText(c.PaperWidth);
+    dialog.Edit_PaperHeight->setText(c.PaperHeight);
+    dialog.Edit_Width->setText(c.Width);
+    dialog.Edit_Height->setText(c.Height);
+    dialog.Edit_ColumnCount->setText(c.Columns);
+    dialog.Edit_RowCount->setText(c.Rows);
+    dialog.Edit_ColumnMargin->setText(c.Gap);
+    dialog.DrawPaper();
+    TModalAnswers answers;
+    answers.Add([&shot, &dialog](QWidget* box) {
+      if (!shot)
+        shot = dialog.grab().save(QDir(BinDir()).filePath("../vantrel-paper-setup-too-large.png")) &&
+               box->grab().save(QDir(BinDir()).filePath("../vantrel-paper-setup-too-large-message.png"));
+      qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+    });
+    dialog.ActionOKExecute();
+    answers.Wait();
+    EXPECT_EQ(answers.Texts, QStringList({c.Message}));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(doc.SaveToString(), before);
+  }
+  EXPECT_TRUE(shot);
+  for (bool tape : {false, true})
+    for (const TPaperItem& p : TFmPaperProperty::BuiltInPapers(tape, true))
+      EXPECT_EQ(SheetOverPaper(p), "") << p.Name.toStdString();
+  dialog.Edit_PaperWidth->setText("94");
+  dialog.ActionOKExecute();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(doc.FColumnCount, 3);
+}
+
 TEST_F(TPaperPropertyTest, ScreenshotsOfBothTabs)
 {
   LayAs(TFmPaperProperty::BuiltInPapers(false, true).at(16));
@@ -277,6 +334,11 @@ TEST_F(TPaperPropertyTest, OkCapsCountsAndResolutionAsAFileDoes)
 {
   TFmPaperProperty dialog;
   dialog.SetLabel(&doc);
+  // A thousand rows and columns of labels a millimetre square fit their paper.
+  dialog.Edit_PaperWidth->setText("1000");
+  dialog.Edit_PaperHeight->setText("1000");
+  dialog.Edit_Width->setText("1");
+  dialog.Edit_Height->setText("1");
   dialog.Edit_RowCount->setText("99999");
   dialog.Edit_ColumnCount->setText("99999");
   dialog.Edit_DPI->setText("99999");

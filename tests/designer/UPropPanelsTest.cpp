@@ -239,6 +239,7 @@ TEST_F(TPanelsTest, NothingSelectedShowsThePaperPanel)
 TEST_F(TPanelsTest, PaperPanelEdits)
 {
   Doc().FDPI = 300;
+  Doc().FPaperWidth = 1000_mm;
   FWindow->aDesigner->UpdateEditor();
   ASSERT_EQ(CurrentPanel()->objectName(), "FmPaperProp");
   Type("txtRowCount", "0");
@@ -260,9 +261,9 @@ TEST_F(TPanelsTest, PaperPanelEdits)
   EXPECT_EQ(Doc().FDPI, 203);
   QApplication::processEvents();
   const double zoom = FWindow->aDesigner->Zoom();
-  Type("txtPaperWidth", "400");
+  Type("txtPaperWidth", "1250");
   QApplication::processEvents();
-  EXPECT_EQ(Doc().FPaperWidth, 400_mm);
+  EXPECT_EQ(Doc().FPaperWidth, 1250_mm);
   EXPECT_DOUBLE_EQ(FWindow->aDesigner->Zoom(), zoom) << "the paper width does not refit";
   Type("txtWidth", "400");
   QApplication::processEvents();
@@ -829,6 +830,9 @@ TEST_F(TPanelsTest, ImageStoreCategoriesAndChoice)
 // length beyond ten metres is not taken.
 TEST_F(TPanelsTest, PaperPanelRefusesWhatAFileCannotHold)
 {
+  // A thousand rows and columns of labels a millimetre square fit their paper.
+  Doc().FPaperWidth = Doc().FPaperHeight = 1000_mm;
+  Doc().FWidth = Doc().FHeight = 1_mm;
   FWindow->aDesigner->UpdateEditor();
   ASSERT_EQ(CurrentPanel()->objectName(), "FmPaperProp");
   Type("txtRowCount", "5000");
@@ -894,6 +898,56 @@ TEST_F(TPanelsTest, PaperPanelRefusesLengthsBelowAMillimetre)
   // A millimetre itself is taken.
   Type("txtWidth", "1");
   EXPECT_EQ(Doc().FWidth, 1_mm);
+}
+
+// A value that would leave the labels wider or taller than their paper is refused with a message that
+// gives both sizes: the document and the shown value stay.
+TEST_F(TPanelsTest, PaperPanelRefusesLabelsLargerThanTheirPaper)
+{
+  Doc().FDPI = 300;
+  Doc().FPaperWidth = 60_mm;
+  Doc().FPaperHeight = 40_mm;
+  Doc().FWidth = 60_mm;
+  Doc().FHeight = 30_mm;
+  FWindow->aDesigner->UpdateEditor();
+  ASSERT_EQ(CurrentPanel()->objectName(), "FmPaperProp");
+  struct TCase {
+    const char* Edit;
+    const char* Text;
+    const char* Sheet;
+    const char* Paper;
+  };
+  const TCase cases[] = {
+    {"txtRowCount", "2", "60 x 60", "60 x 40"},     {"txtWidth", "80", "80 x 30", "60 x 40"},
+    {"txtPaperWidth", "59.5", "60 x 30", "59.5 x 40"}, {"txtPaperHeight", "29", "60 x 30", "60 x 29"},
+    {"txtHeight1", "600", "60 x 50.8", "60 x 40"},
+  };
+  bool shot = false;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Edit);
+    const QString before = Doc().SaveToString();
+    const QString shown = Control<QLineEdit>(c.Edit)->text();
+    TModalAnswers answers;
+    answers.Add([&shot](QWidget* box) {
+      if (!shot)
+        shot = box->grab().save(QDir(BinDir()).filePath("../vantrel-panel-paper-sheet-too-large.png"));
+      qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+    });
+    Control<QLineEdit>(c.Edit)->clear();
+    Type(c.Edit, c.Text);
+    answers.Wait();
+    const QStringList sheet = QString(c.Sheet).split(" x ");
+    const QStringList paper = QString(c.Paper).split(" x ");
+    EXPECT_EQ(answers.Texts,
+              QStringList({LangMsg(&TGLang::sMsgSheetOverPaper).arg(sheet[0], sheet[1], paper[0], paper[1])}));
+    EXPECT_EQ(Doc().SaveToString(), before);
+    EXPECT_EQ(Control<QLineEdit>(c.Edit)->text(), shown);
+  }
+  EXPECT_TRUE(shot);
+  // Labels that fill their paper exactly are taken.
+  Type("txtHeight", "20");
+  Type("txtRowCount", "2");
+  EXPECT_EQ(Doc().FRowCount, 2);
 }
 
 // Millimetres show without digit grouping, so what is shown reads back as it was; either decimal

@@ -1,5 +1,6 @@
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QJsonValue>
 #include <QPainter>
@@ -310,6 +311,44 @@ TEST_F(LabelPrintPath, AHugeLinearBarcodeAllocatesOnlyWhatShows)
   EXPECT_LT(peakMB() - before, 64);
   EXPECT_GT(DarkDots(cell), 0);
   EXPECT_GT(DarkDots(design), 0);
+}
+
+// A cell with an inverted block is printed as a picture band by band: a metre square at 300 dpi (half a
+// gigabyte as one picture) costs a few bands' memory and prints whole, the block inverting what lies
+// below it across every band's edge. A cell beyond a thousand million dots is refused before any page.
+TEST_F(LabelPrintPath, InvertedBlocksOnLargeCellsPrintInBands)
+{
+  TLabelPrint doc;
+  doc.FPaperWidth = doc.FWidth = 1000_mm;
+  doc.FPaperHeight = doc.FHeight = 1000_mm;
+  Place<TLabelRect>(doc, QRectF(200, 450, 100, 100), "")->SetIsFill(true);
+  Place<TLabelConvert>(doc, QRectF(100, 400, 800, 200), "");
+  doc.UpdateTextValue();
+  ResetPeakRss();
+  const double resident = PeakRssMiB();
+  const QString pdf = PrintToPdf(doc, 300, "bands");
+  EXPECT_LT(PeakRssMiB() - resident, 300 * KMemoryBoundFactor);
+  ASSERT_EQ(QProcess::execute("pdftoppm", {"-r", "10", "-gray", "-png", "-singlefile", pdf, Path("bands")}), 0);
+  const QImage page(Path("bands.png"));
+  ASSERT_FALSE(page.isNull());
+  const auto dark = [&page](double xMM, double yMM) {
+    return qGray(page.pixel(int(xMM * 10 / 25.4), int(yMM * 10 / 25.4))) < 128;
+  };
+  // Bands of 16 Mi dots, 1420 rows of 11811 dots, end at 120.2 mm, 240.4 mm, ... 480.9 mm, 601.1 mm.
+  for (double y : {410.0, 470.0, 480.0, 482.0, 500.0, 590.0}) {
+    SCOPED_TRACE(y);
+    EXPECT_TRUE(dark(150, y));
+    EXPECT_TRUE(dark(850, y));
+    EXPECT_FALSE(dark(50, y));
+  }
+  EXPECT_FALSE(dark(250, 480)) << "the filled block below turns white";
+  EXPECT_FALSE(dark(500, 300));
+
+  doc.FPaperWidth = doc.FWidth = 3000_mm;
+  doc.FPaperHeight = doc.FHeight = 3000_mm;
+  EXPECT_EQ(ThrownMessage([this, &doc] { PrintToPdf(doc, 300, "refused"); }),
+            TLabelRender::TooLarge(QSize(35434, 35434)));
+  EXPECT_FALSE(QFile::exists(Path("refused.pdf")));
 }
 
 // Drawing the same value again encodes nothing again; a new value is encoded once.

@@ -907,6 +907,40 @@ TEST_F(TFmMainDesignTest, PrintsTheQuantityDialogsRecordsToTheCupsQueue)
   EXPECT_EQ(PdfPages(pdf), 2);
 }
 
+// More records asked than the data table holds: the records there print, and the window says that
+// the records ran out and how many labels went out.
+TEST_F(TFmMainDesignTest, FewerLabelsThanAskedAreTold)
+{
+  TPrivateCups cups;
+  ASSERT_TRUE(cups.Started());
+  TFmMainDesign* w = Start({SaveDataLabel("two.mpt", {"1", "2"})});
+  w->aLabelPrint->FIsDefPrinter = false;
+  w->aLabelPrint->FPrinterName = cups.Queue();
+  w->OnAskPrintCount = [](TPrintCount& count) {
+    count.Records = 5;
+    count.Copies = 2;
+    return true;
+  };
+  TModalAnswers answers;
+  answers.Add([](QWidget* box) {
+    EXPECT_TRUE(box->grab().save(QDir(BinDir()).filePath("../vantrel-print-fewer-labels.png")));
+    qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+  });
+  w->findChild<QAction*>("ActionPrint")->trigger();
+  answers.Wait();
+  EXPECT_EQ(answers.Texts, QStringList{gLang->sMsgFewerLabels.arg(10) + "\n" + gLang->sMsgLabelsSent + "4"});
+  ASSERT_TRUE(AwaitCupsOutput(cups.Queue(), cups.Output()));
+  EXPECT_EQ(ReadCupsPages(cups.Output(), FDir.path(), "fewer").size(), size_t(4));
+  // All that was asked went out: nothing to tell.
+  w->OnAskPrintCount = [](TPrintCount& count) {
+    count.Records = 2;
+    return true;
+  };
+  w->ActionPrintExecute();
+  EXPECT_EQ(w->aLabelPrint->LabelsSent, 2u);
+  EXPECT_TRUE(w->aLabelPrint->FewerLabelsNote().isEmpty());
+}
+
 namespace {
 
 // Three elements side by side: two texts and a shape, 10 mm wide, 5 mm apart.

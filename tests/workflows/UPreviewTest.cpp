@@ -6,14 +6,17 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
 #include "elements/ULabelBar1D.h"
+#include "elements/ULabelConvert.h"
 #include "elements/ULabelText.h"
 #include "formats/UDataTable.h"
 #include "model/UGLang.h"
 #include "model/ULabelPrint.h"
+#include "model/ULabelRender.h"
 #include "model/ULabelSN.h"
 #include "tests/model/URecordingPrinterDevice.h"
 #include "workflows/UPreview.h"
@@ -241,6 +244,52 @@ TEST_F(TPreviewTest, SaveAsPictureWritesTheFormatItsNameNames)
     EXPECT_EQ(ReadFileBytes(Path(c.Written)).left(c.Magic.size()), c.Magic) << c.Typed;
     EXPECT_FALSE(QImage(Path(c.Written)).isNull()) << c.Typed;
   }
+}
+
+// A page far larger than the renderer's largest picture (1.9 m square at 300 dpi, 2 GB as one picture)
+// is previewed at a lower resolution within bounded memory, its inverted block shown; a zoom whose picture
+// would be too large, and a label picture too large to make, say so instead of showing or saving nothing.
+TEST_F(TPreviewTest, APageTooLargeForOnePictureIsPreviewedSmallerOrSaysWhy)
+{
+  AddRecords(1);
+  FDoc.FPaperWidth = FDoc.FWidth = 1900_mm;
+  FDoc.FPaperHeight = FDoc.FHeight = 1900_mm;
+  auto block = std::make_unique<TLabelConvert>(&FDoc);
+  block->SetLeft(100_mm);
+  block->SetTop(100_mm);
+  block->SetRight(1800_mm);
+  block->SetBottom(1000_mm);
+  FDoc.AddItem(std::move(block));
+  ResetPeakRss();
+  const double resident = PeakRssMiB();
+  QImage page;
+  FDoc.Preview(1, 1, page, 0);
+  EXPECT_LT(PeakRssMiB() - resident, 512 * KMemoryBoundFactor);
+  ASSERT_FALSE(page.isNull());
+  EXPECT_LE(qint64(page.width()) * page.height(), TLabelRender::KMaxRasterPixels);
+  EXPECT_EQ(page.width(), page.height());
+  const auto at = [&page](double mm) { return int(mm / 1900 * page.width()); };
+  EXPECT_LT(qGray(page.pixel(at(900), at(500))), 64) << "the block inverts the white label";
+  EXPECT_GT(qGray(page.pixel(at(900), at(1500))), 192);
+
+  TFmPreview preview;
+  preview.SetLabel(&FDoc, 1, 1);
+  preview.resize(600, 500);
+  preview.show();
+  QApplication::processEvents();
+  EXPECT_FALSE(preview.Image1->pixmap().isNull());
+  preview.ApplyPreset(100);
+  EXPECT_EQ(preview.Image1->text(), TLabelRender::TooLarge(QSize(22441, 22441)));
+  EXPECT_TRUE(preview.grab().save(QDir(BinDir()).filePath("../vantrel-preview-too-large.png")));
+  EXPECT_TRUE(preview.PrintButton()->isEnabled());
+
+  const QString file = Path("huge.jpg");
+  TFmSaveToPic picture;
+  picture.SetLabel(&FDoc, 1.0);
+  picture.FChooseFile = [&file] { return file; };
+  const int dots = int(std::nearbyint(FDoc.DotsPerMM() * 1900));
+  EXPECT_EQ(ThrownMessage([&picture] { picture.btOKClick(); }), TLabelRender::TooLarge(QSize(dots, dots)));
+  EXPECT_FALSE(QFile::exists(file));
 }
 
 // Pictures of the three windows, kept in the build folder.

@@ -242,6 +242,7 @@ void TFmPrintServer::UpdateMsg()
     {"sMsgPrintCompleted", &TPrintServerTexts::sMsgPrintCompleted},
     {"sMsgParaGroupNotArray", &TPrintServerTexts::sMsgParaGroupNotArray},
     {"sMsgPrintedBefore", &TPrintServerTexts::sMsgPrintedBefore},
+    {"sMsgCountInvalid", &TPrintServerTexts::sMsgCountInvalid},
     {"sMsgRefused", &TPrintServerTexts::sMsgRefused},
     {"sMsgNoThread", &TPrintServerTexts::sMsgNoThread},
     {"sMsgMoreMembers", &TPrintServerTexts::sMsgMoreMembers},

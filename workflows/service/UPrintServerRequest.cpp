@@ -42,14 +42,6 @@ std::optional<QByteArray> ReadLabelFile(const QString& path)
   return std::move(file.Bytes);
 }
 
-// Counts below 1 are read as 1, as unreadable ones are.
-int64_t ReadCount(const QString& text)
-{
-  bool ok = false;
-  const qlonglong n = text.trimmed().toLongLong(&ok);
-  return ok && n > 0 ? n : 1;
-}
-
 QString ParasReply(TLabelPrint& doc)
 {
   QJsonArray paras;
@@ -114,7 +106,10 @@ QString TPrintServerRequest::Run(const TServiceJsonValue& request)
     }
     printed << name;
   }
-  const QString reply = QStringLiteral("OK,") + FTexts.sMsgPrintCompleted;
+  QString reply = QStringLiteral("OK,") + FTexts.sMsgPrintCompleted;
+  // Records or serials that ran out: the first line stays as clients read it, the count follows.
+  if (FFewerLabels)
+    reply += u'\n' + TLabelPrint::LabelsSentLine(FLabelsSent);
   FLog(reply);
   FLog(QStringLiteral("idServerExecute end") + KLineOfDashes);
   return reply;
@@ -225,9 +220,9 @@ std::optional<QString> TPrintServerRequest::ApplyMember(TLabelPrint& doc, const 
     doc.FIsDefPrinter = false;
     doc.FPrinterName = text;
   } else if (name == QStringLiteral("PRINT_REPEAT"))
-    FCopies = static_cast<int>(std::min<int64_t>(ReadCount(text), std::numeric_limits<int>::max()));
+    FCopies = static_cast<int>(ReadCount(name, text, std::numeric_limits<int>::max()));
   else if (name == QStringLiteral("PRINT_COUNT"))
-    FRecords = ReadCount(text);
+    FRecords = ReadCount(name, text, std::numeric_limits<int64_t>::max());
   else if (name == QStringLiteral("PARA_GROUP")) {
     if (value.Kind != TServiceJsonValue::TKind::Array)
       throw EVantrelError(FTexts.sMsgParaGroupNotArray);
@@ -276,7 +271,19 @@ void TPrintServerRequest::ApplySize(TLabelPrint& doc, const QString& name, const
     doc.*field = size;
 }
 
-void TPrintServerRequest::PrintLabel(TLabelPrint& doc) const
+// Digits only, so that "3.0", "1e1", "-2" and "0" are refused instead of printing one label.
+int64_t TPrintServerRequest::ReadCount(const QString& name, const QString& text, int64_t max) const
+{
+  const QString digits = text.trimmed();
+  bool ok = !digits.isEmpty() &&
+            std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+  const qlonglong n = ok ? digits.toLongLong(&ok) : 0;
+  if (!ok || n < 1 || n > max)
+    throw EVantrelError(FTexts.sMsgCountInvalid.arg(name));
+  return n;
+}
+
+void TPrintServerRequest::PrintLabel(TLabelPrint& doc)
 {
   // The stored printer must be installed, also when the label prints on the default printer.
   if (!ProcessPrinterDevice().HasPrinter(doc.FPrinterName))
@@ -285,6 +292,8 @@ void TPrintServerRequest::PrintLabel(TLabelPrint& doc) const
   const int64_t records = FParaGroup ? static_cast<int64_t>(FParaGroup->size()) : FRecords;
   const bool systemCopy = doc.SheetRows() == 1 && doc.SheetColumns() == 1;
   doc.Print(FCopies, records, systemCopy, 0, QDate::currentDate(), false, FParaGroup.value_or(TParaRecords()));
+  FLabelsSent += doc.LabelsSent;
+  FFewerLabels = FFewerLabels || doc.LabelsSent < doc.LabelsAsked;
 }
 
 void TPrintServerRequest::CheckSNValue(const TPrintServerTexts& texts, const TLabelSN& aLabelSN,

@@ -33,6 +33,8 @@ struct TPrintServerTexts {
   QString sMsgParaGroupNotArray{QStringLiteral("PARA_GROUP必须是数组")};
   // Followed by the names of the request's files printed before the one that failed.
   QString sMsgPrintedBefore{QStringLiteral("此前已打印的文件: ")};
+  // %1 is the member's name.
+  QString sMsgCountInvalid{QStringLiteral("%1必须是不小于1的整数")};
   // Log lines; %1 is the peer, the failure, the number of members left out or the line's length.
   QString sMsgRefused{QStringLiteral("连接过多, 拒绝客户端 %1")};
   QString sMsgNoThread{QStringLiteral("无法为连接创建线程: %1")};
@@ -71,11 +73,16 @@ private:
   QString SNReply(TLabelPrint& doc, const QString& name) const;
   TLabelSN& FindSN(TLabelPrint& doc, const QString& name) const;
   void ApplySize(TLabelPrint& doc, const QString& name, const QString& text) const;
-  void PrintLabel(TLabelPrint& doc) const;
+  void PrintLabel(TLabelPrint& doc);
+  // The whole number of at least 1 and at most max that a count member holds; raises naming it otherwise.
+  int64_t ReadCount(const QString& name, const QString& text, int64_t max) const;
 
   const TPrintServerTexts& FTexts;
   TLogger FLog;
   int FCopies{1};
   int64_t FRecords{1};
   std::optional<TParaRecords> FParaGroup;
+  // Labels the request's files sent, and whether some file sent fewer than it was asked for.
+  uint64_t FLabelsSent{0};
+  bool FFewerLabels{false};
 };

@@ -441,3 +441,39 @@ TEST_F(PrintServerCups, PrintEachRecordOnceNeverPrintsARecordTwice)
   EXPECT_EQ(Ask(QString(R"({"FILE_NAME":"%1","PRINT_COUNT":"1"})").arg(path)), "NG,该笔记录已打印");
   EXPECT_EQ(QueueJobCount(cups.Queue()), jobs);
 }
+
+// Serials that run out end the job early: the answer's first line stays "OK,打印完成" and a second
+// line gives the labels sent, which are the ones that reach the queue; a request the serials cover
+// in full answers the first line alone.
+TEST_F(PrintServerCups, FewerLabelsThanAskedAddTheCountOnASecondLine)
+{
+  TPrivateCups cups;
+  ASSERT_TRUE(cups.Started());
+  const QString label = MakeLabel(cups.Queue(), 40, 40, 0);
+  struct TCase {
+    const char* Members;
+    QString Answer;
+    QStringList Values;
+  };
+  const TCase cases[] = {
+    {R"("PRINT_COUNT":"5")", "OK,打印完成\n已送到打印机的标签数: 2", {"A-00998", "A-00999"}},
+    {R"("PRINT_COUNT":"3","PRINT_REPEAT":"2")", "OK,打印完成\n已送到打印机的标签数: 4",
+     {"A-00998", "A-00998", "A-00999", "A-00999"}},
+    {R"("PRINT_COUNT":"2")", "OK,打印完成", {"A-00998", "A-00999"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Members);
+    ASSERT_EQ(Ask(QString(R"({"FILE_NAME":"%1","SN_SET_sn":"998"})").arg(label)), "OK,998,00998");
+    QFile::remove(cups.Output());
+    EXPECT_EQ(Ask(QString(R"({"FILE_NAME":"%1","P_code":"A",%2})").arg(label, c.Members)), c.Answer);
+    ASSERT_TRUE(AwaitCupsOutput(cups.Queue(), cups.Output()));
+    const std::vector<TCupsPage> pages = ReadCupsPages(cups.Output(), FDir.path(), "fewer");
+    ASSERT_EQ(pages.size(), size_t(c.Values.size()));
+    std::vector<TProgramRun> reads;
+    for (const TCupsPage& page : pages)
+      reads.emplace_back("ZXingReader", QStringList{"-format", "QRCode", page.Png});
+    RunSideBySide(reads);
+    for (size_t i = 0; i < reads.size(); ++i)
+      EXPECT_EQ(ParseZXingOutput(reads[i].Out).Bytes, c.Values[qsizetype(i)].toUtf8()) << i;
+  }
+}

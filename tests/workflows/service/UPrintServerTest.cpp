@@ -166,6 +166,47 @@ TEST_F(TPrintServerTest, CopiesRecordsAndRecordArrays)
   EXPECT_EQ(Saved(path)->GetParaValue("code"), "R2");
 }
 
+// A count that is no whole number of at least 1 is refused naming its member, before anything prints
+// or the label changes; a whole number with blanks around it, or written as a JSON number, is taken.
+TEST_F(TPrintServerTest, CountsThatAreNoWholeNumberOfAtLeastOneAreRefused)
+{
+  const QString path = MakeLabel("a.mpt");
+  const QByteArray before = ReadFileBytes(path);
+  struct TCase {
+    const char* Member;
+    const char* Value;
+  };
+  const TCase refused[] = {{"PRINT_COUNT", R"("0")"},     {"PRINT_COUNT", R"("-2")"},  {"PRINT_COUNT", R"("3.0")"},
+                           {"PRINT_COUNT", R"("1e1")"},   {"PRINT_COUNT", "1e1"},      {"PRINT_COUNT", "3.0"},
+                           {"PRINT_COUNT", R"("")"},      {"PRINT_COUNT", R"("two")"}, {"PRINT_COUNT", "true"},
+                           {"PRINT_REPEAT", R"("0")"},    {"PRINT_REPEAT", "-1"},
+                           {"PRINT_REPEAT", R"("2.5")"},  {"PRINT_REPEAT", R"("3000000000")"},
+                           {"PRINT_COUNT", R"("99999999999999999999")"}};
+  for (const TCase& c : refused) {
+    SCOPED_TRACE(std::string(c.Member) + "=" + c.Value);
+    EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1","%2":%3})").arg(path, c.Member, c.Value)),
+              QStringLiteral("NG,%1必须是不小于1的整数").arg(c.Member));
+  }
+  // A label made wider than its paper is refused likewise.
+  EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1","LABEL_WIDTH":"80","PAPER_WIDTH":"60"})").arg(path)),
+            "NG,标签连同行列间距共80 x 24毫米, 大于60 x 24毫米的纸张");
+  EXPECT_EQ(FPrinter.Begun, 0);
+  EXPECT_EQ(ReadFileBytes(path), before);
+  EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1","PRINT_COUNT":" 2 ","PRINT_REPEAT":1})").arg(path)), "OK,打印完成");
+  EXPECT_EQ(FPrinter.Pages.size(), 2u);
+}
+
+// A value that holds control characters, a NUL among them, is kept whole in the label file.
+TEST_F(TPrintServerTest, ParameterValuesWithControlCharactersAreSavedWhole)
+{
+  const QString path = MakeLabel("a.mpt");
+  EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1","P_code":"A\u0000B\u0001\r\n","P_qty":"\t"})").arg(path)),
+            "OK,打印完成");
+  auto saved = Saved(path);
+  EXPECT_EQ(saved->GetParaValue("code"), QString::fromLatin1("A\0B\x01\r\n", 6));
+  EXPECT_EQ(saved->GetParaValue("qty"), "\t");
+}
+
 TEST_F(TPrintServerTest, ANullInARecordClearsItsParameterForThatRecord)
 {
   const QString path = MakeLabel("a.mpt");
@@ -226,7 +267,7 @@ TEST_F(TPrintServerTest, PrinterAndSizes)
   EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1","PRINTER_NAME":"Missing"})").arg(path)), "NG,Printer not found!");
   EXPECT_EQ(FPrinter.Begun, 0);
   const QString sizes = QStringLiteral(R"({"FILE_NAME":"%1","PRINTER_NAME":"Other","PAPER_WIDTH":"60.5",)"
-                                       R"("PAPER_HEIGHT":"2","LABEL_WIDTH":"55,5","LABEL_HEIGHT":30.25})");
+                                       R"("PAPER_HEIGHT":"2","LABEL_WIDTH":"55,5","LABEL_HEIGHT":20.25})");
   EXPECT_EQ(Ask(sizes.arg(path)), "OK,打印完成");
   EXPECT_EQ(FPrinter.Selected, "Other");
   auto saved = Saved(path);
@@ -235,7 +276,7 @@ TEST_F(TPrintServerTest, PrinterAndSizes)
   EXPECT_EQ(saved->FPaperWidth, TLength::FromMM(60.5));
   EXPECT_EQ(saved->FPaperHeight, 24_mm);  // not above 2 mm: kept
   EXPECT_EQ(saved->FWidth, 50_mm);        // a comma is no decimal separator here: kept
-  EXPECT_EQ(saved->FHeight, TLength::FromMM(30.25));
+  EXPECT_EQ(saved->FHeight, TLength::FromMM(20.25));
 }
 
 TEST_F(TPrintServerTest, SeveralFilesShortNamesAndUnknownFiles)
