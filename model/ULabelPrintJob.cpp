@@ -96,14 +96,17 @@ void SkipRecords(TLabelPrint& doc, bool IsData, bool IsSqlData, bool IsTxtData, 
     AdvanceRecords(doc, IsData, IsSqlData, IsTxtData, 1, IsEnd);
 }
 
+// Whether the label shows its copy or page index, or its page count: then every copy is a page of its own.
+bool ShowsCopyOrPage(const TLabelPrint& doc)
+{
+  return doc.IsUseSysVar(QStringLiteral("RepeatIdx")) || doc.IsUseSysVar(QStringLiteral("PageIdx")) ||
+         doc.IsUseSysVar(QStringLiteral("PageCnt"));
+}
+
 // The values of a record that show the copy or the page index follow them from cell to cell.
 class TCounterValues {
 public:
-  explicit TCounterValues(TLabelPrint& doc)
-    : FDoc(doc), FUsed(doc.IsUseSysVar(QStringLiteral("RepeatIdx")) || doc.IsUseSysVar(QStringLiteral("PageIdx")))
-  {
-    Seen();
-  }
+  explicit TCounterValues(TLabelPrint& doc) : FDoc(doc), FUsed(ShowsCopyOrPage(doc)) { Seen(); }
 
   // The values were last worked out for the counters as they stand now.
   void Seen()
@@ -614,9 +617,9 @@ void TPrintRun::CheckPictures()
 void TPrintRun::SetCounters(bool IsUseSystemCopy)
 {
   // The driver makes the copies only when it can make all of them, and they are all alike: a label that
-  // shows its copy's index has each copy drawn.
-  const bool systemCopies = IsUseSystemCopy && FCntRepeat > 1 && FDevice.MaxCopies() >= FCntRepeat &&
-                            !FDoc.IsUseSysVar(QStringLiteral("RepeatIdx"));
+  // shows its copy, its page or the page count has each copy drawn, as the preview shows it.
+  const bool systemCopies =
+    IsUseSystemCopy && FCntRepeat > 1 && FDevice.MaxCopies() >= FCntRepeat && !ShowsCopyOrPage(FDoc);
   FCopiesPerCell = systemCopies ? FCntRepeat : 1;
   const auto cells = static_cast<uint64_t>(FDoc.SheetColumns()) * static_cast<uint64_t>(FDoc.SheetRows());
   const uint64_t labelCells = systemCopies ? FCntRecord : SaturatedProduct(FCntRecord, FCntRepeat);

@@ -161,24 +161,27 @@ TEST_F(CupsPrint, ARecordWhosePdfPageCannotBeDrawnReachesNoPage)
 
 // The copy and page indexes show the copy and page each label is printed on: when the program draws
 // the copies of two records on sheets of two cells, and when a label that shows its copy has the copies
-// drawn instead of left to the driver.
+// drawn instead of left to the driver, as is one that shows the page count.
 TEST_F(CupsPrint, CopyAndPageIndexesShowTheCopyAndPageTheyArePrintedOn)
 {
   struct TCase {
     int Columns;
     bool SystemCopies;
+    const char* Text;
     QList<QByteArray> Values;
   };
+  const char* indexes = "[#(field1)#]/[#<RepeatIdx>#]/[#<PageIdx>#]";
   const TCase cases[] = {
-    {2, false, {"Lot 1/1/1", "Lot 1/2/1", "Lot 1/3/2", "Lot 2/1/2", "Lot 2/2/3", "Lot 2/3/3"}},
-    {1, true, {"Lot 1/1/1", "Lot 1/2/2", "Lot 1/3/3", "Lot 2/1/4", "Lot 2/2/5", "Lot 2/3/6"}},
+    {2, false, indexes, {"Lot 1/1/1", "Lot 1/2/1", "Lot 1/3/2", "Lot 2/1/2", "Lot 2/2/3", "Lot 2/3/3"}},
+    {1, true, indexes, {"Lot 1/1/1", "Lot 1/2/2", "Lot 1/3/3", "Lot 2/1/4", "Lot 2/2/5", "Lot 2/3/6"}},
+    {1, true, "[#(field1)#]/[#<PageCnt>#]", {"Lot 1/6", "Lot 1/6", "Lot 1/6", "Lot 2/6", "Lot 2/6", "Lot 2/6"}},
   };
   const auto turn = TakeServiceTurn("cups");
   const QString output = qEnvironmentVariable("VANTREL_TEST_CUPS_OUTPUT");
   for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Columns);
+    SCOPED_TRACE(std::to_string(c.Columns) + " " + c.Text);
     MakeLabel(40, 40, 0);
-    FLabel->Items().front()->SetText("[#(field1)#]/[#<RepeatIdx>#]/[#<PageIdx>#]");
+    FLabel->Items().front()->SetText(c.Text);
     FLabel->FColumnCount = c.Columns;
     FLabel->FColumnMargin = 2_mm;
     FLabel->FPaperWidth = TLength::FromMM(40 * c.Columns + 2 * (c.Columns - 1));
