@@ -35,6 +35,7 @@ protected:
     FFirst->OffsetTo(10_mm, 5_mm);
     FSecond = Add("TLabelText");
     FSecond->OffsetTo(20_mm, 15_mm);
+    Doc().FPaperHeight = 200_mm; // room for more rows
     Doc().IsModified = false;
   }
 
@@ -137,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                   answers.Add([](QWidget* w) {
                     auto* dialog = qobject_cast<TFmPaperProperty*>(w);
                     ASSERT_TRUE(dialog);
-                    dialog->Edit_Width->setText("70");
+                    dialog->Edit_Width->setText("45");
                     dialog->ActionOKExecute();
                   });
                   QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(5, 5), t.Design()->mapToGlobal(QPointF(5, 5)),

@@ -262,6 +262,8 @@ TEST_F(TMainInputTest, DoubleClickOnTheEmptyLabelOpensThePaperSetupAndPostsTheZo
   answers.Add([](QWidget* w) {
     auto* dialog = qobject_cast<TFmPaperProperty*>(w);
     ASSERT_TRUE(dialog);
+    dialog->Edit_PaperWidth->setText("150");
+    dialog->Edit_PaperHeight->setText("80");
     dialog->Edit_Width->setText("150");
     dialog->Edit_Height->setText("80");
     EXPECT_TRUE(dialog->grab().save(QDir(BinDir()).filePath("../vantrel-paper-from-double-click.png")));

@@ -55,12 +55,12 @@ TEST_F(TMainCommandsTest, PageSettingIsInTheFileMenuAndOnTheToolbar)
   answers.Add([](QWidget* w) {
     auto* dialog = qobject_cast<TFmPaperProperty*>(w);
     ASSERT_TRUE(dialog);
-    dialog->Edit_Width->setText("77");
+    dialog->Edit_Width->setText("45");
     dialog->ActionOKExecute();
   });
   page->trigger();
   answers.Wait();
-  EXPECT_EQ(Doc().FWidth, 77_mm);
+  EXPECT_EQ(Doc().FWidth, 45_mm);
   EXPECT_TRUE(Doc().IsModified);
 }
 
