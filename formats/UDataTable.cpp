@@ -410,85 +410,229 @@ int TDataTable::CheckedFieldIndex(const QString& name) const
   return index;
 }
 
+namespace {
+
+// A value's header: 0 for null, (zigzag << 1) | 1 for an integer, (length + 1) << 1 for a text whose
+// UTF-8 follows.
+// The header written into out; its bytes.
+int WriteVarint(char* out, quint64 v)
+{
+  int n = 0;
+  for (; v >= 0x80; v >>= 7)
+    out[n++] = char(v | 0x80);
+  out[n++] = char(v);
+  return n;
+}
+
+quint64 ReadVarint(const char*& p)
+{
+  quint64 v = 0;
+  for (int shift = 0;; shift += 7) {
+    const uchar b = uchar(*p++);
+    v |= quint64(b & 0x7F) << shift;
+    if (b < 0x80) return v;
+  }
+}
+
+// The text's bytes after a header; 0 for a null or an integer.
+qsizetype PayloadBytes(quint64 header)
+{
+  return header & 1 ? 0 : header == 0 ? 0 : qsizetype(header >> 1) - 1;
+}
+
+} // namespace
+
+qsizetype TDataTable::TColumn::After(qsizetype pos) const
+{
+  const char* p = FData.data() + pos;
+  const quint64 header = ReadVarint(p);
+  return (p - FData.data()) + PayloadBytes(header);
+}
+
+qsizetype TDataTable::TColumn::ValueAt(qsizetype rec) const
+{
+  qsizetype pos = FBlocks[size_t(rec / KBlock)];
+  for (qsizetype i = rec % KBlock; i > 0; --i)
+    pos = After(pos);
+  return pos;
+}
+
+qsizetype TDataTable::TColumn::BlockEnd(qsizetype block) const
+{
+  qsizetype pos = FBlocks[size_t(block)];
+  for (qsizetype i = std::min(KBlock, FCount - block * KBlock); i > 0; --i)
+    pos = After(pos);
+  return pos;
+}
+
 QVariant TDataTable::TColumn::Value(qsizetype rec, bool integer) const
 {
-  if (rec >= Count() || FSpans[size_t(rec)].Size == KNull) return {};
-  const TSpan& span = FSpans[size_t(rec)];
-  if (integer) return QVariant(qint32(span.Start));
-  return QString::fromUtf8(FText.data() + span.Start, span.Size);
+  if (rec >= Count()) return {};
+  const char* p = FData.data() + ValueAt(rec);
+  const quint64 header = ReadVarint(p);
+  if (header == 0) return {};
+  if (integer) {
+    const quint32 zigzag = quint32(header >> 1);
+    return QVariant(qint32((zigzag >> 1) ^ (0u - (zigzag & 1))));
+  }
+  return QString::fromUtf8(p, PayloadBytes(header));
 }
 
 qsizetype TDataTable::TColumn::StreamBytes(qsizetype rec, bool integer) const
 {
   if (integer) return KIntegerBytes;
-  if (rec >= Count() || FSpans[size_t(rec)].Size == KNull) return KNullTextBytes;
-  const TSpan& span = FSpans[size_t(rec)];
-  return TextBytes(Utf16Units(FText.data() + span.Start, span.Size));
-}
-
-TDataTable::TColumn::TSpan& TDataTable::TColumn::Slot(qsizetype rec)
-{
-  if (rec == Count()) FSpans.push_back({0, KNull});
-  else if (rec > Count()) FSpans.resize(size_t(rec) + 1, TSpan{0, KNull});
-  return FSpans[size_t(rec)];
+  if (rec >= Count()) return KNullTextBytes;
+  const char* p = FData.data() + ValueAt(rec);
+  const quint64 header = ReadVarint(p);
+  return header == 0 ? KNullTextBytes : TextBytes(Utf16Units(p, PayloadBytes(header)));
 }
 
 void TDataTable::TColumn::SetNull(qsizetype rec)
 {
-  if (rec >= Count()) return;
-  Release(FSpans[size_t(rec)]);
-  FSpans[size_t(rec)] = {0, KNull};
+  if (rec < Count()) Put(rec, 0, {});
 }
 
 void TDataTable::TColumn::SetInteger(qsizetype rec, qint32 value)
 {
-  Slot(rec) = {quint32(value), 0};
+  const quint32 zigzag = (quint32(value) << 1) ^ quint32(value >> 31);
+  Put(rec, (quint64(zigzag) << 1) | 1, {});
 }
 
 void TDataTable::TColumn::SetText(qsizetype rec, QByteArrayView utf8)
 {
-  TSpan& span = Slot(rec);
-  Release(span);
-  if (qsizetype(FText.size()) + utf8.size() >= qsizetype(KNull)) throw EVantrelError("Data table is too large");
-  span = {quint32(FText.size()), quint32(utf8.size())};
-  FText.append(utf8.data(), size_t(utf8.size()));
-  // Edits of stored records leave their old text behind; it is dropped once it is most of the buffer.
-  if (FGarbage > (qsizetype(1) << 20) && FGarbage > qsizetype(FText.size()) / 2) Compact();
+  Put(rec, quint64(utf8.size() + 1) << 1, utf8);
 }
 
-void TDataTable::TColumn::Release(const TSpan& span)
+quint32 TDataTable::TColumn::AppendBytes(QByteArrayView bytes)
 {
-  if (span.Size == KNull || span.Size == 0) return;
-  if (size_t(span.Start) + span.Size == FText.size()) FText.resize(span.Start);
-  else FGarbage += span.Size;
+  if (qsizetype(FData.size()) + bytes.size() > qsizetype(std::numeric_limits<quint32>::max()))
+    throw EVantrelError("Data table is too large");
+  const quint32 start = quint32(FData.size());
+  FData.append(bytes.data(), size_t(bytes.size()));
+  return start;
+}
+
+void TDataTable::TColumn::AppendValue(QByteArrayView header, QByteArrayView text)
+{
+  if (qsizetype(FData.size()) + header.size() + text.size() > qsizetype(std::numeric_limits<quint32>::max()))
+    throw EVantrelError("Data table is too large");
+  if (FCount % KBlock == 0) FBlocks.push_back(quint32(FData.size()));
+  FData.append(header.data(), size_t(header.size())).append(text.data(), size_t(text.size()));
+  FLive += header.size() + text.size();
+  ++FCount;
+}
+
+void TDataTable::TColumn::TailToEnd()
+{
+  if (FCount % KBlock == 0) return;
+  const qsizetype block = FCount / KBlock;
+  const qsizetype start = FBlocks[size_t(block)];
+  const qsizetype end = BlockEnd(block);
+  if (end == qsizetype(FData.size())) return;
+  const QByteArray bytes(FData.data() + start, end - start);
+  FBlocks[size_t(block)] = AppendBytes(bytes);
+  DropGarbage();
+}
+
+// A record past the stored ones is appended, nulls before it; a stored one's block is written again,
+// in place when it is the buffer's last or keeps its size, else at the end, its old bytes left behind.
+void TDataTable::TColumn::Put(qsizetype rec, quint64 header, QByteArrayView text)
+{
+  char head[10];
+  const QByteArrayView headBytes(head, WriteVarint(head, header));
+  if (rec >= FCount) {
+    TailToEnd();
+    while (FCount < rec)
+      AppendValue(QByteArrayView("\0", 1), {});
+    AppendValue(headBytes, text);
+    return;
+  }
+  QByteArray encoded = headBytes.toByteArray();
+  encoded.append(text);
+  const qsizetype block = rec / KBlock;
+  const qsizetype start = FBlocks[size_t(block)];
+  const qsizetype begin = ValueAt(rec);
+  const qsizetype end = After(begin);
+  const qsizetype blockEnd = BlockEnd(block);
+  if (encoded.size() == end - begin) {
+    std::memcpy(FData.data() + begin, encoded.data(), size_t(encoded.size()));
+    return;
+  }
+  if (blockEnd == qsizetype(FData.size())) {
+    FData.replace(size_t(begin), size_t(end - begin), encoded.data(), size_t(encoded.size()));
+    FLive += encoded.size() - (end - begin);
+    return;
+  }
+  QByteArray bytes;
+  bytes.reserve(blockEnd - start - (end - begin) + encoded.size());
+  bytes.append(FData.data() + start, begin - start).append(encoded).append(FData.data() + end, blockEnd - end);
+  FBlocks[size_t(block)] = AppendBytes(bytes);
+  FLive += encoded.size() - (end - begin);
+  DropGarbage();
+}
+
+// Edits of stored records leave old blocks behind; they are dropped once they are most of the buffer.
+void TDataTable::TColumn::DropGarbage()
+{
+  const qsizetype garbage = qsizetype(FData.size()) - FLive;
+  if (garbage > (qsizetype(1) << 20) && garbage > FLive) Compact();
 }
 
 void TDataTable::TColumn::Compact()
 {
-  std::string text;
-  text.reserve(FText.size() - size_t(FGarbage));
-  for (TSpan& span : FSpans)
-    if (span.Size != KNull && span.Size != 0) {
-      const quint32 start = quint32(text.size());
-      text.append(FText.data() + span.Start, span.Size);
-      span.Start = start;
-    }
-  FText = std::move(text);
-  FGarbage = 0;
+  std::string data;
+  data.reserve(size_t(FLive));
+  for (qsizetype block = 0; block < qsizetype(FBlocks.size()); ++block) {
+    const qsizetype start = FBlocks[size_t(block)];
+    const qsizetype end = BlockEnd(block);
+    FBlocks[size_t(block)] = quint32(data.size());
+    data.append(FData.data() + start, size_t(end - start));
+  }
+  FData = std::move(data);
 }
 
 void TDataTable::TColumn::Truncate(qsizetype rec)
 {
-  for (qsizetype r = Count() - 1; r >= rec; --r)
-    Release(FSpans[size_t(r)]);
-  if (rec < Count()) FSpans.resize(size_t(rec));
+  if (rec >= FCount) return;
+  // The blocks past the one that keeps rec's start are dropped, last first, so that those at the
+  // buffer's end give their bytes back.
+  const qsizetype kept = (rec + KBlock - 1) / KBlock;
+  for (qsizetype block = qsizetype(FBlocks.size()) - 1; block >= kept; --block) {
+    const qsizetype start = FBlocks[size_t(block)];
+    const qsizetype end = BlockEnd(block);
+    FLive -= end - start;
+    if (end == qsizetype(FData.size())) FData.resize(size_t(start));
+    FCount = block * KBlock;
+    FBlocks.pop_back();
+  }
+  if (rec < FCount) {
+    const qsizetype begin = ValueAt(rec);
+    const qsizetype end = BlockEnd(FCount / KBlock - (FCount % KBlock == 0));
+    FLive -= end - begin;
+    if (end == qsizetype(FData.size())) FData.resize(size_t(begin));
+  }
+  FCount = rec;
+  DropGarbage();
 }
 
+// The values after rec move up by one record: in a packed buffer they keep their bytes, and only the
+// blocks' starts from rec's block on are found again.
 void TDataTable::TColumn::Erase(qsizetype rec)
 {
-  if (rec >= Count()) return;
-  Release(FSpans[size_t(rec)]);
-  FSpans.erase(FSpans.begin() + rec);
+  if (rec >= FCount) return;
+  if (qsizetype(FData.size()) != FLive) Compact();
+  const qsizetype begin = ValueAt(rec);
+  const qsizetype size = After(begin) - begin;
+  FData.erase(size_t(begin), size_t(size));
+  FLive -= size;
+  --FCount;
+  FBlocks.resize(size_t((FCount + KBlock - 1) / KBlock));
+  if (rec / KBlock >= qsizetype(FBlocks.size())) return;
+  qsizetype pos = FBlocks[size_t(rec / KBlock)];
+  for (qsizetype r = rec / KBlock * KBlock; r < FCount; ++r) {
+    if (r % KBlock == 0) FBlocks[size_t(r / KBlock)] = quint32(pos);
+    pos = After(pos);
+  }
 }
 
 void TDataTable::Reopen()

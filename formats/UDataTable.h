@@ -69,11 +69,13 @@ public:
   QString SaveToText(qsizetype maxChars = std::numeric_limits<qsizetype>::max()) const;
   void LoadFromText(const QString& text);
 
-  // One field's values, records beyond those stored being null. Text is kept as UTF-8 in one buffer per
-  // field and integers in the spans themselves, so that a record costs no allocation of its own.
+  // One field's values, records beyond those stored being null. The values lie packed one after
+  // another in one buffer, each a varint header (null, an integer, or a text's length) and the text's
+  // UTF-8, in blocks of KBlock records whose starts are kept: a record costs little more than its
+  // text, and a value is found by walking at most a block.
   class TColumn {
   public:
-    qsizetype Count() const { return qsizetype(FSpans.size()); }
+    qsizetype Count() const { return FCount; }
     QVariant Value(qsizetype rec, bool integer) const;
     // The bytes the value takes in the stream.
     qsizetype StreamBytes(qsizetype rec, bool integer) const;
@@ -85,17 +87,24 @@ public:
     void Erase(qsizetype rec);
 
   private:
-    static constexpr quint32 KNull = 0xFFFFFFFFu;
-    struct TSpan {
-      quint32 Start;  // the integer itself in an integer field
-      quint32 Size;   // KNull for null
-    };
-    TSpan& Slot(qsizetype rec);
-    void Release(const TSpan& span);
+    static constexpr qsizetype KBlock = 16;
+    // The first byte of record rec's value, and the first byte after it.
+    qsizetype ValueAt(qsizetype rec) const;
+    qsizetype After(qsizetype pos) const;
+    qsizetype BlockEnd(qsizetype block) const;
+    // Stores a value given as its header and its text's bytes.
+    void Put(qsizetype rec, quint64 header, QByteArrayView text);
+    void AppendValue(QByteArrayView header, QByteArrayView text);
+    // Moves the last block to the buffer's end, where records are appended to it.
+    void TailToEnd();
+    // Places bytes at the buffer's end; where they start.
+    quint32 AppendBytes(QByteArrayView bytes);
+    void DropGarbage();
     void Compact();
-    std::vector<TSpan> FSpans;
-    std::string FText;
-    qsizetype FGarbage{0};  // bytes of FText that no span uses any more
+    std::string FData;
+    std::vector<quint32> FBlocks;  // where each block starts in FData
+    qsizetype FCount{0};
+    qsizetype FLive{0};  // bytes of FData that blocks use; the rest was left behind by edits
   };
 
   // TRecordCursor

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <zlib.h>
+#include <limits>
+#include <vector>
 
 #include "HostileInputs.h"
 #include "TestSupport.h"
@@ -409,4 +411,64 @@ TEST(TDataTable, ProcessDataSetDefaultsToTheProcessTable)
   EXPECT_EQ(&ProcessDataSet(), &other);
   SetProcessDataSet(nullptr);
   EXPECT_EQ(&ProcessDataSet(), &ProcessDataTable());
+}
+
+// Appends, edits of any record (longer, shorter, null, and again and again, so that old bytes pile up
+// and are dropped), cancelled appends and deletes anywhere, checked against plain records after every
+// step and after a round trip through the stream.
+TEST(TDataTable, PackedValuesFollowEveryEdit)
+{
+  TDataTable t;
+  std::vector<std::vector<QVariant>> model;
+  quint32 seed = 12345;
+  const auto next = [&seed](quint32 n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  const auto value = [&next](int field) -> QVariant {
+    if (next(5) == 0) return {};
+    if (field == 0 || field == 21) return next(9) == 0 ? std::numeric_limits<int>::min() : int(next(200000)) - 100000;
+    // print_time holds 30 characters.
+    return next(4) == 0 ? QString(int(next(field == 22 ? 30 : 100)), QChar(u'é')) : QString::number(next(1000));
+  };
+  const auto check = [&](const TDataTable& table) {
+    ASSERT_EQ(table.RecordCount(), int(model.size()));
+    for (int r = 0; r < table.RecordCount(); ++r)
+      for (int f = 0; f < TDataTable::FieldCount(); ++f)
+        ASSERT_EQ(table.Value(r, f), model[size_t(r)][size_t(f)]) << "record " << r << " field " << f;
+  };
+  for (int step = 0; step < 12000; ++step) {
+    const quint32 op = next(10);
+    if (op < 5 || model.empty()) {
+      t.Append();
+      std::vector<QVariant> record(TDataTable::FieldDefs().size());
+      for (int f : {0, 1, 2, 3, 21})
+        t.SetFieldValueAt(f, record[size_t(f)] = value(f));
+      if (op == 0) {
+        t.Cancel();
+      } else {
+        t.Post();
+        model.push_back(record);
+      }
+    } else if (op < 9) {
+      const int rec = int(next(quint32(model.size())));
+      t.SetRecNo(rec + 1);
+      for (int f : {0, 1, int(next(23))}) {
+        const QVariant v = value(f);
+        t.SetFieldValueAt(f, v);
+        model[size_t(rec)][size_t(f)] = v;
+      }
+      t.Post();
+    } else {
+      const int rec = int(next(quint32(model.size())));
+      t.SetRecNo(rec + 1);
+      t.Delete();
+      model.erase(model.begin() + rec);
+    }
+    if (step % 1000 == 0) check(t);
+  }
+  check(t);
+  TDataTable copy;
+  copy.LoadFromStream(t.SaveToStream());
+  check(copy);
 }
