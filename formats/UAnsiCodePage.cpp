@@ -99,11 +99,16 @@ int AnsiCodePage()
   return InterfaceAnsiCodePage();
 }
 
-QString DecodeAnsiText(const QByteArray& bytes)
+QStringDecoder AnsiDecoder()
 {
   QStringDecoder decoder(DecoderName(AnsiCodePage()));
   // Where the platform lacks the code page, Latin-1 still keeps every byte.
   if (!decoder.isValid())
-    return QString::fromLatin1(bytes);
-  return decoder.decode(bytes);
+    return QStringDecoder(QStringConverter::Latin1);
+  return decoder;
+}
+
+QString DecodeAnsiText(const QByteArray& bytes)
+{
+  return AnsiDecoder().decode(bytes);
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
 
 // The code page that text without a byte-order mark, and not UTF-8, was most likely written in: the
 // one Windows uses as the system code page for the user's language. The language is the locale's
@@ -18,3 +19,5 @@ int InterfaceAnsiCodePage();
 int AnsiCodePage();
 // The bytes decoded in that code page.
 QString DecodeAnsiText(const QByteArray& bytes);
+// A decoder of that code page for text read in pieces, a piece possibly ending inside a character.
+QStringDecoder AnsiDecoder();

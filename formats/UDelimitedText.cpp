@@ -1,5 +1,6 @@
 #include "formats/UDelimitedText.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QVariant>
 #include <QStringDecoder>
@@ -7,14 +8,17 @@
 #include <optional>
 #include <vector>
 
+#include "formats/UAnsiCodePage.h"
 #include "formats/UFieldWriter.h"
 #include "formats/UPlainFile.h"
 #include "platform/UError.h"
 
 namespace {
 
-// Imported text is held whole while it is split; a file past this is no table to import.
+// A file past this is no table to import.
 constexpr qsizetype KMaxImportFile = qsizetype(2) << 30;
+// What an import reads of its file at a time.
+constexpr qsizetype KImportPiece = qsizetype(1) << 20;
 
 QVariant ConvertPart(bool integerField, const QString& part)
 {
@@ -46,29 +50,38 @@ struct TPart {
 template <typename TView>
 class TDelimitedScanner {
 public:
-  // With breaksEndRecords false the whole text is one record, line breaks included.
-  TDelimitedScanner(TView text, const QString& separators, bool breaksEndRecords = true)
-      : FText(text), FSeparators(separators), FBreaksEndRecords(breaksEndRecords)
+  // With breaksEndRecords false the whole text is one record, line breaks included. With more true the
+  // text is the start of a longer one: a record that reaches its end might go on, and is left unread.
+  TDelimitedScanner(TView text, const QString& separators, bool breaksEndRecords = true, bool more = false)
+      : FText(text), FSeparators(separators), FBreaksEndRecords(breaksEndRecords), FMore(more)
   {
   }
 
-  // Reads the next record; false at the end of the text.
+  // Reads the next record; false at the end of the text, or of what can be read of it yet.
   bool Next()
   {
     if (FPos >= FText.size()) return false;
     const qsizetype start = FPos;
     FParts.clear();
+    FReachedEnd = false;
     for (;;) {
       if (!ReadQuoted()) ReadPlain();
       if (FPos < FText.size() && IsSeparator(FText[FPos])) {
         ++FPos;
         continue;
       }
+      // A CR at the end may be the first half of a CR LF.
+      if (FMore && (FReachedEnd || FPos + 1 >= FText.size())) {
+        FPos = start;
+        return false;
+      }
       FRecord = FText.sliced(start, FPos - start);
       if (FPos < FText.size()) FPos += FText[FPos] == '\r' && FPos + 1 < FText.size() && FText[FPos + 1] == '\n' ? 2 : 1;
       return true;
     }
   }
+  // Where the records not read yet start.
+  qsizetype Position() const { return FPos; }
   // The record as it stands in the text, and its fields.
   TView Record() const { return FRecord; }
   const std::vector<TPart<TView>>& Parts() const { return FParts; }
@@ -87,7 +100,7 @@ private:
 
   // The quote closing a quoted field opened at `open`; -1 when a lone quote is followed by anything
   // else, -2 when the text ends first.
-  qsizetype ClosingQuote(qsizetype open) const
+  qsizetype ClosingQuote(qsizetype open)
   {
     for (qsizetype j = open + 1; j < FText.size(); ++j) {
       if (FText[j] != '"') continue;
@@ -95,9 +108,11 @@ private:
         ++j;
         continue;
       }
+      FReachedEnd = j + 1 == FText.size();
       if (j + 1 == FText.size() || EndsField(FText[j + 1])) return j;
       return -1;
     }
+    FReachedEnd = true;
     return -2;
   }
 
@@ -105,6 +120,7 @@ private:
   {
     if (FNoMoreClosings || FPos >= FText.size() || FText[FPos] != '"') return false;
     const qsizetype close = ClosingQuote(FPos);
+    if (FMore && FReachedEnd) return false;
     // Once a scan has reached the end, no later quote can close either: scanning again would make
     // a file of lone quotes quadratic.
     FNoMoreClosings = close == -2;
@@ -125,6 +141,8 @@ private:
   TView FText;
   QString FSeparators;
   bool FBreaksEndRecords;
+  bool FMore;
+  bool FReachedEnd{false};  // a quote's scan ran to the end of the text
   qsizetype FPos{0};
   bool FNoMoreClosings{false};
   TView FRecord;
@@ -193,16 +211,105 @@ void ImportParts(const std::vector<TPart<QByteArrayView>>& parts, TFieldWriter& 
   writer.Post();
 }
 
-// UTF-8 without a byte-order mark or after one, with the mark dropped; nothing for other text.
-std::optional<QByteArrayView> Utf8Text(const QByteArray& bytes)
+// The bytes of a piece that end at a character's end: a UTF-8 sequence cut by the piece's end is left
+// for the next piece.
+qsizetype WholeUtf8(QByteArrayView piece)
 {
-  const auto bom = QStringConverter::encodingForData(bytes);
-  if (bom && *bom != QStringConverter::Utf8) return std::nullopt;
-  const QByteArrayView text = QByteArrayView(bytes).sliced(bom ? 3 : 0);
-  // A file that ends inside a sequence is no UTF-8 either.
-  if (!text.isValidUtf8()) return std::nullopt;
-  return text;
+  qsizetype lead = piece.size();
+  while (lead > 0 && piece.size() - lead < 4 && (uchar(piece[lead - 1]) & 0xC0) == 0x80)
+    --lead;
+  if (lead == 0) return piece.size();
+  const uchar c = uchar(piece[lead - 1]);
+  const qsizetype need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+  return piece.size() - (lead - 1) < need ? lead - 1 : piece.size();
 }
+
+// A text file read in pieces as UTF-8, so that an import holds a piece of it at a time: as it stands
+// when the whole file is UTF-8 (a first reading tells), else decoded from the encoding of its
+// byte-order mark or from the user's code page, as DecodeTextFile reads it whole. The reads together
+// are bounded in bytes and time as a whole file's read is.
+class TUtf8Pieces {
+public:
+  TUtf8Pieces(const QString& fileName, qsizetype maxBytes) : FFileName(fileName), FMaxBytes(maxBytes)
+  {
+    Open();
+    QByteArray head(4, Qt::Uninitialized);
+    head.truncate(Read(head.data(), head.size()));
+    const auto bom = QStringConverter::encodingForData(head);
+    if (bom && *bom != QStringConverter::Utf8) {
+      FDecoder.emplace(*bom);
+    } else if (!IsUtf8(bom ? 3 : 0)) {
+      if (bom) FDecoder.emplace(QStringConverter::Utf8);
+      else FDecoder.emplace(AnsiDecoder());
+    }
+    Open();
+    // UTF-8 as it stands goes without its mark; the decoders drop marks themselves.
+    if (!FDecoder && bom) Skip(3);
+  }
+
+  // Appends up to about size bytes of text to out; false once the file has ended.
+  bool ReadInto(QByteArray& out, qsizetype size)
+  {
+    QByteArray piece(size, Qt::Uninitialized);
+    piece.truncate(Read(piece.data(), size));
+    if (FDecoder) out.append(QString(FDecoder->decode(piece)).toUtf8());
+    else out.append(piece);
+    return piece.size() == size;
+  }
+
+private:
+  void Open()
+  {
+    FReader.emplace(FFileName);
+    if (FReader->Opened() != TFileReadEnd::Read) RaiseFileReadProblem(FFileName, FReader->Opened(), FMaxBytes);
+    if (FReader->Size() > FMaxBytes) RaiseFileReadProblem(FFileName, TFileReadEnd::TooLarge, FMaxBytes);
+    FRead = 0;
+  }
+
+  qsizetype Read(char* data, qsizetype size)
+  {
+    FTime.start();
+    const qsizetype n = FReader->Read(data, size);
+    FReadMs += FTime.elapsed();
+    if (n < 0) RaiseFileReadProblem(FFileName, TFileReadEnd::Failed, FMaxBytes);
+    FRead += n;
+    if (FRead > FMaxBytes) RaiseFileReadProblem(FFileName, TFileReadEnd::TooLarge, FMaxBytes);
+    if (FReadMs > KFileReadTimeLimitMs) RaiseFileReadProblem(FFileName, TFileReadEnd::TooSlow, FMaxBytes);
+    return n;
+  }
+
+  void Skip(qsizetype size)
+  {
+    QByteArray skipped(size, Qt::Uninitialized);
+    Read(skipped.data(), size);
+  }
+
+  // Whether the file from `from` on is UTF-8 to its end, read through piece by piece.
+  bool IsUtf8(qsizetype from)
+  {
+    Open();
+    Skip(from);
+    QByteArray piece;
+    for (;;) {
+      const qsizetype carried = piece.size();
+      piece.resize(carried + KImportPiece);
+      const qsizetype n = Read(piece.data() + carried, KImportPiece);
+      piece.truncate(carried + n);
+      const qsizetype whole = n < KImportPiece ? piece.size() : WholeUtf8(piece);
+      if (!QByteArrayView(piece).first(whole).isValidUtf8()) return false;
+      if (n < KImportPiece) return true;
+      piece.remove(0, whole);
+    }
+  }
+
+  QString FFileName;
+  qsizetype FMaxBytes;
+  std::optional<TRegularFileReader> FReader;
+  std::optional<QStringDecoder> FDecoder;  // none: UTF-8 as it stands
+  qsizetype FRead{0};
+  QElapsedTimer FTime;
+  qint64 FReadMs{0};
+};
 
 bool AsciiOnly(const QString& text)
 {
@@ -238,18 +345,26 @@ void ImportTextFileToDataSet(const QString& fileName, TRecordCursor& dataSet, co
   // Refused from its size before a byte is read: reading up to the limit first would take long.
   if (QFileInfo(fileName).size() > KMaxImportFile)
     throw EVantrelError(QStringLiteral("\"%1\" is larger than %2 MiB").arg(fileName).arg(KMaxImportFile >> 20));
-  const QByteArray bytes = ReadPlainFile(fileName, KMaxImportFile);
-  const std::optional<QByteArrayView> utf8 = AsciiOnly(separators) ? Utf8Text(bytes) : std::nullopt;
-  if (!utf8) {
-    ImportTextToDataSet(DecodeTextFile(bytes), dataSet, fieldNames, separators, firstLine);
+  if (!AsciiOnly(separators)) {
+    ImportTextToDataSet(DecodeTextFile(ReadPlainFile(fileName, KMaxImportFile)), dataSet, fieldNames, separators, firstLine);
     return;
   }
-  // UTF-8 is split as it stands, without a decoded copy of the whole text.
+  // Split in pieces: a record cut by a piece's end waits for the next, and one longer than all that
+  // is held (an open quote) doubles what is read next, so that it is scanned again only a few times.
+  TUtf8Pieces pieces(fileName, KMaxImportFile);
   TFieldWriter writer(dataSet, fieldNames);
-  TDelimitedScanner<QByteArrayView> scanner(*utf8, separators);
+  QByteArray text;
   QByteArray scratch;
-  for (int line = 0; scanner.Next(); ++line)
-    if (line >= firstLine && !TrimmedUtf8(scanner.Record()).isEmpty()) ImportParts(scanner.Parts(), writer, scratch);
+  qsizetype size = KImportPiece;
+  int line = 0;
+  for (bool more = true; more;) {
+    more = pieces.ReadInto(text, size);
+    TDelimitedScanner<QByteArrayView> scanner(text, separators, true, more);
+    for (; scanner.Next(); ++line)
+      if (line >= firstLine && !TrimmedUtf8(scanner.Record()).isEmpty()) ImportParts(scanner.Parts(), writer, scratch);
+    size = scanner.Position() == 0 ? std::max(KImportPiece, text.size()) : KImportPiece;
+    text.remove(0, scanner.Position());
+  }
 }
 
 QString ExportValue(const QString& value, QChar separator)

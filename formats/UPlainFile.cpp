@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <algorithm>
 #include <utility>
 
 #include "formats/UAnsiCodePage.h"
@@ -14,7 +15,9 @@ namespace {
 // Text files are decoded whole and split into lines, so their size is kept to what a data source holds.
 constexpr qsizetype KMaxTextFile = qsizetype(64) << 20;
 
-void RaiseReadProblem(const QString& fileName, TFileReadEnd end, qsizetype maxBytes)
+} // namespace
+
+void RaiseFileReadProblem(const QString& fileName, TFileReadEnd end, qsizetype maxBytes)
 {
   switch (end) {
   case TFileReadEnd::NotRegular:
@@ -29,8 +32,6 @@ void RaiseReadProblem(const QString& fileName, TFileReadEnd end, qsizetype maxBy
     throw EVantrelError(QStringLiteral("Cannot open file \"%1\"").arg(fileName));
   }
 }
-
-} // namespace
 
 QString FileCreateErrorText(const QString& fileName, const QString& reason)
 {
@@ -67,11 +68,26 @@ QString DecodeTextFile(const QByteArray& bytes)
   return DecodeAnsiText(bytes);
 }
 
+QByteArray DecodeTextFileToUtf8(QByteArray bytes)
+{
+  const auto bom = QStringConverter::encodingForData(bytes);
+  if (!bom && QByteArrayView(bytes).isValidUtf8()) return bytes;
+  if (bom == QStringConverter::Utf8 && QByteArrayView(bytes).sliced(3).isValidUtf8()) return bytes.remove(0, 3);
+  constexpr qsizetype KPiece = qsizetype(1) << 20;
+  QStringDecoder decoder = bom ? QStringDecoder(*bom) : AnsiDecoder();
+  QByteArray utf8;
+  for (qsizetype pos = 0; pos < bytes.size(); pos += KPiece)
+    utf8 += QString(decoder.decode(QByteArrayView(bytes).sliced(pos, std::min(KPiece, bytes.size() - pos)))).toUtf8();
+  // Given back before the caller goes on with the text.
+  bytes = QByteArray();
+  return utf8;
+}
+
 QByteArray ReadPlainFile(const QString& fileName, qsizetype maxBytes)
 {
   TFileRead file = ReadRegularFile(fileName, maxBytes);
   if (!file.Ok())
-    RaiseReadProblem(fileName, file.End, maxBytes);
+    RaiseFileReadProblem(fileName, file.End, maxBytes);
   return std::move(file.Bytes);
 }
 
@@ -81,7 +97,7 @@ QStringList ReadTextFileLines(const QString& fileName)
   if (file.End == TFileReadEnd::CannotOpen)
     return {};
   if (!file.Ok())
-    RaiseReadProblem(fileName, file.End, KMaxTextFile);
+    RaiseFileReadProblem(fileName, file.End, KMaxTextFile);
   const QString text = DecodeTextFile(std::exchange(file.Bytes, QByteArray()));
   static const QRegularExpression KLineBreak(QStringLiteral("\r\n|\n|\r"));
   QStringList lines = text.split(KLineBreak);

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -225,19 +226,27 @@ TEST_F(TDataImportTest, TextEndingInsideAUtf8SequenceReadsInTheCodePage)
   EXPECT_EQ(read.join('|'), expected);
 }
 
-// A text import takes less than four times its file in memory beyond a constant, for the shortest lines
-// (as many as a table holds) and for long fields alike. Each runs in a forked child that measures its
-// own peak.
+// A text import takes less than four times its file in memory beyond a constant, whatever the shape of
+// its lines: the shortest lines (as many as a table holds, and a file of far more, refused at the
+// record limit), many one-character fields a line (in UTF-8 and in the code page) and long fields.
+// Each runs in a forked child that measures its own peak.
 TEST_F(TDataImportTest, ImportsTakeLittleMoreMemoryThanTheirFile)
 {
+  const TLocaleEnv western("", "", "de_DE.UTF-8");
   const QByteArray longFields = QByteArray(QByteArray(100, 'x') + ',').repeated(19) + QByteArray(100, 'x') + '\n';
+  const QByteArray records = QByteArray::number(TDataTable::KMaxRecords);
+  const QByteArray refused = "exception: The data table holds at most 1,000,000 records";
   const struct {
     const char* Name;
     QByteArray Text;
-    int Records;
+    QByteArray Answer;
   } cases[] = {
-      {"a million lines of one character", QByteArray("a\n").repeated(TDataTable::KMaxRecords), TDataTable::KMaxRecords},
-      {"twenty fields of 100 characters a line", longFields.repeated(10'000), 10'000},
+      {"a million lines of one character", QByteArray("a\n").repeated(TDataTable::KMaxRecords), records},
+      {"50 MB of lines of one character", QByteArray("a\n").repeated(25'000'000), refused},
+      {"twenty one-character fields a line", QByteArray("a,").repeated(19).append("a\n").repeated(TDataTable::KMaxRecords), records},
+      {"a hundred one-character fields a line", QByteArray("a,").repeated(99).append("a\n").repeated(250'000), "250000"},
+      {"twenty code-page characters a line", QByteArray("\xE9,").repeated(19).append("\xE9\n").repeated(TDataTable::KMaxRecords), records},
+      {"twenty fields of 100 characters a line", longFields.repeated(10'000), "10000"},
   };
   for (const auto& c : cases) {
     WriteFileBytes(Path("in.csv"), c.Text);
@@ -247,7 +256,92 @@ TEST_F(TDataImportTest, ImportsTakeLittleMoreMemoryThanTheirFile)
       ImportTextFileToDataSet(Path("in.csv"), table, Fields(20), ",", 0);
       return QByteArray::number(table.RecordCount());
     });
-    EXPECT_EQ(run.Answer, QByteArray::number(c.Records)) << c.Name;
+    EXPECT_EQ(run.Answer, c.Answer) << c.Name;
+    EXPECT_LT(run.AddedPeakMiB, (4 * fileMiB + 32) * KMemoryBoundFactor) << c.Name << ", file of " << fileMiB << " MiB";
+  }
+}
+
+// A file is read in pieces of a megabyte: records cut by a piece's end (inside a field, inside a quoted
+// field with line breaks, between CR and LF, a quote at a piece's end) and an open quote whose scan runs
+// to the file's end read as the whole text reads, in UTF-8, in the code page and in UTF-16.
+TEST_F(TDataImportTest, FilesReadInPiecesImportAsTheWholeText)
+{
+  QString text;
+  quint32 seed = 7;
+  const auto next = [&seed](quint32 n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  const QString pieces[] = {"a", "\"q,\r\nx\"", "\"\"\"d\"\"\"", "é中", " b ", "\"", "\"lone", "", "zz\"z"};
+  const QString breaks[] = {"\n", "\r\n", "\r", "\n\n"};
+  while (text.size() < 1'500'000) {
+    for (quint32 f = next(5); f > 0; --f)
+      text += pieces[next(9)] + (f > 1 ? "," : "");
+    text += breaks[next(4)];
+  }
+  const QString openQuote = "x\n\"open" + QString(text).remove('"');
+  const QString western = QString(text).remove(QChar(u'中'));
+  const struct {
+    const char* Name;
+    QString Text;
+    QByteArray Bytes;
+    const char* Locale = "de_DE.UTF-8";
+  } cases[] = {
+      {"UTF-8", text, text.toUtf8()},
+      {"UTF-8 with its mark", text, "\xEF\xBB\xBF" + text.toUtf8()},
+      {"code page", western, QStringEncoder("windows-1252").encode(western)},
+      {"two-byte code page", text, QStringEncoder("GB18030").encode(text), "zh_CN.UTF-8"},
+      {"UTF-16 with its mark", text, QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom).encode(text)},
+      {"an open quote to the end", openQuote, openQuote.toUtf8()},
+  };
+  for (const auto& c : cases) {
+    const TLocaleEnv locale("", "", c.Locale);
+    TDataTable whole;
+    ImportTextToDataSet(c.Text, whole, Fields(4), ",", 1);
+    WriteFileBytes(Path("in.csv"), c.Bytes);
+    TDataTable read;
+    ImportTextFileToDataSet(Path("in.csv"), read, Fields(4), ",", 1);
+    EXPECT_GT(whole.RecordCount(), 1000) << c.Name;
+    EXPECT_TRUE(Rows(read, 4) == Rows(whole, 4)) << c.Name << ": " << read.RecordCount() << " records, " << whole.RecordCount() << " whole";
+  }
+}
+
+// The text-file source's lines: every kind of break splits as a regular expression splits, for lines
+// found from the starts kept every few lines, and a file of the shortest lines (empty ones, one code-page
+// character each) takes less than four times its size beyond a constant.
+TEST_F(TDataImportTest, TextSourceLinesSplitAtEveryBreakAndStaySmall)
+{
+  const TLocaleEnv western("", "", "de_DE.UTF-8");
+  QString text;
+  const QString parts[] = {"a", "\r\n", "\r", "\n", "bé", "\r\r\n", "\n\r"};
+  quint32 seed = 3;
+  for (int i = 0; i < 400; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    text += parts[(seed >> 8) % 7];
+  }
+  QStringList expected = text.split(QRegularExpression("\r\n|\n|\r"));
+  if (expected.last().isEmpty()) expected.removeLast();
+  const TTextLines lines(text.toUtf8());
+  ASSERT_EQ(lines.Count(), expected.size());
+  for (qsizetype i = 0; i < lines.Count(); ++i)
+    EXPECT_EQ(lines.Line(i), expected[i]) << i;
+
+  const struct {
+    const char* Name;
+    QByteArray Bytes;
+    QByteArray Answer;  // the count of lines and the last line
+  } cases[] = {
+      {"empty lines", QByteArray(30'000'000, '\n'), "30000000"},
+      {"a code-page character a line", QByteArray("\xE9\n").repeated(15'000'000), "15000000 \xC3\xA9"},
+  };
+  for (const auto& c : cases) {
+    WriteFileBytes(Path("in.txt"), c.Bytes);
+    const double fileMiB = double(c.Bytes.size()) / 1048576.0;
+    const TForkedUsage run = RunForked([&] {
+      const TTextLines read = ReadTextLines(Path("in.txt"));
+      return QByteArray::number(read.Count()) + ' ' + read.Line(read.Count() - 1).toUtf8();
+    });
+    EXPECT_EQ(run.Answer, c.Answer) << c.Name;
     EXPECT_LT(run.AddedPeakMiB, (4 * fileMiB + 32) * KMemoryBoundFactor) << c.Name << ", file of " << fileMiB << " MiB";
   }
 }
