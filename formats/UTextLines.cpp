@@ -1,6 +1,5 @@
 #include "formats/UTextLines.h"
 
-#include <QStringConverter>
 #include <utility>
 
 #include "formats/UPlainFile.h"
@@ -11,35 +10,25 @@ namespace {
 // The text a data source reads whole; line starts are kept in 32 bits, which this keeps true.
 constexpr qsizetype KMaxTextFile = qsizetype(64) << 20;
 
-// The length of the line break at the end of a piece of text: 2 for CR LF, 1 for CR or LF, else 0.
-qsizetype BreakAtEnd(const char* begin, const char* end)
-{
-  if (end - begin >= 2 && end[-2] == '\r' && end[-1] == '\n')
-    return 2;
-  return end > begin && (end[-1] == '\n' || end[-1] == '\r') ? 1 : 0;
-}
-
 } // namespace
 
 TTextLines::TTextLines(QByteArray utf8) : FText(std::move(utf8))
 {
+  for (qsizetype pos = 0, next = 0; pos < FText.size(); pos = next, ++FCount) {
+    if (FCount % KBlock == 0) FStarts.push_back(uint32_t(pos));
+    LineEnd(pos, next);
+  }
+}
+
+qsizetype TTextLines::LineEnd(qsizetype pos, qsizetype& next) const
+{
   const char* const text = FText.constData();
   const qsizetype size = FText.size();
-  // Counted first, so that the starts take exactly the room they need.
-  qsizetype lines = 0;
-  for (qsizetype i = 0; i < size; ++i)
-    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == size || text[i + 1] != '\n')))
-      ++lines;
-  const bool openLast = size > 0 && text[size - 1] != '\n' && text[size - 1] != '\r';
-  FStarts.reserve(size_t(lines + (openLast ? 1 : 0) + 1));
-  if (size > 0)
-    FStarts.push_back(0);
-  for (qsizetype i = 0; i < size; ++i)
-    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == size || text[i + 1] != '\n')))
-      FStarts.push_back(uint32_t(i + 1));
-  // A final line break starts no line: its start is the end of the text.
-  if (openLast)
-    FStarts.push_back(uint32_t(size));
+  qsizetype end = pos;
+  while (end < size && text[end] != '\n' && text[end] != '\r')
+    ++end;
+  next = end == size ? size : end + (text[end] == '\r' && end + 1 < size && text[end + 1] == '\n' ? 2 : 1);
+  return end;
 }
 
 TTextLines TTextLines::FromLines(const QStringList& lines)
@@ -54,15 +43,18 @@ QString TTextLines::Line(qsizetype i) const
 {
   if (i < 0 || i >= Count())
     return {};
-  const char* begin = FText.constData() + FStarts[size_t(i)];
-  const char* end = FText.constData() + FStarts[size_t(i) + 1];
-  return QString::fromUtf8(begin, end - begin - BreakAtEnd(begin, end));
+  qsizetype pos = FStarts[size_t(i / KBlock)];
+  qsizetype next = pos;
+  for (qsizetype k = i % KBlock; k > 0; --k, pos = next)
+    LineEnd(pos, next);
+  return QString::fromUtf8(FText.constData() + pos, LineEnd(pos, next) - pos);
 }
 
 void TTextLines::Clear()
 {
   FText = QByteArray();
   std::vector<uint32_t>().swap(FStarts);
+  FCount = 0;
 }
 
 TTextLines ReadTextLines(const QString& fileName)
@@ -72,13 +64,5 @@ TTextLines ReadTextLines(const QString& fileName)
     return {};
   // Read again only to raise what went wrong, naming the file.
   QByteArray bytes = file.Ok() ? std::exchange(file.Bytes, QByteArray()) : ReadPlainFile(fileName, KMaxTextFile);
-  const auto bom = QStringConverter::encodingForData(bytes);
-  if (bom == QStringConverter::Utf8) {
-    bytes.remove(0, 3);
-    return TTextLines(bytes.isValidUtf8() ? std::move(bytes) : QString::fromUtf8(bytes).toUtf8());
-  }
-  if (!bom && bytes.isValidUtf8())
-    return TTextLines(std::move(bytes));
-  const QString text = DecodeTextFile(std::exchange(bytes, QByteArray()));
-  return TTextLines(text.toUtf8());
+  return TTextLines(DecodeTextFileToUtf8(std::move(bytes)));
 }

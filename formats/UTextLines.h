@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-// The lines of a text file as one UTF-8 buffer and where each line starts: about the file's own size,
-// where a string per line took some thirty bytes more for every line.
+// The lines of a text file as one UTF-8 buffer and where every sixteenth line starts: about the file's
+// own size however short its lines, where a string per line took some thirty bytes more for every line.
 class TTextLines {
 public:
   TTextLines() = default;
@@ -15,7 +15,7 @@ public:
   explicit TTextLines(QByteArray utf8);
   static TTextLines FromLines(const QStringList& lines);
 
-  qsizetype Count() const { return FStarts.empty() ? 0 : qsizetype(FStarts.size()) - 1; }
+  qsizetype Count() const { return FCount; }
   bool IsEmpty() const { return Count() == 0; }
   // Line i, 0-based, without its line break.
   QString Line(qsizetype i) const;
@@ -24,8 +24,11 @@ public:
 
 private:
   QByteArray FText;
-  // One more than there are lines: the last is the end of the text.
-  std::vector<uint32_t> FStarts;
+  static constexpr qsizetype KBlock = 16;
+  // The end of the line that starts at pos, before its break; next is where the next line starts.
+  qsizetype LineEnd(qsizetype pos, qsizetype& next) const;
+  std::vector<uint32_t> FStarts;  // of lines 0, KBlock, 2 * KBlock, ...
+  qsizetype FCount{0};
 };
 
 // The lines of a text file in the encoding of its byte-order mark; without one UTF-8 when it reads as
