@@ -203,12 +203,13 @@ print(len(rows), t * 1000, int(peak) / 1024)
   return {out[1].toDouble(), out[2].toDouble(), out[0].toInt()};
 }
 
-// Python's csv module reading the file into a list of rows.
-TPeerRun PythonCsv(const QString& file)
+// Python's csv module reading the file, in the given encoding, into a list of rows.
+TPeerRun PythonCsv(const QString& file, const char* encoding = "utf-8")
 {
-  return RunPeer(QStringLiteral("python3"), R"(import csv
-with open(sys.argv[1], newline='', encoding='utf-8') as f:
-    rows = list(csv.reader(f)))", file);
+  const QByteArray reading = QByteArray(R"(import csv
+with open(sys.argv[1], newline='', encoding=')") + encoding + R"(') as f:
+    rows = list(csv.reader(f)))";
+  return RunPeer(QStringLiteral("python3"), reading.constData(), file);
 }
 
 // xlrd (Debian's package, so Debian's Python) reading the first sheet's values row by row.
@@ -293,34 +294,54 @@ void BM_ImportRealisticCsv(benchmark::State& state)
 }
 BENCHMARK(BM_ImportRealisticCsv)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The shortest lines there are, "a" on each, as many as a table holds (2 MB), and ten times as many
-// (refused at the record limit), beside Python's csv module: "peak_MiB" of a fresh import and
-// "peak_ratio" its growth over the program's start over the file's size.
-void BM_ImportShortLinesCsv(benchmark::State& state)
+// Lines of every shape beside Python's csv module on the same file: "a" on each line, as many as a
+// table holds (2 MB) and ten times as many (refused at the record limit); twenty and a hundred
+// one-character fields a line; twenty Windows-1252 characters a line (the locale's code page, which
+// Python is told). "peak_MiB" of a fresh import, "peak_ratio" its growth over the program's start over
+// the file's size.
+struct TCsvShape {
+  QByteArray Line;
+  int Lines;
+  const char* Encoding;
+};
+const TCsvShape KCsvShapes[] = {
+    {"a\n", 1'000'000, "utf-8"},
+    {"a\n", 10'000'000, "utf-8"},
+    {QByteArray("a,").repeated(19) + "a\n", 1'000'000, "utf-8"},
+    {QByteArray("a,").repeated(99) + "a\n", 250'000, "utf-8"},
+    {QByteArray("\xE9,").repeated(19) + "\xE9\n", 1'000'000, "cp1252"},
+};
+
+void BM_ImportCsvShapes(benchmark::State& state)
 {
-  const int lines = int(state.range(0));
-  const QString csv = Fixture().Dir.filePath(QStringLiteral("short%1.csv").arg(lines));
-  WriteFileText(csv, QByteArray("a\n").repeated(lines));
+  const TCsvShape& shape = KCsvShapes[state.range(0)];
+  const QByteArray locale = qgetenv("LC_ALL");
+  qputenv("LC_ALL", "de_DE.UTF-8");
+  const QString csv = Fixture().Dir.filePath(QStringLiteral("shape%1.csv").arg(state.range(0)));
+  WriteFileText(csv, shape.Line.repeated(shape.Lines));
   TDataTable table;
   const double ms = TimedImportMs(state, table, [&] {
     try {
-      ImportTextFileToDataSet(csv, table, Fields(10), QStringLiteral(","), 0);
+      ImportTextFileToDataSet(csv, table, Fields(20), QStringLiteral(","), 0);
     } catch (const std::exception&) {
       // refused past the record limit
     }
   });
-  state.SetItemsProcessed(state.iterations() * lines);
-  const TPeerRun peer = PythonCsv(csv);
-  if (peer.Rows != lines) state.SkipWithError("python3 did not read the file");
+  state.SetItemsProcessed(state.iterations() * shape.Lines);
+  const TPeerRun peer = PythonCsv(csv, shape.Encoding);
+  if (peer.Rows != shape.Lines) state.SkipWithError("python3 did not read the file");
   AddPeer(state, ms, peer);
   const double fileMiB = double(QFileInfo(csv).size()) / 1048576.0;
   const double empty = ImportPeakMiB(Fixture().Dir.filePath("none.csv"));
   state.counters["file_MiB"] = fileMiB;
   state.counters["peak_MiB"] = ImportPeakMiB(csv);
   state.counters["peak_ratio"] = (state.counters["peak_MiB"] - empty) / fileMiB;
+  state.counters["peer_peak_ratio"] = state.counters["peer_peak_MiB"] / fileMiB;
   QFile::remove(csv);
+  if (locale.isNull()) qunsetenv("LC_ALL");
+  else qputenv("LC_ALL", locale);
 }
-BENCHMARK(BM_ImportShortLinesCsv)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportCsvShapes)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The same rows TAB-separated, as the text export writes them.
 void BM_ImportText(benchmark::State& state)
