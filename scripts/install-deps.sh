@@ -14,8 +14,10 @@ PACKAGES=(
   # run time: Qt plugins, SQL drivers, fonts
   libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-ibase libqt6sql6-odbc unixodbc tdsodbc
   fonts-wqy-microhei qt6-translations-l10n
-  # tests: real peers and independent checkers
-  xvfb x11-apps imagemagick poppler-utils ghostscript iproute2 util-linux
+  # tests: real peers and independent checkers; GLib's launcher (gio) for the autostart entry,
+  # LibreOffice for the exported workbooks, unshare for the start-up tests in a mount namespace
+  xvfb x11-apps imagemagick poppler-utils ghostscript iproute2 util-linux libglib2.0-bin
+  libreoffice-calc-nogui
   cups printer-driver-cups-pdf
   mariadb-server firebird3.0-server firebird3.0-utils libsqliteodbc
   socat
@@ -23,7 +25,6 @@ PACKAGES=(
   zint zxing-cpp-tools zbar-tools libzxing-dev
   # bench only: the peer encoder libraries
   libzint-dev libqrencode-dev libdmtx-dev
-  libreoffice-calc-nogui
   # bench only: the peer reader of Excel 97-2003 workbooks; the workbook fixtures' and bench's writers
   # and readers of both formats
   python3-xlrd python3-openpyxl python3-xlwt

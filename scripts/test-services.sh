@@ -156,7 +156,21 @@ start_xvfb() {
   export VANTREL_TEST_DISPLAY=":$n"
 }
 
+# What the tests need of the machine besides the tools that scripts/install-deps.sh installs: room for
+# the print service's 2,048 connections and the test's own clients of them in one process (root may
+# raise the hard limit; the service raises its soft limit up to it).
+set_up_environment() {
+  local wanted=8192 hard
+  hard=$(ulimit -Hn)
+  if [ "$hard" != unlimited ] && [ "$hard" -lt "$wanted" ]; then
+    ulimit -Hn "$wanted" 2>/dev/null || echo "test-services: the descriptor limit stays at $hard" >&2
+  fi
+  # Tests that find a tool or facility of the machine missing fail instead of skipping.
+  export VANTREL_TEST_ENVIRONMENT=1
+}
+
 start_services() {
+  set_up_environment
   export VANTREL_SERVICE_DIR
   VANTREL_SERVICE_DIR=$(mktemp -d /tmp/vantrel-services.XXXXXX)
   export XDG_RUNTIME_DIR=$VANTREL_SERVICE_DIR/xdg
@@ -180,7 +194,7 @@ stop_services() {
     wait "$pid" 2>/dev/null || true
   done
   SERVICE_PIDS=()
-  unset VANTREL_TEST_SERVICES
+  unset VANTREL_TEST_SERVICES VANTREL_TEST_ENVIRONMENT
   [ -n "${VANTREL_SERVICE_DIR:-}" ] && rm -rf "$VANTREL_SERVICE_DIR"
   return 0
 }

@@ -71,6 +71,17 @@ private:
     GTEST_SKIP() << what;                                                                          \
   } while (false)
 
+// Skips a test whose tool or system facility (a program, Qt's catalogue of a language, a kernel
+// feature, a resource limit) is not there; when the test command set the environment up
+// (scripts/test-services.sh sets VANTREL_TEST_ENVIRONMENT once scripts/install-deps.sh has installed
+// the tools), a missing one fails the test.
+#define VANTREL_SKIP_WITHOUT_ENVIRONMENT(what)                                                      \
+  do {                                                                                             \
+    if (qEnvironmentVariableIsSet("VANTREL_TEST_ENVIRONMENT"))                                     \
+      FAIL() << what << " although the test command set the environment up";                      \
+    GTEST_SKIP() << what;                                                                          \
+  } while (false)
+
 // Runs the event loop until the condition holds; false when it still does not after the ceiling,
 // which only guards against a hang.
 bool WaitUntil(const std::function<bool()>& condition, int ceilingMs = 60000);

@@ -190,7 +190,7 @@ TEST_F(TMainCommandsTest, QtsOwnTextsFollowTheLanguage)
   QTranslator probe;
   if (!probe.load(TFmMainDesign::LanguageLocale("GERMAN"), "qtbase", "_",
                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    GTEST_SKIP() << "Qt's German catalogue is not installed (package qt6-translations-l10n)";
+    VANTREL_SKIP_WITHOUT_ENVIRONMENT("Qt's German catalogue is not installed (package qt6-translations-l10n)");
   FWindow->SetLanguage("GERMAN");
   EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "&Yes"), "&Yes");
   FWindow->SetLanguage("ENGLISH");

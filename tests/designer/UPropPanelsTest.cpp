@@ -409,7 +409,7 @@ TEST(TFmCodePageSelectTest, ListsTheCodePagesInOrderAndRefusesThoseWithoutConver
     if (lacking.isEmpty() && !TCodePage::IsSupported(line.section('\t', 0, 0).toInt()))
       lacking = line.section('\t', 0, 0);
   if (lacking.isEmpty())
-    GTEST_SKIP() << "every code page has a converter here";
+    VANTREL_SKIP_WITHOUT_ENVIRONMENT("every code page has a converter here");
   TFmCodePageSelect second;
   second.gridS->setCurrentIndex(second.memData->index(rowOf(lacking), 0));
   QString shown;

@@ -35,7 +35,7 @@ TEST(AutoRun, GLibStartsTheProgramAtAPathWithQuotingCharacters)
 {
   const QString gio = QStandardPaths::findExecutable("gio");
   if (gio.isEmpty())
-    GTEST_SKIP() << "no gio";
+    VANTREL_SKIP_WITHOUT_ENVIRONMENT("no gio");
   QTemporaryDir config;
   const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
   qputenv("XDG_CONFIG_HOME", config.path().toUtf8());

@@ -23,7 +23,7 @@ protected:
   {
     ASSERT_TRUE(FDir.isValid());
     if (QProcess::execute("unshare", {"-m", "true"}) != 0)
-      GTEST_SKIP() << "no mount namespace here";
+      VANTREL_SKIP_WITHOUT_ENVIRONMENT("no mount namespace here");
     FInstall = FDir.filePath("install");
     FUserDir = FDir.filePath("data/Vantrel");
     ASSERT_TRUE(QDir().mkpath(FInstall));

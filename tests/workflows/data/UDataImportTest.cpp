@@ -585,7 +585,7 @@ TEST_F(TDataImportTest, XlsxEscapesRoundTrip)
   for (int r = 1; r < reader->UsedRange().RowCount; ++r)
     back << reader->RowTexts(reader->UsedRange().FirstRow + r).value(0);
   EXPECT_EQ(back, values);
-  if (QStandardPaths::findExecutable("soffice").isEmpty()) GTEST_SKIP() << "soffice is not installed";
+  if (QStandardPaths::findExecutable("soffice").isEmpty()) VANTREL_SKIP_WITHOUT_ENVIRONMENT("soffice is not installed");
   const QString csv = ConvertedByLibreOffice("esc.xlsx");
   EXPECT_TRUE(csv.contains("_x0041_ literal") && csv.contains("_x0041_x0042_")) << csv.toStdString();
 }
@@ -791,7 +791,7 @@ TEST_F(TDataImportTest, ExcelFormatFollowsTheExactExtension)
 TEST_F(TDataImportTest, LibreOfficeReadsTheExportedWorkbooks)
 {
   const QString soffice = QStandardPaths::findExecutable("soffice");
-  if (soffice.isEmpty()) GTEST_SKIP() << "soffice is not installed";
+  if (soffice.isEmpty()) VANTREL_SKIP_WITHOUT_ENVIRONMENT("soffice is not installed");
   FillSample(FTable, 2);
   for (const QString& file : {QStringLiteral("lo.xls"), QStringLiteral("lo.xlsx")}) {
     ExportDataSetToExcel(Path(file), "标题", FTable, Fields(3));

@@ -574,7 +574,7 @@ TEST_F(TPrintServerTest, AThousandIdleConnectionsDoNotHoldUpARealRequest)
 {
   constexpr int KIdle = 1000;
   if (FWindow->idServer()->ConnectionLimit() <= KIdle)
-    GTEST_SKIP() << "descriptor limit too low for " << KIdle << " connections";
+    VANTREL_SKIP_WITHOUT_ENVIRONMENT("descriptor limit too low for " << KIdle << " connections");
   // The idle clients' time outlasts any wait here: the request is answered while they are all held.
   FWindow->idServer()->SetReadTimeLimit(300000);
   const QString path = MakeLabel("a.mpt");
