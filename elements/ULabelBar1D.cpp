@@ -20,16 +20,6 @@ const TLength KMinFontWidth = TLength::FromRaw(5000);
 const char16_t KDefaultFontName[] = u"微软雅黑";
 const char16_t KContentError[] = u"内容错误:";
 
-int RoundDots(double value)
-{
-  return static_cast<int>(std::nearbyint(value));
-}
-
-int TruncDots(double value)
-{
-  return static_cast<int>(std::trunc(value));
-}
-
 int ShrinkDots(int value)
 {
   return TruncDots(value * 0.95);
@@ -367,26 +357,6 @@ void TLabelBar1D::Print_com(QPainter* Canvas, TLength xOff, TLength yOff, double
   }
   if (FShowText)
     Print_text_com(Canvas, xOff, yOff, dx, dy, Angle);
-}
-
-void TLabelBar1D::PrintSelf(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)
-{
-  Print_com(Canvas, xOff, yOff, dx, dy, 0);
-}
-
-void TLabelBar1D::PrintSelf90(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)
-{
-  Print_com(Canvas, xOff, yOff, dx, dy, 1);
-}
-
-void TLabelBar1D::PrintSelf180(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)
-{
-  Print_com(Canvas, xOff, yOff, dx, dy, 2);
-}
-
-void TLabelBar1D::PrintSelf270(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)
-{
-  Print_com(Canvas, xOff, yOff, dx, dy, 3);
 }
 
 QString TLabelBar1D::HumanReadableText() const

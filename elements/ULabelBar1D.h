@@ -19,10 +19,6 @@ public:
   QString ClassName() const override { return QStringLiteral("TLabelBar1D"); }
 
   void DrawSelf(QPainter* Canvas, TLength xOff, TLength yOff, double zoom, bool IsDrawSelected) override;
-  void PrintSelf(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy) override;
-  void PrintSelf90(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy) override;
-  void PrintSelf180(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy) override;
-  void PrintSelf270(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy) override;
   std::unique_ptr<TLabelItem> Copy() override;
   void SizingRightFont_d(TLength X, TLength Y) override;
   void SizingBottomFont_d(TLength X, TLength Y) override;
@@ -40,7 +36,7 @@ public:
   QString ContentError() const override;
   QString PrintFitError(TLength xOff, TLength yOff, double dx, double dy, int Angle) const override;
   // Bars, then the human-readable line, at page quarter turn Angle (0..3) in dots per millimetre.
-  void Print_com(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy, int Angle);
+  void Print_com(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy, int Angle) override;
   void Print_text_com(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy, int Angle);
   // Cuts a rectangle so that its length along direction s is a whole multiple of n dots; a
   // rectangle shorter than n becomes n long.

@@ -17,11 +17,6 @@
 
 namespace {
 
-int RoundDots(double value)
-{
-  return static_cast<int>(std::nearbyint(value));
-}
-
 // Rounded half to even to whole millimetres.
 TLength WholeMM(double mm)
 {
@@ -219,26 +214,6 @@ void TLabelBar2D::Print_com(QPainter* Canvas, TLength xOff, TLength yOff, double
   const QSizeF bounds = PrepareView(FTextValue, AddQuarterTurns(Angle, FRotation) * 90);
   if (!bounds.isEmpty())
     DrawSymbol(Canvas, rect, bounds);
-}
-
-void TLabelBar2D::PrintSelf(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)
-{
-  Print_com(Canvas, xOff, yOff, dx, dy, 0);
-}
-
-void TLabelBar2D::PrintSelf90(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)
-{
-  Print_com(Canvas, xOff, yOff, dx, dy, 1);
-}
-
-void TLabelBar2D::PrintSelf180(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)
-{
-  Print_com(Canvas, xOff, yOff, dx, dy, 2);
-}
-
-void TLabelBar2D::PrintSelf270(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)
-{
-  Print_com(Canvas, xOff, yOff, dx, dy, 3);
 }
 
 // Without a symbol (no value, a failed encoding) the element sizes freely.

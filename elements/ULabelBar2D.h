@@ -19,10 +19,6 @@ public:
   QString ClassName() const override { return QStringLiteral("TLabelBar2D"); }
 
   void DrawSelf(QPainter* Canvas, TLength xOff, TLength yOff, double zoom, bool IsDrawSelected) override;
-  void PrintSelf(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy) override;
-  void PrintSelf90(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy) override;
-  void PrintSelf180(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy) override;
-  void PrintSelf270(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy) override;
   std::unique_ptr<TLabelItem> Copy() override;
   void StopSizing() override;
   void SizingRight_d(TLength X, TLength Y) override;
@@ -37,7 +33,7 @@ public:
   void SetProp(TItemProp prop, const TPropValue& value) override;
 
   // The symbol at page quarter turn Angle (0..3) in dots per millimetre.
-  void Print_com(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy, int Angle);
+  void Print_com(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy, int Angle) override;
   // Pushes the chosen symbology's options into the view.
   void SetBarProp() const;
   // Cuts the longer side to the shorter side's scale; the other two set one side from the other.

@@ -6,15 +6,6 @@
 #include "elements/UPenDraw.h"
 #include "model/ULabelPrint.h"
 
-namespace {
-
-int RoundDots(double value)
-{
-  return static_cast<int>(std::nearbyint(value));
-}
-
-} // namespace
-
 TLabelConvert::TLabelConvert(TLabelPrint* _Owner) : TLabelItem(_Owner)
 {
   FLeft = 10_mm;
@@ -38,26 +29,6 @@ void TLabelConvert::Print_com(QPainter* Canvas, TLength xOff, TLength yOff, doub
   Canvas->setCompositionMode(QPainter::RasterOp_NotDestination);
   Canvas->fillRect(rect.ToQRect().normalized(), Qt::black);
   Canvas->restore();
-}
-
-void TLabelConvert::PrintSelf(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)
-{
-  Print_com(Canvas, xOff, yOff, dx, dy, 0);
-}
-
-void TLabelConvert::PrintSelf90(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)
-{
-  Print_com(Canvas, xOff, yOff, dx, dy, 1);
-}
-
-void TLabelConvert::PrintSelf180(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)
-{
-  Print_com(Canvas, xOff, yOff, dx, dy, 2);
-}
-
-void TLabelConvert::PrintSelf270(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)
-{
-  Print_com(Canvas, xOff, yOff, dx, dy, 3);
 }
 
 std::unique_ptr<TLabelItem> TLabelConvert::Copy()

@@ -13,13 +13,9 @@ public:
   QString ClassName() const override { return QStringLiteral("TLabelConvert"); }
 
   void DrawSelf(QPainter* Canvas, TLength xOff, TLength yOff, double zoom, bool IsDrawSelected) override;
-  void PrintSelf(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy) override;
-  void PrintSelf90(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy) override;
-  void PrintSelf180(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy) override;
-  void PrintSelf270(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy) override;
   std::unique_ptr<TLabelItem> Copy() override;
   bool NeedsRasterCell() const override { return true; }
 
   // Inverts the rectangle at page quarter turn Angle (0..3) in dots per millimetre.
-  void Print_com(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy, int Angle);
+  void Print_com(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy, int Angle) override;
 };

@@ -20,11 +20,6 @@ constexpr int KLineCap = 1;
 const QString KDefaultFileList = QStringLiteral("10,8,8");
 const QString KNewList = QStringLiteral("10,10,10");
 
-int RoundDots(double value)
-{
-  return static_cast<int>(std::nearbyint(value));
-}
-
 // A value of a label file that the table cannot take is logged, never raised out of the load.
 void LogBadValue(const QString& key, const QString& value)
 {
@@ -245,26 +240,6 @@ void TLabelGrid::Print_com(QPainter* Canvas, TLength xOff, TLength yOff, double 
     pen.CapStart = pen.CapEnd = KLineCap;
     DrawPenLine(Canvas, line.P, line.Q, pen, turn);
   }
-}
-
-void TLabelGrid::PrintSelf(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)
-{
-  Print_com(Canvas, xOff, yOff, dx, dy, 0);
-}
-
-void TLabelGrid::PrintSelf90(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)
-{
-  Print_com(Canvas, xOff, yOff, dx, dy, 1);
-}
-
-void TLabelGrid::PrintSelf180(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)
-{
-  Print_com(Canvas, xOff, yOff, dx, dy, 2);
-}
-
-void TLabelGrid::PrintSelf270(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)
-{
-  Print_com(Canvas, xOff, yOff, dx, dy, 3);
 }
 
 void TLabelGrid::ConvertToCmd(QString& sb, float dx, TLength xOff, TLength yOff) const

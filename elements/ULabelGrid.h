@@ -17,10 +17,6 @@ public:
   QString ClassName() const override { return QStringLiteral("TLabelGrid"); }
 
   void DrawSelf(QPainter* Canvas, TLength xOff, TLength yOff, double zoom, bool IsDrawSelected) override;
-  void PrintSelf(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy) override;
-  void PrintSelf90(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy) override;
-  void PrintSelf180(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy) override;
-  void PrintSelf270(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy) override;
   std::unique_ptr<TLabelItem> Copy() override;
   void WidthChange() override;
   void HeightChange() override;
@@ -33,7 +29,7 @@ public:
   void ConvertToCmd(QString& sb, float dx, TLength xOff, TLength yOff) const override;
 
   // The lines at page quarter turn Angle (0..3) in dots per millimetre; widths follow dx.
-  void Print_com(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy, int Angle);
+  void Print_com(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy, int Angle) override;
   // Every column (row) the width (height) divided by the count; the size itself stays.
   void EqualCols();
   void EqualRows();

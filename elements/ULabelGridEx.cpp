@@ -17,11 +17,6 @@ constexpr int KClearPen = 5;
 const QColor KSelectColor(255, 0, 0);
 const char* const KLineKeys[] = {"LineLeft", "LineTop", "LineRight", "LineBottom", "LineLT2RB", "LineLB2RT"};
 
-int RoundDots(double value)
-{
-  return static_cast<int>(std::nearbyint(value));
-}
-
 TLength Sum(const QList<TLength>& list, int from = 0, int to = -1)
 {
   if (to < 0)
@@ -596,26 +591,6 @@ void TLabelGridEx::DrawSelf(QPainter* Canvas, TLength xOff, TLength yOff, double
 void TLabelGridEx::Print_com(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double, int Angle)
 {
   DrawCells(Canvas, xOff, yOff, dx, Angle, false);
-}
-
-void TLabelGridEx::PrintSelf(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)
-{
-  Print_com(Canvas, xOff, yOff, dx, dy, 0);
-}
-
-void TLabelGridEx::PrintSelf90(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)
-{
-  Print_com(Canvas, xOff, yOff, dx, dy, 1);
-}
-
-void TLabelGridEx::PrintSelf180(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)
-{
-  Print_com(Canvas, xOff, yOff, dx, dy, 2);
-}
-
-void TLabelGridEx::PrintSelf270(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)
-{
-  Print_com(Canvas, xOff, yOff, dx, dy, 3);
 }
 
 void TLabelGridEx::Save2Node(TXmlNode node) const

@@ -59,10 +59,6 @@ public:
   QString ClassName() const override { return QStringLiteral("TLabelGridEx"); }
 
   void DrawSelf(QPainter* Canvas, TLength xOff, TLength yOff, double zoom, bool IsDrawSelected) override;
-  void PrintSelf(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy) override;
-  void PrintSelf90(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy) override;
-  void PrintSelf180(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy) override;
-  void PrintSelf270(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy) override;
   void WidthChange() override;
   void HeightChange() override;
   // The base keys, then the grid: sizes, counts and cells. A file whose cells do not tile its grid
@@ -76,7 +72,7 @@ public:
 
   // Cells at page quarter turn Angle at the target's dots per millimetre; cell numbers and the
   // selection are design aids and never print.
-  void Print_com(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy, int Angle);
+  void Print_com(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy, int Angle) override;
 
   void BuildGrids();
   void CacuCurRowCol();

@@ -11,11 +11,6 @@ namespace {
 
 constexpr TLength KHitMargin = 1_mm;
 
-int RoundDots(double value)
-{
-  return static_cast<int>(std::nearbyint(value));
-}
-
 } // namespace
 
 TLabelLine::TLabelLine(TLabelPrint* _Owner) : TLabelItem(_Owner)
@@ -50,26 +45,6 @@ void TLabelLine::Print_com(QPainter* Canvas, TLength xOff, TLength yOff, double 
   const TDotRect ends = ItemDots(*this, xOff, yOff, dx, dx);
   DrawPenLine(Canvas, QPoint(ends.Left, ends.Top), QPoint(ends.Right, ends.Bottom), PenAt(dx),
               ItemPaperTurn(*this, dx, dx, Angle));
-}
-
-void TLabelLine::PrintSelf(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)
-{
-  Print_com(Canvas, xOff, yOff, dx, dy, 0);
-}
-
-void TLabelLine::PrintSelf90(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)
-{
-  Print_com(Canvas, xOff, yOff, dx, dy, 1);
-}
-
-void TLabelLine::PrintSelf180(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)
-{
-  Print_com(Canvas, xOff, yOff, dx, dy, 2);
-}
-
-void TLabelLine::PrintSelf270(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)
-{
-  Print_com(Canvas, xOff, yOff, dx, dy, 3);
 }
 
 void TLabelLine::SetProp(TItemProp prop, const TPropValue& value)

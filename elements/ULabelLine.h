@@ -13,10 +13,6 @@ public:
   QString ClassName() const override { return QStringLiteral("TLabelLine"); }
 
   void DrawSelf(QPainter* Canvas, TLength xOff, TLength yOff, double zoom, bool IsDrawSelected) override;
-  void PrintSelf(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy) override;
-  void PrintSelf90(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy) override;
-  void PrintSelf180(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy) override;
-  void PrintSelf270(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy) override;
   std::unique_ptr<TLabelItem> Copy() override;
   // The box of the two ends grown by 1 mm, so that horizontal and vertical lines can be picked.
   bool IsMatch(TLength X, TLength Y) const override;
@@ -27,7 +23,7 @@ public:
   void ConvertToCmd(QString& sb, float dx, TLength xOff, TLength yOff) const override;
 
   // The line at page quarter turn Angle (0..3) in dots per millimetre; the pen width follows dx.
-  void Print_com(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy, int Angle);
+  void Print_com(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy, int Angle) override;
 
   TLength LineWidth() const { return FLineWidth; }
   void SetLineWidth(TLength value) { FLineWidth = value; }

@@ -18,11 +18,6 @@ namespace {
 // Larger files are no picture a label prints; they are refused rather than read into memory.
 constexpr qint64 KMaxFileSize = qint64(256) << 20;
 
-int RoundDots(double value)
-{
-  return static_cast<int>(std::nearbyint(value));
-}
-
 } // namespace
 
 TLabelPicBase::TLabelPicBase(TLabelPrint* _Owner, TItemProp pathProp) : TLabelItem(_Owner), FPathProp(pathProp)
@@ -210,26 +205,6 @@ void TLabelPicBase::Print_com(QPainter* Canvas, TLength xOff, TLength yOff, doub
   Canvas->setRenderHint(QPainter::LosslessImageRendering);
   Canvas->drawImage(rect.ToQRect().normalized(), image);
   Canvas->restore();
-}
-
-void TLabelPicBase::PrintSelf(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)
-{
-  Print_com(Canvas, xOff, yOff, dx, dy, 0);
-}
-
-void TLabelPicBase::PrintSelf90(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)
-{
-  Print_com(Canvas, xOff, yOff, dx, dy, 1);
-}
-
-void TLabelPicBase::PrintSelf180(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)
-{
-  Print_com(Canvas, xOff, yOff, dx, dy, 2);
-}
-
-void TLabelPicBase::PrintSelf270(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)
-{
-  Print_com(Canvas, xOff, yOff, dx, dy, 3);
 }
 
 void TLabelPicBase::Rotate()

@@ -19,10 +19,6 @@ public:
   TLabelPicBase(TLabelPrint* _Owner, TItemProp pathProp);
 
   void DrawSelf(QPainter* Canvas, TLength xOff, TLength yOff, double zoom, bool IsDrawSelected) override;
-  void PrintSelf(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy) override;
-  void PrintSelf90(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy) override;
-  void PrintSelf180(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy) override;
-  void PrintSelf270(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy) override;
   void StopSizing() override;
   void SetProp(TItemProp prop, const TPropValue& value) override;
   QString PathPara() const override { return FPathPara; }
@@ -38,7 +34,7 @@ public:
   static QSize CappedSize(const QSize& size);
 
   // The bitmap at page quarter turn Angle (0..3) stretched into the turned rectangle, x and y at dx.
-  void Print_com(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy, int Angle);
+  void Print_com(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy, int Angle) override;
   // A quarter turn clockwise (Rotate) or anticlockwise (Rotate2): width and height exchanged.
   void Rotate();
   void Rotate2();

@@ -15,11 +15,6 @@ namespace {
 enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
 enum TRectShape { rsRectangle, rsRoundRect, rsEllipse };
 
-int RoundDots(double value)
-{
-  return static_cast<int>(std::nearbyint(value));
-}
-
 // Where the outline's centre runs inside the rectangle: an inside frame keeps the whole pen within
 // it; otherwise an odd width is centred on the edge dots so that it covers whole dots.
 double OutlineInset(int penStyle, int w)
@@ -98,26 +93,6 @@ void TLabelRect::Print_com(QPainter* Canvas, TLength xOff, TLength yOff, double 
   const int w = std::max(1, RoundDots(dx * FLineWidth.ToMM()));
   const int r = RoundDots(dx * FRadius.ToMM());
   DrawShape(Canvas, ItemDots(*this, xOff, yOff, dx, dy), w, r, ItemPaperTurn(*this, dx, dy, Angle));
-}
-
-void TLabelRect::PrintSelf(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)
-{
-  Print_com(Canvas, xOff, yOff, dx, dy, 0);
-}
-
-void TLabelRect::PrintSelf90(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)
-{
-  Print_com(Canvas, xOff, yOff, dx, dy, 1);
-}
-
-void TLabelRect::PrintSelf180(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)
-{
-  Print_com(Canvas, xOff, yOff, dx, dy, 2);
-}
-
-void TLabelRect::PrintSelf270(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)
-{
-  Print_com(Canvas, xOff, yOff, dx, dy, 3);
 }
 
 void TLabelRect::SetProp(TItemProp prop, const TPropValue& value)

@@ -17,17 +17,13 @@ public:
   QString ClassName() const override { return QStringLiteral("TLabelRect"); }
 
   void DrawSelf(QPainter* Canvas, TLength xOff, TLength yOff, double zoom, bool IsDrawSelected) override;
-  void PrintSelf(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy) override;
-  void PrintSelf90(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy) override;
-  void PrintSelf180(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy) override;
-  void PrintSelf270(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy) override;
   std::unique_ptr<TLabelItem> Copy() override;
   void Save2Node(TXmlNode node) const override;
   void Load4Node(TXmlNode node) override;
   void SetProp(TItemProp prop, const TPropValue& value) override;
 
   // The shape at page quarter turn Angle (0..3) in dots per millimetre; pen and corner follow dx.
-  void Print_com(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy, int Angle);
+  void Print_com(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy, int Angle) override;
 
   TLength LineWidth() const { return FLineWidth; }
   void SetLineWidth(TLength value) { FLineWidth = value; }

@@ -29,16 +29,6 @@ constexpr double KShrinkStep = 0.95;
 // The hit test's angle uses this value of pi, so that its corners match the stored labels'.
 constexpr double KHitTestPi = 3.1415;
 
-int RoundDots(double value)
-{
-  return static_cast<int>(std::nearbyint(value));
-}
-
-int TruncDots(double value)
-{
-  return static_cast<int>(std::trunc(value));
-}
-
 int Shrunk(int dots)
 {
   return TruncDots(dots * KShrinkStep);
@@ -149,26 +139,6 @@ void TLabelText::DrawSelf(QPainter* Canvas, TLength xOff, TLength yOff, double, 
 {
   const double d = FOwner->DotsPerMM();
   DrawInBox(Canvas, BoxOf(*this, xOff, yOff, d, d), d, FCharFace);
-}
-
-void TLabelText::PrintSelf(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)
-{
-  Print_com(Canvas, xOff, yOff, dx, dy, 0);
-}
-
-void TLabelText::PrintSelf90(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)
-{
-  Print_com(Canvas, xOff, yOff, dx, dy, 1);
-}
-
-void TLabelText::PrintSelf180(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)
-{
-  Print_com(Canvas, xOff, yOff, dx, dy, 2);
-}
-
-void TLabelText::PrintSelf270(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)
-{
-  Print_com(Canvas, xOff, yOff, dx, dy, 3);
 }
 
 // Vertical edges take the vertical resolution, so that the box stays where the page puts it on

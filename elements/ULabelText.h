@@ -16,10 +16,6 @@ public:
   QString ClassName() const override { return QStringLiteral("TLabelText"); }
 
   void DrawSelf(QPainter* Canvas, TLength xOff, TLength yOff, double zoom, bool IsDrawSelected) override;
-  void PrintSelf(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy) override;
-  void PrintSelf90(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy) override;
-  void PrintSelf180(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy) override;
-  void PrintSelf270(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy) override;
   std::unique_ptr<TLabelItem> Copy() override;
   void StartMoving(TLength X, TLength Y) override;
   bool IsMatch(TLength X, TLength Y) const override;
@@ -37,7 +33,7 @@ public:
   void SetProp(TItemProp prop, const TPropValue& value) override;
 
   // Printing at a page turn Angle (0..3) in dots per millimetre dx across and dy down the page.
-  void Print_com(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy, int Angle);
+  void Print_com(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy, int Angle) override;
   // Scales the font to the element against the size it had when the drag started.
   void ChangeFontSizeBySize();
   // The font and spacing in whole dots at d dots per millimetre: truncated when drawing, rounded when

@@ -19,11 +19,6 @@ enum TDashCap { dashFlat, dashRound, dashTriangle };
 constexpr double KAnchorScale = 2.0;
 constexpr double KMinAnchorDots = 5.0;
 
-int RoundDots(double value)
-{
-  return static_cast<int>(std::nearbyint(value));
-}
-
 // The part [t0, t1] of the segment p + t v (t from 0 to 1) inside a rectangle; false when none.
 bool ClipSegment(QPointF p, QPointF v, const QRectF& r, double& t0, double& t1)
 {

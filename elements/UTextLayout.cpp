@@ -6,15 +6,11 @@
 #include <cmath>
 #include <limits>
 
+#include "model/ULength.h"
 #include "model/ULogFont.h"
 #include "model/UTextWrap.h"
 
 namespace {
-
-int RoundDots(double value)
-{
-  return static_cast<int>(std::nearbyint(value));
-}
 
 // Directions other than the four quarter turns read as normal text.
 int DirectionOf(const TRotatedTextFont& font)

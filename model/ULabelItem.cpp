@@ -1,7 +1,5 @@
 #include "model/ULabelItem.h"
 
-#include <cmath>
-
 #include "model/UDrawHelper.h"
 #include "model/UGLang.h"
 #include "model/ULabelPrint.h"
@@ -11,11 +9,6 @@
 namespace {
 
 constexpr TLength KMinSize = 1_mm;
-
-int RoundDots(double value)
-{
-  return static_cast<int>(std::nearbyint(value));
-}
 
 // Millimetres from left, top to right, bottom in dots at d per millimetre, turned in the paper.
 TDotRect TurnedDots(const TLabelPrint& doc, TLength left, TLength top, TLength right, TLength bottom, double dx,
@@ -36,10 +29,27 @@ TLabelItem::TLabelItem(TLabelPrint* _Owner) : FOwner(_Owner) {}
 TLabelItem::~TLabelItem() = default;
 
 void TLabelItem::DrawSelf(QPainter*, TLength, TLength, double, bool) {}
-void TLabelItem::PrintSelf(QPainter*, TLength, TLength, double, double) {}
-void TLabelItem::PrintSelf90(QPainter*, TLength, TLength, double, double) {}
-void TLabelItem::PrintSelf180(QPainter*, TLength, TLength, double, double) {}
-void TLabelItem::PrintSelf270(QPainter*, TLength, TLength, double, double) {}
+void TLabelItem::PrintSelf(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)
+{
+  Print_com(Canvas, xOff, yOff, dx, dy, 0);
+}
+
+void TLabelItem::PrintSelf90(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)
+{
+  Print_com(Canvas, xOff, yOff, dx, dy, 1);
+}
+
+void TLabelItem::PrintSelf180(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)
+{
+  Print_com(Canvas, xOff, yOff, dx, dy, 2);
+}
+
+void TLabelItem::PrintSelf270(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy)
+{
+  Print_com(Canvas, xOff, yOff, dx, dy, 3);
+}
+
+void TLabelItem::Print_com(QPainter*, TLength, TLength, double, double, int) {}
 
 std::unique_ptr<TLabelItem> TLabelItem::Copy()
 {

@@ -27,6 +27,7 @@ public:
   virtual QString ClassName() const { return QStringLiteral("TLabelItem"); }
 
   virtual void DrawSelf(QPainter* Canvas, TLength xOff, TLength yOff, double zoom, bool IsDrawSelected);
+  // Printing at the page's quarter turn 0, 1, 2 or 3: each goes to Print_com with its turn.
   virtual void PrintSelf(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy);
   virtual void PrintSelf90(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy);
   virtual void PrintSelf180(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy);
@@ -150,6 +151,8 @@ public:
   bool IsSizing{false};
 
 protected:
+  // The element printed at the page's quarter turn Angle; the base prints nothing.
+  virtual void Print_com(QPainter* Canvas, TLength xOff, TLength yOff, double dx, double dy, int Angle);
   // A copy sits 5 mm right and down of its original, with the same order and name.
   void CopyPlacementTo(TLabelItem& copy) const;
   void SaveBaseKeys(TXmlNode node, bool withSelected) const;

@@ -7,11 +7,6 @@ namespace {
 constexpr double KMMPerInch = 25.4;
 const QString KCrLf = QStringLiteral("\r\n");
 
-int RoundDots(double value)
-{
-  return static_cast<int>(std::nearbyint(value));
-}
-
 } // namespace
 
 QString TLabelPrint::ConvertToCmd() const

@@ -13,11 +13,6 @@ constexpr double KCornerMM = 3.0;
 constexpr double KAutoMarginMM = 5.0;
 constexpr double KAutoToleranceMM = 0.2;
 
-int RoundDots(double value)
-{
-  return static_cast<int>(std::nearbyint(value));
-}
-
 // Saves the painter's state and gives it back however the drawing ends.
 class TPainterState {
 public:

@@ -49,11 +49,6 @@ void LogLine(const QString& line)
     gLog->WriteString(line);
 }
 
-int RoundDots(double value)
-{
-  return static_cast<int>(std::nearbyint(value));
-}
-
 // A length in tenths of a millimetre, rounded half to even.
 int Tenths(TLength length)
 {

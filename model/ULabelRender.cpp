@@ -10,11 +10,6 @@
 
 namespace {
 
-int RoundDots(double value)
-{
-  return static_cast<int>(std::nearbyint(value));
-}
-
 void PrintTurned(TLabelItem* item, QPainter* canvas, int turn, TLength x, TLength y, double dx, double dy)
 {
   switch (turn) {

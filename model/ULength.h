@@ -68,5 +68,10 @@ private:
 constexpr TLength Min(TLength a, TLength b) { return a < b ? a : b; }
 constexpr TLength Max(TLength a, TLength b) { return a < b ? b : a; }
 
+// Device dots of a length already scaled by the dots per millimetre: rounded half to even, as
+// TLength::ToDots rounds; text metrics truncate instead.
+inline int RoundDots(double dots) { return static_cast<int>(std::nearbyint(dots)); }
+inline int TruncDots(double dots) { return static_cast<int>(std::trunc(dots)); }
+
 // Whole millimetres, for literals in code: 10_mm.
 constexpr TLength operator""_mm(unsigned long long mm) { return TLength::FromWholeMM(static_cast<int64_t>(mm)); }

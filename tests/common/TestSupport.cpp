@@ -263,6 +263,15 @@ bool AwaitCupsOutput(const QString& queue, const QString& output)
   });
 }
 
+TCupsTestQueue::TCupsTestQueue()
+  : FQueue(qEnvironmentVariable("VANTREL_TEST_CUPS_QUEUE")), FOutput(qEnvironmentVariable("VANTREL_TEST_CUPS_OUTPUT"))
+{
+  if (FQueue.isEmpty() || FOutput.isEmpty())
+    return;
+  FTurn = TakeServiceTurn("cups");
+  QFile::remove(FOutput);
+}
+
 TModalAnswers::TModalAnswers()
 {
   FTimer.setInterval(5);

@@ -137,6 +137,25 @@ int PdfPages(const QString& pdf);
 // does not happen within the wait's ceiling.
 bool AwaitCupsOutput(const QString& queue, const QString& output);
 
+// The CUPS test queue that the test services started, shared by the test programs. While it lives the
+// test has its turn at the queue, and the output file of earlier jobs is gone. A test skips without it:
+//   const TCupsTestQueue cups;
+//   if (!cups.Started())
+//     VANTREL_SKIP_WITHOUT_SERVICE("CUPS not started");
+class TCupsTestQueue {
+public:
+  TCupsTestQueue();
+  bool Started() const { return FTurn != nullptr; }
+  const QString& Queue() const { return FQueue; }
+  // The file the queue writes each job to, as PostScript.
+  const QString& Output() const { return FOutput; }
+
+private:
+  QString FQueue;
+  QString FOutput;
+  std::unique_ptr<QLockFile> FTurn;
+};
+
 // Answers the modal windows that open, in order, and keeps the texts of the message boxes.
 class TModalAnswers {
 public:

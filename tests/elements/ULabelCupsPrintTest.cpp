@@ -31,7 +31,7 @@ protected:
   void SetUp() override
   {
     TProgramDirTest::SetUp();
-    if (qEnvironmentVariable("VANTREL_TEST_CUPS_QUEUE").isEmpty())
+    if (!FCups.Started())
       VANTREL_SKIP_WITHOUT_SERVICE("CUPS not started");
     RegisterElementClasses();
     for (int i = 1; i <= 3; ++i) {
@@ -47,7 +47,7 @@ protected:
     TLabelPrint& FDoc = *FLabel;
     FDoc.SetDataTable(&FTable);
     FDoc.FIsDefPrinter = false;
-    FDoc.FPrinterName = qEnvironmentVariable("VANTREL_TEST_CUPS_QUEUE");
+    FDoc.FPrinterName = FCups.Queue();
     FDoc.FPaperWidth = FDoc.FWidth = TLength::FromMM(width);
     FDoc.FPaperHeight = FDoc.FHeight = TLength::FromMM(height);
     FDoc.FRotateAngle = turn;
@@ -83,6 +83,7 @@ protected:
     return values;
   }
 
+  const TCupsTestQueue FCups;
   TDataTable FTable;
   std::unique_ptr<TLabelPrint> FLabel;
 };
@@ -101,8 +102,7 @@ TEST_F(CupsPrint, EverySizeArrivesAtTheLabelsSizeWithTheCopiesOfEachRecordTogeth
     int Records;
   };
   const TCase cases[] = {{60, 40, 0, 2, 3}, {40, 20, 0, 1, 1}, {100, 50, 0, 1, 1}, {100, 150, 0, 1, 1}, {60, 40, 1, 1, 1}};
-  const QString output = qEnvironmentVariable("VANTREL_TEST_CUPS_OUTPUT");
-  const auto turn = TakeServiceTurn("cups");
+  const QString output = FCups.Output();
   std::vector<TProgramRun> reads;
   std::vector<QByteArray> expected;
   for (const TCase& c : cases) {
@@ -136,10 +136,8 @@ TEST_F(CupsPrint, ARecordWhosePdfPageCannotBeDrawnReachesNoPage)
   WriteFileBytes(folder + "Lot 2.pdf", hostile::PdfSelfReferencingXObject());
   auto* pdf = Place(std::make_unique<TLabelPdf>(FLabel.get()), QRectF(40, 2, 16, 16));
   pdf->SetPathPara(folder + "[#(field1)#].pdf");
-  const QString queue = FLabel->FPrinterName;
-  const QString output = qEnvironmentVariable("VANTREL_TEST_CUPS_OUTPUT");
-  const auto turn = TakeServiceTurn("cups");
-  QFile::remove(output);
+  const QString queue = FCups.Queue();
+  const QString output = FCups.Output();
   FTable.First();
   EXPECT_THROW(FLabel->Print(1, 2, false, 0, QDate(2024, 3, 1), false, {}), EVantrelError);
   ASSERT_TRUE(AwaitCupsOutput(queue, output));
@@ -176,8 +174,7 @@ TEST_F(CupsPrint, CopyAndPageIndexesShowTheCopyAndPageTheyArePrintedOn)
     {1, true, indexes, {"Lot 1/1/1", "Lot 1/2/2", "Lot 1/3/3", "Lot 2/1/4", "Lot 2/2/5", "Lot 2/3/6"}},
     {1, true, "[#(field1)#]/[#<PageCnt>#]", {"Lot 1/6", "Lot 1/6", "Lot 1/6", "Lot 2/6", "Lot 2/6", "Lot 2/6"}},
   };
-  const auto turn = TakeServiceTurn("cups");
-  const QString output = qEnvironmentVariable("VANTREL_TEST_CUPS_OUTPUT");
+  const QString output = FCups.Output();
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.Columns) + " " + c.Text);
     MakeLabel(40, 40, 0);
@@ -215,8 +212,7 @@ TEST_F(CupsPrint, EveryPreviewPageShowsTheSerialsItsPrintedPageHas)
     {"skip 4", 0, true, {"1/1", "2/2", "3/3", "5/4", "6/5", "7/6", "8/7", "9/8"}},
     {"both", 1, true, {"1/1", "2/2", "3/3", "5/4", "1/5", "2/6", "3/7", "5/8"}},
   };
-  const auto turn = TakeServiceTurn("cups");
-  const QString output = qEnvironmentVariable("VANTREL_TEST_CUPS_OUTPUT");
+  const QString output = FCups.Output();
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     MakeLabel(40, 40, 0);
@@ -265,10 +261,9 @@ TEST_F(CupsPrint, APictureThatDecodesOnlyInPartIsAPrintError)
   };
   const std::pair<const char*, QByteArray> cases[] = {
     {"jpg", encoded("JPG")}, {"gif", hostile::GifBlackOverWhite(200, 150)}, {"bmp", encoded("BMP")}};
-  const QString queue = qEnvironmentVariable("VANTREL_TEST_CUPS_QUEUE");
-  const QString output = qEnvironmentVariable("VANTREL_TEST_CUPS_OUTPUT");
+  const QString queue = FCups.Queue();
+  const QString output = FCups.Output();
   const QString incomplete = LangMsg(&TGLang::sMsgPictureIncomplete);
-  const auto turn = TakeServiceTurn("cups");
   for (const auto& [suffix, whole] : cases) {
     SCOPED_TRACE(suffix);
     const QByteArray cut = whole.left(whole.size() * 6 / 10);
@@ -316,8 +311,7 @@ TEST_F(CupsPrint, LabelsLargerThanTheirPaperAreRefusedBeforeAnyGoesOut)
     int Rows;
   };
   const TCase cases[] = {{60, 40, 60, 30, 2}, {60, 40, 80, 40, 1}, {60, 40, 60, 40.0001, 1}};
-  const QString queue = qEnvironmentVariable("VANTREL_TEST_CUPS_QUEUE");
-  const auto turn = TakeServiceTurn("cups");
+  const QString queue = FCups.Queue();
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Width);
     MakeLabel(60, 40, 0);

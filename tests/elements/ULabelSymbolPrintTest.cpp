@@ -124,9 +124,7 @@ protected:
   void SetUp() override
   {
     TProgramDirTest::SetUp();
-    FQueue = qEnvironmentVariable("VANTREL_TEST_CUPS_QUEUE");
-    FOutput = qEnvironmentVariable("VANTREL_TEST_CUPS_OUTPUT");
-    if (FQueue.isEmpty() || FOutput.isEmpty())
+    if (!FCups.Started())
       VANTREL_SKIP_WITHOUT_SERVICE("CUPS not started");
     RegisterElementClasses();
   }
@@ -144,7 +142,7 @@ protected:
     TLabelPrint& doc = *FLabel;
     doc.SetDataTable(FTable.get());
     doc.FIsDefPrinter = false;
-    doc.FPrinterName = FQueue;
+    doc.FPrinterName = FCups.Queue();
     doc.FPaperWidth = doc.FWidth = 60_mm;
     doc.FPaperHeight = doc.FHeight = 40_mm;
     doc.FDataPrintPos1 = 1;
@@ -161,8 +159,7 @@ protected:
     return FTable->FieldText("print_cnt");
   }
 
-  QString FQueue;
-  QString FOutput;
+  const TCupsTestQueue FCups;
   std::unique_ptr<TDataTable> FTable;
   std::unique_ptr<TLabelPrint> FLabel;
 };
@@ -174,20 +171,19 @@ protected:
 // message names the element and the reason. Started at the refused record, nothing reaches the queue.
 TEST_F(SymbolPrint, ASymbolThatCannotBeMadeIsAPrintErrorAndNothingOfItsRecordPrints)
 {
-  const auto turn = TakeServiceTurn("cups");
   std::vector<TProgramRun> reads;
   std::vector<QByteArray> expected;
   for (const TSymbolFault& c : SymbolCases()) {
     SCOPED_TRACE(c.Name);
     MakeLabel(c);
-    QFile::remove(FOutput);
+    QFile::remove(FCups.Output());
     FTable->First();
     const QString message = ThrownMessage([&] { FLabel->Print(1, 2, true, 0, QDate(2024, 3, 1), false, {}); });
     EXPECT_TRUE(message.startsWith("条码内容错误") || message.startsWith(c.Reason)) << message.toStdString();
     EXPECT_TRUE(message.contains(QString("Symbol-%1").arg(c.Name))) << message.toStdString();
     EXPECT_TRUE(message.contains(c.Reason)) << message.toStdString();
-    ASSERT_TRUE(AwaitCupsOutput(FQueue, FOutput));
-    const std::vector<TCupsPage> pages = ReadCupsPages(FOutput, FDir.path(), c.Name);
+    ASSERT_TRUE(AwaitCupsOutput(FCups.Queue(), FCups.Output()));
+    const std::vector<TCupsPage> pages = ReadCupsPages(FCups.Output(), FDir.path(), c.Name);
     ASSERT_EQ(pages.size(), 1u) << "the good record's page only";
     reads.emplace_back("ZXingReader", QStringList{"-format", c.Format, pages[0].Png});
     expected.push_back(c.Read.isEmpty() ? c.Good.toUtf8() : c.Read);
@@ -196,11 +192,11 @@ TEST_F(SymbolPrint, ASymbolThatCannotBeMadeIsAPrintErrorAndNothingOfItsRecordPri
     EXPECT_EQ(FLabel->SNs().front()->ValueCur, "2");
 
     // Now at the refused record: no job at all.
-    const int jobs = QueueJobCount(FQueue);
+    const int jobs = QueueJobCount(FCups.Queue());
     FTable->SetRecNo(2);
     EXPECT_TRUE(ThrownMessage([&] { FLabel->Print(3, 1, true, 0, QDate(2024, 3, 1), false, {}); })
                   .contains(c.Reason));
-    EXPECT_EQ(QueueJobCount(FQueue), jobs);
+    EXPECT_EQ(QueueJobCount(FCups.Queue()), jobs);
     EXPECT_NE(PrintCount(2), "1");
     EXPECT_EQ(FLabel->SNs().front()->ValueCur, "2");
   }

@@ -10,11 +10,6 @@
 
 namespace {
 
-QString Queue()
-{
-  return qEnvironmentVariable("VANTREL_TEST_CUPS_QUEUE");
-}
-
 TEST(PrinterHelper, DotsPerMillimetreFollowTheResolutionUnrounded)
 {
   ProcessPrinter().setResolution(300);
@@ -66,21 +61,21 @@ TEST(PrinterHelper, UnknownQueuesReportTheDefaults)
 
 TEST(PrinterHelper, CupsQueueReportsItsLimitsAndKeepsTheUsersDefaults)
 {
-  if (Queue().isEmpty())
+  const TCupsTestQueue cups;
+  if (!cups.Started())
     VANTREL_SKIP_WITHOUT_SERVICE("CUPS not started");
-  const auto turn = TakeServiceTurn("cups");
-  EXPECT_TRUE(PrinterNames().contains(Queue()));
-  EXPECT_EQ(PrinterDescription(Queue()), "Vantrel test labels");
-  EXPECT_GT(GetPrinterMaxCopies(Queue()), 1);
-  EXPECT_EQ(PrinterDefaultResolution(Queue()), 300);
-  ASSERT_TRUE(SelectPrinter(Queue()));
-  EXPECT_EQ(GetCurrentPrinterName(), Queue());
+  EXPECT_TRUE(PrinterNames().contains(cups.Queue()));
+  EXPECT_EQ(PrinterDescription(cups.Queue()), "Vantrel test labels");
+  EXPECT_GT(GetPrinterMaxCopies(cups.Queue()), 1);
+  EXPECT_EQ(PrinterDefaultResolution(cups.Queue()), 300);
+  ASSERT_TRUE(SelectPrinter(cups.Queue()));
+  EXPECT_EQ(GetCurrentPrinterName(), cups.Queue());
   EXPECT_EQ(PrinterDpiX(), 300);
 
   SetPrinterCustomPaper(600, 400, 1);
   ProcessPrinter().setCopyCount(2);
   SavePrinterDefaults(ProcessPrinter());
-  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, Queue().toUtf8().constData(), nullptr);
+  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, cups.Queue().toUtf8().constData(), nullptr);
   ASSERT_NE(dest, nullptr);
   // 60 x 40 mm as asked, or as the whole points the queue snapped it to.
   EXPECT_THAT(std::string(cupsGetOption("media", dest->num_options, dest->options)),

@@ -176,20 +176,17 @@ TEST_F(QPrinterJob, PdfPageIsTheLabelsExactSize)
 
 TEST_F(QPrinterJob, CupsQueuePrintsTwoRecordsOfTwoCopies)
 {
-  const QString queue = qEnvironmentVariable("VANTREL_TEST_CUPS_QUEUE");
-  const QString output = qEnvironmentVariable("VANTREL_TEST_CUPS_OUTPUT");
-  if (queue.isEmpty() || output.isEmpty())
+  const TCupsTestQueue cups;
+  if (!cups.Started())
     VANTREL_SKIP_WITHOUT_SERVICE("CUPS not started");
-  const auto turn = TakeServiceTurn("cups");
-  QFile::remove(output);
   FDoc.FIsDefPrinter = false;
-  FDoc.FPrinterName = queue;
+  FDoc.FPrinterName = cups.Queue();
   FTable.First();
   FDoc.Print(2, 2, false, 0, QDate(2024, 1, 1), false, {});
 
-  ASSERT_TRUE(AwaitCupsOutput(queue, output));
+  ASSERT_TRUE(AwaitCupsOutput(cups.Queue(), cups.Output()));
   const QString pdf = Path("queue.pdf");
-  QProcess::execute("ps2pdf", {output, pdf});
+  QProcess::execute("ps2pdf", {cups.Output(), pdf});
   EXPECT_EQ(PdfPages(pdf), 4);
   const QImage page = RenderFirstPage(pdf, Path("queue"));
   EXPECT_TRUE(DarkAt(page, 6, 4));

@@ -883,15 +883,12 @@ TEST_F(TFmMainDesignTest, TheDesignerAsksBeforeWritingOverOrPrintingFromSerialsT
 // The print-quantity dialog's values drive a real print of a two-record label to the CUPS queue.
 TEST_F(TFmMainDesignTest, PrintsTheQuantityDialogsRecordsToTheCupsQueue)
 {
-  const QString queue = qEnvironmentVariable("VANTREL_TEST_CUPS_QUEUE");
-  const QString output = qEnvironmentVariable("VANTREL_TEST_CUPS_OUTPUT");
-  if (queue.isEmpty() || output.isEmpty())
+  const TCupsTestQueue cups;
+  if (!cups.Started())
     VANTREL_SKIP_WITHOUT_SERVICE("CUPS not started");
-  const auto turn = TakeServiceTurn("cups");
-  QFile::remove(output);
   TFmMainDesign* w = Start({SaveDataLabel("two.mpt", {"1", "2"})});
   w->aLabelPrint->FIsDefPrinter = false;
-  w->aLabelPrint->FPrinterName = queue;
+  w->aLabelPrint->FPrinterName = cups.Queue();
   TModalAnswers answers;
   answers.Add([](QWidget* dialog) {
     auto* count = qobject_cast<TFmPrintCountData*>(dialog);
@@ -901,9 +898,9 @@ TEST_F(TFmMainDesignTest, PrintsTheQuantityDialogsRecordsToTheCupsQueue)
   });
   w->findChild<QAction*>("ActionPrint")->trigger();
   answers.Wait();
-  ASSERT_TRUE(AwaitCupsOutput(queue, output));
+  ASSERT_TRUE(AwaitCupsOutput(cups.Queue(), cups.Output()));
   const QString pdf = Path("queue.pdf");
-  QProcess::execute("ps2pdf", {output, pdf});
+  QProcess::execute("ps2pdf", {cups.Output(), pdf});
   EXPECT_EQ(PdfPages(pdf), 2);
 }
 

@@ -369,12 +369,11 @@ TEST_F(TScanWorkTest, ShowsInTheLanguageOfTheLoadedFileWithTheBatchStatus)
 // the scanned codes.
 TEST_F(TScanWorkTest, ABatchPrintsToTheCupsQueueAndDecodesToTheScannedCodes)
 {
-  const QString queue = qEnvironmentVariable("VANTREL_TEST_CUPS_QUEUE");
-  const QString output = qEnvironmentVariable("VANTREL_TEST_CUPS_OUTPUT");
-  if (queue.isEmpty() || output.isEmpty())
+  const TCupsTestQueue cups;
+  if (!cups.Started())
     VANTREL_SKIP_WITHOUT_SERVICE("CUPS not started");
-  const auto turn = TakeServiceTurn("cups");
-  QFile::remove(output);
+  const QString queue = cups.Queue();
+  const QString output = cups.Output();
   SetProcessPrinterDevice(nullptr);
   FDoc.FIsDefPrinter = false;
   FDoc.FPrinterName = queue;
@@ -398,11 +397,11 @@ TEST_F(TScanWorkTest, ABatchPrintsToTheCupsQueueAndDecodesToTheScannedCodes)
 // reaches the queue, and the next code prints its own label.
 TEST_F(TScanWorkTest, ACodeTheSymbolCannotHoldPrintsNothing)
 {
-  const QString queue = qEnvironmentVariable("VANTREL_TEST_CUPS_QUEUE");
-  const QString output = qEnvironmentVariable("VANTREL_TEST_CUPS_OUTPUT");
-  if (queue.isEmpty() || output.isEmpty())
+  const TCupsTestQueue cups;
+  if (!cups.Started())
     VANTREL_SKIP_WITHOUT_SERVICE("CUPS not started");
-  const auto turn = TakeServiceTurn("cups");
+  const QString queue = cups.Queue();
+  const QString output = cups.Output();
   SetProcessPrinterDevice(nullptr);
   FDoc.FIsDefPrinter = false;
   FDoc.FPrinterName = queue;

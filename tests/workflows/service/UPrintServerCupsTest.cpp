@@ -107,10 +107,11 @@ protected:
 // size, unscaled, every symbol readable, and the driver's copies of a record come out together.
 TEST_F(PrintServerCups, EverySizeArrivesAtTheLabelsSize)
 {
-  const QString queue = qEnvironmentVariable("VANTREL_TEST_CUPS_QUEUE");
-  const QString output = qEnvironmentVariable("VANTREL_TEST_CUPS_OUTPUT");
-  if (queue.isEmpty() || output.isEmpty())
+  const TCupsTestQueue cups;
+  if (!cups.Started())
     VANTREL_SKIP_WITHOUT_SERVICE("no CUPS test queue");
+  const QString queue = cups.Queue();
+  const QString output = cups.Output();
   struct TCase {
     int Width;
     int Height;
@@ -118,7 +119,6 @@ TEST_F(PrintServerCups, EverySizeArrivesAtTheLabelsSize)
     int Copies;
   };
   const TCase cases[] = {{60, 40, 0, 2}, {40, 20, 0, 1}, {100, 50, 0, 1}, {100, 150, 0, 1}, {60, 40, 1, 1}};
-  const auto turn = TakeServiceTurn("cups");
   std::vector<TProgramRun> reads;
   std::vector<QByteArray> expected;
   for (const TCase& c : cases) {
@@ -167,10 +167,10 @@ TEST_F(PrintServerCups, ARefusedJobIsAnsweredNGAndSavesNothing)
 // serial.
 TEST_F(PrintServerCups, ASymbolThatCannotBeMadeIsAnsweredNGAndPrintsNothing)
 {
-  const QString queue = qEnvironmentVariable("VANTREL_TEST_CUPS_QUEUE");
-  if (queue.isEmpty())
+  const TCupsTestQueue cups;
+  if (!cups.Started())
     VANTREL_SKIP_WITHOUT_SERVICE("no CUPS test queue");
-  const auto turn = TakeServiceTurn("cups");
+  const QString queue = cups.Queue();
   const QString label = MakeLabel(queue, 60, 40, 0);
   const int jobs = QueueJobCount(queue);
   const QString answer = Ask(QString(R"({"FILE_NAME":"%1","P_code":"%2"})").arg(label, QString(3000, 'q')));
@@ -190,10 +190,11 @@ TEST_F(PrintServerCups, ASymbolThatCannotBeMadeIsAnsweredNGAndPrintsNothing)
 // "NG," naming the element and why, and nothing reaches the queue, while its right value prints and reads.
 TEST_F(PrintServerCups, AValueTheSymbolWouldRewriteIsAnsweredNGAndPrintsNothing)
 {
-  const QString queue = qEnvironmentVariable("VANTREL_TEST_CUPS_QUEUE");
-  const QString output = qEnvironmentVariable("VANTREL_TEST_CUPS_OUTPUT");
-  if (queue.isEmpty() || output.isEmpty())
+  const TCupsTestQueue cups;
+  if (!cups.Started())
     VANTREL_SKIP_WITHOUT_SERVICE("no CUPS test queue");
+  const QString queue = cups.Queue();
+  const QString output = cups.Output();
   TDataTable table;
   TLabelPrint doc;
   doc.SetDataTable(&table);
@@ -210,7 +211,6 @@ TEST_F(PrintServerCups, AValueTheSymbolWouldRewriteIsAnsweredNGAndPrintsNothing)
   const QString label = Path("ean.mpt");
   doc.SaveToFile(label);
 
-  const auto turn = TakeServiceTurn("cups");
   const int jobs = QueueJobCount(queue);
   for (const auto& [value, reason] : {std::pair{"59012341234599", "Invalid Text len (EAN13)"},
                                       std::pair{"5901234123458", "Invalid check digit (EAN13): 8 given, 7 expected"}}) {
@@ -234,10 +234,11 @@ TEST_F(PrintServerCups, AValueTheSymbolWouldRewriteIsAnsweredNGAndPrintsNothing)
 // takes the next row, which is written back once the queue has the job.
 TEST_F(PrintServerCups, ADatabaseShownOnlyInABarcodeGivesEachLabelItsRowAndIsWrittenBack)
 {
-  const QString queue = qEnvironmentVariable("VANTREL_TEST_CUPS_QUEUE");
-  const QString output = qEnvironmentVariable("VANTREL_TEST_CUPS_OUTPUT");
-  if (queue.isEmpty() || output.isEmpty() || !MariaDbServer().Started())
+  const TCupsTestQueue cups;
+  if (!cups.Started() || !MariaDbServer().Started())
     VANTREL_SKIP_WITHOUT_SERVICE("no CUPS test queue or MariaDB");
+  const QString queue = cups.Queue();
+  const QString output = cups.Output();
   TDataTable table;
   TLabelPrint doc;
   doc.SetDataTable(&table);
@@ -257,8 +258,6 @@ TEST_F(PrintServerCups, ADatabaseShownOnlyInABarcodeGivesEachLabelItsRowAndIsWri
   const QString path = Path("sql.mpt");
   doc.SaveToFile(path);
 
-  const auto turn = TakeServiceTurn("cups");
-  QFile::remove(output);
   EXPECT_EQ(Ask(QString(R"({"FILE_NAME":"%1","PRINT_COUNT":"3"})").arg(path)), "OK,打印完成");
   ASSERT_TRUE(AwaitCupsOutput(queue, output));
   const std::vector<TCupsPage> pages = ReadCupsPages(output, FDir.path(), "sql");

@@ -534,18 +534,15 @@ TEST_F(TPrintServerTest, AutoStartKeepsTheServiceStoppedWhenAnotherAnswersOnTheP
 
 TEST_F(TPrintServerTest, PrintsOnTheCupsQueue)
 {
-  const QString queue = qEnvironmentVariable("VANTREL_TEST_CUPS_QUEUE");
-  const QString output = qEnvironmentVariable("VANTREL_TEST_CUPS_OUTPUT");
-  if (queue.isEmpty() || output.isEmpty())
+  const TCupsTestQueue cups;
+  if (!cups.Started())
     VANTREL_SKIP_WITHOUT_SERVICE("no CUPS test queue");
-  const auto turn = TakeServiceTurn("cups");
   SetProcessPrinterDevice(nullptr);
-  QFile::remove(output);
   const QString path = MakeLabel("a.mpt");
-  EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1","PRINTER_NAME":"%2"})").arg(path, queue)), "OK,打印完成");
+  EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1","PRINTER_NAME":"%2"})").arg(path, cups.Queue())), "OK,打印完成");
   QByteArray printed;
   WaitUntil([&] {
-    printed = ReadFileBytes(output);
+    printed = ReadFileBytes(cups.Output());
     return !printed.isEmpty();
   });
   EXPECT_TRUE(printed.startsWith("%!PS")) << printed.left(20).toStdString();
