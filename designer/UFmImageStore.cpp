@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "elements/USvgFilter.h"
 #include "model/UGLang.h"
 #include "model/UdmBar.h"
 
@@ -19,9 +20,10 @@ const char* const KCategories[TFmImageStore::KCategoryCount] = {
   "01 办公", "02 单位", "03 公共", "04 警告", "05 禁止", "06 电力", "07 通信", "08 包装", "09 生活", "10 音乐", "11 天气",
   "12 上下标", "13 符号", "14 形状", "15 安全", "16 标点", "17 希腊", "18 次序", "19 食物", "20 动物", "21 手机", "22 数字"};
 
+// The store's drawings are files of the program's folder: they are drawn as any drawing is.
 QIcon SvgIcon(const QString& text, int size)
 {
-  QSvgRenderer svg(text.toUtf8());
+  QSvgRenderer svg(TSvgFilter(text.toUtf8()).Svg());
   QPixmap pixmap(size, size);
   pixmap.fill(Qt::white);
   QPainter painter(&pixmap);

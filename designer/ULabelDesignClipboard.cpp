@@ -1,8 +1,6 @@
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QMimeData>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -12,6 +10,7 @@
 #include "elements/ULabelPdf.h"
 #include "elements/ULabelPic.h"
 #include "elements/ULabelText.h"
+#include "elements/URasterImage.h"
 #include "model/UGVar.h"
 #include "model/ULabelPrint.h"
 #include "platform/UError.h"
@@ -65,23 +64,12 @@ bool PixelsWithinBounds(QSize size)
   return qint64(size.width()) * size.height() <= KMaxImagePixels;
 }
 
-// A size the header does not tell is left to the decoder's own allocation limit.
+// A size the header does not tell is left to the decoder's own allocation limit. Only raster readers
+// look at the bytes: the drawing reader would open what a drawing names.
 bool HeaderWithinBounds(const QByteArray& bytes)
 {
-  QBuffer buffer;
-  buffer.setData(bytes);
-  buffer.open(QIODevice::ReadOnly);
-  const QSize size = QImageReader(&buffer).size();
+  const QSize size = TRasterImage::Size(bytes);
   return !size.isValid() || PixelsWithinBounds(size);
-}
-
-QByteArray PngBytes(const QImage& image)
-{
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return png;
 }
 
 // The picture the data holds as a new picture element; none when it holds no picture. A picture that
@@ -99,10 +87,14 @@ std::unique_ptr<TLabelPic> ClipboardPicture(TLabelPrint* doc, const QMimeData& d
     if (!bytes.isEmpty() && pic->LoadImageFromData(bytes))
       return pic;
   }
-  // A picture that this program put there itself arrives as an image object.
-  const QImage image = qvariant_cast<QImage>(data.imageData());
-  if (!image.isNull() && PixelsWithinBounds(image.size()) && pic->LoadImageFromData(PngBytes(image)))
-    return pic;
+  // A picture that this program put there itself arrives as an image object. Pictures of other
+  // programs are read above alone: turning their bytes into an image object asks every reader, the
+  // drawing reader too.
+  if (formats.isEmpty()) {
+    const QImage image = qvariant_cast<QImage>(data.imageData());
+    if (!image.isNull() && PixelsWithinBounds(image.size()) && pic->LoadImageFromData(TRasterImage::PlainPng(image)))
+      return pic;
+  }
   throw EVantrelError(refused);
 }
 

@@ -2,15 +2,16 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSizeF>
 #include <memory>
 
 #include "elements/ULabelPicBase.h"
 
-class QSvgRenderer;
-
-// The picture element: a raster picture (whatever the image readers decode, recognised by its content,
+// The picture element: a raster picture (whatever the raster readers decode, recognised by its content,
 // not its name) or an SVG drawing. A raster picture is kept as the bytes of its own file, so the label
-// stores it in the format it really has; an SVG drawing is kept as its text.
+// stores it in the format it really has; an SVG drawing is kept as its text, and is drawn from that text
+// as TSvgFilter gives it, parsed only while a bitmap is made, so that a label of many large drawings
+// never holds them all parsed at once.
 class TLabelPic : public TLabelPicBase {
 public:
   explicit TLabelPic(TLabelPrint* _Owner);
@@ -47,7 +48,9 @@ private:
   QByteArray FImageBytes;
   QImage FImage;
   QByteArray FSvgText;
-  std::unique_ptr<QSvgRenderer> FSvg;
+  // The drawing as it is rendered and its size; empty when there is none.
+  QByteArray FSvgDrawn;
+  QSizeF FSvgSize;
   QString FStoredText;
   // Why the last picture that failed to load could not be read, when more is known than that.
   QString FLoadFailure;

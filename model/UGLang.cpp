@@ -99,6 +99,21 @@ const TMsgKey KMsgKeys[] = {
   // %1 the most rows, %2 the most megabytes.
   VANTREL_MSG(sMsgSqlResultTooLarge, "数据库查询结果超过%1行或%2 MB, 已拒绝"),
   VANTREL_MSG(sMsgLabelFileBusy, "标签文件正被另一个打印或保存使用, 请稍后再试: "),
+  // %1 the limit.
+  VANTREL_MSG(sMsgXmlElements, "超过%1个XML元素"),
+  VANTREL_MSG(sMsgXmlAttributes, "超过%1个XML属性"),
+  VANTREL_MSG(sMsgXmlDepth, "嵌套超过%1层的XML元素"),
+  VANTREL_MSG(sMsgXmlExpansion, "展开后超过%1个字符的XML实体"),
+  VANTREL_MSG(sMsgXmlDeclaration, "无法读取的XML文档类型声明(参数实体、外部实体或属性默认值)"),
+  VANTREL_MSG(sMsgSvgDrawnTooMany, "通过引用绘制的超过%1个元素"),
+  VANTREL_MSG(sMsgLabelFull, "一个标签最多可含%1个元素"),
+  VANTREL_MSG(sMsgLabelItemsTooMany, "超过%1个标签元素"),
+  // %1 the limit, %2 the list's name in the file.
+  VANTREL_MSG(sMsgLabelEntriesTooMany, "超过%1个\"%2\"项"),
+  // %1 the file's name, %2 what it holds past a limit.
+  VANTREL_MSG(sMsgLabelFileRefused, "标签文件\"%1\"含有%2, 无法打开"),
+  // %1 what the drawing holds past a limit.
+  VANTREL_MSG(sMsgPictureDrawingRefused, "其图形含有%1"),
 };
 
 #undef VANTREL_MSG

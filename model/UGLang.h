@@ -126,6 +126,17 @@ public:
   QString sMsgSqlServerSilent;
   QString sMsgSqlResultTooLarge;
   QString sMsgLabelFileBusy;
+  QString sMsgXmlElements;
+  QString sMsgXmlAttributes;
+  QString sMsgXmlDepth;
+  QString sMsgXmlExpansion;
+  QString sMsgXmlDeclaration;
+  QString sMsgSvgDrawnTooMany;
+  QString sMsgLabelFull;
+  QString sMsgLabelItemsTooMany;
+  QString sMsgLabelEntriesTooMany;
+  QString sMsgLabelFileRefused;
+  QString sMsgPictureDrawingRefused;
 
 private:
   void Record(const QString& section, const QString& key, qsizetype items = -1) const;

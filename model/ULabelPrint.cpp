@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "model/UGPaper.h"
+#include "model/UGLang.h"
 #include "model/ULabelBatchGenNoRepeat.h"
 #include "model/ULabelCheck.h"
 #include "model/ULabelExp.h"
@@ -18,6 +19,7 @@
 #include "model/ULabelSql.h"
 #include "model/ULabelTxtData.h"
 #include "model/UXmlDocument.h"
+#include "platform/UError.h"
 
 namespace {
 
@@ -82,8 +84,15 @@ int TLabelPrint::IndexOf(const TLabelItem* item) const
   return -1;
 }
 
+void TLabelPrint::RefuseMoreItems(qsizetype adding) const
+{
+  if (ItemCount() + adding > KMaxLabelItems)
+    throw EVantrelError(LangMsg(&TGLang::sMsgLabelFull).arg(KMaxLabelItems));
+}
+
 TLabelItem* TLabelPrint::AddItem(std::unique_ptr<TLabelItem> item)
 {
+  RefuseMoreItems(1);
   const TUndoStep step(*this);
   TLabelItem* added = item.get();
   added->SetOrder(ItemCount() + 1);
@@ -98,6 +107,7 @@ TLabelItem* TLabelPrint::AddItem(std::unique_ptr<TLabelItem> item)
 
 TLabelItem* TLabelPrint::CopyItem(TLabelItem* item)
 {
+  RefuseMoreItems(1);
   std::unique_ptr<TLabelItem> copy = item ? item->Copy() : nullptr;
   if (!copy)
     return nullptr;

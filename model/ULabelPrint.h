@@ -59,6 +59,11 @@ constexpr qsizetype KMaxLabelValue = 4 * KMaxElementValue;
 // Pictures and tables travel inside a label file: a stored table of a million records stays well
 // below this once packed, and a file larger than this is no label.
 constexpr qsizetype KMaxLabelFile = qsizetype(256) << 20;
+// Elements of one label, and entries of each of its lists (parameters, save items, expressions, checks,
+// serial numbers). Labels hold dozens; each element costs a few kilobytes once read, so a file of
+// tiny empty elements must not make millions of them.
+constexpr qsizetype KMaxLabelItems = 20'000;
+constexpr qsizetype KMaxListEntries = 10'000;
 
 // Labels and paper shorter than this print as blank pages: the setup refuses them, the print job too.
 constexpr TLength KMinLabelLength = 1_mm;
@@ -82,6 +87,7 @@ public:
   TLabelPrint& operator=(const TLabelPrint&) = delete;
 
   // Element list editing: adding, copying, deleting and z-order are one undo state each.
+  // Adding an element past KMaxLabelItems throws EVantrelError and leaves the label as it was.
   TLabelItem* AddItem(std::unique_ptr<TLabelItem> item);
   TLabelItem* CopyItem(TLabelItem* item);
   void DelItem(TLabelItem* item);
@@ -323,7 +329,7 @@ public:
   void SaveToXml(TXmlDocument& xml);
   void LoadFromFile(const QString& _sFIleName);
   void LoadFromString(const QString& sContent);
-  void LoadFromStream(const QByteArray& aStream);
+  void LoadFromStream(QByteArray aStream);
   // Elements of classes that this build cannot read: kept and saved unchanged, but neither drawn nor printed.
   int UnknownItemCount() const;
 
@@ -536,6 +542,12 @@ private:
   // Every element's value, the label's total counted as they come.
   void UpdateItemValues();
   [[noreturn]] void RefuseLabelValue();
+  // The label's file name for messages, or the untitled label's name.
+  QString DisplayName() const;
+  // Refuses a file that holds what (a part of a sentence) past a limit, naming the label.
+  [[noreturn]] void RefuseFileShape(const QString& what) const;
+  // Throws EVantrelError when adding elements would pass KMaxLabelItems.
+  void RefuseMoreItems(qsizetype adding) const;
   void SaveGlobal(TXmlNode g) const;
   void LoadGlobal(const TXmlNode& g);
   TLabelFileContent ReadContent(const TXmlNode& root);

@@ -1,8 +1,10 @@
 #include <QStringList>
 #include <algorithm>
+#include <functional>
 
 #include "formats/UDataTable.h"
 #include "formats/UPlainFile.h"
+#include "model/UGLang.h"
 #include "model/UGSet.h"
 #include "model/UHelperPub.h"
 #include "model/ULabelBatchGenNoRepeat.h"
@@ -83,13 +85,17 @@ void SaveList(TXmlNode root, const QString& container, const QString& entryName,
     entry->SaveToNode(node.NodeNew(entryName));
 }
 
-// Every child becomes an entry, whatever its name.
-template <class T> TOwnedList<T> LoadList(const TXmlNode& root, const QString& container)
+// Every child becomes an entry, whatever its name; a list longer than any label's is refused before
+// its entries are made.
+template <class T>
+TOwnedList<T> LoadList(const TXmlNode& root, const QString& container, const std::function<void(const QString&)>& refuse)
 {
   TOwnedList<T> list;
   const TXmlNode node = root.FindNode(container);
   if (!node) return list;
-  for (const TXmlNode& child : node.Children()) {
+  const QList<TXmlNode> children = node.Children();
+  if (children.size() > KMaxListEntries) refuse(LangMsg(&TGLang::sMsgLabelEntriesTooMany).arg(KMaxListEntries).arg(container));
+  for (const TXmlNode& child : children) {
     auto entry = std::make_unique<T>();
     entry->LoadFromNode(child);
     list.push_back(std::move(entry));
@@ -327,9 +333,9 @@ void TLabelPrint::LoadFromFile(const QString& _sFIleName)
 {
   // Taken before the read: a file replaced while it is read is seen as changed later, never missed.
   const QByteArray stamp = FileStamp(_sFIleName);
-  const QByteArray bytes = ReadPlainFile(_sFIleName, KMaxLabelFile);
+  QByteArray bytes = ReadPlainFile(_sFIleName, KMaxLabelFile);
   FFileName = _sFIleName;
-  LoadFromStream(bytes);
+  LoadFromStream(std::move(bytes));
   FDiskStamp = stamp;
 }
 
@@ -338,11 +344,14 @@ void TLabelPrint::LoadFromString(const QString& sContent)
   LoadFromStream(sContent.toUtf8());
 }
 
-void TLabelPrint::LoadFromStream(const QByteArray& aStream)
+void TLabelPrint::LoadFromStream(QByteArray aStream)
 {
   FHelperBudget.Reset();
   TXmlDocument xml;
-  if (!xml.LoadFromBytes(aStream)) throw EVantrelError(QStringLiteral("The file is not a label file"));
+  if (!xml.LoadFromBytes(std::move(aStream))) {
+    if (!xml.Refusal().isEmpty()) RefuseFileShape(xml.Refusal());
+    throw EVantrelError(QStringLiteral("The file is not a label file"));
+  }
   const TXmlNode root = xml.Root();
   if (!root || root.Name() != KRootName) return;
   TLabelFileContent content = ReadContent(root);
@@ -352,14 +361,18 @@ void TLabelPrint::LoadFromStream(const QByteArray& aStream)
 TLabelFileContent TLabelPrint::ReadContent(const TXmlNode& root)
 {
   TLabelFileContent c;
-  c.Paras = LoadList<TLabelPara>(root, "Paras");
-  c.SaveItems = LoadList<TLabelSaveItem>(root, "SaveItems");
-  c.ExpItems = LoadList<TLabelExp>(root, "ExpItems");
-  c.CheckItems = LoadList<TLabelCheck>(root, "CheckItems");
-  c.SNs = LoadList<TLabelSN>(root, "SNs");
-  if (const TXmlNode items = root.FindNode("Items"))
-    for (const TXmlNode& child : items.Children())
+  const auto refuse = [this](const QString& what) { RefuseFileShape(what); };
+  c.Paras = LoadList<TLabelPara>(root, "Paras", refuse);
+  c.SaveItems = LoadList<TLabelSaveItem>(root, "SaveItems", refuse);
+  c.ExpItems = LoadList<TLabelExp>(root, "ExpItems", refuse);
+  c.CheckItems = LoadList<TLabelCheck>(root, "CheckItems", refuse);
+  c.SNs = LoadList<TLabelSN>(root, "SNs", refuse);
+  if (const TXmlNode items = root.FindNode("Items")) {
+    const QList<TXmlNode> children = items.Children();
+    if (children.size() > KMaxLabelItems) RefuseFileShape(LangMsg(&TGLang::sMsgLabelItemsTooMany).arg(KMaxLabelItems));
+    for (const TXmlNode& child : children)
       c.Items.push_back(ReadItem(child, this));
+  }
   QString lastKnown;
   for (const TXmlNode& child : root.Children()) {
     if (IsKnownTopNode(child.Name())) {
@@ -375,6 +388,11 @@ TLabelFileContent TLabelPrint::ReadContent(const TXmlNode& root)
     c.RecNo = ParseRecNo(table.vecGetSonValue("RecNo", "0"));
   }
   return c;
+}
+
+void TLabelPrint::RefuseFileShape(const QString& what) const
+{
+  throw EVantrelError(LangMsg(&TGLang::sMsgLabelFileRefused).arg(DisplayName(), what));
 }
 
 void TLabelPrint::ApplyContent(const TXmlNode& root, TLabelFileContent& c)

@@ -507,8 +507,12 @@ void TLabelPrint::RefuseLabelValue()
 {
   for (const auto& item : FItems)
     item->ClearTextValue();
-  const QString name = FFileName.isEmpty() ? LangMsg(&TGLang::sMsgUntitledLabel) : QFileInfo(FFileName).fileName();
-  throw EVantrelError(LangMsg(&TGLang::sMsgLabelValueTooLong).arg(name).arg(KMaxLabelValue));
+  throw EVantrelError(LangMsg(&TGLang::sMsgLabelValueTooLong).arg(DisplayName()).arg(KMaxLabelValue));
+}
+
+QString TLabelPrint::DisplayName() const
+{
+  return FFileName.isEmpty() ? LangMsg(&TGLang::sMsgUntitledLabel) : QFileInfo(FFileName).fileName();
 }
 
 TLabelPara* TLabelPrint::FindPara(const QString& ParaName) const

@@ -1,4 +1,5 @@
 #include <QSet>
+#include <algorithm>
 #include <exception>
 
 #include "model/ULabelItemClasses.h"
@@ -273,9 +274,11 @@ int TLabelPrint::LoadItemsFromStream(const QByteArray& aStream)
   const TXmlNode items = ItemsOf(xml, KItemsRoot, rootOk);
   if (items.IsNull())
     return 0;
+  const QList<TXmlNode> entries = items.Children();
+  RefuseMoreItems(std::count_if(entries.begin(), entries.end(), [](const TXmlNode& e) { return IsPastableClass(e.Name()); }));
   const int before = ItemCount();
   const TUndoStep step(*this);
-  for (const TXmlNode& entry : items.Children())
+  for (const TXmlNode& entry : entries)
     if (IsPastableClass(entry.Name()))
       PasteEntry(entry);
   return ItemCount() - before;

@@ -1,7 +1,9 @@
 #include "model/UXmlDocument.h"
 
+#include <QStringDecoder>
 #include <string>
 
+#include "model/UGLang.h"
 #include "model/UHelperPub.h"
 #include "platform/UBoundedRead.h"
 
@@ -35,7 +37,48 @@ std::string Serialise(const pugi::xml_document& doc)
   return std::move(out.FOut);
 }
 
+// Text in UTF-16 or UTF-32 (by its byte-order mark or its first character) as UTF-8, so that it can be
+// measured; any other text as it is.
+QByteArray AsciiCompatible(QByteArray bytes)
+{
+  const struct {
+    const char* Start;
+    qsizetype Size;
+    QStringConverter::Encoding Encoding;
+  } wide[] = {
+    {"\x00\x00\xFE\xFF", 4, QStringConverter::Utf32BE}, {"\xFF\xFE\x00\x00", 4, QStringConverter::Utf32LE},
+    {"\xFE\xFF", 2, QStringConverter::Utf16BE},         {"\xFF\xFE", 2, QStringConverter::Utf16LE},
+    {"\x00<", 2, QStringConverter::Utf16BE},             {"<\x00", 2, QStringConverter::Utf16LE},
+  };
+  for (const auto& w : wide)
+    if (bytes.startsWith(QByteArrayView(w.Start, w.Size))) {
+      QStringDecoder decode(w.Encoding);
+      return QString(decode(bytes)).toUtf8();
+    }
+  return bytes;
+}
+
 } // namespace
+
+QString XmlExcessText(const TXmlShape& shape)
+{
+  const TXmlShape::TLimits& limits = shape.Limits();
+  switch (shape.Excess()) {
+  case TXmlShape::TExcess::Elements:
+    return LangMsg(&TGLang::sMsgXmlElements).arg(limits.Elements);
+  case TXmlShape::TExcess::Attributes:
+    return LangMsg(&TGLang::sMsgXmlAttributes).arg(limits.Attributes);
+  case TXmlShape::TExcess::Depth:
+    return LangMsg(&TGLang::sMsgXmlDepth).arg(limits.Depth);
+  case TXmlShape::TExcess::Expansion:
+    return LangMsg(&TGLang::sMsgXmlExpansion).arg(limits.Expanded);
+  case TXmlShape::TExcess::Declaration:
+    return LangMsg(&TGLang::sMsgXmlDeclaration);
+  case TXmlShape::TExcess::None:
+    break;
+  }
+  return QString();
+}
 
 TXmlDocument::TXmlDocument() : FDoc(std::make_unique<pugi::xml_document>()) {}
 
@@ -46,25 +89,36 @@ TXmlDocument::TXmlDocument(const QString& rootName) : TXmlDocument()
 
 TXmlDocument::~TXmlDocument() = default;
 
-bool TXmlDocument::LoadFromBytes(const QByteArray& utf8)
+bool TXmlDocument::LoadFromBytes(QByteArray bytes)
 {
   FDoc->reset();
-  const pugi::xml_parse_result r = FDoc->load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()), KParseOptions);
+  FText.clear();
+  FRefusal.clear();
+  bytes = AsciiCompatible(std::move(bytes));
+  TXmlShape shape(KLimits);
+  if (!shape.Feed(bytes)) {
+    FRefusal = XmlExcessText(shape);
+    return false;
+  }
+  FText = std::move(bytes);
+  const pugi::xml_parse_result r =
+    FDoc->load_buffer_inplace(FText.data(), static_cast<size_t>(FText.size()), KParseOptions);
+  if (!r) {
+    FDoc->reset();
+    FText.clear();
+  }
   return static_cast<bool>(r);
 }
 
 bool TXmlDocument::LoadFromString(const QString& text)
 {
-  const QByteArray utf8 = text.toUtf8();
-  FDoc->reset();
-  return static_cast<bool>(FDoc->load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()), KParseOptions,
-                                             pugi::encoding_utf8));
+  return LoadFromBytes(text.toUtf8());
 }
 
 bool TXmlDocument::LoadFromFile(const QString& fileName, qsizetype maxBytes)
 {
-  const TFileRead file = ReadRegularFile(fileName, maxBytes);
-  return file.Ok() && LoadFromBytes(file.Bytes);
+  TFileRead file = ReadRegularFile(fileName, maxBytes);
+  return file.Ok() && LoadFromBytes(std::move(file.Bytes));
 }
 
 QByteArray TXmlDocument::SaveToBytes() const
@@ -98,6 +152,7 @@ TXmlNode TXmlDocument::SetRootCopy(const TXmlNode& node)
 TXmlNode TXmlDocument::SetRoot(const QString& rootName)
 {
   FDoc->reset();
+  FText.clear();
   pugi::xml_node decl = FDoc->append_child(pugi::node_declaration);
   decl.append_attribute("version") = "1.0";
   decl.append_attribute("encoding") = "UTF-8";

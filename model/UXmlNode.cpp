@@ -180,6 +180,16 @@ void TXmlNode::CopyChildrenOf(const TXmlNode& source)
     FNode.append_copy(c);
 }
 
+QByteArray TXmlNode::RawXml() const
+{
+  struct TWriter : pugi::xml_writer {
+    void write(const void* data, size_t size) override { Out.append(static_cast<const char*>(data), qsizetype(size)); }
+    QByteArray Out;
+  } writer;
+  FNode.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+  return writer.Out;
+}
+
 TXmlNode TXmlNode::FindNode(const QString& name) const
 {
   const QByteArray key = name.toUtf8();

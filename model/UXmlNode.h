@@ -60,6 +60,8 @@ public:
   TXmlNode InsertCopyAfter(const TXmlNode& source, const TXmlNode& after);
   // The attributes and every child node of another node copied in, in order.
   void CopyChildrenOf(const TXmlNode& source);
+  // The node written as XML without any layout, so that it reads back exactly.
+  QByteArray RawXml() const;
   // Depth-first search of the whole subtree (the node itself excluded) for the first element of a name.
   TXmlNode FindNode(const QString& name) const;
 

@@ -1,5 +1,7 @@
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "HostileInputs.h"
@@ -165,4 +167,94 @@ TEST(LabelFileLimits, ATextFileOfShortLinesCostsAboutItsOwnSize)
   reopened.LoadFromFile(label);
   EXPECT_EQ(reopened.listTxtData.Count(), 32 << 20);
   EXPECT_EQ(reopened.Items().front()->TextValue(), "b");
+}
+
+namespace {
+
+// A label file whose "Items" hold the given elements after one text: before, piece repeated, after. The
+// file is written in pieces, so that hundreds of megabytes never sit in the test's memory.
+void WriteLabelAround(const QString& path, const QByteArray& before, const QByteArray& piece, qint64 repeats,
+                      const QByteArray& after)
+{
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LablePrint><Global/><Items>"
+             "<TLabelText><Name>T</Name><Left>1</Left><Top>1</Top><Width>20</Width><Height>5</Height>"
+             "<Text>A</Text></TLabelText>" + before);
+  const qint64 perBlock = std::max<qint64>(1, (1 << 20) / std::max<qsizetype>(1, piece.size()));
+  const QByteArray block = piece.repeated(perBlock);
+  for (qint64 done = 0; done < repeats; done += perBlock)
+    file.write(repeats - done >= perBlock ? block : piece.repeated(repeats - done));
+  file.write(after + "</Items></LablePrint>\n");
+}
+
+} // namespace
+
+// Label files whose shape once cost gigabytes: 64 MiB of empty elements, elements nested 20 million
+// deep, 250 MiB of elements, an element of three million attributes, and labels of more elements or
+// list entries than any label holds. label-png refuses each, naming the label and the reason, within
+// about the file's own size and little CPU time.
+TEST(LabelFileLimits, LabelFilesOfHostileShapeAreRefusedNamingTheReason)
+{
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const struct {
+    const char* Name;
+    QByteArray Before;
+    QByteArray Piece;
+    qint64 Repeats;
+    QByteArray After;
+    QString Reason;
+    double PeakMiB;
+  } cases[] = {
+    {"empty elements", "", "<a/>", qint64(16) << 20, "", "超过2000000个XML元素", 200},
+    {"elements nested deep", "", "<a>", 20'000'000, "", "嵌套超过256层的XML元素", 200},
+    {"250 MiB of elements", "", "<TLabelLine/>", (qint64(250) << 20) / 13, "", "超过2000000个XML元素", 400},
+    {"three million attributes", "<b", " a=\"1\"", 3'000'000, "/>", "超过2000000个XML属性", 200},
+    {"more elements than a label holds", "", "<TLabelLine/>", KMaxLabelItems, "", "超过20000个标签元素", 200},
+    {"more parameters than a label holds", "</Items><Paras>", "<TLabelPara/>", KMaxListEntries + 1, "</Paras><Items>",
+     "超过10000个\"Paras\"项", 200},
+  };
+  for (const auto& c : cases) {
+    const QString label = dir.filePath("shape.mpt");
+    WriteLabelAround(label, c.Before, c.Piece, c.Repeats, c.After);
+    const TChildUsage run = RunMeasured(BinDir() + "/label-png", {label, dir.filePath("out.png")});
+    EXPECT_EQ(run.Exit, 1) << c.Name;
+    EXPECT_TRUE(QString::fromUtf8(run.Err).contains(QString("标签文件\"shape.mpt\"含有%1, 无法打开").arg(c.Reason)))
+      << c.Name << ": " << run.Err.toStdString();
+    EXPECT_LT(run.PeakRssMiB, c.PeakMiB * KMemoryBoundFactor) << c.Name;
+    EXPECT_LT(run.CpuSeconds, KSanitized ? 25 : 5) << c.Name;
+  }
+  QFile::remove(dir.filePath("shape.mpt"));
+}
+
+// A label of as many elements as a label holds opens, and then takes no more: adding, copying and
+// pasting an element are refused and leave it as it was.
+TEST(LabelFileLimits, AFullLabelTakesNoMoreElements)
+{
+  RegisterElementClasses();
+  QString file = "<LablePrint><Items>";
+  for (qsizetype i = 0; i < KMaxLabelItems; ++i)
+    file += QString("<TLabelLine><Name>L%1</Name></TLabelLine>").arg(i);
+  file += "</Items></LablePrint>";
+  TLabelPrint doc;
+  doc.LoadFromString(file);
+  ASSERT_EQ(doc.ItemCount(), KMaxLabelItems);
+  doc.Items().front()->SetSelected(true);
+  const QString pasted = doc.SaveSelectedItemsToString();
+  const QString message = QString("一个标签最多可含%1个元素").arg(KMaxLabelItems);
+  const std::function<void()> adds[] = {
+    [&] { doc.AddItem(std::make_unique<TLabelText>(&doc)); },
+    [&] { doc.CopyItem(doc.Items().front().get()); },
+    [&] { doc.LoadItemsFromString(pasted); },
+  };
+  for (const auto& add : adds) {
+    try {
+      add();
+      ADD_FAILURE() << "added";
+    } catch (const EVantrelError& e) {
+      EXPECT_EQ(e.Message(), message);
+    }
+    EXPECT_EQ(doc.ItemCount(), KMaxLabelItems);
+  }
 }

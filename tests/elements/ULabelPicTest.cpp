@@ -14,16 +14,19 @@
 #include <sys/stat.h>
 
 #include "HostileInputs.h"
+#include "PipeWatch.h"
 #include "TestSupport.h"
 #include "UFlatCell.h"
 #include "elements/UElementClasses.h"
 #include "elements/ULabelPdf.h"
 #include "elements/ULabelPic.h"
 #include "elements/ULabelRect.h"
+#include "formats/UZipText.h"
 #include "formats/UDataTable.h"
 #include "model/UDrawHelper.h"
 #include "model/UGLang.h"
 #include "model/ULabelItemClasses.h"
+#include "model/ULabelPara.h"
 #include "model/ULabelPrint.h"
 #include "model/ULabelRender.h"
 #include "model/UXmlDocument.h"
@@ -607,5 +610,154 @@ TEST_F(LabelPic, HugeElementsDrawFromCappedBitmaps)
     ASSERT_FALSE(image.isNull());
     // The black left half of each lies under the whole label.
     EXPECT_LT(qGray(image.pixel(image.width() / 2, image.height() / 2)), 128);
+  }
+}
+
+namespace {
+
+// A drawing of 40 x 20 units on white that names a picture of the machine and a pipe, and asks for a
+// style sheet from the pipe.
+QByteArray NamingDrawing(const QString& picture, const QString& pipe, const QString& images = QString())
+{
+  return QString(R"(<?xml-stylesheet type="text/css" href="%2"?>)"
+                 R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="40" height="20">)"
+                 R"(<rect width="40" height="20" fill="white"/><image width="40" height="20" xlink:href="%1"/>)"
+                 R"(<image width="40" height="20" href="%2"/>%3</svg>)")
+    .arg(picture, pipe, images)
+    .toUtf8();
+}
+
+QString DataImage(const char* type, const QByteArray& bytes)
+{
+  return QString(R"(<image width="40" height="20" xlink:href="data:%1;base64,%2"/>)")
+    .arg(QLatin1String(type), QString::fromLatin1(bytes.toBase64()));
+}
+
+QByteArray Drawing(const QString& inside)
+{
+  return QString(R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="40" )"
+                 R"(height="20"><rect width="40" height="20" fill="white"/>%1</svg>)")
+    .arg(inside)
+    .toUtf8();
+}
+
+// Ten levels of groups each drawing the level below ten times: ten thousand million elements drawn.
+QByteArray DrawingOfManyUses()
+{
+  QString defs = R"(<g id="u0"><rect width="1" height="1"/></g>)";
+  for (int level = 1; level <= 10; ++level) {
+    defs += QString(R"(<g id="u%1">)").arg(level);
+    for (int i = 0; i < 10; ++i)
+      defs += QString(R"(<use xlink:href="#u%1"/>)").arg(level - 1);
+    defs += "</g>";
+  }
+  return Drawing("<defs>" + defs + R"(</defs><use xlink:href="#u10"/>)");
+}
+
+// A label file at 100 dpi of one picture element over (0, 0)-(40, 20) mm with the given stored content
+// or path template, and a parameter "pic".
+void WritePictureLabel(const QString& file, const QString& fileType, const QString& image, const QString& path,
+                       const QString& pic)
+{
+  RegisterElementClasses();
+  TLabelPrint doc;
+  SetOneCellPaper(doc, 40_mm, 20_mm);
+  doc.FDPI = 100;
+  auto* item = doc.AddItem(std::make_unique<TLabelPic>(&doc));
+  item->SetLeft(0_mm);
+  item->SetTop(0_mm);
+  item->SetRight(40_mm);
+  item->SetBottom(20_mm);
+  item->SetPathPara(path);
+  doc.Paras().push_back(std::make_unique<TLabelPara>("pic", pic, 0));
+  TXmlDocument xml;
+  ASSERT_TRUE(xml.LoadFromString(doc.SaveToString()));
+  TXmlNode node = xml.Root().FindNode("TLabelPic");
+  node.vecSetSonValue("FileType", fileType);
+  node.vecSetSonValue("Image", image);
+  xml.SaveToFile(file);
+}
+
+} // namespace
+
+// Pictures that once reached the drawing reader unfiltered: a drawing stored as a PNG, a drawing held
+// as data inside a drawing, a picture file that a parameter names, and drawings that cost gigabytes or
+// never end. label-png draws each within little memory and time; none shows the picture of the machine
+// it names or opens the pipe, and a raster picture held in a drawing still shows.
+TEST_F(LabelPic, HostileDrawingsOpenNothingAndStaySmall)
+{
+  TPipeWatch pipe(Path("pipe.png"));
+  ASSERT_TRUE(pipe.Made());
+  QImage black(20, 20, QImage::Format_RGB32);
+  black.fill(Qt::black);
+  const QByteArray blackPng = Encoded(black, "PNG");
+  const QString local = Write("black.png", blackPng);
+  const QByteArray naming = NamingDrawing(local, Path("pipe.png"));
+  const QString nested = DataImage("image/svg+xml", naming) + DataImage("image/png", naming);
+  const QString namedFile = Write("drawing.png", NamingDrawing(local, Path("pipe.png"), nested));
+  const QString entity(4000, u'x');
+  const QByteArray entities = "<!DOCTYPE svg [<!ENTITY e '" + entity.toUtf8() + "'>]>" +
+                              Drawing("<text>" + QString("&e;").repeated(2'000'000) + "</text>");
+  const struct {
+    const char* Name;
+    QString FileType;
+    QString Image;
+    QString Path;
+    bool Dark;
+  } cases[] = {
+    {"a drawing stored as a PNG", "png", ZippedBase64(naming), "", false},
+    {"drawings held as data in a drawing", "svg", QString::fromUtf8(Drawing(nested)), "", false},
+    {"a picture file named by a parameter", "", "", "[#%pic%#]", false},
+    {"a raster picture held in a drawing", "svg", QString::fromUtf8(Drawing(DataImage("image/png", blackPng))), "", true},
+    {"an entity used two million times", "svg", QString::fromUtf8(entities), "", false},
+    {"elements nested a million deep", "svg", QString::fromUtf8(Drawing(QString("<g>").repeated(1'000'000))), "", false},
+    {"uses drawing ten thousand million elements", "svg", QString::fromUtf8(DrawingOfManyUses()), "", false},
+  };
+  for (const auto& c : cases) {
+    const QString label = Path("hostile.mpt");
+    WritePictureLabel(label, c.FileType, c.Image, c.Path, namedFile);
+    const QString png = Path("hostile.png");
+    QFile::remove(png);
+    const TChildUsage run = RunMeasured(BinDir() + "/label-png", {label, png});
+    EXPECT_EQ(run.Exit, 0) << c.Name << run.Err.toStdString();
+    EXPECT_LT(run.PeakRssMiB, 200 * KMemoryBoundFactor) << c.Name;
+    EXPECT_LT(run.CpuSeconds, 5) << c.Name;
+    const QImage page(png);
+    ASSERT_FALSE(page.isNull()) << c.Name;
+    // 5 mm of margin, then the middle of the picture.
+    EXPECT_EQ(qGray(page.pixel(99, 59)) < 128, c.Dark) << c.Name;
+  }
+  EXPECT_EQ(pipe.Opened(), 0);
+}
+
+// A drawing refused for its shape, a drawing stored as a PNG and a drawing inside a drawing: the
+// element says why it shows nothing, and the print job names that reason.
+TEST_F(LabelPic, RefusedDrawingsTellWhy)
+{
+  const QString entity(4000, u'x');
+  const struct {
+    const char* Name;
+    QByteArray Svg;
+    QString Reason;
+  } cases[] = {
+    {"entities", "<!DOCTYPE svg [<!ENTITY e '" + entity.toUtf8() + "'>]>" + Drawing(QString("&e;").repeated(5000)),
+     "其图形含有展开后超过16777216个字符的XML实体"},
+    {"attribute defaults", "<!DOCTYPE svg [<!ATTLIST rect fill CDATA 'red'>]>" + Drawing(""),
+     "其图形含有无法读取的XML文档类型声明(参数实体、外部实体或属性默认值)"},
+    {"depth", Drawing(QString("<g>").repeated(300) + QString("</g>").repeated(300)), "其图形含有嵌套超过256层的XML元素"},
+    {"elements", Drawing(QString("<g/>").repeated(200'001)), "其图形含有超过200000个XML元素"},
+    {"uses", DrawingOfManyUses(), "其图形含有通过引用绘制的超过1000000个元素"},
+    {"a use of itself", Drawing(R"(<g id="a"><use xlink:href="#a"/></g>)"), "其图形含有通过引用绘制的超过1000000个元素"},
+    {"no drawing", "<svg", "内容无法读取"},
+  };
+  for (const auto& c : cases) {
+    TLabelPic pic(&FDoc);
+    pic.SetRight(40_mm);
+    pic.SetBottom(20_mm);
+    EXPECT_FALSE(pic.LoadImageFromFile(Write("refused.svg", c.Svg))) << c.Name;
+    EXPECT_FALSE(pic.SetSvgText(QString::fromUtf8(c.Svg))) << c.Name;
+    pic.SetPathPara(Path("refused.svg"));
+    pic.GenPrintBits(0, 4);
+    EXPECT_EQ(pic.PrintError(), Path("refused.svg") + ": " + c.Reason) << c.Name;
   }
 }

@@ -32,12 +32,19 @@ constexpr qsizetype KMaxLoggedMembers = 200;
 
 // Only existing label files are read, and so only they are written back; nothing tells an unreadable
 // file, a special one (a link to a device or to the kernel's files) or one too large for a label from
-// one that is no label.
+// one that is no label. A label refused for what its XML holds is named with the reason.
 std::optional<QByteArray> ReadLabelFile(const QString& path)
 {
   TFileRead file = ReadRegularFile(path, KMaxLabelFile);
+  if (!file.Ok())
+    return std::nullopt;
   TXmlDocument xml;
-  if (!file.Ok() || !xml.LoadFromBytes(file.Bytes) || !xml.Root() || xml.Root().Name() != KLabelRoot)
+  if (!xml.LoadFromBytes(file.Bytes)) {
+    if (!xml.Refusal().isEmpty())
+      throw EVantrelError(LangMsg(&TGLang::sMsgLabelFileRefused).arg(QFileInfo(path).fileName(), xml.Refusal()));
+    return std::nullopt;
+  }
+  if (!xml.Root() || xml.Root().Name() != KLabelRoot)
     return std::nullopt;
   return std::move(file.Bytes);
 }
