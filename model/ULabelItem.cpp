@@ -123,13 +123,17 @@ void TLabelItem::UpdateTextValue()
 {
   try {
     FTextValue = FOwner->GetTextValue(FText, FIsGS1);
-    FTextValueGS1 = FOwner->GetTextValue(FText, FIsGS1, FGS1Template);
+    // The two forms differ only in how application identifiers are written: a text without them is
+    // expanded (and counted against the label's budget) once.
+    FTextValueGS1 = FOwner->IsUseAiChar(FText) ? FOwner->GetTextValue(FText, FIsGS1, FGS1Template) : FTextValue;
   } catch (const ETagValueTooLong&) {
-    FTextValue.clear();
-    FTextValueGS1.clear();
+    ClearTextValue();
     throw EVantrelError(QStringLiteral("The value of the element \"%1\" is longer than %2 characters")
                           .arg(FName.isEmpty() ? ClassName() : FName)
                           .arg(KMaxElementValue));
+  } catch (const ELabelValueTooLong&) {
+    ClearTextValue();
+    throw;
   }
   FOwner->CheckLabelValue();
 }

@@ -17,6 +17,7 @@
 #include "model/UGConst.h"
 #include "model/ULabelItem.h"
 #include "model/ULength.h"
+#include "platform/UError.h"
 #include "platform/UHelperBudget.h"
 
 class TLabelPara;
@@ -51,11 +52,19 @@ using TParaRecords = std::vector<TParaRecord>;
 
 // No label shows a value this long, stored or expanded, and laying one out would take the machine.
 constexpr qsizetype KMaxElementValue = qsizetype(1) << 20;
-// All the expanded values of one label together. The largest codes hold a few thousand characters and
-// a page of text a few thousand more; four elements at their own limit are already far beyond any
-// label, and laying out that much text still ends in seconds, where forty such elements took minutes
-// and gigabytes.
+// All that one label expands together: its elements' values (with and without their GS1 form), its save
+// items, its checks and its expressions' operands and values. The largest codes hold a few thousand
+// characters and a page of text a few thousand more; four elements at their own limit are already far
+// beyond any label, and laying out that much text still ends in seconds, where forty such elements
+// (or a thousand save items of one large parameter) took minutes and gigabytes.
 constexpr qsizetype KMaxLabelValue = 4 * KMaxElementValue;
+// A pass of re-evaluation, or a text on its own, expanded more than KMaxLabelValue characters; the message
+// names the label.
+class ELabelValueTooLong : public EVantrelError {
+public:
+  using EVantrelError::EVantrelError;
+};
+
 // Pictures and tables travel inside a label file: a stored table of a million records stays well
 // below this once packed, and a file larger than this is no label.
 constexpr qsizetype KMaxLabelFile = qsizetype(256) << 20;
@@ -250,8 +259,9 @@ public:
   QString RenamePara(const QString& sTxt, const QString& sOldName, const QString& sNewName) const;
   void RenameParaAll(const QString& sOldName, const QString& sNewName);
   void NextGUID();
-  // Expressions, elements and checks re-evaluated, in that order. Values that pass KMaxLabelValue
-  // together are refused: every element's value is emptied and EVantrelError names the label.
+  // Expressions, elements, save items and checks re-evaluated, in that order. What they expand
+  // together counts against KMaxLabelValue; past it the label is refused at once: every value is
+  // emptied and EVantrelError names the label. A text expanded on its own has the budget to itself.
   void UpdateTextValue();
   // The same refusal after one element's value changed alone.
   void CheckLabelValue();
@@ -539,8 +549,13 @@ private:
   // What the file looked like on disk when this document last read or wrote it.
   void TakeDiskStamp();
   QByteArray FDiskStamp;
-  // Every element's value, the label's total counted as they come.
+  // Every element's value, counted as a pass of its own unless one runs.
   void UpdateItemValues();
+  // Runs evaluate as a pass of re-evaluation, or as part of the pass that runs, refusing the label
+  // when the pass expands past its budget.
+  void RunValuePass(const std::function<void()>& evaluate);
+  // Adds to what the pass (or the text) expanded; throws once that passes KMaxLabelValue.
+  void CountExpanded(qsizetype chars) const;
   [[noreturn]] void RefuseLabelValue();
   // The label's file name for messages, or the untitled label's name.
   QString DisplayName() const;
@@ -606,6 +621,8 @@ private:
   mutable TExpValues FExpValues;
   mutable int FTextDepth{0};
   THelperBudget FHelperBudget;
-  // While every value is re-evaluated, the total is counted there and not after each element.
+  // While every value is re-evaluated (a pass), the total is counted there and not after each element.
   bool FUpdatingValues{false};
+  // Characters expanded in the pass, or in the text being expanded outside one.
+  mutable qsizetype FExpanded{0};
 };

@@ -111,13 +111,16 @@ private:
 };
 
 // The outermost evaluation of a text (or of an expression on its own) starts and ends with no
-// expression values known.
+// expression values known; outside a pass of re-evaluation it starts a budget of its own.
 class TTextScope {
 public:
-  TTextScope(int& depth, TExpValues& values) : FDepth(depth), FValues(values)
+  TTextScope(int& depth, TExpValues& values, qsizetype& expanded, bool inPass) : FDepth(depth), FValues(values)
   {
-    if (FDepth++ == 0)
+    if (FDepth++ == 0) {
       FValues.clear();
+      if (!inPass)
+        expanded = 0;
+    }
   }
   ~TTextScope()
   {
@@ -146,7 +149,7 @@ QString TLabelPrint::GetTextValue(const QString& sTxt, bool IsGS1, int GS1Templa
 
 QString TLabelPrint::ExpandTags(const QString& sTxt, bool IsGS1, const int* GS1Template) const
 {
-  const TTextScope scope(FTextDepth, FExpValues);
+  const TTextScope scope(FTextDepth, FExpValues, FExpanded, FUpdatingValues);
   // A kind runs only when the input itself holds it, so later kinds inside values stay literal.
   QString s = sTxt;
   if (IsUseControlChar(sTxt))
@@ -167,7 +170,9 @@ QString TLabelPrint::ExpandTags(const QString& sTxt, bool IsGS1, const int* GS1T
     s = ReplaceTxtFieldChar(s);
   if (IsUseAiChar(sTxt))
     s = GS1Template ? ReplaceAiChar(s, *GS1Template) : ReplaceAiChar(s);
-  return ReplaceExpChar(s, IsGS1);
+  s = ReplaceExpChar(s, IsGS1);
+  CountExpanded(s.size());
+  return s;
 }
 
 bool TLabelPrint::IsUseControlChar(const QString& sTxt) const { return Has(sTxt, KControl); }
@@ -350,7 +355,7 @@ QString TLabelPrint::EvaluateExp(TLabelExp& exp, bool IsGS1) const
 {
   // Within one text an expression's value cannot change: it is worked out once, however many tags
   // and other expressions use it.
-  const TTextScope scope(FTextDepth, FExpValues);
+  const TTextScope scope(FTextDepth, FExpValues, FExpanded, FUpdatingValues);
   const auto key = std::make_pair(static_cast<const TLabelExp*>(&exp), IsGS1);
   if (const auto known = FExpValues.constFind(key); known != FExpValues.cend()) {
     exp.ParaA_Value = known->ParaA;
@@ -372,6 +377,7 @@ QString TLabelPrint::EvaluateExp(TLabelExp& exp, bool IsGS1) const
   exp.DoAction();
   if (guard.InRing())
     exp.Value.clear();
+  CountExpanded(exp.Value.size());
   FExpValues.insert(key, {exp.ParaA_Value, exp.ParaB_Value, exp.ParaC_Value, exp.Value});
   return exp.Value;
 }
@@ -470,26 +476,43 @@ void TLabelPrint::NextGUID()
 
 void TLabelPrint::UpdateTextValue()
 {
-  for (const auto& exp : FExpItems)
-    EvaluateExp(*exp, false);
-  UpdateItemValues();
-  for (const auto& save : FSaveItems)
-    save->Value = GetTextValue(save->Text, false);
-  for (const auto& check : FCheckItems)
-    check->ParaA_Value = GetTextValue(check->ParaA, false);
+  RunValuePass([this] {
+    for (const auto& exp : FExpItems)
+      EvaluateExp(*exp, false);
+    UpdateItemValues();
+    for (const auto& save : FSaveItems)
+      save->Value = GetTextValue(save->Text, false);
+    for (const auto& check : FCheckItems)
+      check->ParaA_Value = GetTextValue(check->ParaA, false);
+  });
 }
 
 void TLabelPrint::UpdateItemValues()
 {
+  RunValuePass([this] {
+    for (const auto& item : FItems)
+      item->UpdateTextValue();
+  });
+}
+
+void TLabelPrint::RunValuePass(const std::function<void()>& evaluate)
+{
+  if (!FUpdatingValues)
+    FExpanded = 0;
   const QScopedValueRollback updating(FUpdatingValues, true);
-  qsizetype total = 0;
-  for (const auto& item : FItems) {
-    item->UpdateTextValue();
-    total += item->TextValueSize();
-    // Refused as soon as the total passes, before the remaining values are built or anything is laid out.
-    if (total > KMaxLabelValue)
-      RefuseLabelValue();
+  try {
+    evaluate();
+  } catch (const ELabelValueTooLong&) {
+    RefuseLabelValue();
   }
+}
+
+void TLabelPrint::CountExpanded(qsizetype chars) const
+{
+  FExpanded += chars;
+  // Refused as soon as the total passes, before the remaining values are built or anything is laid out.
+  if (FExpanded > KMaxLabelValue)
+    throw ELabelValueTooLong(LangMsg(&TGLang::sMsgLabelValueTooLong).arg(DisplayName()).arg(KMaxLabelValue));
 }
 
 void TLabelPrint::CheckLabelValue()
@@ -503,10 +526,21 @@ void TLabelPrint::CheckLabelValue()
     RefuseLabelValue();
 }
 
+// Nothing of what the refused pass expanded is kept.
 void TLabelPrint::RefuseLabelValue()
 {
   for (const auto& item : FItems)
     item->ClearTextValue();
+  for (const auto& save : FSaveItems)
+    save->Value.clear();
+  for (const auto& check : FCheckItems)
+    check->ParaA_Value.clear();
+  for (const auto& exp : FExpItems) {
+    exp->ParaA_Value.clear();
+    exp->ParaB_Value.clear();
+    exp->ParaC_Value.clear();
+    exp->Value.clear();
+  }
   throw EVantrelError(LangMsg(&TGLang::sMsgLabelValueTooLong).arg(DisplayName()).arg(KMaxLabelValue));
 }
 

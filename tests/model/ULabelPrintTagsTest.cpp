@@ -3,6 +3,7 @@
 #include "UTestItem.h"
 #include "formats/UDataTable.h"
 #include "model/UDateFormat.h"
+#include "model/ULabelCheck.h"
 #include "model/ULabelExp.h"
 #include "model/ULabelPara.h"
 #include "model/ULabelSN.h"
@@ -457,5 +458,70 @@ TEST_F(TagEngine, ExpandedValuesBeyondTheElementLimitAreRefused)
     EXPECT_EQ(e.Message(), QString("The value of the element \"Big\" is longer than %1 characters").arg(KMaxElementValue));
   }
   EXPECT_TRUE(text->TextValue().isEmpty());
+  EXPECT_THROW(doc.UpdateTextValue(), EVantrelError);
+}
+
+// Everything one re-evaluation expands shares the label's budget: element values, save items, checks and
+// expressions' operands and values. Past it the label is refused by name and nothing it expanded is
+// kept; within it every value is there. A text on its own has a budget of its own, however many came
+// before it.
+TEST_F(TagEngine, SaveItemsChecksAndExpressionsShareTheLabelsBudget)
+{
+  Para("big", QString(KMaxElementValue, u'x'));
+  const struct {
+    const char* Name;
+    int Saves;
+    int Checks;
+    int Exps;
+    bool Refused;
+  } cases[] = {
+    {"three save items", 3, 0, 0, false},
+    {"five save items", 5, 0, 0, true},
+    {"five checks", 0, 5, 0, true},
+    {"five expressions", 0, 0, 5, true},
+    {"a save item, a check and an expression", 1, 1, 1, false},
+    {"two of each", 2, 2, 2, true},
+  };
+  for (const auto& c : cases) {
+    doc.SaveItems().clear();
+    doc.CheckItems().clear();
+    doc.ExpItems().clear();
+    for (int i = 0; i < c.Saves; ++i)
+      doc.SaveItems().push_back(std::make_unique<TLabelSaveItem>(QString("F%1").arg(i), "c", "[#%big%#]"));
+    for (int i = 0; i < c.Checks; ++i) {
+      doc.CheckItems().push_back(std::make_unique<TLabelCheck>());
+      doc.CheckItems().back()->ParaA = "[#%big%#]";
+    }
+    for (int i = 0; i < c.Exps; ++i)
+      Exp(QString("e%1").arg(i), "CheckSum_Mod10", "[#%big%#]");
+    if (!c.Refused) {
+      EXPECT_NO_THROW(doc.UpdateTextValue()) << c.Name;
+      if (c.Saves > 0) {
+        EXPECT_EQ(doc.SaveItems().back()->Value.size(), KMaxElementValue) << c.Name;
+      }
+      continue;
+    }
+    try {
+      doc.UpdateTextValue();
+      ADD_FAILURE() << c.Name;
+    } catch (const EVantrelError& e) {
+      EXPECT_EQ(e.Message(), QString("标签\"未命名标签\"的内容展开后共超过%1个字符, 无法显示或打印").arg(KMaxLabelValue)) << c.Name;
+    }
+    for (const auto& save : doc.SaveItems())
+      EXPECT_TRUE(save->Value.isEmpty()) << c.Name;
+    for (const auto& check : doc.CheckItems())
+      EXPECT_TRUE(check->ParaA_Value.isEmpty()) << c.Name;
+    for (const auto& exp : doc.ExpItems())
+      EXPECT_TRUE(exp->ParaA_Value.isEmpty()) << c.Name;
+  }
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(doc.GetTextValue("[#%big%#]", false).size(), KMaxElementValue);
+  // One expression used by many texts of one pass is worked out for each, and each time counts.
+  doc.SaveItems().clear();
+  doc.CheckItems().clear();
+  doc.ExpItems().clear();
+  Exp("short", "CheckSum_Mod10", "[#%big%#]");
+  for (int i = 0; i < 5; ++i)
+    doc.SaveItems().push_back(std::make_unique<TLabelSaveItem>(QString("F%1").arg(i), "c", "[#?short?#]"));
   EXPECT_THROW(doc.UpdateTextValue(), EVantrelError);
 }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -21,7 +22,10 @@
 #include "model/UGLang.h"
 #include "model/UGSet.h"
 #include "model/UHelperPub.h"
+#include "model/ULabelCheck.h"
+#include "model/ULabelExp.h"
 #include "model/ULabelPara.h"
+#include "model/ULabelSaveItem.h"
 #include "model/ULabelPrint.h"
 #include "model/ULabelSN.h"
 #include "model/ULabelSql.h"
@@ -349,6 +353,58 @@ TEST_F(TPrintServerTest, SpecialHugeAndOverfullLabelsAreRefusedWithinLittleMemor
   EXPECT_LT(PeakRssMiB() - resident, 150);
   EXPECT_EQ(FPrinter.Begun, printed);
   EXPECT_EQ(ReadFileBytes(overfull).size(), small.size() - 1 + (1 << 20)) << "kept as it was";
+}
+
+// One parameter of 1 MiB that a thousand save items, checks or expressions each expand once took
+// minutes and gigabytes and answered "OK": everything a label expands shares its budget, and the label
+// is refused, named, as soon as the budget is spent, with nothing printed.
+TEST_F(TPrintServerTest, SaveItemsChecksAndExpressionsShareTheLabelsBudget)
+{
+  const auto label = [this](const QString& name, const std::function<void(TLabelPrint&)>& fill) {
+    TDataTable table;
+    TLabelPrint doc;
+    doc.SetDataTable(&table);
+    doc.FPrinterName = "Label300";
+    doc.Paras().push_back(std::make_unique<TLabelPara>("p", QString(1 << 20, u'x'), 0));
+    doc.AddItem(std::make_unique<TLabelText>(&doc))->SetText("A");
+    fill(doc);
+    doc.SaveToFile(Path(name));
+    return Path(name);
+  };
+  const QString saves = label("saves.mpt", [](TLabelPrint& doc) {
+    for (int i = 0; i < 1000; ++i)
+      doc.SaveItems().push_back(std::make_unique<TLabelSaveItem>(QString("F%1").arg(i), "c", "[#%p%#]"));
+  });
+  const QString checks = label("checks.mpt", [](TLabelPrint& doc) {
+    for (int i = 0; i < 1000; ++i) {
+      auto check = std::make_unique<TLabelCheck>();
+      check->Name = QString("c%1").arg(i);
+      check->CheckAction = "Check_Length";
+      check->ParaA = "[#%p%#]";
+      doc.CheckItems().push_back(std::move(check));
+    }
+  });
+  const QString expressions = label("expressions.mpt", [](TLabelPrint& doc) {
+    for (int i = 0; i < 1000; ++i) {
+      auto exp = std::make_unique<TLabelExp>();
+      exp->Name = QString("e%1").arg(i);
+      exp->CacuAction = "CheckSum_Mod10";
+      exp->ParaA = "[#%p%#]";
+      doc.ExpItems().push_back(std::move(exp));
+    }
+  });
+  Ask(QStringLiteral(R"({"FILE_NAME":"%1"})").arg(MakeLabel("warm.mpt")));
+  const int printed = FPrinter.Begun;
+  for (const QString& path : {saves, checks, expressions}) {
+    ResetPeakRss();
+    const double resident = PeakRssMiB();
+    const double before = ProcessCpuSeconds();
+    EXPECT_EQ(Ask(QStringLiteral(R"({"FILE_NAME":"%1"})").arg(path)),
+              QStringLiteral("NG,标签\"%1\"的内容展开后共超过4194304个字符, 无法显示或打印").arg(QFileInfo(path).fileName()));
+    EXPECT_LT(ProcessCpuSeconds() - before, 5.0) << path.toStdString();
+    EXPECT_LT(PeakRssMiB() - resident, 150) << path.toStdString();
+  }
+  EXPECT_EQ(FPrinter.Begun, printed);
 }
 
 TEST_F(TPrintServerTest, FormatErrors)
