@@ -114,6 +114,8 @@ const TMsgKey KMsgKeys[] = {
   VANTREL_MSG(sMsgLabelFileRefused, "标签文件\"%1\"含有%2, 无法打开"),
   // %1 what the drawing holds past a limit.
   VANTREL_MSG(sMsgPictureDrawingRefused, "其图形含有%1"),
+  // %1 the file's name, %2 what it would hold past a limit.
+  VANTREL_MSG(sMsgLabelFileNotSaved, "\"%1\"将含有%2, 无法再次打开, 未保存"),
 };
 
 #undef VANTREL_MSG

@@ -137,6 +137,7 @@ public:
   QString sMsgLabelEntriesTooMany;
   QString sMsgLabelFileRefused;
   QString sMsgPictureDrawingRefused;
+  QString sMsgLabelFileNotSaved;
 
 private:
   void Record(const QString& section, const QString& key, qsizetype items = -1) const;

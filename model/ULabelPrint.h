@@ -559,6 +559,9 @@ private:
   [[noreturn]] void RefuseLabelValue();
   // The label's file name for messages, or the untitled label's name.
   QString DisplayName() const;
+  // What a file of this label (its text given) holds past what opening accepts, as part of a sentence;
+  // empty when it opens.
+  QString ShapeExcess(const QByteArray& file) const;
   // Refuses a file that holds what (a part of a sentence) past a limit, naming the label.
   [[noreturn]] void RefuseFileShape(const QString& what) const;
   // Throws EVantrelError when adding elements would pass KMaxLabelItems.

@@ -158,6 +158,9 @@ void TLabelPrint::SaveToFile(const QString& _sFIleName)
     throw EVantrelError(QStringLiteral("\"%1\" would be larger than %2 MiB, more than a label file may hold; it was not saved")
                           .arg(_sFIleName)
                           .arg(KMaxLabelFile >> 20));
+  // So is one whose XML or lists opening refuses.
+  if (const QString excess = ShapeExcess(bytes); !excess.isEmpty())
+    throw EVantrelError(LangMsg(&TGLang::sMsgLabelFileNotSaved).arg(_sFIleName, excess));
   SaveFileBytes(_sFIleName, bytes);
   FFileName = _sFIleName;
   TakeDiskStamp();
@@ -388,6 +391,22 @@ TLabelFileContent TLabelPrint::ReadContent(const TXmlNode& root)
     c.RecNo = ParseRecNo(table.vecGetSonValue("RecNo", "0"));
   }
   return c;
+}
+
+QString TLabelPrint::ShapeExcess(const QByteArray& file) const
+{
+  TXmlShape shape(TXmlDocument::KLimits);
+  if (!shape.Feed(file))
+    return XmlExcessText(shape);
+  if (qsizetype(FItems.size()) > KMaxLabelItems)
+    return LangMsg(&TGLang::sMsgLabelItemsTooMany).arg(KMaxLabelItems);
+  const std::pair<const char*, size_t> lists[] = {{"Paras", FParas.size()},       {"SaveItems", FSaveItems.size()},
+                                                  {"ExpItems", FExpItems.size()}, {"CheckItems", FCheckItems.size()},
+                                                  {"SNs", FSNs.size()}};
+  for (const auto& [name, size] : lists)
+    if (qsizetype(size) > KMaxListEntries)
+      return LangMsg(&TGLang::sMsgLabelEntriesTooMany).arg(KMaxListEntries).arg(QLatin1String(name));
+  return QString();
 }
 
 void TLabelPrint::RefuseFileShape(const QString& what) const

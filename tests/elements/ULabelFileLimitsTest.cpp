@@ -258,3 +258,23 @@ TEST(LabelFileLimits, AFullLabelTakesNoMoreElements)
     EXPECT_EQ(doc.ItemCount(), KMaxLabelItems);
   }
 }
+
+// A label that opening would refuse for its lists is not saved: the old file stays as it was.
+TEST(LabelFileLimits, ALabelThatWouldNotOpenIsNotSaved)
+{
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("full.mpt");
+  WriteFileBytes(path, "old");
+  TLabelPrint doc;
+  for (qsizetype i = 0; i <= KMaxListEntries; ++i)
+    doc.Paras().push_back(std::make_unique<TLabelPara>(QString("p%1").arg(i), "", 0));
+  EXPECT_EQ(ThrownMessage([&] { doc.SaveToFile(path); }),
+            QString("\"%1\"将含有超过10000个\"Paras\"项, 无法再次打开, 未保存").arg(path));
+  EXPECT_EQ(ReadFileBytes(path), "old");
+  doc.Paras().pop_back();
+  doc.SaveToFile(path);
+  TLabelPrint again;
+  again.LoadFromFile(path);
+  EXPECT_EQ(again.Paras().size(), size_t(KMaxListEntries));
+}
