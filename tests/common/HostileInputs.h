@@ -380,4 +380,33 @@ inline QByteArray TextOfManyTags(int n)
   return t + ")#]";
 }
 
+// A drawing of 40 x 20 units on white holding the given markup.
+inline QByteArray Drawing(const QString& inside)
+{
+  return QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="40" )"
+                        R"(height="20"><rect width="40" height="20" fill="white"/>%1</svg>)")
+    .arg(inside)
+    .toUtf8();
+}
+
+// Ten levels of groups each drawing the level below ten times: ten thousand million elements drawn.
+inline QByteArray DrawingOfManyUses()
+{
+  QString defs = QStringLiteral(R"(<g id="u0"><rect width="1" height="1"/></g>)");
+  for (int level = 1; level <= 10; ++level) {
+    defs += QStringLiteral(R"(<g id="u%1">)").arg(level);
+    for (int i = 0; i < 10; ++i)
+      defs += QStringLiteral(R"(<use xlink:href="#u%1"/>)").arg(level - 1);
+    defs += QStringLiteral("</g>");
+  }
+  return Drawing(QStringLiteral("<defs>") + defs + QStringLiteral(R"(</defs><use xlink:href="#u10"/>)"));
+}
+
+// A drawing that uses an entity of 4,000 characters the given number of times.
+inline QByteArray DrawingOfEntityUses(int uses)
+{
+  return "<!DOCTYPE svg [<!ENTITY e '" + QByteArray(4000, 'x') + "'>]>" +
+         Drawing(QStringLiteral("<text>") + QStringLiteral("&e;").repeated(uses) + QStringLiteral("</text>"));
+}
+
 } // namespace hostile

@@ -633,26 +633,8 @@ QString DataImage(const char* type, const QByteArray& bytes)
     .arg(QLatin1String(type), QString::fromLatin1(bytes.toBase64()));
 }
 
-QByteArray Drawing(const QString& inside)
-{
-  return QString(R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="40" )"
-                 R"(height="20"><rect width="40" height="20" fill="white"/>%1</svg>)")
-    .arg(inside)
-    .toUtf8();
-}
-
-// Ten levels of groups each drawing the level below ten times: ten thousand million elements drawn.
-QByteArray DrawingOfManyUses()
-{
-  QString defs = R"(<g id="u0"><rect width="1" height="1"/></g>)";
-  for (int level = 1; level <= 10; ++level) {
-    defs += QString(R"(<g id="u%1">)").arg(level);
-    for (int i = 0; i < 10; ++i)
-      defs += QString(R"(<use xlink:href="#u%1"/>)").arg(level - 1);
-    defs += "</g>";
-  }
-  return Drawing("<defs>" + defs + R"(</defs><use xlink:href="#u10"/>)");
-}
+using hostile::Drawing;
+using hostile::DrawingOfManyUses;
 
 // A label file at 100 dpi of one picture element over (0, 0)-(40, 20) mm with the given stored content
 // or path template, and a parameter "pic".
@@ -695,9 +677,7 @@ TEST_F(LabelPic, HostileDrawingsOpenNothingAndStaySmall)
   const QByteArray naming = NamingDrawing(local, Path("pipe.png"));
   const QString nested = DataImage("image/svg+xml", naming) + DataImage("image/png", naming);
   const QString namedFile = Write("drawing.png", NamingDrawing(local, Path("pipe.png"), nested));
-  const QString entity(4000, u'x');
-  const QByteArray entities = "<!DOCTYPE svg [<!ENTITY e '" + entity.toUtf8() + "'>]>" +
-                              Drawing("<text>" + QString("&e;").repeated(2'000'000) + "</text>");
+  const QByteArray entities = hostile::DrawingOfEntityUses(2'000'000);
   const struct {
     const char* Name;
     QString FileType;
@@ -734,13 +714,12 @@ TEST_F(LabelPic, HostileDrawingsOpenNothingAndStaySmall)
 // element says why it shows nothing, and the print job names that reason.
 TEST_F(LabelPic, RefusedDrawingsTellWhy)
 {
-  const QString entity(4000, u'x');
   const struct {
     const char* Name;
     QByteArray Svg;
     QString Reason;
   } cases[] = {
-    {"entities", "<!DOCTYPE svg [<!ENTITY e '" + entity.toUtf8() + "'>]>" + Drawing(QString("&e;").repeated(5000)),
+    {"entities", hostile::DrawingOfEntityUses(5000),
      "其图形含有展开后超过16777216个字符的XML实体"},
     {"attribute defaults", "<!DOCTYPE svg [<!ATTLIST rect fill CDATA 'red'>]>" + Drawing(""),
      "其图形含有无法读取的XML文档类型声明(参数实体、外部实体或属性默认值)"},

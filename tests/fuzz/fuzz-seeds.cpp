@@ -15,6 +15,7 @@
 #include "HostileInputs.h"
 #include "barcode/ULinearBarcode.h"
 #include "elements/ULabelBar1D.h"
+#include "elements/ULabelPic.h"
 #include "formats/UDataTable.h"
 #include "formats/UWorkbookWriter.h"
 #include "model/ULabelPrint.h"
@@ -46,10 +47,25 @@ void FillTable(TDataTable& table)
   }
 }
 
+// The sample label with a picture of a drawing beside its other elements.
+QString PictureLabelFile()
+{
+  TLabelPrint doc;
+  doc.LoadFromString(SampleLabelFile());
+  auto* pic = static_cast<TLabelPic*>(doc.AddItem(std::make_unique<TLabelPic>(&doc)));
+  pic->SetTop(TLength::FromMM(28));
+  pic->SetRight(TLength::FromMM(20));
+  pic->SetBottom(TLength::FromMM(38));
+  if (!pic->SetSvgText(QString::fromUtf8(hostile::Drawing(QStringLiteral(R"(<rect width="20" height="20"/>)")))))
+    throw std::runtime_error("the seed drawing was refused");
+  return doc.SaveToString();
+}
+
 void LabelSeeds(const QString& dir)
 {
   const QString sample = SampleLabelFile();
   Write(dir, "sample.mpt", sample.toUtf8());
+  Write(dir, "picture.mpt", PictureLabelFile().toUtf8());
   for (const int turn : {1, 2, 3}) {
     TLabelPrint doc;
     doc.LoadFromString(sample);
@@ -174,6 +190,15 @@ void Regressions(const QDir& out)
       item->SetBottom(TLength::FromMM(1'000'000));
     }
   Write(labels, "regress-kilometre-barcode.mpt", tall.SaveToString().toUtf8());
+  const QString picture = PictureLabelFile();
+  const auto drawn = [&](const QString& type, const QString& image) {
+    return hostile::WithValues(picture, {{QStringLiteral("FileType"), type}, {QStringLiteral("Image"), image}}).toUtf8();
+  };
+  const auto asSvg = [&](const QByteArray& drawing) { return drawn("svg", QString::fromUtf8(drawing).toHtmlEscaped()); };
+  Write(labels, "regress-drawing-entity-uses.mpt", asSvg(hostile::DrawingOfEntityUses(5000)));
+  Write(labels, "regress-drawing-many-uses.mpt", asSvg(hostile::DrawingOfManyUses()));
+  Write(labels, "regress-drawing-nested-deep.mpt", asSvg(hostile::Drawing(QStringLiteral("<g>").repeated(1'000'000))));
+  Write(labels, "regress-drawing-stored-as-png.mpt", drawn("png", ZippedBase64(hostile::DrawingOfManyUses())));
   for (const auto& [name, stream] : hostile::ImplausibleDataTableStreams()) {
     const QString file = QString::fromLatin1(name).replace(' ', '-').remove(',');
     Write(out.filePath("data_table/regress"), file + ".bin", stream);
