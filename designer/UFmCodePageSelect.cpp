@@ -8,7 +8,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "designer/UFmPropFrame.h"
+#include "designer/UPropText.h"
 #include "barcode/UCodePage.h"
 
 namespace {
@@ -17,7 +17,7 @@ const QString KSection = QStringLiteral("FmCodePageSelect");
 
 QString Msg(const char* key, const char* builtIn)
 {
-  return TFmPropFrame::Msg(KSection, QString::fromLatin1(key), builtIn);
+  return TPropText::Msg(KSection, QString::fromLatin1(key), builtIn);
 }
 
 } // namespace

@@ -27,7 +27,6 @@ namespace {
 constexpr int KEditWidth = 60;
 constexpr int KEditHeight = 24;
 constexpr int KBodyWidth = 320;
-const char* const KWrappedCaption = "WrappedCaption";
 
 // Dots per millimetre as the panels hold them, in single precision.
 float DotsPerMM(int dpi)
@@ -104,12 +103,6 @@ void TFmPropFrame::UpdateState()
 bool TFmPropFrame::HasSection(const QString& section) const
 {
   return gLang && gLang->FindNode(section);
-}
-
-QString TFmPropFrame::Msg(const QString& section, const QString& key, const char* builtIn)
-{
-  const QString text = QString::fromUtf8(builtIn);
-  return gLang ? gLang->Text(section, key, text) : text;
 }
 
 void TFmPropFrame::Refresh(const TPropRefreshes& steps)
@@ -374,36 +367,6 @@ void TFmPropFrame::ApplyTexts(const QString& section, std::initializer_list<TCap
 {
   for (const TCaptionKey& k : keys)
     SetCaption(k.Control, Msg(section, QString::fromLatin1(k.Key), k.BuiltIn));
-}
-
-void TFmPropFrame::SetCaption(QWidget* control, const QString& text)
-{
-  if (auto* label = qobject_cast<QLabel*>(control)) {
-    label->setText(text);
-  } else if (auto* group = qobject_cast<QGroupBox*>(control)) {
-    group->setTitle(text);
-  } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-    if (auto* wrapped = button->findChild<QLabel*>(KWrappedCaption, Qt::FindDirectChildrenOnly)) {
-      wrapped->setText(text);
-      button->setAccessibleName(text);
-    } else {
-      button->setText(text);
-    }
-  }
-}
-
-void TFmPropFrame::WrapCaption(QAbstractButton* button, const QString& text)
-{
-  // A fixed button whose caption would be cut in some languages breaks it into lines instead.
-  auto* caption = new QLabel(text, button);
-  caption->setObjectName(KWrappedCaption);
-  caption->setWordWrap(true);
-  caption->setAlignment(Qt::AlignCenter);
-  caption->setAttribute(Qt::WA_TransparentForMouseEvents);
-  auto* layout = new QHBoxLayout(button);
-  layout->setContentsMargins(3, 1, 3, 1);
-  layout->addWidget(caption);
-  button->setAccessibleName(text);
 }
 
 QStringList TFmPropFrame::ListMsg(const QString& section, const char* key, std::initializer_list<const char*> builtIn)

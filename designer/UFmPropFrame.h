@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "designer/ULabelDesign.h"
+#include "designer/UPropText.h"
+#include "designer/UPropertyView.h"
 #include "model/ULength.h"
 
 class QAbstractButton;
@@ -32,7 +34,7 @@ using TPropRefreshes = std::vector<TPropRefresh>;
 // blocked while the panel fills them, and only user actions (activated, clicked, editing finished) reach
 // the setters. Numeric edits apply on Enter and on leaving a changed edit; a text that is no number
 // changes nothing and the old value comes back.
-class TFmPropFrame : public QScrollArea {
+class TFmPropFrame : public QScrollArea, public TPropertyView, public TPropText {
   Q_OBJECT
 public:
   explicit TFmPropFrame(QWidget* parent = nullptr);
@@ -40,18 +42,18 @@ public:
   // The design surface, set once by the main window; the element shown, set by the surface.
   QPointer<TLabelDesign> OwnerDesigner;
   TLabelItem* OwnerItem() const { return FOwnerObj; }
-  void SetOwnerObj(TLabelItem* item) { FOwnerObj = item; }
+  void SetOwnerObj(TLabelItem* item) override { FOwnerObj = item; }
   // The document shown by a panel of the whole label (none for element panels, which reach theirs
   // through the element).
-  void SetOwnerDoc(TLabelPrint* doc) { FOwnerDoc = doc; }
+  void SetOwnerDoc(TLabelPrint* doc) override { FOwnerDoc = doc; }
 
   // Fills the controls from the element or document (nothing without one), then UpdateState.
-  void UpdateShow();
+  void UpdateShow() override;
   // Disables the editing controls while the document or the element is locked.
   void UpdateState();
   // The captions and list texts of the current language; a language file without the panel's section
   // changes nothing.
-  virtual void UpdateMsg() {}
+  void UpdateMsg() override {}
 
   // Millimetres as the panels show them ("%.2f" with the user's decimal point, never grouped) and lengths
   // as printer dots.
@@ -62,12 +64,6 @@ public:
   // Typed millimetres in either decimal separator, or typed whole dots; false for any other text.
   static bool ParseMM(const QString& text, TLength& value);
   static bool ParseDots(const QString& text, int dpi, TLength& value);
-  // A text of a language section, or its built-in text.
-  static QString Msg(const QString& section, const QString& key, const char* builtIn);
-  // A label's, group's or button's caption.
-  static void SetCaption(QWidget* control, const QString& text);
-  // The button's caption broken into lines within its size, so that no language loses part of it.
-  static void WrapCaption(QAbstractButton* button, const QString& text);
 
 protected:
   // The element's values into the controls; signals are blocked meanwhile.

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "designer/UFmPropFrame.h"
+#include "designer/UPropText.h"
 #include "designer/UVecIntegerEdit.h"
 
 namespace {
@@ -51,10 +51,10 @@ TFmSplitPara::TFmSplitPara(QWidget* parent) : QDialog(parent)
 void TFmSplitPara::UpdateMsg()
 {
   const QString section = QStringLiteral("FmSplitPara");
-  setWindowTitle(TFmPropFrame::Msg(section, "Caption", "表格拆分"));
-  Label1->setText(TFmPropFrame::Msg(section, "Label1", "行数"));
-  Label2->setText(TFmPropFrame::Msg(section, "Label2", "列数"));
-  Button1->setText(TFmPropFrame::Msg(section, "Button1", "确定"));
+  setWindowTitle(TPropText::Msg(section, "Caption", "表格拆分"));
+  Label1->setText(TPropText::Msg(section, "Label1", "行数"));
+  Label2->setText(TPropText::Msg(section, "Label2", "列数"));
+  Button1->setText(TPropText::Msg(section, "Button1", "确定"));
 }
 
 bool TFmSplitPara::Rows(int& value) const

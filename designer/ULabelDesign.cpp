@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "designer/UFmImageStore.h"
-#include "designer/UFmPropFrame.h"
+#include "designer/UPropertyView.h"
 #include "designer/UVecRuler.h"
 #include "designer/UVecScrollBox.h"
 #include "elements/ULabelPic.h"
@@ -113,7 +113,7 @@ TLabelDesign::~TLabelDesign()
   for (TThreadBusy* busy : findChildren<TThreadBusy*>(Qt::FindDirectChildrenOnly))
     busy->wait();
   for (const auto& [name, panel] : FPanels)
-    if (auto* frame = qobject_cast<TFmPropFrame*>(panel)) {
+    if (auto* frame = dynamic_cast<TPropertyView*>(panel.data())) {
       frame->SetOwnerObj(nullptr);
       frame->SetOwnerDoc(nullptr);
     }
@@ -123,7 +123,7 @@ void TLabelDesign::SetLabelPrint(TLabelPrint* Value)
 {
   // The panels must not hold elements of a document that goes.
   for (const auto& [name, panel] : FPanels)
-    if (auto* frame = qobject_cast<TFmPropFrame*>(panel)) {
+    if (auto* frame = dynamic_cast<TPropertyView*>(panel.data())) {
       frame->SetOwnerObj(nullptr);
       frame->SetOwnerDoc(nullptr);
     }
@@ -327,7 +327,7 @@ void TLabelDesign::UpdateEditor()
   auto* stack = qobject_cast<QStackedWidget*>(holder->widget());
   const auto panel = FPanels.find(FPanels.count(className) ? className : QString());
   for (const auto& [name, widget] : FPanels) {
-    auto* frame = qobject_cast<TFmPropFrame*>(widget);
+    auto* frame = dynamic_cast<TPropertyView*>(widget.data());
     const bool shown = panel != FPanels.end() && widget == panel->second;
     if (frame) {
       frame->SetOwnerObj(shown ? anchor : nullptr);
@@ -338,7 +338,7 @@ void TLabelDesign::UpdateEditor()
     return;
   if (stack)
     stack->setCurrentWidget(panel->second);
-  if (auto* frame = qobject_cast<TFmPropFrame*>(panel->second))
+  if (auto* frame = dynamic_cast<TPropertyView*>(panel->second.data()))
     frame->UpdateShow();
 }
 
@@ -424,7 +424,7 @@ void TLabelDesign::UpdateCheckResult()
 void TLabelDesign::UpdateMsg()
 {
   for (const auto& [name, panel] : FPanels)
-    if (auto* frame = qobject_cast<TFmPropFrame*>(panel))
+    if (auto* frame = dynamic_cast<TPropertyView*>(panel.data()))
       frame->UpdateMsg();
   if (!gLang || !gLang->FindNode("PropertyHolder"))
     return;

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "designer/ULabelDesign.h"
-#include "designer/UMainDesign.h"
+#include "designer/UMainMessage.h"
 #include "designer/UPaperProperty.h"
 #include "designer/UVecScrollBox.h"
 #include "elements/ULabelPic.h"

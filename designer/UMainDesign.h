@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QEvent>
 #include <QLocale>
 #include <QMainWindow>
 #include <QPointF>
@@ -9,6 +8,8 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "designer/UMainMessage.h"
 
 class QAction;
 class QDockWidget;
@@ -23,18 +24,6 @@ class TLabelPicBase;
 class TLabelPrint;
 class TVecRuler;
 class TVecScrollBox;
-
-// The main window's messages, sent (performed) or posted to it as events of these types.
-enum TMainMessage : int {
-  WM_REFRESH_VALUES = QEvent::User + 12,
-  WM_SAVE_LABEL = QEvent::User + 13,
-  WM_APPLY_ZOOM_CENTER = QEvent::User + 15,
-  WM_APPLY_ZOOM = QEvent::User + 16,
-  WM_ZOOM_IN = QEvent::User + 17,
-  WM_ZOOM_OUT = QEvent::User + 18,
-  WM_ZOOM_100 = QEvent::User + 19,
-  WM_ZOOM_FIT = QEvent::User + 20,
-};
 
 // What the print-quantity dialog asks before a user print or a preview.
 struct TPrintCount {

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "designer/UFmPropFrame.h"
+#include "designer/UPropText.h"
 #include "model/UHelperPub.h"
 
 namespace {
@@ -14,7 +14,7 @@ const QString KSection = QStringLiteral("FmPaperName");
 
 QString Msg(const char* key, const char* builtIn)
 {
-  return TFmPropFrame::Msg(KSection, QString::fromLatin1(key), builtIn);
+  return TPropText::Msg(KSection, QString::fromLatin1(key), builtIn);
 }
 
 } // namespace

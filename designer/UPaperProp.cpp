@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "designer/ULabelDesign.h"
-#include "designer/UMainDesign.h"
+#include "designer/UMainMessage.h"
 #include "designer/UPaperProperty.h"
 #include "designer/UVecCurrenceEdit.h"
 #include "designer/UVecIntegerEdit.h"

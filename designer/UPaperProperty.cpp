@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "designer/UFmPropFrame.h"
+#include "designer/UPropText.h"
 #include "designer/UPaperName.h"
 #include "designer/UVecCurrenceEdit.h"
 #include "designer/UVecIntegerEdit.h"
@@ -86,7 +86,7 @@ const TBuiltIn KTape[] = {
 
 QString Msg(const char* key, const char* builtIn)
 {
-  return TFmPropFrame::Msg(KSection, QString::fromLatin1(key), builtIn);
+  return TPropText::Msg(KSection, QString::fromLatin1(key), builtIn);
 }
 
 bool Chinese()
@@ -606,7 +606,7 @@ void TFmPaperProperty::UpdateMsg()
   setWindowTitle(Msg("Caption", "标签属性"));
   for (const TKey& k : keys)
     if (auto* w = findChild<QWidget*>(k.Key))
-      TFmPropFrame::SetCaption(w, Msg(k.Key, k.BuiltIn));
+      TPropText::SetCaption(w, Msg(k.Key, k.BuiltIn));
   const QString sync = Msg("HintSyncDPI", "取打印机的分辨率");
   findChild<QPushButton*>("btSyncDPI")->setToolTip(sync);
   findChild<QPushButton*>("btSyncDPI")->setAccessibleName(sync);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Checks the link order of the source folders: a file includes headers of its own folder and of the
 # folders before it, never of a folder after it or beside it. Every include form counts: quoted,
-# angle-bracketed, and relative to the including file. Exits non-zero and lists each breach.
+# angle-bracketed, and relative to the including file. Inside the folders that must have no include
+# cycle, no unit reaches itself through the includes of its header and sources. Exits non-zero and
+# lists each breach.
 #   check-layering.sh [ROOT]                ROOT defaults to the project folder
 # With --libraries, checks instead that the built libraries below the user interface use no symbol that
 # Qt's widget library or its print support defines (classes and free functions alike), and that the
@@ -120,6 +122,69 @@ fi
 
 root=${1:-$here}
 
+# The awk function that drops "." and resolves ".." in a path relative to the project folder.
+normal_path='
+  function normal(path,   n, parts, i, out, depth, kept) {
+    n = split(path, parts, "/")
+    depth = 0
+    for (i = 1; i <= n; i++) {
+      if (parts[i] == "" || parts[i] == ".") continue
+      if (parts[i] == ".." && depth > 0 && kept[depth] != "..") { depth--; continue }
+      kept[++depth] = parts[i]
+    }
+    out = ""
+    for (i = 1; i <= depth; i++) out = out (i > 1 ? "/" : "") kept[i]
+    return out
+  }'
+
+# Folders whose units include each other one way only, so that each can be read and tested without
+# those that use it. A unit is a header with the sources of its name: X.h, X.cpp and sources named
+# X... that have no header of their own (ULabelDesignInput.cpp belongs to ULabelDesign).
+acyclic=(designer)
+
+# Prints "unit unit" for each unit of folder $1 and each unit of the folder it includes, in any form.
+unit_includes() {
+  local folder=$1
+  (cd "$root" && grep -H -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' "$folder"/*.h "$folder"/*.cpp) |
+    awk -v folder="$folder" -v headers="$(cd "$root/$folder" && ls -- *.h 2>/dev/null | tr '\n' ' ')" "$normal_path"'
+      # The unit of a file name without its folder: its own header, else the longest header name that
+      # starts it.
+      function unit(name,   stem, best, h) {
+        stem = name; sub(/\.[^.]*$/, "", stem)
+        if (stem in header) return stem
+        best = ""
+        for (h in header) if (index(stem, h) == 1 && length(h) > length(best)) best = h
+        return best == "" ? stem : best
+      }
+      BEGIN {
+        n = split(headers, list, " ")
+        for (i = 1; i <= n; i++) { h = list[i]; sub(/\.h$/, "", h); header[h] = 1 }
+      }
+      {
+        file = $0; sub(/:.*/, "", file)
+        text = $0; sub(/^[^:]*:/, "", text)
+        quoted = text ~ /^[^<"]*"/
+        included = text
+        if (quoted) { sub(/^[^"]*"/, "", included); sub(/".*$/, "", included) }
+        else { sub(/^[^<]*</, "", included); sub(/>.*$/, "", included) }
+        path = normal(included)
+        if (quoted && (included !~ /\// || included ~ /^\.\.?\//)) path = normal(folder "/" included)
+        name = path; sub(/^.*\//, "", name)
+        if (path != folder "/" name || !(substr(name, 1, length(name) - 2) in header)) next
+        from = file; sub(/^.*\//, "", from)
+        print unit(from), unit(name)
+      }'
+}
+
+cycles=0
+for folder in "${acyclic[@]}"; do
+  if ! loops=$(unit_includes "$folder" | tsort 2>&1 >/dev/null); then
+    echo "layering: $folder/ has an include cycle among the units$(sed -n 's/^tsort: \([^-].*\)/ \1/p' <<<"$loops" |
+      awk '!seen[$0]++' | tr -d '\n')"
+    cycles=$((cycles + 1))
+  fi
+done
+
 # Folders in link order; folders on one line share a rank and must not include each other. The
 # barcode encoders stand beside the label model: neither needs the other.
 layers=(
@@ -152,21 +217,8 @@ done
 # a quoted include resolves as the compiler resolves it: beside the including file when it lies there
 # (or is written relative to it), else from the project folder, where angle brackets always look.
 (cd "$root" && grep -Hn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' "${files[@]}") |
-  awk -v ranks="$ranks" '
+  awk -v ranks="$ranks" "$normal_path"'
     function folder(path) { if (path !~ /\//) return ""; sub(/\/[^\/]*$/, "", path); return path }
-    # Drops "." and resolves ".." in a path relative to the project folder.
-    function normal(path,   n, parts, i, out, depth, kept) {
-      n = split(path, parts, "/")
-      depth = 0
-      for (i = 1; i <= n; i++) {
-        if (parts[i] == "" || parts[i] == ".") continue
-        if (parts[i] == ".." && depth > 0 && kept[depth] != "..") { depth--; continue }
-        kept[++depth] = parts[i]
-      }
-      out = ""
-      for (i = 1; i <= depth; i++) out = out (i > 1 ? "/" : "") kept[i]
-      return out
-    }
     BEGIN {
       n = split(ranks, entries, " ")
       for (i = 1; i <= n; i++) { split(entries[i], kv, "="); rank[kv[1]] = kv[2] }
@@ -192,3 +244,7 @@ done
       if (breaches) { printf "layering: %d include(s) against the link order\n", breaches; exit 1 }
       print "layering: every include follows the link order"
     }' <(printf '%s\n' "${files[@]}") -
+if [ "$cycles" -gt 0 ]; then
+  exit 1
+fi
+echo "layering: no include cycle in ${acyclic[*]}"

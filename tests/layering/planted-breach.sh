@@ -4,6 +4,7 @@
 # folders of one rank naming each other, with quotes, angle brackets or a path relative to the file.
 # Its check of the built libraries fails on a library that uses a widget class or a free function of
 # Qt Widgets or Print Support, and on a tool or fuzz program below the user interface that needs either.
+# It finds a unit of the designer that includes, on some way, a unit that includes it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
@@ -11,17 +12,22 @@ trap 'rm -rf "$work"' EXIT
 
 bash "$root/scripts/check-layering.sh" "$root"
 
-# plant FILE HEADER [FORM]: FILE includes HEADER written as FORM (quoted when none is given).
-plant() {
-  local form=${3:-\"$2\"}
+# check_planted FILE FORM: the check fails on a copy of the tree whose FILE also includes FORM; its
+# findings are in $work/out.
+check_planted() {
   rm -rf "$work/tree"
   mkdir -p "$work/tree"
   cp -r "$root"/{platform,formats,model,barcode,elements,ui,designer,workflows,app} "$work/tree/"
-  echo "#include $form" >>"$work/tree/$1"
+  echo "#include $2" >>"$work/tree/$1"
   if bash "$root/scripts/check-layering.sh" "$work/tree" >"$work/out" 2>&1; then
-    echo "planted include of $form in $1 was not found"
+    echo "planted include of $2 in $1 was not found"
     exit 1
   fi
+}
+
+# plant FILE HEADER [FORM]: FILE includes HEADER written as FORM (quoted when none is given).
+plant() {
+  check_planted "$1" "${3:-\"$2\"}"
   grep -F "layering: $1:" "$work/out" | grep -qF " includes $2 (" || { cat "$work/out"; exit 1; }
 }
 
@@ -38,6 +44,23 @@ plant model/ULabelItem.cpp barcode/UCode128.h
 plant model/UGSet.cpp ui/UFmLog.h "<ui/UFmLog.h>"
 plant model/UGSet.cpp ../designer/UMainDesign.h '"../designer/UMainDesign.h"'
 plant elements/ULabelText.cpp ./../ui/UKoloForm.h '"./../ui/UKoloForm.h"'
+
+# plant_cycle FILE FORM: FILE of the designer includes the header FORM names, which includes FILE's unit
+# on some way; the check names both units in the cycle it finds.
+plant_cycle() {
+  check_planted "designer/$1" "$2"
+  local line
+  line=$(grep -F "layering: designer/ has an include cycle among the units" "$work/out") || { cat "$work/out"; exit 1; }
+  for unit in "$3" "$4"; do
+    grep -qw "$unit" <<<"$line" || { cat "$work/out"; exit 1; }
+  done
+}
+
+# The designer's units include each other one way only: the surface (its sources too) and the panels
+# name no window or panel that names them, in any include form.
+plant_cycle UVecRuler.cpp '"designer/UMainDesign.h"' UVecRuler UMainDesign
+plant_cycle ULabelDesignInput.cpp '<designer/UFmPropFrame.h>' ULabelDesign UFmPropFrame
+plant_cycle UPropText.h '"UPaperProp.h"' UPropText UPaperProp
 
 # A model library whose objects make a widget and call a free function of Qt Widgets, beside empty
 # libraries of the other folders.
