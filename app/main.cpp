@@ -7,6 +7,7 @@
 #include "workflows/UProgramBlock.h"
 #include "model/UGSet.h"
 #include "model/UHelperPub.h"
+#include "ui/UPrintProgress.h"
 #include "ui/UQPrinterDevice.h"
 #include "ui/UUserMessages.h"
 #include "ui/UVantrelApplication.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
   TVantrelApplication::setApplicationName("Vantrel");
   InstallUserMessages();
   InstallProcessPrinter();
+  InstallPrintProgress();
   QuitOnTerminationSignals();
   const QStringList args = TVantrelApplication::arguments().mid(1);
   TProgramBlock program;

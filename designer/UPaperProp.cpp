@@ -196,10 +196,12 @@ void TFmPaperProp::BuildLayoutGroup()
                                                                      {txtColumnCount, &TLabelPrint::FColumnCount}};
   for (const auto& [edit, field] : counts)
     OnEdit(edit, [this, edit = edit, field = field](TLabelPrint& d, const QString& text) {
-      // The print job divides the sheet by these counts: never below one, never more than a file holds.
+      // The print job divides the sheet by these counts: never below one, never more than a file holds,
+      // and together never more cells than a sheet may hold.
+      const int other = field == &TLabelPrint::FRowCount ? d.SheetColumns() : d.SheetRows();
       bool ok = false;
       const int n = text.trimmed().toInt(&ok);
-      const int count = ok ? std::clamp(n, 1, KMaxCellCount) : 1;
+      const int count = ok ? std::clamp(n, 1, std::min(KMaxCellCount, KMaxSheetCells / other)) : 1;
       if (FitsPaper(d, field, count))
         d.*field = count;
       edit->setText(QString::number(d.*field));

@@ -512,6 +512,10 @@ void TFmPaperProperty::ActionOKExecute()
     ShowMsgBox(LangMsg(&TGLang::sMsgLengthBelow1mm), windowTitle());
     return;
   }
+  if (qint64(p.RowCount) * p.ColumnCount > KMaxSheetCells) {
+    ShowMsgBox(LangMsg(&TGLang::sMsgSheetTooManyCells).arg(KMaxSheetCells), windowTitle());
+    return;
+  }
   // Nor on labels that would print cut off.
   if (const QString over = SheetOverPaper(p); !over.isEmpty()) {
     ShowMsgBox(over, windowTitle());

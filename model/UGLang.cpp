@@ -116,6 +116,18 @@ const TMsgKey KMsgKeys[] = {
   VANTREL_MSG(sMsgPictureDrawingRefused, "其图形含有%1"),
   // %1 the file's name, %2 what it would hold past a limit.
   VANTREL_MSG(sMsgLabelFileNotSaved, "\"%1\"将含有%2, 无法再次打开, 未保存"),
+  // %1 the most cells of a sheet.
+  VANTREL_MSG(sMsgSheetTooManyCells, "一张纸最多%1个标签"),
+  // %1 the most characters of a page, %2 the cells of the sheet, %3 the characters of one label.
+  VANTREL_MSG(sMsgPageTooMuchContent, "一页最多%1个字符, 这一页%2个标签每个约%3个字符, 请减少每页的标签数"),
+  VANTREL_MSG(sMsgPrintCancelled, "打印已取消"),
+  VANTREL_MSG(sMsgPrintJobRunning, "另一个打印任务正在进行, 请稍后再试"),
+  // %1 the labels drawn, %2 the labels of the job.
+  VANTREL_MSG(sMsgPrintProgress, "正在打印: %1 / %2"),
+  VANTREL_MSG(sMsgPrintProgressCaption, "打印"),
+  VANTREL_MSG(sMsgPrintProgressCancel, "取消"),
+  // %1 the spool file's folder, %2 the megabytes left there.
+  VANTREL_MSG(sMsgSpoolFillsDisk, "打印缓存会占满磁盘(%1, 剩余%2 MB), 打印已停止"),
 };
 
 #undef VANTREL_MSG

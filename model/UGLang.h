@@ -138,6 +138,14 @@ public:
   QString sMsgLabelFileRefused;
   QString sMsgPictureDrawingRefused;
   QString sMsgLabelFileNotSaved;
+  QString sMsgSheetTooManyCells;
+  QString sMsgPageTooMuchContent;
+  QString sMsgPrintCancelled;
+  QString sMsgPrintJobRunning;
+  QString sMsgPrintProgress;
+  QString sMsgPrintProgressCaption;
+  QString sMsgPrintProgressCancel;
+  QString sMsgSpoolFillsDisk;
 
 private:
   void Record(const QString& section, const QString& key, qsizetype items = -1) const;

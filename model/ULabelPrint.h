@@ -76,6 +76,12 @@ constexpr qsizetype KMaxListEntries = 10'000;
 
 // Labels and paper shorter than this print as blank pages: the setup refuses them, the print job too.
 constexpr TLength KMinLabelLength = 1_mm;
+// A page is drawn whole before the printer takes it, so what it holds is held at once: its cells, and
+// the characters of the values that fill them, each cell weighing KCellWeight besides its elements and
+// characters. One page holds at most what one element may, and a sheet at most this many cells.
+constexpr qsizetype KMaxPageValue = KMaxElementValue;
+constexpr qsizetype KCellWeight = 16;
+constexpr int KMaxSheetCells = int(KMaxPageValue / KCellWeight);
 
 // What evaluating an expression gave: its three argument values and its value.
 struct TExpResult {
@@ -294,6 +300,9 @@ public:
   // EVantrelError on every failure, also when the printer fails after the first cell.
   void Print(int CntRepeat, int64_t CntRecord, bool IsUseSystemCopy, int nTriggerCnt, const QDate& label_date,
              bool IsPrintAll, const TParaRecords& jo = {});
+  // Whether a print job runs. One runs at a time: the progress a long job shows lets events through,
+  // and none of them may start another job on the same printer.
+  static bool IsPrinting();
   // The failure of saving a label after its job sent labels: the save's reason and how many labels
   // went out, so that "printed, not saved" reads apart from "not printed".
   static QString UnsavedAfterPrint(const QString& reason, uint64_t sent);

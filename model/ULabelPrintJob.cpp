@@ -25,6 +25,7 @@
 #include "model/ULabelSaveItem.h"
 #include "model/ULabelSql.h"
 #include "model/ULabelTxtData.h"
+#include "model/UPrintProgress.h"
 #include "model/UPrinterDevice.h"
 #include "model/USqlSource.h"
 #include "model/UdmMaster.h"
@@ -220,6 +221,71 @@ void CheckSizes(const TLabelPrint& doc)
     throw EVantrelError(over);
 }
 
+// What one cell of the current record weighs on its page (KMaxPageValue): a little for the cell, and
+// each element with the characters of its value.
+qsizetype CellWeight(const TLabelPrint& doc)
+{
+  qsizetype weight = KCellWeight;
+  for (const auto& item : doc.Items())
+    weight += 1 + item->TextValueSize();
+  return weight;
+}
+
+[[noreturn]] void PageTooFull(const TLabelPrint& doc, qsizetype cellWeight)
+{
+  const qint64 cells = qint64(doc.SheetColumns()) * doc.SheetRows();
+  throw EVantrelError(LangMsg(&TGLang::sMsgPageTooMuchContent).arg(KMaxPageValue).arg(cells).arg(cellWeight));
+}
+
+// A sheet of more cells than a page may hold, or a page whose cells would hold more than it may, is
+// refused before anything is drawn: a page is held whole until it is done.
+void CheckPage(const TLabelPrint& doc)
+{
+  const qint64 cells = qint64(doc.SheetColumns()) * doc.SheetRows();
+  if (cells > KMaxSheetCells)
+    throw EVantrelError(LangMsg(&TGLang::sMsgSheetTooManyCells).arg(KMaxSheetCells));
+  const qsizetype weight = CellWeight(doc);
+  if (cells * weight > KMaxPageValue)
+    PageTooFull(doc, weight);
+}
+
+// Print jobs of the process: one at a time (TLabelPrint::IsPrinting).
+int gRunningJobs = 0;
+
+class TRunningJob {
+public:
+  TRunningJob()
+  {
+    if (gRunningJobs > 0)
+      Fail(&TGLang::sMsgPrintJobRunning);
+    ++gRunningJobs;
+  }
+  ~TRunningJob() { --gRunningJobs; }
+  TRunningJob(const TRunningJob&) = delete;
+  TRunningJob& operator=(const TRunningJob&) = delete;
+};
+
+// The progress a job shows, from the first label drawn to the job's end, whichever way it ends.
+class TShownProgress {
+public:
+  TShownProgress(TPrintProgress* progress, uint64_t labels) : FProgress(progress)
+  {
+    if (FProgress)
+      FProgress->Begin(labels);
+  }
+  ~TShownProgress()
+  {
+    if (FProgress)
+      FProgress->End();
+  }
+  TShownProgress(const TShownProgress&) = delete;
+  TShownProgress& operator=(const TShownProgress&) = delete;
+  bool Step(uint64_t done) const { return !FProgress || FProgress->Step(done); }
+
+private:
+  TPrintProgress* FProgress;
+};
+
 QString JobTitle(const QString& prefix)
 {
   return prefix + FormatDateTime(QStringLiteral("yymmddhhnnsszzz"), QDateTime::currentDateTime());
@@ -374,6 +440,7 @@ private:
   QString DuplicateMessage(const QString& message) const;
   void NextRecord();
   void ApplyJsonRecord(int64_t index);
+  void Cancel();
   void Finish(const QString& failure);
   // The failure of keeping the drawn labels' serials and marks in the label file; empty when kept.
   QString Reserve();
@@ -402,6 +469,9 @@ private:
   std::optional<QByteArray> FFileBefore;
   std::optional<TJobMarks> FMarks;
   std::optional<TCounterValues> FCounters;
+  std::optional<TShownProgress> FProgress;
+  // The weight of the cells drawn on the current page.
+  qsizetype FPageWeight{0};
   int FLockCnt{0};
   int FTriggerCnt{0};
   QDate FLabelDate;
@@ -436,6 +506,7 @@ void TPrintRun::Run(int CntRepeat, int64_t CntRecord, bool IsUseSystemCopy, int 
   FDevice.SetTitle(JobTitle(QStringLiteral("Task_")));
   FDevice.SetCopies(FCopiesPerCell);
   FDoc.UpdateTextValue();
+  CheckPage(FDoc);
   FCounters.emplace(FDoc);
   FDx = FDevice.DpiX() / KMMPerInch;
   FDy = FDevice.DpiY() / KMMPerInch;
@@ -446,6 +517,7 @@ void TPrintRun::Run(int CntRepeat, int64_t CntRecord, bool IsUseSystemCopy, int 
     throw EVantrelError(LangMsg(&TGLang::sMsgPrinterCannotStart) + PrinterFault(FDevice));
   if (FHasSaveTable)
     FMarks->BeginRows();
+  FProgress.emplace(ProcessPrintProgress(), SaturatedProduct(FCntRecord, FCntRepeat));
   QString failure;
   try {
     PrintPages();
@@ -629,6 +701,7 @@ void TPrintRun::SetCounters(bool IsUseSystemCopy)
 void TPrintRun::PrintPages()
 {
   for (int64_t page = 0; page < FDoc.gPageCnt; ++page) {
+    FPageWeight = 0;
     for (int row = 0; row < FDoc.SheetRows() && !IsEnd; ++row)
       for (int column = 0; column < FDoc.SheetColumns() && !IsEnd; ++column)
         PrintCell(row, column);
@@ -648,6 +721,12 @@ void TPrintRun::PrintCell(int row, int column)
     CheckSymbols(FDoc);
     CheckPictures();
   }
+  // Records whose values grow past what the first one held still keep the page within its bound;
+  // the cell that would pass it is neither drawn nor saved.
+  const qsizetype weight = CellWeight(FDoc);
+  FPageWeight += weight;
+  if (FPageWeight > KMaxPageValue)
+    PageTooFull(FDoc, weight);
   try {
     QString sErr;
     if (!FDoc.CheckValues(sErr))
@@ -675,6 +754,8 @@ void TPrintRun::PrintCell(int row, int column)
   }
   LogLine(QStringLiteral("UnLock LockCnt:%1").arg(--FLockCnt));
   FPrinted += static_cast<uint64_t>(FCopiesPerCell);
+  if (!FProgress->Step(FPrinted))
+    Cancel();
   ++FDoc.gRepeatIdx;
   if (FPrinted % static_cast<uint64_t>(FCntRepeat) == 0)
     NextRecord();
@@ -716,6 +797,14 @@ void TPrintRun::NextRecord()
     CheckRecord();
     CheckPictures();
   }
+}
+
+// The user stopped the job: nothing of it goes to the printer and nothing is marked printed.
+void TPrintRun::Cancel()
+{
+  FDevice.Abort();
+  FAborted = true;
+  Fail(&TGLang::sMsgPrintCancelled);
 }
 
 void TPrintRun::ApplyJsonRecord(int64_t index)
@@ -764,8 +853,14 @@ uint64_t Remaining(int64_t total, int64_t used)
 void TLabelPrint::Print(int CntRepeat, int64_t CntRecord, bool IsUseSystemCopy, int nTriggerCnt,
                         const QDate& label_date, bool IsPrintAll, const TParaRecords& jo)
 {
+  const TRunningJob running;
   TPrintRun(*this, ProcessPrinterDevice())
     .Run(CntRepeat, CntRecord, IsUseSystemCopy, nTriggerCnt, label_date, IsPrintAll, jo);
+}
+
+bool TLabelPrint::IsPrinting()
+{
+  return gRunningJobs > 0;
 }
 
 QString TLabelPrint::UnsavedAfterPrint(const QString& reason, uint64_t sent)
@@ -962,6 +1057,7 @@ void TLabelPrint::Preview(int CntRepeat, int64_t CntRecord, QImage& bit, int idx
   UpdateTextValue();
   if (!CheckBarcodeErr())
     Fail(&TGLang::sMsgBarcodeContentError);
+  CheckPage(*this);
 
   TPrinterDevice& device = ProcessPrinterDevice();
   SelectJobPrinter(*this, device);

@@ -1,13 +1,17 @@
 #include "ui/UQPrinterDevice.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QStorageInfo>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "model/UGLang.h"
 
@@ -54,22 +58,30 @@ QByteArray MediaName(const QPageLayout& layout)
 } // namespace
 
 // The document being written: every write checked, into the output file (replaced only when the whole
-// document was written) or a temporary spool file. Qt's PDF engine rounds each page box to whole
-// points and places the drawing from the rounded top edge; the box is rewritten, at the same length so
-// that no offset moves, to the exact size with the same top edge.
+// document was written) or a temporary spool file, and stopped before it would fill its disk. Qt's PDF
+// engine rounds each page box to whole points and places the drawing from the rounded top edge; the box
+// is rewritten, at the same length so that no offset moves, to the exact size with the same top edge.
 class TPdfSpool : public QIODevice {
 public:
-  explicit TPdfSpool(const QString& outputFile)
+  // A reserve below 0 leaves the default: 5% of the disk, at most 256 MiB. A free space of 0 or more
+  // stands for a disk that had that much free at the start (tests); below 0 the disk's own counts.
+  TPdfSpool(const QString& outputFile, qint64 free, qint64 reserve) : FDiskFree(free), FReserve(reserve)
   {
-    if (outputFile.isEmpty())
+    if (outputFile.isEmpty()) {
+      FFolder = QDir::tempPath();
       FFile = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("vantrel-job-XXXXXX.pdf")));
-    else
+    } else {
+      FFolder = QFileInfo(outputFile).absolutePath();
       FFile = std::make_unique<QSaveFile>(outputFile);
+    }
   }
 
   bool Start()
   {
     const auto mode = qobject_cast<QTemporaryFile*>(FFile.get()) ? QIODevice::ReadWrite : QIODevice::WriteOnly;
+    if (FReserve < 0)
+      FReserve = std::min(QStorageInfo(FFolder).bytesTotal() / 20, qint64(256) << 20);
+    FRoom = FreeSpace() - FReserve;
     return FFile->open(mode) && open(QIODevice::WriteOnly);
   }
 
@@ -92,7 +104,7 @@ public:
   }
 
   bool Failed() const { return FFailed; }
-  QString ErrorString() const { return FFile->errorString(); }
+  QString ErrorString() const { return FError.isEmpty() ? FFile->errorString() : FError; }
 
   // The whole document is on disk; the output file replaces the old one.
   bool Finish()
@@ -121,16 +133,46 @@ protected:
   qint64 readData(char*, qint64) override { return -1; }
   qint64 writeData(const char* data, qint64 length) override
   {
-    if (FFailed)
+    if (FFailed || !Fits(length))
       return -1;
     QByteArray bytes = QByteArray::fromRawData(data, length);
     if (FQtBox != FExactBox && bytes.contains(FQtBox))
       bytes = QByteArray(data, length).replace(FQtBox, FExactBox);
     FFailed = FFile->write(bytes) != length;
+    FWritten += length;
     return FFailed ? -1 : length;
   }
 
 private:
+  // The free space less the reserve is asked again when the spool has written what it was, since
+  // others write and delete meanwhile.
+  bool Fits(qint64 length)
+  {
+    if (FWritten + length <= FRoom)
+      return true;
+    const qint64 free = FreeSpace();
+    FRoom = FWritten + free - FReserve;
+    if (FWritten + length <= FRoom)
+      return true;
+    FFailed = true;
+    FError = LangMsg(&TGLang::sMsgSpoolFillsDisk).arg(QDir::toNativeSeparators(FFolder)).arg(free >> 20);
+    return false;
+  }
+
+  // The disk's free space now; a disk whose counts cannot be read is not bounded here.
+  qint64 FreeSpace() const
+  {
+    const QStorageInfo disk(FFolder);
+    const qint64 free = disk.isValid() ? disk.bytesAvailable() : std::numeric_limits<qint64>::max() / 2;
+    return FDiskFree < 0 ? free : std::min(free, FDiskFree - FWritten);
+  }
+
+  QString FFolder;
+  qint64 FDiskFree;
+  qint64 FReserve;
+  qint64 FRoom{0};
+  qint64 FWritten{0};
+  QString FError;
   std::unique_ptr<QFileDevice> FFile;
   QByteArray FQtBox;
   QByteArray FExactBox;
@@ -265,7 +307,8 @@ bool TQPrinterDevice::BeginDoc()
   // The queue's state is read once, just before the job is submitted.
   if (!ToFile() && FPrinter.printerName().isEmpty())
     return false;
-  FSpool = std::make_unique<TPdfSpool>(ToFile() ? FPrinter.outputFileName() : QString());
+  FSpool = std::make_unique<TPdfSpool>(ToFile() ? FPrinter.outputFileName() : QString(), FSpoolDiskFree,
+                                       FSpoolReserve);
   if (!FSpool->Start()) {
     FLastError = FSpool->ErrorString();
     CloseDoc();
@@ -290,7 +333,11 @@ bool TQPrinterDevice::BeginDoc()
 bool TQPrinterDevice::NewPage()
 {
   // A spool that cannot be written fails the job at once, not after the last page.
-  return FWriter && FWriter->newPage() && !FSpool->Failed();
+  if (FWriter && FWriter->newPage() && !FSpool->Failed())
+    return true;
+  if (FSpool)
+    FLastError = FSpool->ErrorString();
+  return false;
 }
 
 void TQPrinterDevice::Abort()

@@ -43,6 +43,14 @@ public:
   void Abort() override;
   bool EndDoc() override;
   QString LastError() const override { return FLastError; }
+  // A document's spool leaves its disk the reserve free (5% of the disk, at most 256 MiB) and stops with
+  // a printer error before it would take more. Tests give a disk of this much free space at the job's
+  // start, and a reserve of their own, so that the stop does not hang on the machine's disk.
+  void SetSpoolDisk(qint64 free, qint64 reserve)
+  {
+    FSpoolDiskFree = free;
+    FSpoolReserve = reserve;
+  }
 
 private:
   bool ToFile() const;
@@ -63,6 +71,8 @@ private:
   std::unique_ptr<QPdfWriter> FWriter;
   std::unique_ptr<QPainter> FPainter;
   QString FLastError;
+  qint64 FSpoolDiskFree{-1};
+  qint64 FSpoolReserve{-1};
 };
 
 // Makes the process's QPrinter the device every print road uses, made when first printed on; start-up

@@ -329,11 +329,13 @@ TEST_F(TPaperPropertyTest, ScreenshotsOfBothTabs)
 }
 
 // Counts are capped where a label file caps them, so a typed 99999 neither loops over 10^10 cells in
-// the preview nor reopens as something else; the resolution likewise.
+// the preview nor reopens as something else; the resolution likewise. A sheet of more cells than a
+// page may hold is refused, saying so, and the label keeps its counts.
 TEST_F(TPaperPropertyTest, OkCapsCountsAndResolutionAsAFileDoes)
 {
   TFmPaperProperty dialog;
   dialog.SetLabel(&doc);
+  dialog.show();
   // A thousand rows and columns of labels a millimetre square fit their paper.
   dialog.Edit_PaperWidth->setText("1000");
   dialog.Edit_PaperHeight->setText("1000");
@@ -343,9 +345,18 @@ TEST_F(TPaperPropertyTest, OkCapsCountsAndResolutionAsAFileDoes)
   dialog.Edit_ColumnCount->setText("99999");
   dialog.Edit_DPI->setText("99999");
   dialog.DrawPaper();
+  const int rows = doc.FRowCount;
+  TModalAnswers answers;
+  answers.Add(TModalAnswers::Click(QMessageBox::Ok));
+  dialog.ActionOKExecute();
+  answers.Wait();
+  EXPECT_EQ(answers.Texts, QStringList({"一张纸最多65536个标签"}));
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(doc.FRowCount, rows);
+  dialog.Edit_ColumnCount->setText("65");
   dialog.ActionOKExecute();
   EXPECT_EQ(doc.FRowCount, 1000);
-  EXPECT_EQ(doc.FColumnCount, 1000);
+  EXPECT_EQ(doc.FColumnCount, 65);
   EXPECT_EQ(doc.FDPI, 2400);
 }
 

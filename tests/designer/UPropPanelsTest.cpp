@@ -830,7 +830,8 @@ TEST_F(TPanelsTest, ImageStoreCategoriesAndChoice)
 // length beyond ten metres is not taken.
 TEST_F(TPanelsTest, PaperPanelRefusesWhatAFileCannotHold)
 {
-  // A thousand rows and columns of labels a millimetre square fit their paper.
+  // A thousand rows of labels a millimetre square fit their paper; beside them, as many columns as
+  // a sheet's cells allow.
   Doc().FPaperWidth = Doc().FPaperHeight = 1000_mm;
   Doc().FWidth = Doc().FHeight = 1_mm;
   FWindow->aDesigner->UpdateEditor();
@@ -839,7 +840,7 @@ TEST_F(TPanelsTest, PaperPanelRefusesWhatAFileCannotHold)
   EXPECT_EQ(Doc().FRowCount, 1000);
   EXPECT_EQ(Control<QLineEdit>("txtRowCount")->text(), "1000");
   Type("txtColumnCount", "99999");
-  EXPECT_EQ(Doc().FColumnCount, 1000);
+  EXPECT_EQ(Doc().FColumnCount, KMaxSheetCells / 1000);
   Type("txtDPI", "99999");
   EXPECT_EQ(Doc().FDPI, 2400);
   const TLength width = Doc().FWidth;

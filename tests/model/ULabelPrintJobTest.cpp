@@ -4,6 +4,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -19,6 +20,7 @@
 #include "model/ULabelSaveItem.h"
 #include "model/ULabelSql.h"
 #include "model/ULabelTxtData.h"
+#include "model/UPrintProgress.h"
 #include "model/USqlSource.h"
 #include "model/UdmBar.h"
 #include "model/UdmMaster.h"
@@ -820,5 +822,131 @@ TEST_F(PrintJob, LengthsBelowAMillimetreArePrintErrors)
   EXPECT_NE(FTable.FieldText("print_cnt"), "1");
   FDoc.FWidth = 1_mm;
   Print(1, 1);
+  EXPECT_EQ(FDevice.Ended, 1);
+}
+
+namespace {
+
+// The progress a job shows, as the tests see it: every step is noted, and the user may cancel at a
+// step or start another job meanwhile.
+class TTestProgress : public TPrintProgress {
+public:
+  void Begin(uint64_t labels) override { Labels = labels; }
+  bool Step(uint64_t done) override
+  {
+    Steps.push_back(done);
+    if (During)
+      During();
+    return done < CancelAt;
+  }
+  void End() override { ++Ended; }
+
+  uint64_t Labels{0};
+  uint64_t CancelAt{UINT64_MAX};
+  std::vector<uint64_t> Steps;
+  std::function<void()> During;
+  int Ended{0};
+};
+
+} // namespace
+
+// A page is drawn whole before it goes out: a sheet of more cells than a page may hold, or whose
+// labels together hold more characters than one page may, is refused before anything is drawn, by
+// the job and by the preview; a record whose values grow past it stops the job at that cell.
+TEST_F(PrintJob, APageHoldsBoundedContentHoweverManyCellsItHas)
+{
+  FDoc.FPaperWidth = FDoc.FWidth = 2_mm;
+  FDoc.FPaperHeight = FDoc.FHeight = 2_mm;
+  AddItem("[#(field1)#]");
+  // Fields wide enough for a page's worth of characters.
+  TDataTable wide{int(KMaxPageValue)};
+  FDoc.SetDataTable(&wide);
+  for (int i = 1; i <= 4; ++i) {
+    wide.Append();
+    wide.SetFieldValue("id", i);
+    wide.SetFieldValue("field1", QString(1000, u'x') + QString::number(i));
+    wide.Post();
+  }
+  wide.First();
+  struct TCase {
+    int Rows;
+    int Columns;
+    const char* Message;
+  };
+  const TCase cases[] = {
+    {300, 300, "一张纸最多65536个标签"},
+    {100, 100, "一页最多1048576个字符, 这一页10000个标签每个约1018个字符, 请减少每页的标签数"},
+  };
+  for (const TCase& c : cases) {
+    FDoc.FRowCount = c.Rows;
+    FDoc.FColumnCount = c.Columns;
+    FDoc.FPaperWidth = 2_mm * c.Columns;
+    FDoc.FPaperHeight = 2_mm * c.Rows;
+    EXPECT_EQ(ThrownMessage([&] { Print(1, 1); }), QString::fromUtf8(c.Message));
+    QImage page;
+    EXPECT_EQ(ThrownMessage([&] { FDoc.Preview(1, 1, page, 0); }), QString::fromUtf8(c.Message));
+  }
+  EXPECT_EQ(FDevice.Begun, 0);
+  EXPECT_TRUE(FPrints.empty());
+
+  // Two cells a page; the second record's value makes its page too full.
+  FDoc.FRowCount = 1;
+  FDoc.FColumnCount = 2;
+  FDoc.FPaperWidth = 4_mm;
+  FDoc.FPaperHeight = 2_mm;
+  wide.SetRecNo(2);
+  wide.SetFieldValue("field1", QString(KMaxPageValue - 100, u'y'));
+  wide.Post();
+  wide.First();
+  EXPECT_EQ(ThrownMessage([&] { Print(1, 4); }),
+            QString::fromUtf8("一页最多1048576个字符, 这一页2个标签每个约1048493个字符, 请减少每页的标签数\n"
+                              "已送到打印机的标签数: 1"));
+  EXPECT_EQ(FPrints.size(), 1u);
+  FDoc.SetDataTable(&FTable);
+}
+
+// A job can be cancelled while it runs: it stops at once, nothing of it goes to the printer and
+// nothing is marked printed; the progress hears of its start and its end.
+TEST_F(PrintJob, ACancelledJobSendsNothingAndMarksNothing)
+{
+  AddItem("[#(field1)#][#&No&#]");
+  AddSN("No", "7", "999");
+  AddRows(5);
+  TTestProgress progress;
+  progress.CancelAt = 3;
+  SetProcessPrintProgress(&progress);
+  EXPECT_EQ(ThrownMessage([&] { Print(2, 5); }), "打印已取消");
+  SetProcessPrintProgress(nullptr);
+  EXPECT_EQ(progress.Labels, 10u);
+  EXPECT_EQ(progress.Steps, std::vector<uint64_t>({1, 2, 3}));
+  EXPECT_EQ(progress.Ended, 1);
+  EXPECT_TRUE(FDevice.Aborted);
+  EXPECT_EQ(FDevice.Ended, 0);
+  EXPECT_EQ(FDoc.LabelsSent, 0u);
+  EXPECT_EQ(FDoc.SNs().front()->ValueCur, "7");
+  for (int rec = 1; rec <= 5; ++rec) {
+    FTable.SetRecNo(rec);
+    EXPECT_TRUE(FTable.FieldText("print_cnt").isEmpty()) << rec;
+  }
+}
+
+// One job runs at a time: another one that something starts while the first shows its progress is
+// refused, and the first goes on.
+TEST_F(PrintJob, OneJobRunsAtATime)
+{
+  AddItem("[#(field1)#]");
+  AddRows(3);
+  TTestProgress progress;
+  QStringList nested;
+  progress.During = [&] {
+    EXPECT_TRUE(TLabelPrint::IsPrinting());
+    nested << ThrownMessage([&] { Print(1, 1); });
+  };
+  SetProcessPrintProgress(&progress);
+  Print(1, 3);
+  SetProcessPrintProgress(nullptr);
+  EXPECT_FALSE(TLabelPrint::IsPrinting());
+  EXPECT_EQ(nested, QStringList(3, QString::fromUtf8("另一个打印任务正在进行, 请稍后再试")));
+  EXPECT_EQ(FPrints.size(), 3u);
   EXPECT_EQ(FDevice.Ended, 1);
 }

@@ -1,5 +1,6 @@
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPrinter>
 #include <QProcess>
@@ -191,6 +192,34 @@ TEST_F(QPrinterJob, CupsQueuePrintsTwoRecordsOfTwoCopies)
   const QImage page = RenderFirstPage(pdf, Path("queue"));
   EXPECT_TRUE(DarkAt(page, 6, 4));
   EXPECT_FALSE(DarkAt(page, 30, 15));
+}
+
+// A document that would leave its disk less free space than the spool keeps stops with a printer
+// error naming the spool's folder, before the disk fills: nothing is written and nothing marked.
+TEST_F(QPrinterJob, ASpoolThatWouldFillTheDiskStopsTheJob)
+{
+  for (int i = 3; i <= 400; ++i) {
+    FTable.Append();
+    FTable.SetFieldValue("field1", QString::number(i));
+    FTable.Post();
+  }
+  const QString pdf = Path("full.pdf");
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+  printer.setResolution(300);
+  TQPrinterDevice device(printer);
+  // A disk of 320 KiB free, 64 KiB of it kept free, where the job needs more.
+  device.SetSpoolDisk(320 << 10, 64 << 10);
+  SetProcessPrinterDevice(&device);
+  FTable.First();
+  const QString message = ThrownMessage([&] { FDoc.Print(4, 400, false, 0, QDate(2024, 1, 1), false, {}); });
+  EXPECT_TRUE(message.startsWith("打印机出错")) << message.toStdString();
+  EXPECT_TRUE(message.contains("打印缓存会占满磁盘(" + QFileInfo(pdf).absolutePath())) << message.toStdString();
+  EXPECT_TRUE(message.endsWith("已送到打印机的标签数: 0")) << message.toStdString();
+  EXPECT_FALSE(QFile::exists(pdf));
+  FTable.SetRecNo(1);
+  EXPECT_TRUE(FTable.FieldText("print_cnt").isEmpty());
 }
 
 // The queue's printer, the spool and the counts the job must leave alone when nothing was printed.

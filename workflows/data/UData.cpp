@@ -540,7 +540,8 @@ void TFmData::ImportFile(TImportKind kind, const QString& fileName)
 
 void TFmData::Timer1Timer()
 {
-  if (!FALabelPrint || !Check_AutoImport1->isChecked()) return;
+  // A print job that shows its progress lets timers through; its records stay as they are until it ends.
+  if (!FALabelPrint || !Check_AutoImport1->isChecked() || TLabelPrint::IsPrinting()) return;
   const QString file = FALabelPrint->FdataImportFile1;
   // A pipe or device there would block or never end the read: only a plain file is imported.
   if (!IsRegularFile(file)) return;

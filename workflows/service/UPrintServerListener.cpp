@@ -1,5 +1,6 @@
 #include "workflows/service/UPrintServerListener.h"
 
+#include <QTimer>
 #include <QWaitCondition>
 #include <algorithm>
 #include <cerrno>
@@ -19,6 +20,7 @@
 
 #include "model/UGSet.h"
 #include "model/UKnownErrors.h"
+#include "model/ULabelPrint.h"
 #include "ui/UVantrelApplication.h"
 #include "workflows/service/UPrintServerReader.h"
 
@@ -606,6 +608,12 @@ QString TPrintServerListener::HandOff(const QString& text, const QString& peer)
 
 void TPrintServerListener::RunHandOff(const std::shared_ptr<THandOff>& job)
 {
+  // A print job of the designer lets events through while it shows its progress: the request waits
+  // for its end, as it would for a window that did not answer.
+  if (TLabelPrint::IsPrinting()) {
+    QTimer::singleShot(KSliceMs, this, [this, job] { RunHandOff(job); });
+    return;
+  }
   {
     QMutexLocker jobLock(&job->Mutex);
     if (job->State != THandOff::TState::Pending)

@@ -8,7 +8,11 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTcpServer>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <poll.h>
 
@@ -32,6 +36,7 @@
 #include "model/USqlSource.h"
 #include "platform/UError.h"
 #include "tests/model/URecordingPrinterDevice.h"
+#include "ui/UPrintProgress.h"
 #include "workflows/service/UPrintServer.h"
 #include "workflows/service/UPrintServerListener.h"
 
@@ -931,4 +936,44 @@ TEST_F(TPrintServerTest, ASilentOrFloodingDatabaseEndsInNGNamingTheLimit)
   }
   EXPECT_EQ(FPrinter.Begun, 0);
   TSqlSource::SetLimits(saved);
+}
+
+// A request for a thousand million copies does not spool for hours holding the service: after a
+// moment its job shows its progress, and cancelling it answers NG at once; nothing reaches the queue
+// and the label stays as it was.
+TEST_F(TPrintServerTest, AVeryLongJobCanBeCancelledWhileItRuns)
+{
+  const QString queue = qEnvironmentVariable("VANTREL_TEST_CUPS_QUEUE");
+  if (queue.isEmpty())
+    VANTREL_SKIP_WITHOUT_SERVICE("no CUPS test queue");
+  const auto turn = TakeServiceTurn("cups");
+  SetProcessPrinterDevice(nullptr);
+  const QString path = MakeLabel("a.mpt");
+  const QByteArray before = ReadFileBytes(path);
+  TFmPrintProgress progress;
+  SetProcessPrintProgress(&progress);
+  const double cpu = ProcessCpuSeconds();
+  ResetPeakRss();
+  const double resident = PeakRssMiB();
+  // The job lets the window system and timers through while it runs: the user's click comes that way.
+  bool shown = false;
+  QTimer user;
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    if (!progress.isVisible())
+      return;
+    user.stop();
+    shown = progress.grab().save(QDir(BinDir()).filePath("../vantrel-print-progress.png"));
+    QTest::mouseClick(progress.CancelButton(), Qt::LeftButton);
+  });
+  user.start(50);
+  auto client = AskServiceAsync(
+    FPort, {QStringLiteral(R"({"FILE_NAME":"%1","PRINTER_NAME":"%2","PRINT_REPEAT":"1000000000"})").arg(path, queue).toUtf8()});
+  EXPECT_EQ(QString::fromUtf8(AwaitWithEvents(client)), "NG,打印已取消");
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(progress.isVisible());
+  EXPECT_LT(ProcessCpuSeconds() - cpu, 10.0);
+  EXPECT_LT(PeakRssMiB() - resident, 200 * KMemoryBoundFactor);
+  EXPECT_EQ(ReadFileBytes(path), before);
+  SetProcessPrintProgress(nullptr);
+  SetProcessPrinterDevice(&FPrinter);
 }
