@@ -36,6 +36,14 @@ QImage RenderFirstPage(const QString& pdf, const QString& stem)
   return QImage(stem + ".png").convertToFormat(QImage::Format_RGB32);
 }
 
+// The printer writes a PDF file at 300 dpi.
+void WritePdfTo(QPrinter& printer, const QString& pdf)
+{
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+  printer.setResolution(300);
+}
+
 bool DarkAt(const QImage& image, double xMM, double yMM)
 {
   const double d = 300 / 25.4;
@@ -127,9 +135,7 @@ TEST_F(QPrinterJob, PdfPagesCarryEachCellAtItsPlace)
     SCOPED_TRACE(c.Turn);
     const QString pdf = Path(QString("job%1.pdf").arg(c.Turn));
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    printer.setResolution(300);
+    WritePdfTo(printer, pdf);
     TQPrinterDevice device(printer);
     SetProcessPrinterDevice(&device);
     FDoc.FRotateAngle = c.Turn;
@@ -155,9 +161,7 @@ TEST_F(QPrinterJob, PdfPageIsTheLabelsExactSize)
     SCOPED_TRACE(QString("%1x%2").arg(mm.width()).arg(mm.height()).toStdString());
     const QString pdf = Path("exact.pdf");
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    printer.setResolution(300);
+    WritePdfTo(printer, pdf);
     TQPrinterDevice device(printer);
     SetProcessPrinterDevice(&device);
     FDoc.FPaperWidth = FDoc.FWidth = TLength::FromMM(mm.width());
@@ -205,9 +209,7 @@ TEST_F(QPrinterJob, ASpoolThatWouldFillTheDiskStopsTheJob)
   }
   const QString pdf = Path("full.pdf");
   QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(pdf);
-  printer.setResolution(300);
+  WritePdfTo(printer, pdf);
   TQPrinterDevice device(printer);
   // A disk of 320 KiB free, 64 KiB of it kept free, where the job needs more.
   device.SetSpoolDisk(320 << 10, 64 << 10);
