@@ -8,6 +8,7 @@
 #include "bench/BenchLabel.h"
 #include "elements/UElementClasses.h"
 #include "formats/UDataTable.h"
+#include "model/ULabelItemClasses.h"
 #include "model/ULabelPrint.h"
 #include "ui/UQPrinterDevice.h"
 
@@ -60,5 +61,88 @@ void BM_PrintRecordsToPdf(benchmark::State& state)
   state.counters["peak_rss_MB"] = PeakRssMB();
 }
 BENCHMARK(BM_PrintRecordsToPdf)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// One page as full as a page may be: the bench label in a square sheet of the given side, one record a
+// cell, every cell on the one page. What the page holds is held until it is done: its peak is the cost of
+// a page whatever its cells (run one side per process).
+void BM_FullPageToPdf(benchmark::State& state)
+{
+  const int side = int(state.range(0));
+  RegisterElementClasses();
+  QTemporaryDir dir;
+  for (auto _ : state) {
+    state.PauseTiming();
+    TDataTable table;
+    TLabelPrint doc;
+    if (!FillBenchLabel(doc, table, int64_t(side) * side)) {
+      state.SkipWithError("text or barcode element class not registered");
+      return;
+    }
+    doc.FRowCount = doc.FColumnCount = side;
+    doc.FPaperWidth = doc.FWidth * side;
+    doc.FPaperHeight = doc.FHeight * side;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("page.pdf")));
+    printer.setResolution(300);
+    TQPrinterDevice device(printer);
+    SetProcessPrinterDevice(&device);
+    const double before = PeakRssMB();
+    state.ResumeTiming();
+    doc.Print(1, int64_t(side) * side, false, 0, QDate::currentDate(), false, {});
+    state.PauseTiming();
+    SetProcessPrinterDevice(nullptr);
+    state.counters["pdf_MB"] = static_cast<double>(QFile(printer.outputFileName()).size()) / 1048576.0;
+    state.counters["print_growth_MB"] = PeakRssMB() - before;
+    state.ResumeTiming();
+  }
+  state.counters["cells"] = double(side) * side;
+  state.counters["peak_rss_MB"] = PeakRssMB();
+}
+BENCHMARK(BM_FullPageToPdf)->Arg(10)->Arg(140)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The page a sheet may cost the most drawing for: as many cells as a page's characters allow, each a
+// QR Code of one character, all copies of one label on one page.
+void BM_PageOfTinyQrCodes(benchmark::State& state)
+{
+  const int side = int(state.range(0));
+  RegisterElementClasses();
+  QTemporaryDir dir;
+  for (auto _ : state) {
+    state.PauseTiming();
+    TLabelPrint doc;
+    doc.FWidth = doc.FHeight = 10_mm;
+    doc.FRowCount = doc.FColumnCount = side;
+    doc.FPaperWidth = doc.FPaperHeight = 10_mm * side;
+    std::unique_ptr<TLabelItem> qr = CreateLabelItem(QStringLiteral("TLabelBar2D"), &doc);
+    if (!qr) {
+      state.SkipWithError("barcode element class not registered");
+      return;
+    }
+    TLabelItem* added = doc.AddItem(std::move(qr));
+    added->SetLeft(1_mm);
+    added->SetTop(1_mm);
+    added->SetRight(9_mm);
+    added->SetBottom(9_mm);
+    added->SetText(QStringLiteral("1"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("page.pdf")));
+    printer.setResolution(300);
+    TQPrinterDevice device(printer);
+    SetProcessPrinterDevice(&device);
+    const double before = PeakRssMB();
+    state.ResumeTiming();
+    doc.Print(side * side, 1, false, 0, QDate::currentDate(), false, {});
+    state.PauseTiming();
+    SetProcessPrinterDevice(nullptr);
+    state.counters["pdf_MB"] = static_cast<double>(QFile(printer.outputFileName()).size()) / 1048576.0;
+    state.counters["print_growth_MB"] = PeakRssMB() - before;
+    state.ResumeTiming();
+  }
+  state.counters["cells"] = double(side) * side;
+  state.counters["peak_rss_MB"] = PeakRssMB();
+}
+BENCHMARK(BM_PageOfTinyQrCodes)->Arg(240)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
