@@ -34,11 +34,7 @@ TLog::TLog() : _logPath(ProgramFile("Log"))
 
 void TLog::WriteString(const QString& sTxt)
 {
-  QMutexLocker lock(&LogLock);
-  if (sTxt.isEmpty())
-    return;
-  const QDateTime now = FClock();
-  AppendLine(now, now.toString("HH:mm:ss") + '\t' + sTxt);
+  WriteLines({sTxt});
 }
 
 void TLog::WriteString(const QString& sTxt1, const QString& sTxt2)
@@ -46,6 +42,20 @@ void TLog::WriteString(const QString& sTxt1, const QString& sTxt2)
   const QDateTime now = FClock();
   QMutexLocker lock(&LogLock);
   AppendLine(now, now.toString("HH:mm:ss") + '\t' + sTxt1 + '\t' + sTxt2);
+}
+
+void TLog::WriteLines(const QStringList& lines)
+{
+  const QDateTime now = FClock();
+  const QString time = now.toString("HH:mm:ss") + '\t';
+  QStringList stamped;
+  for (const QString& line : lines)
+    if (!line.isEmpty())
+      stamped.append(time + line);
+  if (stamped.isEmpty())
+    return;
+  QMutexLocker lock(&LogLock);
+  AppendLine(now, stamped.join(QStringLiteral("\r\n")));
 }
 
 QString TLog::LastFileName() const

@@ -22,6 +22,8 @@ public:
   // A failed write throws EVantrelError; the lock is released either way.
   void WriteString(const QString& sTxt);
   void WriteString(const QString& sTxt1, const QString& sTxt2);
+  // Every line at once, each stamped with the same time; empty lines are left out.
+  void WriteLines(const QStringList& lines);
   void Idle() {}
 
   QString LogPath() const { return _logPath; }

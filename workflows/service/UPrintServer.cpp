@@ -48,7 +48,7 @@ TFmPrintServer::TFmPrintServer(QWidget* parent) : TKoloForm(parent)
 {
   FIdServer = new TPrintServerListener(this);
   FIdServer->SetHandler([this](const QString& text, const QString& peer) { return HandleRequest(text, peer); });
-  connect(FIdServer, &TPrintServerListener::LogLine, this, &TFmPrintServer::LogMsg_self);
+  connect(FIdServer, &TPrintServerListener::LogLinesWaiting, this, &TFmPrintServer::ShowWaitingLogLines);
   BuildControls();
   FormCreate();
 }
@@ -183,23 +183,44 @@ void TFmPrintServer::ActSettingExecute()
 
 void TFmPrintServer::LogMsg_self(const QString& sMsg)
 {
-  const QString line = BoundedLine(sMsg, FTexts.sMsgLineCut);
-  const QString shown = QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + " " + line;
+  LogLines({sMsg});
+}
+
+void TFmPrintServer::LogLines(const QStringList& lines)
+{
+  QStringList bounded;
+  bounded.reserve(lines.size());
+  for (const QString& line : lines)
+    bounded.append(BoundedLine(line, FTexts.sMsgLineCut));
+  const QString time = QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + " ";
+  QStringList shown;
+  shown.reserve(bounded.size());
+  for (const QString& line : bounded)
+    shown.append(time + line);
   // A hidden window lays nothing out: a busy service would spend its time on a log nobody sees.
   if (isVisible())
-    FTxtRec->appendPlainText(shown);
+    FTxtRec->appendPlainText(shown.join(u'\n'));
   else {
     FHeldLines.append(shown);
     if (FHeldLines.size() > KMaxLogLines)
-      FHeldLines.removeFirst();
+      FHeldLines.remove(0, FHeldLines.size() - KMaxLogLines);
   }
   if (!gLog)
     return;
   try {
-    gLog->WriteString(line);
+    gLog->WriteLines(bounded);
   } catch (const std::exception&) {
-    // The window still shows the line when the log file cannot be written.
+    // The window still shows the lines when the log file cannot be written.
   }
+}
+
+void TFmPrintServer::ShowWaitingLogLines()
+{
+  TPrintServerListener::TLogLines waiting = FIdServer->TakeLogLines();
+  if (waiting.Dropped > 0)
+    waiting.Lines.prepend(FTexts.sMsgLogLinesLeftOut.arg(waiting.Dropped));
+  if (!waiting.Lines.isEmpty())
+    LogLines(waiting.Lines);
 }
 
 void TFmPrintServer::showEvent(QShowEvent* event)
@@ -247,6 +268,7 @@ void TFmPrintServer::UpdateMsg()
     {"sMsgNoThread", &TPrintServerTexts::sMsgNoThread},
     {"sMsgMoreMembers", &TPrintServerTexts::sMsgMoreMembers},
     {"sMsgLineCut", &TPrintServerTexts::sMsgLineCut},
+    {"sMsgLogLinesLeftOut", &TPrintServerTexts::sMsgLogLinesLeftOut},
   };
   const TPrintServerTexts builtIn;
   for (const TKey& k : keys)

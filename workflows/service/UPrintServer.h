@@ -28,6 +28,8 @@ public:
   void FormCreate();
   void UpdateMsg();
   void LogMsg_self(const QString& sMsg);
+  // Lines shown and written to the log together: one layout and one write for all of them.
+  void LogLines(const QStringList& lines);
 
   // Throws EVantrelError for a port below 1000 and ESocketError when the address cannot be bound.
   void ActStartExecute();
@@ -56,6 +58,7 @@ private:
   void txtPortPropertiesEditValueChanged(int value);
   void cbAutoRunClick(bool checked);
   QString HandleRequest(const QString& text, const QString& peer);
+  void ShowWaitingLogLines();
 
   TPrintServerTexts FTexts;
   TPrintServerListener* FIdServer{nullptr};

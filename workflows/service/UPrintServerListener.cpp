@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <QWaitCondition>
 #include <algorithm>
+#include <utility>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -36,6 +37,9 @@ constexpr int KDrainMs = 200;
 constexpr int KReservedDescriptors = 257;
 // Reads of one connection per readiness, so that a fast client does not starve the others.
 constexpr int KReadsPerTurn = 4;
+// Connections taken per turn: a peer that reopens each one pushed out must not keep the reader from
+// the replies and requests of others.
+constexpr int KAcceptsPerTurn = 64;
 
 qint64 NowMs()
 {
@@ -196,12 +200,13 @@ private:
       FDue.insert({due, c.Fd});
   }
 
-  // Takes the connections that wait. Past the bound an unfinished request makes room for each; when
-  // none is unfinished the rest wait in the system's queue of the listening socket until one closes.
+  // Takes the connections that wait, a few a turn. Past the bound an unfinished request makes room for
+  // each; when none is unfinished the rest wait in the system's queue of the listening socket until one
+  // closes.
   void Accept()
   {
     const TPrintServerTexts texts = FOwner.Texts();
-    for (;;) {
+    for (int turn = 0; turn < KAcceptsPerTurn; ++turn) {
       const int fd = ::accept4(FListen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
       if (fd < 0) {
         if (errno == EINTR || errno == ECONNABORTED)
@@ -215,8 +220,8 @@ private:
       c->Fd = fd;
       c->Peer = PeerAddress(fd);
       c->Order = ++FTaken;
-      emit FOwner.LogLine(texts.sMsgClient + c->Peer + texts.sMsgConnected);
-      emit FOwner.LogLine(QStringLiteral("idServerExecute start") + KLineOfDashes);
+      FOwner.Log(texts.sMsgClient + c->Peer + texts.sMsgConnected);
+      FOwner.Log(QStringLiteral("idServerExecute start") + KLineOfDashes);
       SetDue(*c, NowMs() + FOwner.FReadTimeLimit);
       Watch(*c, EPOLLIN);
       FReadingByPeer[c->Peer].insert({c->Order, fd});
@@ -257,7 +262,7 @@ private:
         ReadSome(c);
         continue;
       }
-      emit FOwner.LogLine(texts.sMsgRefused.arg(c.Peer));
+      FOwner.Log(texts.sMsgRefused.arg(c.Peer));
       Close(c, true);
       return true;
     }
@@ -378,8 +383,8 @@ private:
   {
     const TPrintServerTexts texts = FOwner.Texts();
     if (timedOut)
-      emit FOwner.LogLine(QStringLiteral("****读取超时****"));
-    emit FOwner.LogLine(texts.sMsgRecv + c.Peer + ":" + c.Request.Text().trimmed());
+      FOwner.Log(QStringLiteral("****读取超时****"));
+    FOwner.Log(texts.sMsgRecv + c.Peer + ":" + c.Request.Text().trimmed());
     Respond(c, QStringLiteral("NG,") + texts.sMsgFormatError);
   }
 
@@ -451,7 +456,7 @@ private:
     FConnections.erase(fd);
     if (FOwner.FLogDisconnects) {
       const TPrintServerTexts texts = FOwner.Texts();
-      emit FOwner.LogLine(texts.sMsgClient + peer + texts.sMsgDisConnected);
+      FOwner.Log(texts.sMsgClient + peer + texts.sMsgDisConnected);
     }
     WatchListen(true);
   }
@@ -487,6 +492,26 @@ TPrintServerTexts TPrintServerListener::Texts() const
 {
   QMutexLocker lock(&FMutex);
   return FTexts;
+}
+
+void TPrintServerListener::Log(const QString& line)
+{
+  QMutexLocker lock(&FLogMutex);
+  const bool first = FLogLines.Lines.isEmpty() && FLogLines.Dropped == 0;
+  if (FLogLines.Lines.size() >= KMaxWaitingLogLines) {
+    FLogLines.Lines.removeFirst();
+    ++FLogLines.Dropped;
+  }
+  FLogLines.Lines.append(line);
+  lock.unlock();
+  if (first)
+    emit LogLinesWaiting();
+}
+
+TPrintServerListener::TLogLines TPrintServerListener::TakeLogLines()
+{
+  QMutexLocker lock(&FLogMutex);
+  return std::exchange(FLogLines, TLogLines());
 }
 
 void TPrintServerListener::Start(const QHostAddress& address, quint16 port)

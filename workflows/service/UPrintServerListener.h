@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 #include <QTcpServer>
 #include <QWaitCondition>
 #include <atomic>
@@ -50,6 +51,17 @@ public:
   // Connections held at once since the last start.
   int ConnectionLimit() const { return FConnectionLimit; }
 
+  // The lines the reader and the worker logged wait here until the user-interface thread takes them
+  // all at once, so that a peer that opens and closes connections as fast as it can never piles events
+  // up ahead of a request's hand-off. Past this many the oldest are dropped and counted; half of what
+  // the window keeps, so that the count shows above the lines that came after it.
+  static constexpr qsizetype KMaxWaitingLogLines = 5000;
+  struct TLogLines {
+    QStringList Lines;
+    qsizetype Dropped{0};
+  };
+  TLogLines TakeLogLines();
+
   // Throws ESocketError when the address cannot be bound or the threads cannot start.
   void Start(const QHostAddress& address, quint16 port);
   // Stops listening, answers no request that still waits for the user-interface thread, closes every
@@ -61,8 +73,8 @@ public:
   int ThreadCount() const;
 
 signals:
-  // Emitted on the reader and the worker; delivered to the user-interface thread.
-  void LogLine(const QString& text);
+  // Emitted on the reader when lines wait where none did (TakeLogLines).
+  void LogLinesWaiting();
 
 private:
   struct THandOff;
@@ -79,6 +91,7 @@ private:
   QString HandOff(const QString& text, const QString& peer);
   void RunHandOff(const std::shared_ptr<THandOff>& job);
   TPrintServerTexts Texts() const;
+  void Log(const QString& line);
 
   THandler FHandler;
   std::atomic<int> FReadTimeLimit{15000};
@@ -96,4 +109,6 @@ private:
   std::deque<TJob> FJobs;
   std::vector<std::pair<int, QString>> FReplies;
   std::vector<std::shared_ptr<THandOff>> FHandOffs;
+  QMutex FLogMutex;
+  TLogLines FLogLines;
 };

@@ -35,11 +35,13 @@ struct TPrintServerTexts {
   QString sMsgPrintedBefore{QStringLiteral("此前已打印的文件: ")};
   // %1 is the member's name.
   QString sMsgCountInvalid{QStringLiteral("%1必须是不小于1的整数")};
-  // Log lines; %1 is the peer, the failure, the number of members left out or the line's length.
+  // Log lines; %1 is the peer, the failure, the number of members or log lines left out or the line's
+  // length.
   QString sMsgRefused{QStringLiteral("连接过多, 拒绝客户端 %1")};
   QString sMsgNoThread{QStringLiteral("无法为连接创建线程: %1")};
   QString sMsgMoreMembers{QStringLiteral("... 另有%1个成员")};
   QString sMsgLineCut{QStringLiteral("... (共%1个字符)")};
+  QString sMsgLogLinesLeftOut{QStringLiteral("... (连接过于频繁, 略去%1行日志)")};
 };
 
 // The work of one print-service request on the user-interface thread: the request text in, the

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTcpServer>
 #include <QPrinter>
@@ -675,6 +676,58 @@ TEST_F(TPrintServerTest, ConnectionsBeyondTheBoundPushOutTheOldestIdleOnes)
   EXPECT_GE(idle.Answered(), 300 - 40);
 }
 
+namespace {
+
+// A local peer that holds this many connections to the service and opens a new one for each that the
+// service closes, as fast as it can, until it is destroyed.
+class TConnectionChurn {
+public:
+  TConnectionChurn(quint16 port, int held) : FThread([this, port, held] { Run(port, held); }) {}
+  ~TConnectionChurn()
+  {
+    FStop = true;
+    FThread.join();
+  }
+  TConnectionChurn(const TConnectionChurn&) = delete;
+  TConnectionChurn& operator=(const TConnectionChurn&) = delete;
+  int Reopened() const { return FReopened; }
+
+private:
+  void Run(quint16 port, int count)
+  {
+    const auto open = [port] {
+      const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+      sockaddr_in addr{};
+      addr.sin_family = AF_INET;
+      addr.sin_port = htons(port);
+      addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+      return pollfd{fd, POLLIN, 0};
+    };
+    std::vector<pollfd> held;
+    for (int i = 0; i < count; ++i)
+      held.push_back(open());
+    while (!FStop) {
+      if (::poll(held.data(), held.size(), 20) <= 0)
+        continue;
+      for (pollfd& p : held)
+        if (p.revents) {
+          ::close(p.fd);
+          p = open();
+          ++FReopened;
+        }
+    }
+    for (const pollfd& p : held)
+      ::close(p.fd);
+  }
+
+  std::atomic<bool> FStop{false};
+  std::atomic<int> FReopened{0};
+  std::thread FThread;
+};
+
+} // namespace
+
 // One local process that holds many more connections than the bound and opens a new one for each
 // that is closed cannot keep other clients out: every request of another client is answered.
 TEST_F(TPrintServerTest, APeerThatHoldsAndReopensConnectionsCannotKeepOthersOut)
@@ -683,35 +736,8 @@ TEST_F(TPrintServerTest, APeerThatHoldsAndReopensConnectionsCannotKeepOthersOut)
   FWindow->idServer()->SetConnectionLimit(100);
   FWindow->idServer()->SetReadTimeLimit(300000);
   FWindow->ActStartExecute();
-  std::atomic<bool> stop{false};
-  std::atomic<int> reopened{0};
-  std::thread holder([&] {
-    std::vector<pollfd> held;
-    const auto open = [&] {
-      const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-      sockaddr_in addr{};
-      addr.sin_family = AF_INET;
-      addr.sin_port = htons(FPort);
-      addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-      return pollfd{fd, POLLIN, 0};
-    };
-    for (int i = 0; i < 210; ++i)
-      held.push_back(open());
-    while (!stop) {
-      if (::poll(held.data(), held.size(), 20) <= 0)
-        continue;
-      for (pollfd& p : held)
-        if (p.revents) {
-          ::close(p.fd);
-          p = open();
-          ++reopened;
-        }
-    }
-    for (const pollfd& p : held)
-      ::close(p.fd);
-  });
-  WaitUntil([&] { return reopened > 0; });
+  const TConnectionChurn churn(FPort, 210);
+  WaitUntil([&] { return churn.Reopened() > 0; });
   for (int i = 0; i < 20; ++i) {
     auto client = AskServiceAsync(FPort, {R"({"FILE_NAME":""})"});
     for (const QDeadlineTimer wait(60000); client.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready && !wait.hasExpired();)
@@ -719,8 +745,36 @@ TEST_F(TPrintServerTest, APeerThatHoldsAndReopensConnectionsCannotKeepOthersOut)
     ASSERT_EQ(client.wait_for(std::chrono::milliseconds(0)), std::future_status::ready) << "request " << i;
     EXPECT_EQ(QString::fromUtf8(client.get()), "OK,打印完成") << "request " << i;
   }
-  stop = true;
-  holder.join();
+}
+
+// The lines of a peer that opens and closes connections faster than the window can log them wait in
+// a bounded list, not as events ahead of other clients' requests: the oldest are dropped, and the
+// window and the log file say how many.
+TEST_F(TPrintServerTest, AConnectionFloodKeepsTheWaitingLogBounded)
+{
+  FWindow->ActStopExecute();
+  FWindow->idServer()->SetConnectionLimit(10);
+  FWindow->idServer()->SetReadTimeLimit(300000);
+  FWindow->ActStartExecute();
+  FWindow->show();
+  QCoreApplication::processEvents();
+  TLog log;
+  gLog = &log;
+  const auto noLog = qScopeGuard([] { gLog = nullptr; });
+  {
+    const TConnectionChurn churn(FPort, 50);
+    // The user-interface thread takes no line meanwhile; each reopening logs several.
+    for (const QDeadlineTimer wait(120000); churn.Reopened() < 2 * TPrintServerListener::KMaxWaitingLogLines && !wait.hasExpired();)
+      QThread::msleep(20);
+    ASSERT_GE(churn.Reopened(), 2 * TPrintServerListener::KMaxWaitingLogLines);
+    QCoreApplication::processEvents();
+  }
+  const QRegularExpression leftOut(QString::fromUtf8("略去(\\d+)行日志"));
+  const QRegularExpressionMatch shown = leftOut.match(FWindow->txtRec()->toPlainText());
+  ASSERT_TRUE(shown.hasMatch());
+  EXPECT_GE(shown.captured(1).toLongLong(), TPrintServerListener::KMaxWaitingLogLines);
+  EXPECT_TRUE(leftOut.match(QString::fromUtf8(ReadFileBytes(log.LastFileName()))).hasMatch());
+  EXPECT_EQ(Ask(R"({"FILE_NAME":""})"), "OK,打印完成");
 }
 
 namespace {
