@@ -498,11 +498,13 @@ void TPrintServerListener::Log(const QString& line)
 {
   QMutexLocker lock(&FLogMutex);
   const bool first = FLogLines.Lines.isEmpty() && FLogLines.Dropped == 0;
-  if (FLogLines.Lines.size() >= KMaxWaitingLogLines) {
-    FLogLines.Lines.removeFirst();
+  while (!FLogLines.Lines.isEmpty() && (FLogLines.Lines.size() >= KMaxWaitingLogLines ||
+                                        FLogChars + line.size() > KMaxWaitingLogChars)) {
+    FLogChars -= FLogLines.Lines.takeFirst().size();
     ++FLogLines.Dropped;
   }
   FLogLines.Lines.append(line);
+  FLogChars += line.size();
   lock.unlock();
   if (first)
     emit LogLinesWaiting();
@@ -511,6 +513,7 @@ void TPrintServerListener::Log(const QString& line)
 TPrintServerListener::TLogLines TPrintServerListener::TakeLogLines()
 {
   QMutexLocker lock(&FLogMutex);
+  FLogChars = 0;
   return std::exchange(FLogLines, TLogLines());
 }
 

@@ -53,9 +53,10 @@ public:
 
   // The lines the reader and the worker logged wait here until the user-interface thread takes them
   // all at once, so that a peer that opens and closes connections as fast as it can never piles events
-  // up ahead of a request's hand-off. Past this many the oldest are dropped and counted; half of what
-  // the window keeps, so that the count shows above the lines that came after it.
+  // up ahead of a request's hand-off. Past this many lines (half of what the window keeps, so that the
+  // count shows above the lines that came after it) or characters the oldest are dropped and counted.
   static constexpr qsizetype KMaxWaitingLogLines = 5000;
+  static constexpr qsizetype KMaxWaitingLogChars = qsizetype(8) << 20;
   struct TLogLines {
     QStringList Lines;
     qsizetype Dropped{0};
@@ -111,4 +112,5 @@ private:
   std::vector<std::shared_ptr<THandOff>> FHandOffs;
   QMutex FLogMutex;
   TLogLines FLogLines;
+  qsizetype FLogChars{0};
 };

@@ -777,6 +777,22 @@ TEST_F(TPrintServerTest, AConnectionFloodKeepsTheWaitingLogBounded)
   EXPECT_EQ(Ask(R"({"FILE_NAME":""})"), "OK,打印完成");
 }
 
+// Refused requests are logged whole by the reader: while the window takes nothing, ten of a million
+// characters each keep no more characters waiting than the bound, the oldest dropped and counted.
+TEST_F(TPrintServerTest, LongRefusedRequestsKeepTheWaitingLogBounded)
+{
+  const QByteArray notUtf8 = R"({"a":")" + QByteArray(1000000, '\xff') + R"("})";
+  for (int i = 0; i < 10; ++i)
+    EXPECT_TRUE(AskService(FPort, {notUtf8}).startsWith("NG,")) << i;
+  const TPrintServerListener::TLogLines waiting = FWindow->idServer()->TakeLogLines();
+  qsizetype chars = 0;
+  for (const QString& line : waiting.Lines)
+    chars += line.size();
+  EXPECT_LE(chars, TPrintServerListener::KMaxWaitingLogChars);
+  EXPECT_GE(chars, TPrintServerListener::KMaxWaitingLogChars - 2000000);
+  EXPECT_GE(waiting.Dropped, 2);
+}
+
 namespace {
 
 // Reads a whole reply at the given pause per 16 KB (or with one long pause after the first piece),
