@@ -22,6 +22,29 @@ double PeakRssMB()
   return usage.ru_maxrss / 1024.0;
 }
 
+// Prints the document once into the PDF file at 300 dpi through the real print path, timing only the
+// print (the caller has paused the timing), and notes the file's size and what the print added to the
+// process's peak. Returns the file's size in bytes.
+double TimedPrintToPdf(benchmark::State& state, TLabelPrint& doc, const QString& pdf, int repeat, int64_t records)
+{
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+  printer.setResolution(300);
+  TQPrinterDevice device(printer);
+  SetProcessPrinterDevice(&device);
+  // The document and its rows are the input; what the print path adds on top of them is what must stay flat.
+  const double before = PeakRssMB();
+  state.ResumeTiming();
+  doc.Print(repeat, records, false, 0, QDate::currentDate(), false, {});
+  state.PauseTiming();
+  SetProcessPrinterDevice(nullptr);
+  const double bytes = static_cast<double>(QFile(pdf).size());
+  state.counters["pdf_MB"] = bytes / 1048576.0;
+  state.counters["print_growth_MB"] = PeakRssMB() - before;
+  return bytes;
+}
+
 // Every record of the data table printed to a PDF file at 300 dpi through the real print path. The peak
 // memory is the process's: run one record count per process (--benchmark_filter=.../1000$) to compare
 // the peaks of short and long runs, as bench/print-compare.sh does.
@@ -38,22 +61,8 @@ void BM_PrintRecordsToPdf(benchmark::State& state)
       state.SkipWithError("text or barcode element class not registered");
       return;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(dir.filePath(QStringLiteral("job.pdf")));
-    printer.setResolution(300);
-    TQPrinterDevice device(printer);
-    SetProcessPrinterDevice(&device);
-    // The data table's rows are the input; what the print path adds on top of them is what must stay flat.
-    const double before = PeakRssMB();
-    state.ResumeTiming();
-    doc.Print(1, records, false, 0, QDate::currentDate(), false, {});
-    state.PauseTiming();
-    SetProcessPrinterDevice(nullptr);
-    const double bytes = static_cast<double>(QFile(printer.outputFileName()).size());
-    state.counters["pdf_MB"] = bytes / 1048576.0;
+    const double bytes = TimedPrintToPdf(state, doc, dir.filePath(QStringLiteral("job.pdf")), 1, records);
     state.counters["pdf_bytes_per_label"] = bytes / static_cast<double>(records);
-    state.counters["print_growth_MB"] = PeakRssMB() - before;
     state.ResumeTiming();
   }
   state.counters["labels_per_s"] =
@@ -81,19 +90,7 @@ void BM_FullPageToPdf(benchmark::State& state)
     doc.FRowCount = doc.FColumnCount = side;
     doc.FPaperWidth = doc.FWidth * side;
     doc.FPaperHeight = doc.FHeight * side;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(dir.filePath(QStringLiteral("page.pdf")));
-    printer.setResolution(300);
-    TQPrinterDevice device(printer);
-    SetProcessPrinterDevice(&device);
-    const double before = PeakRssMB();
-    state.ResumeTiming();
-    doc.Print(1, int64_t(side) * side, false, 0, QDate::currentDate(), false, {});
-    state.PauseTiming();
-    SetProcessPrinterDevice(nullptr);
-    state.counters["pdf_MB"] = static_cast<double>(QFile(printer.outputFileName()).size()) / 1048576.0;
-    state.counters["print_growth_MB"] = PeakRssMB() - before;
+    TimedPrintToPdf(state, doc, dir.filePath(QStringLiteral("page.pdf")), 1, int64_t(side) * side);
     state.ResumeTiming();
   }
   state.counters["cells"] = double(side) * side;
@@ -125,19 +122,7 @@ void BM_PageOfTinyQrCodes(benchmark::State& state)
     added->SetRight(9_mm);
     added->SetBottom(9_mm);
     added->SetText(QStringLiteral("1"));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(dir.filePath(QStringLiteral("page.pdf")));
-    printer.setResolution(300);
-    TQPrinterDevice device(printer);
-    SetProcessPrinterDevice(&device);
-    const double before = PeakRssMB();
-    state.ResumeTiming();
-    doc.Print(side * side, 1, false, 0, QDate::currentDate(), false, {});
-    state.PauseTiming();
-    SetProcessPrinterDevice(nullptr);
-    state.counters["pdf_MB"] = static_cast<double>(QFile(printer.outputFileName()).size()) / 1048576.0;
-    state.counters["print_growth_MB"] = PeakRssMB() - before;
+    TimedPrintToPdf(state, doc, dir.filePath(QStringLiteral("page.pdf")), side * side, 1);
     state.ResumeTiming();
   }
   state.counters["cells"] = double(side) * side;
