@@ -23,7 +23,7 @@ const char* const KCategories[TFmImageStore::KCategoryCount] = {
 // The store's drawings are files of the program's folder: they are drawn as any drawing is.
 QIcon SvgIcon(const QString& text, int size)
 {
-  QSvgRenderer svg(TSvgFilter(text.toUtf8()).Svg());
+  QSvgRenderer svg(TSvgFilter(text).Svg());
   QPixmap pixmap(size, size);
   pixmap.fill(Qt::white);
   QPainter painter(&pixmap);

@@ -50,9 +50,8 @@ bool TLabelPic::LoadRaster(const QByteArray& bytes)
   return true;
 }
 
-bool TLabelPic::LoadSvg(const QByteArray& text)
+bool TLabelPic::LoadSvg(const TSvgFilter& filter)
 {
-  const TSvgFilter filter(text);
   if (!filter.Ok()) {
     // A raster reader's more precise reason, a picture cut off, stays.
     if (FLoadFailure.isEmpty())
@@ -63,7 +62,7 @@ bool TLabelPic::LoadSvg(const QByteArray& text)
   if (!svg.isValid())
     return false;
   FFileType = QStringLiteral("svg");
-  FSvgText = text;
+  FSvgText = filter.Text();
   FSvgDrawn = filter.Svg();
   FSvgSize = svg.defaultSize().isEmpty() ? svg.viewBoxF().size() : QSizeF(svg.defaultSize());
   FImageBytes.clear();
@@ -81,7 +80,8 @@ bool TLabelPic::LoadContent(const QString& suffix, const QByteArray& bytes)
 {
   FLoadFailure.clear();
   const bool svgFirst = suffix == QLatin1String("svg") || suffix == QLatin1String("svgz");
-  const bool ok = svgFirst ? LoadSvg(bytes) || LoadRaster(bytes) : LoadRaster(bytes) || LoadSvg(bytes);
+  const bool ok = svgFirst ? LoadSvg(TSvgFilter(bytes)) || LoadRaster(bytes)
+                           : LoadRaster(bytes) || LoadSvg(TSvgFilter(bytes));
   if (ok)
     FStoredText.clear();
   return ok;
@@ -89,7 +89,7 @@ bool TLabelPic::LoadContent(const QString& suffix, const QByteArray& bytes)
 
 bool TLabelPic::SetSvgText(const QString& text)
 {
-  if (!LoadSvg(text.toUtf8()))
+  if (!LoadSvg(TSvgFilter(text)))
     return false;
   FStoredText.clear();
   ContentChanged();
@@ -137,7 +137,7 @@ void TLabelPic::Load4Node(TXmlNode node)
   FLoadFailure.clear();
   bool ok = false;
   if (IsSvg()) {
-    ok = LoadSvg(FStoredText.toUtf8());
+    ok = LoadSvg(TSvgFilter(FStoredText));
   } else {
     try {
       const QByteArray bytes = UnzipBase64(FStoredText);

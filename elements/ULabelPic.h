@@ -7,6 +7,7 @@
 
 #include "elements/ULabelPicBase.h"
 
+class TSvgFilter;
 // The picture element: a raster picture (whatever the raster readers decode, recognised by its content,
 // not its name) or an SVG drawing. A raster picture is kept as the bytes of its own file, so the label
 // stores it in the format it really has; an SVG drawing is kept as its text, and is drawn from that text
@@ -40,13 +41,14 @@ protected:
 private:
   bool IsSvg() const { return FFileType == QLatin1String("svg"); }
   bool LoadRaster(const QByteArray& bytes);
-  bool LoadSvg(const QByteArray& text);
+  bool LoadSvg(const TSvgFilter& filter);
   // The "Image" text as the label file gave it; written back unchanged until the content changes.
   QString StoredImage() const;
 
   QString FFileType;
   QByteArray FImageBytes;
   QImage FImage;
+  // The drawing's text in UTF-8, as the label stores it.
   QByteArray FSvgText;
   // The drawing as it is rendered and its size; empty when there is none.
   QByteArray FSvgDrawn;

@@ -1,30 +1,39 @@
 #include "elements/USvgFilter.h"
 
 #include <QMultiHash>
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <algorithm>
+#include <cmath>
+#include <string_view>
 #include <vector>
 #include <zlib.h>
 
-#include "elements/ULabelPicBase.h"
 #include "elements/URasterImage.h"
-#include "formats/UXmlShape.h"
 #include "model/UGLang.h"
 #include "model/UXmlDocument.h"
 
 namespace {
 
-QByteArray Gunzipped(const QByteArray& bytes)
+// The reader is given the text in pieces of this size at most.
+constexpr qsizetype KPiece = qsizetype(1) << 20;
+
+enum class TUnpacked { Ok, Damaged, TooLarge };
+
+// The text of a drawing packed as .svgz, up to KMaxText; other bytes as they are.
+TUnpacked Gunzipped(const QByteArray& bytes, QByteArray& out)
 {
-  if (!bytes.startsWith("\x1f\x8b"))
-    return bytes;
+  if (!bytes.startsWith("\x1f\x8b")) {
+    out = bytes;
+    return bytes.size() > TSvgFilter::KMaxText ? TUnpacked::TooLarge : TUnpacked::Ok;
+  }
   z_stream zs{};
   if (inflateInit2(&zs, 16 + MAX_WBITS) != Z_OK)
-    return {};
+    return TUnpacked::Damaged;
   zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
   zs.avail_in = uInt(bytes.size());
-  QByteArray out;
   char chunk[65536];
   int rc = Z_OK;
   while (rc == Z_OK && out.size() <= TSvgFilter::KMaxText) {
@@ -34,7 +43,50 @@ QByteArray Gunzipped(const QByteArray& bytes)
     out.append(chunk, qsizetype(sizeof chunk - zs.avail_out));
   }
   inflateEnd(&zs);
-  return rc == Z_STREAM_END && out.size() <= TSvgFilter::KMaxText ? out : QByteArray();
+  if (out.size() > TSvgFilter::KMaxText)
+    return TUnpacked::TooLarge;
+  return rc == Z_STREAM_END ? TUnpacked::Ok : TUnpacked::Damaged;
+}
+
+// The encoding that the XML declaration at the start of the bytes names; empty when it names none.
+QByteArray DeclaredEncoding(const QByteArray& bytes)
+{
+  if (!bytes.startsWith("<?xml"))
+    return QByteArray();
+  const QByteArray start = bytes.left(1024);
+  const qsizetype end = start.indexOf("?>");
+  static const QRegularExpression encoding(QStringLiteral(R"(\sencoding\s*=\s*["']([^"']*)["'])"));
+  const QRegularExpressionMatch match = encoding.match(QString::fromLatin1(start.left(std::max<qsizetype>(end, 0))));
+  return match.hasMatch() ? match.captured(1).toLatin1() : QByteArray();
+}
+
+// The drawing file's text as UTF-8: in the encoding its byte-order mark gives, else the one its XML
+// declaration names, else UTF-8, as a reader of the file takes it. Why it cannot be, empty when it can.
+QString AsUtf8(const QByteArray& bytes, QByteArray& utf8)
+{
+  QByteArray name;
+  if (const auto marked = QStringConverter::encodingForData(bytes, u'<')) {
+    if (*marked == QStringConverter::Utf8) {
+      utf8 = bytes.sliced(3);
+      return QString();
+    }
+    name = QStringConverter::nameForEncoding(*marked);
+  } else {
+    name = DeclaredEncoding(bytes);
+    // A declaration read as ASCII is in no wide encoding, whatever it says.
+    if (name.isEmpty() || name.toLower().startsWith("utf")) {
+      utf8 = bytes;
+      return QString();
+    }
+  }
+  QStringDecoder decoder(name.constData());
+  if (!decoder.isValid())
+    return LangMsg(&TGLang::sMsgXmlEncodingUnknown).arg(QString::fromLatin1(name));
+  const QString text = decoder(bytes);
+  if (decoder.hasError())
+    return LangMsg(&TGLang::sMsgXmlEncodingInvalid).arg(QString::fromLatin1(name));
+  utf8 = text.toUtf8();
+  return QString();
 }
 
 QStringView LocalName(QStringView qualified)
@@ -54,27 +106,107 @@ QString LocalReference(QStringView value)
   return trimmed.startsWith(u'#') ? trimmed.toString() : QString();
 }
 
-// A raster picture held in the drawing as Base64 data, written again as plain PNG data; nothing for
-// any other reference, or once the drawing's pictures pass their budget of pixels.
-QString InlineRaster(QStringView value, qint64& pixelsLeft)
+// The bytes of a picture held in the drawing as Base64 data; nothing for any other reference.
+QByteArray HeldBytes(QStringView value)
 {
   const QStringView trimmed = value.trimmed();
   const qsizetype comma = trimmed.indexOf(u',');
   if (!trimmed.startsWith(u"data:", Qt::CaseInsensitive) || comma < 0 ||
       !trimmed.left(comma).endsWith(u";base64", Qt::CaseInsensitive))
-    return QString();
+    return QByteArray();
   QByteArray payload = trimmed.mid(comma + 1).toLatin1();
   payload.removeIf([](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
-  const auto bytes = QByteArray::fromBase64Encoding(payload, QByteArray::AbortOnBase64DecodingErrors);
-  if (!bytes)
-    return QString();
-  const QImage image = TRasterImage::Decode(*bytes, pixelsLeft);
-  const QByteArray png = image.isNull() ? QByteArray() : TRasterImage::PlainPng(image);
-  if (png.isEmpty())
-    return QString();
-  pixelsLeft -= qint64(image.width()) * image.height();
-  return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+  const auto bytes = QByteArray::fromBase64Encoding(std::move(payload), QByteArray::AbortOnBase64DecodingErrors);
+  return bytes ? *bytes : QByteArray();
 }
+
+// The pixels of a raster picture held in the drawing, by its header where it tells; 0 for no raster picture.
+qint64 HeldPixels(QStringView value)
+{
+  const QByteArray bytes = HeldBytes(value);
+  if (bytes.isEmpty())
+    return 0;
+  QSize size = TRasterImage::Size(bytes);
+  if (!size.isValid())
+    size = TRasterImage::Decode(bytes, TSvgFilter::KMaxDecodedPixels).size();
+  return qint64(size.width()) * size.height();
+}
+
+// A raster picture held in the drawing, written again as plain PNG data at the scale; nothing for any
+// other reference.
+QString HeldRaster(QStringView value, double scale)
+{
+  const QByteArray bytes = HeldBytes(value);
+  QImage image = bytes.isEmpty() ? QImage() : TRasterImage::Decode(bytes, TSvgFilter::KMaxDecodedPixels);
+  if (image.isNull())
+    return QString();
+  if (scale < 1)
+    image = image.scaled(std::max(1, int(image.width() * scale)), std::max(1, int(image.height() * scale)),
+                         Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  const QByteArray png = TRasterImage::PlainPng(image);
+  return png.isEmpty() ? QString() : QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+}
+
+// A text as the writer's pieces of characters, none copied whole; no piece ends inside a character.
+void WriteCharacters(QXmlStreamWriter& writer, QStringView text)
+{
+  while (!text.isEmpty()) {
+    qsizetype size = std::min(text.size(), KPiece);
+    if (size < text.size() && text[size - 1].isHighSurrogate())
+      --size;
+    writer.writeCharacters(text.first(size).toString());
+    text = text.sliced(size);
+  }
+}
+
+// The measured drawing as a reader reads it: in pieces, without the comments and instructions (the
+// XML declaration among them) that the measure found, so that neither they nor the whole text are
+// ever held again as the reader's own text.
+class TPieceReader {
+public:
+  TPieceReader(const QByteArray& text, const std::vector<TXmlShape::TSpan>& unkept) : FText(text), FUnkept(unkept)
+  {
+    // Names are taken as written, prefixes and namespace declarations included, as the renderer reads them.
+    FReader.setNamespaceProcessing(false);
+  }
+
+  // The next token; Invalid at an error, or when the text ends before the document does. The reader
+  // reads a token again from its start when it was cut, so a token longer than a piece is given
+  // pieces twice as long each time.
+  QXmlStreamReader::TokenType Next()
+  {
+    for (qsizetype piece = KPiece;; piece *= 2) {
+      const QXmlStreamReader::TokenType token = FReader.readNext();
+      if (FReader.error() != QXmlStreamReader::PrematureEndOfDocumentError || !AddPiece(piece))
+        return token;
+    }
+  }
+
+  QXmlStreamReader& Reader() { return FReader; }
+
+private:
+  bool AddPiece(qsizetype piece)
+  {
+    while (FSpan < FUnkept.size() && FUnkept[FSpan].Begin <= FPos) {
+      FPos = std::max(FPos, FUnkept[FSpan].End);
+      ++FSpan;
+    }
+    if (FPos >= FText.size())
+      return false;
+    qint64 end = std::min<qint64>(FPos + piece, FText.size());
+    if (FSpan < FUnkept.size())
+      end = std::min(end, FUnkept[FSpan].Begin);
+    FReader.addData(FText.sliced(FPos, end - FPos));
+    FPos = end;
+    return true;
+  }
+
+  const QByteArray& FText;
+  const std::vector<TXmlShape::TSpan>& FUnkept;
+  QXmlStreamReader FReader;
+  qint64 FPos{0};
+  size_t FSpan{0};
+};
 
 // The elements as a tree with the references of "use" elements, to count what drawing the root draws.
 class TDrawGraph {
@@ -175,62 +307,136 @@ private:
 
 TSvgFilter::TSvgFilter(const QByteArray& svg)
 {
-  const QByteArray text = Gunzipped(svg);
-  TXmlShape shape({KMaxElements, KMaxElements * 16, KMaxDepth, KMaxExpanded});
-  if (text.isEmpty())
+  QByteArray bytes;
+  switch (Gunzipped(svg, bytes)) {
+  case TUnpacked::Damaged:
     FRefusal = LangMsg(&TGLang::sMsgPictureUnreadable);
-  else if (!shape.Feed(text))
-    FRefusal = LangMsg(&TGLang::sMsgPictureDrawingRefused).arg(XmlExcessText(shape));
-  else
-    Rewrite(QString::fromUtf8(text));
+    return;
+  case TUnpacked::TooLarge:
+    Refuse(LangMsg(&TGLang::sMsgSvgTextTooLarge).arg(KMaxText >> 20));
+    return;
+  case TUnpacked::Ok:
+    break;
+  }
+  if (const QString unreadable = AsUtf8(bytes, FText); !unreadable.isEmpty()) {
+    Refuse(unreadable);
+    return;
+  }
+  Filter();
 }
 
-void TSvgFilter::Rewrite(const QString& text)
+TSvgFilter::TSvgFilter(const QString& text)
 {
-  QXmlStreamReader reader(text);
-  // Names are taken as written, prefixes and namespace declarations included, as the renderer reads them.
-  reader.setNamespaceProcessing(false);
+  FText = (text.startsWith(QChar(0xFEFF)) ? text.sliced(1) : text).toUtf8();
+  Filter();
+}
+
+void TSvgFilter::Refuse(const QString& what)
+{
+  FRefusal = LangMsg(&TGLang::sMsgPictureDrawingRefused).arg(what);
+  FSvg.clear();
+}
+
+void TSvgFilter::Filter()
+{
+  if (FText.trimmed().isEmpty()) {
+    FRefusal = LangMsg(&TGLang::sMsgPictureUnreadable);
+    return;
+  }
+  if (FText.size() > KMaxText) {
+    Refuse(LangMsg(&TGLang::sMsgSvgTextTooLarge).arg(KMaxText >> 20));
+    return;
+  }
+  TXmlShape shape({KMaxElements, KMaxElements * 16, KMaxDepth, KMaxExpanded, KMaxElements});
+  shape.RecordUnkept();
+  if (!shape.Feed(FText)) {
+    Refuse(XmlExcessText(shape));
+    return;
+  }
+  const double scale = PictureScale(shape.Unkept());
+  if (scale <= 0)
+    Refuse(LangMsg(&TGLang::sMsgSvgPictureTooLarge).arg(KMaxDecodedPixels));
+  else if (Ok())
+    Rewrite(shape.Unkept(), scale);
+}
+
+double TSvgFilter::PictureScale(const std::vector<TXmlShape::TSpan>& unkept)
+{
+  static constexpr std::string_view KBase64 = "base64";
+  const auto sameLetter = [](char a, char b) { return (a >= 'A' && a <= 'Z' ? char(a - 'A' + 'a') : a) == b; };
+  if (std::search(FText.cbegin(), FText.cend(), KBase64.cbegin(), KBase64.cend(), sameLetter) == FText.cend())
+    return 1;
+  TPieceReader reader(FText, unkept);
+  qint64 pixels = 0;
+  for (QXmlStreamReader::TokenType token; (token = reader.Next()) != QXmlStreamReader::Invalid &&
+                                          token != QXmlStreamReader::EndDocument;) {
+    if (token != QXmlStreamReader::StartElement || LocalName(reader.Reader().qualifiedName()) != u"image")
+      continue;
+    for (const QXmlStreamAttribute& attribute : reader.Reader().attributes())
+      if (LocalName(attribute.qualifiedName()) == u"href") {
+        const qint64 held = HeldPixels(attribute.value());
+        if (held > KMaxDecodedPixels)
+          return 0;
+        pixels += held;
+      }
+  }
+  return pixels > KMaxHeldPixels ? std::sqrt(double(KMaxHeldPixels) / double(pixels)) : 1.0;
+}
+
+void TSvgFilter::Rewrite(const std::vector<TXmlShape::TSpan>& unkept, double pictureScale)
+{
+  TPieceReader pieces(FText, unkept);
+  QXmlStreamReader& reader = pieces.Reader();
   QXmlStreamWriter writer(&FSvg);
   TDrawGraph graph;
-  qint64 pixelsLeft = TLabelPicBase::KMaxBitmapPixels;
-  while (!reader.atEnd()) {
-    switch (reader.readNext()) {
+  for (bool more = true; more;) {
+    switch (pieces.Next()) {
     case QXmlStreamReader::StartDocument:
       writer.writeStartDocument();
       break;
     case QXmlStreamReader::EndDocument:
       writer.writeEndDocument();
+      more = false;
+      break;
+    case QXmlStreamReader::Invalid:
+      more = false;
       break;
     case QXmlStreamReader::StartElement: {
       const QString name = reader.qualifiedName().toString();
       const bool isImage = LocalName(name) == u"image";
-      QXmlStreamAttributes attributes;
+      std::vector<std::pair<QString, QString>> attributes;
       QString id;
       QString use;
       bool shown = false;
       for (const QXmlStreamAttribute& attribute : reader.attributes()) {
         const QString attributeName = attribute.qualifiedName().toString();
-        QString value = attribute.value().toString();
+        QString value;
         if (LocalName(attributeName) == u"href") {
-          value = isImage ? InlineRaster(value, pixelsLeft) : LocalReference(value);
+          value = isImage ? HeldRaster(attribute.value(), pictureScale) : LocalReference(attribute.value());
           if (value.isEmpty())
             continue;
           shown = true;
           if (LocalName(name) == u"use")
             use = value;
-        } else if (attributeName == u"id") {
-          id = value;
+        } else {
+          value = attribute.value().toString();
+          if (attributeName == u"id")
+            id = value;
         }
-        attributes.append(attributeName, value);
+        attributes.emplace_back(attributeName, std::move(value));
       }
-      // An image without a picture of its own shows nothing: it is left out.
+      // An image without a picture of its own shows nothing: it is left out, with all inside it.
       if (isImage && !shown) {
-        reader.skipCurrentElement();
+        for (int depth = 1; depth > 0 && !reader.hasError();) {
+          const QXmlStreamReader::TokenType token = pieces.Next();
+          depth += token == QXmlStreamReader::StartElement ? 1 : token == QXmlStreamReader::EndElement ? -1 : 0;
+        }
+        more = !reader.hasError();
         break;
       }
       writer.writeStartElement(name);
-      for (const QXmlStreamAttribute& attribute : attributes)
-        writer.writeAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
+      for (const auto& [attributeName, value] : attributes)
+        writer.writeAttribute(attributeName, value);
       graph.Start(id, use);
       break;
     }
@@ -239,18 +445,18 @@ void TSvgFilter::Rewrite(const QString& text)
       graph.End();
       break;
     case QXmlStreamReader::Characters:
-      writer.writeCharacters(reader.text().toString());
+      WriteCharacters(writer, reader.text());
       break;
     default:
-      // Comments, instructions, the declaration and references to undeclared entities are left out.
+      // The declaration and references to undeclared entities are left out.
       break;
     }
   }
   const qint64 drawn = graph.Drawn(KMaxDrawn);
-  if (reader.hasError() || writer.hasError())
+  if (reader.hasError() || writer.hasError()) {
     FRefusal = LangMsg(&TGLang::sMsgPictureUnreadable);
-  else if (drawn < 0 || drawn > KMaxDrawn)
-    FRefusal = LangMsg(&TGLang::sMsgPictureDrawingRefused).arg(LangMsg(&TGLang::sMsgSvgDrawnTooMany).arg(KMaxDrawn));
-  if (!FRefusal.isEmpty())
     FSvg.clear();
+  } else if (drawn < 0 || drawn > KMaxDrawn) {
+    Refuse(LangMsg(&TGLang::sMsgSvgDrawnTooMany).arg(KMaxDrawn));
+  }
 }

@@ -108,7 +108,7 @@ constexpr int KMaxDepth = 256;
 TXmlShape::TLimits PartShape()
 {
   constexpr qint64 KAny = std::numeric_limits<qint64>::max();
-  return {KAny, KAny, KMaxDepth, 0};
+  return {KAny, KAny, KMaxDepth, 0, KAny};
 }
 
 double ThreadCpuSeconds()

@@ -29,10 +29,21 @@ qint64 SaturatedAdd(qint64 a, qint64 b)
   return a > std::numeric_limits<qint64>::max() - b ? std::numeric_limits<qint64>::max() : a + b;
 }
 
-// An entity as declared: its replacement's own characters and the entities it refers to.
+// An entity or attribute default as declared: its own characters and the entities it refers to.
 struct TDeclared {
   qint64 Chars{0};
   std::vector<QByteArray> Uses;
+};
+
+// The attribute defaults declared for one element name: how many, and their values together.
+struct TDeclaredDefaults {
+  qint64 Attributes{0};
+  TDeclared Values;
+};
+
+struct TSubset {
+  QHash<QByteArray, TDeclared> Entities;
+  QHash<QByteArray, TDeclaredDefaults> Defaults;
 };
 
 // Reads the internal subset of a document type declaration; false for anything whose cost cannot be
@@ -41,7 +52,7 @@ class TSubsetReader {
 public:
   explicit TSubsetReader(QByteArrayView text) : FText(text) {}
 
-  bool Read(QHash<QByteArray, TDeclared>& entities)
+  bool Read(TSubset& subset)
   {
     if (!SkipTo('['))
       return true;  // no internal subset: nothing is declared
@@ -61,14 +72,18 @@ public:
           return false;
       } else if (rest.startsWith("<!ENTITY")) {
         FPos += 8;
-        if (!ReadEntity(entities))
+        if (!ReadEntity(subset.Entities))
+          return false;
+      } else if (rest.startsWith("<!ATTLIST")) {
+        FPos += 9;
+        if (!ReadAttributeList(subset.Defaults))
           return false;
       } else if (rest.startsWith("<!ELEMENT") || rest.startsWith("<!NOTATION")) {
         if (!SkipTo('>'))
           return false;
         ++FPos;
       } else {
-        return false;  // parameter entities, attribute lists
+        return false;  // parameter entities
       }
     }
   }
@@ -116,37 +131,96 @@ private:
     return FText.sliced(start, FPos - start);
   }
 
+  // A quoted literal at the position; false when there is none.
+  bool Literal(QByteArrayView& literal)
+  {
+    if (FPos >= FText.size() || (FText[FPos] != '"' && FText[FPos] != '\''))
+      return false;
+    const qsizetype end = FText.indexOf(FText[FPos], FPos + 1);
+    if (end < 0)
+      return false;
+    literal = FText.sliced(FPos + 1, end - FPos - 1);
+    FPos = end + 1;
+    return true;
+  }
+
+  bool SkipWord(QByteArrayView word)
+  {
+    if (!FText.sliced(FPos).startsWith(word))
+      return false;
+    FPos += word.size();
+    return true;
+  }
+
   // After "<!ENTITY": a general entity whose replacement is a literal of plain text and references.
   bool ReadEntity(QHash<QByteArray, TDeclared>& entities)
   {
     SkipBlanks();
     const QByteArray name = Name().toByteArray();
     SkipBlanks();
-    if (name.isEmpty() || name.startsWith('%') || FPos >= FText.size())
+    QByteArrayView literal;
+    // A parameter entity, or an external one (no literal)
+    if (name.isEmpty() || name.startsWith('%') || !Literal(literal))
       return false;
-    const char quote = FText[FPos];
-    if (quote != '"' && quote != '\'')
-      return false;  // an external entity
-    const qsizetype end = FText.indexOf(quote, FPos + 1);
-    if (end < 0)
-      return false;
-    const QByteArrayView literal = FText.sliced(FPos + 1, end - FPos - 1);
-    FPos = end + 1;
     SkipBlanks();
     if (FPos >= FText.size() || FText[FPos] != '>')
       return false;
     ++FPos;
     TDeclared declared;
-    if (!ReadLiteral(literal, declared))
+    if (!ReadLiteral(literal, declared, true))
       return false;
     if (!entities.contains(name))  // the first declaration binds
       entities.insert(name, std::move(declared));
     return true;
   }
 
-  static bool ReadLiteral(QByteArrayView literal, TDeclared& declared)
+  // After "<!ATTLIST": an element's attributes, each of a type, then #REQUIRED, #IMPLIED or a default
+  // value that is added to every element of the name without it.
+  bool ReadAttributeList(QHash<QByteArray, TDeclaredDefaults>& defaults)
   {
-    if (literal.contains('<') || literal.contains('%') || literal.contains("&#"))
+    SkipBlanks();
+    const QByteArray element = Name().toByteArray();
+    if (element.isEmpty())
+      return false;
+    for (;;) {
+      SkipBlanks();
+      if (FPos >= FText.size())
+        return false;
+      if (FText[FPos] == '>') {
+        ++FPos;
+        return true;
+      }
+      if (Name().isEmpty())
+        return false;
+      SkipBlanks();
+      if (SkipWord("NOTATION"))
+        SkipBlanks();
+      if (FPos < FText.size() && FText[FPos] == '(') {
+        if (!SkipTo(')'))
+          return false;
+        ++FPos;
+      } else if (Name().isEmpty()) {
+        return false;
+      }
+      SkipBlanks();
+      if (SkipWord("#REQUIRED") || SkipWord("#IMPLIED"))
+        continue;
+      if (SkipWord("#FIXED"))
+        SkipBlanks();
+      QByteArrayView literal;
+      TDeclaredDefaults& declared = defaults[element];
+      if (!Literal(literal) || !ReadLiteral(literal, declared.Values, false))
+        return false;
+      ++declared.Attributes;
+    }
+  }
+
+  // Plain text, character references and entity references; in an entity's literal, no character
+  // reference may make markup or a reference of the replacement text ("<" or "&"), and no parameter
+  // entity may be used.
+  static bool ReadLiteral(QByteArrayView literal, TDeclared& declared, bool entity)
+  {
+    if (literal.contains('<') || (entity && literal.contains('%')))
       return false;
     qsizetype pos = 0;
     while (pos < literal.size()) {
@@ -159,18 +233,44 @@ private:
       const qsizetype semicolon = literal.indexOf(';', amp);
       if (semicolon < 0)
         return false;
-      declared.Uses.push_back(literal.sliced(amp + 1, semicolon - amp - 1).toByteArray());
+      const QByteArrayView name = literal.sliced(amp + 1, semicolon - amp - 1);
+      if (name.startsWith('#')) {
+        const char32_t code = CharacterReference(name.sliced(1));
+        if (code == 0 || (entity && (code == '<' || code == '&')))
+          return false;
+        ++declared.Chars;
+      } else {
+        declared.Uses.push_back(name.toByteArray());
+      }
       pos = semicolon + 1;
     }
     return true;
+  }
+
+  // The character of "60" or "x3C"; 0 for no character.
+  static char32_t CharacterReference(QByteArrayView digits)
+  {
+    const bool hex = digits.startsWith('x');
+    bool ok = false;
+    const uint code = (hex ? digits.sliced(1) : digits).toByteArray().toUInt(&ok, hex ? 16 : 10);
+    return ok && code <= 0x10FFFF ? char32_t(code) : 0;
   }
 
   QByteArrayView FText;
   qsizetype FPos{0};
 };
 
+qint64 ExpandedSize(const TDeclared& declared, const QHash<QByteArray, qint64>& sizes)
+{
+  qint64 size = declared.Chars;
+  for (const QByteArray& use : declared.Uses)
+    size = SaturatedAdd(size, sizes.value(use, 1));
+  return size;
+}
+
 // The characters each entity expands to, nested entities included; false for an entity that refers to
-// itself. The predefined entities and undeclared names count one character.
+// itself. The predefined entities and undeclared names count one character (a reader refuses or keeps
+// an undeclared reference as it stands).
 bool ExpandedSizes(const QHash<QByteArray, TDeclared>& declared, QHash<QByteArray, qint64>& sizes)
 {
   QSet<QByteArray> inProgress;
@@ -194,10 +294,7 @@ bool ExpandedSizes(const QHash<QByteArray, TDeclared>& declared, QHash<QByteArra
         stack.emplace_back(use, 0);
         continue;
       }
-      qint64 size = entity.Chars;
-      for (const QByteArray& use : entity.Uses)
-        size = SaturatedAdd(size, sizes.value(use, 1));
-      sizes.insert(name, size);
+      sizes.insert(name, ExpandedSize(entity, sizes));
       inProgress.remove(name);
       stack.pop_back();
     }
@@ -218,7 +315,8 @@ TXmlShape::TExcess TXmlShape::Measure(QByteArrayView xml, const TLimits& limits)
 
 bool TXmlShape::Feed(QByteArrayView bytes)
 {
-  const char* p = bytes.data();
+  const char* const begin = bytes.data();
+  const char* p = begin;
   const char* const end = p + bytes.size();
   // Text is most of a file: the next markup is found by memchr and kept until it is passed, and a
   // reference is looked for only up to it, so that no byte past a refusal is looked at.
@@ -228,18 +326,34 @@ bool TXmlShape::Feed(QByteArrayView bytes)
   };
   const char* nextMarkup = nullptr;
   const char* nextReference = nullptr;
+  const char* valueEnd = nullptr;
+  const char* valueReference = nullptr;
+  const qint64 fed = FOffset;
   while (p < end && FExcess == TExcess::None) {
-    if (FState == TState::Text) {
+    if (FState == TState::Value) {
+      // An attribute's value may be as long as the text: its end and its references are found the same way.
+      if (valueEnd < p)
+        valueEnd = next(p, end, FQuote);
+      if (valueReference < p)
+        valueReference = next(p, valueEnd, '&');
+      p = std::min(valueEnd, valueReference);
+      if (p == end)
+        break;
+    } else if (FState == TState::Text) {
       if (nextMarkup < p)
         nextMarkup = next(p, end, '<');
       if (nextReference < p)
         nextReference = next(p, nextMarkup, '&');
-      p = std::min(nextMarkup, nextReference);
+      const char* const stop = std::min(nextMarkup, nextReference);
+      FTextRun = FTextRun || std::any_of(p, stop, [](char c) { return !IsBlank(c); });
+      p = stop;
       if (p == end)
         break;
     }
+    FOffset = fed + (p - begin);
     Step(*p++);
   }
+  FOffset = fed + (p - begin);
   return FExcess == TExcess::None;
 }
 
@@ -248,8 +362,11 @@ void TXmlShape::Step(char c)
   switch (FState) {
   case TState::Text:
     if (c == '<') {
+      AddText();
+      FMarkupStart = FOffset;
       FState = TState::Open;
     } else if (c == '&') {
+      FTextRun = true;
       FPending.clear();
       FAfterReference = TState::Text;
       FState = TState::Reference;
@@ -262,6 +379,8 @@ void TXmlShape::Step(char c)
     if (c == '/') {
       FState = TState::EndTag;
     } else if (c == '?') {
+      FTextRun = true;
+      AddText();
       FMarks = 0;
       FState = TState::Instruction;
     } else if (c == '!') {
@@ -271,6 +390,8 @@ void TXmlShape::Step(char c)
       StartElement();
       FState = TState::StartTag;
       FSlash = false;
+      FName.clear();
+      FInName = !FDefaults.isEmpty();
       StepTag(c);
     }
     break;
@@ -280,18 +401,23 @@ void TXmlShape::Step(char c)
   case TState::Comment:
   case TState::CData:
     // "-->" and "]]>": two marks and the closing bracket.
-    if (c == (FState == TState::Comment ? '-' : ']'))
+    if (c == (FState == TState::Comment ? '-' : ']')) {
       ++FMarks;
-    else if (c == '>' && FMarks >= 2)
+    } else if (c == '>' && FMarks >= 2) {
+      if (FState == TState::Comment)
+        AddUnkept();
       FState = TState::Text;
-    else
+    } else {
       FMarks = 0;
+    }
     break;
   case TState::Instruction:
-    if (c == '>' && FMarks == 1)
+    if (c == '>' && FMarks == 1) {
+      AddUnkept();
       FState = TState::Text;
-    else
+    } else {
       FMarks = c == '?' ? 1 : 0;
+    }
     break;
   case TState::Doctype:
     StepDoctype(c);
@@ -316,6 +442,21 @@ void TXmlShape::Step(char c)
     }
     break;
   }
+}
+
+void TXmlShape::AddText()
+{
+  if (!FTextRun)
+    return;
+  FTextRun = false;
+  if (++FTexts > FLimits.Texts)
+    Refuse(TExcess::Texts);
+}
+
+void TXmlShape::AddUnkept()
+{
+  if (FRecordUnkept)
+    FUnkept.push_back({FMarkupStart, FOffset + 1});
 }
 
 void TXmlShape::StartElement()
@@ -363,6 +504,10 @@ void TXmlShape::StepBang(char c)
     if (FPending == kind.Mark) {
       FMarks = 0;
       FState = kind.Next;
+      if (kind.Next != TState::Doctype) {
+        FTextRun = true;
+        AddText();
+      }
       if (kind.Next == TState::Doctype) {
         FPending = "<!DOCTYPE";
         FQuote = 0;
@@ -411,6 +556,10 @@ void TXmlShape::StepDoctype(char c)
 
 void TXmlShape::StepTag(char c)
 {
+  if (FInName) {
+    StepElementName(c);
+    return;
+  }
   if (c == '"' || c == '\'') {
     FQuote = c;
     FState = TState::Value;
@@ -425,9 +574,35 @@ void TXmlShape::StepTag(char c)
   FSlash = c == '/';
 }
 
+void TXmlShape::StepElementName(char c)
+{
+  if (!IsBlank(c) && c != '/' && c != '>') {
+    // A name longer than every name with defaults has none.
+    if (FName.size() <= FLongestDefaulted)
+      FName += c;
+    return;
+  }
+  FInName = false;
+  if (const auto defaults = FDefaults.constFind(FName); defaults != FDefaults.cend()) {
+    FAttributes = SaturatedAdd(FAttributes, defaults->Attributes);
+    FExpanded = SaturatedAdd(FExpanded, defaults->Chars);
+    if (FAttributes > FLimits.Attributes)
+      Refuse(TExcess::Attributes);
+    else if (FExpanded > FLimits.Expanded)
+      Refuse(TExcess::Expansion);
+  }
+  StepTag(c);
+}
+
 void TXmlShape::ReadDeclaration()
 {
-  QHash<QByteArray, TDeclared> declared;
-  if (!TSubsetReader(FPending).Read(declared) || !ExpandedSizes(declared, FEntities))
+  TSubset subset;
+  if (!TSubsetReader(FPending).Read(subset) || !ExpandedSizes(subset.Entities, FEntities)) {
     Refuse(TExcess::Declaration);
+    return;
+  }
+  for (auto it = subset.Defaults.cbegin(); it != subset.Defaults.cend(); ++it) {
+    FDefaults.insert(it.key(), {it->Attributes, ExpandedSize(it->Values, FEntities)});
+    FLongestDefaulted = std::max(FLongestDefaulted, it.key().size());
+  }
 }

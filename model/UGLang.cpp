@@ -104,8 +104,17 @@ const TMsgKey KMsgKeys[] = {
   VANTREL_MSG(sMsgXmlAttributes, "超过%1个XML属性"),
   VANTREL_MSG(sMsgXmlDepth, "嵌套超过%1层的XML元素"),
   VANTREL_MSG(sMsgXmlExpansion, "展开后超过%1个字符的XML实体"),
-  VANTREL_MSG(sMsgXmlDeclaration, "无法读取的XML文档类型声明(参数实体、外部实体或属性默认值)"),
+  VANTREL_MSG(sMsgXmlDeclaration, "无法读取的XML文档类型声明(参数实体、外部实体或含有标记的实体)"),
   VANTREL_MSG(sMsgSvgDrawnTooMany, "通过引用绘制的超过%1个元素"),
+  // %1 the limit.
+  VANTREL_MSG(sMsgXmlTexts, "超过%1个XML文本、注释或处理指令"),
+  // %1 the encoding's name.
+  VANTREL_MSG(sMsgXmlEncodingUnknown, "未知编码\"%1\"的文字"),
+  VANTREL_MSG(sMsgXmlEncodingInvalid, "不是有效%1文字的字节"),
+  // %1 the limit in MiB.
+  VANTREL_MSG(sMsgSvgTextTooLarge, "超过%1 MiB的文字"),
+  // %1 the limit.
+  VANTREL_MSG(sMsgSvgPictureTooLarge, "超过%1像素的位图"),
   VANTREL_MSG(sMsgLabelFull, "一个标签最多可含%1个元素"),
   VANTREL_MSG(sMsgLabelItemsTooMany, "超过%1个标签元素"),
   // %1 the limit, %2 the list's name in the file.

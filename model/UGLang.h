@@ -132,6 +132,11 @@ public:
   QString sMsgXmlExpansion;
   QString sMsgXmlDeclaration;
   QString sMsgSvgDrawnTooMany;
+  QString sMsgXmlTexts;
+  QString sMsgXmlEncodingUnknown;
+  QString sMsgXmlEncodingInvalid;
+  QString sMsgSvgTextTooLarge;
+  QString sMsgSvgPictureTooLarge;
   QString sMsgLabelFull;
   QString sMsgLabelItemsTooMany;
   QString sMsgLabelEntriesTooMany;

@@ -74,6 +74,8 @@ QString XmlExcessText(const TXmlShape& shape)
     return LangMsg(&TGLang::sMsgXmlExpansion).arg(limits.Expanded);
   case TXmlShape::TExcess::Declaration:
     return LangMsg(&TGLang::sMsgXmlDeclaration);
+  case TXmlShape::TExcess::Texts:
+    return LangMsg(&TGLang::sMsgXmlTexts).arg(limits.Texts);
   case TXmlShape::TExcess::None:
     break;
   }

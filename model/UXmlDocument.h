@@ -18,7 +18,7 @@ QString XmlExcessText(const TXmlShape& shape);
 // dozen deep and use no attributes, and a parsed element takes about 70 bytes.
 class TXmlDocument {
 public:
-  static constexpr TXmlShape::TLimits KLimits{2'000'000, 2'000'000, 256, qint64(16) << 20};
+  static constexpr TXmlShape::TLimits KLimits{2'000'000, 2'000'000, 256, qint64(16) << 20, 2'000'000};
 
   TXmlDocument();
   explicit TXmlDocument(const QString& rootName);

@@ -191,8 +191,9 @@ void WriteLabelAround(const QString& path, const QByteArray& before, const QByte
 } // namespace
 
 // Label files whose shape once cost gigabytes: 64 MiB of empty elements, elements nested 20 million
-// deep, 250 MiB of elements, an element of three million attributes, and labels of more elements or
-// list entries than any label holds. label-png refuses each, naming the label and the reason, within
+// deep, 250 MiB of elements, an element of three million attributes, text split into millions of runs
+// by instructions, CDATA sections or comments, and labels of more elements or list entries than any
+// label holds. label-png refuses each, naming the label and the reason, within
 // about the file's own size and little CPU time.
 TEST(LabelFileLimits, LabelFilesOfHostileShapeAreRefusedNamingTheReason)
 {
@@ -211,6 +212,11 @@ TEST(LabelFileLimits, LabelFilesOfHostileShapeAreRefusedNamingTheReason)
     {"elements nested deep", "", "<a>", 20'000'000, "", "嵌套超过256层的XML元素", 200},
     {"250 MiB of elements", "", "<TLabelLine/>", (qint64(250) << 20) / 13, "", "超过2000000个XML元素", 400},
     {"three million attributes", "<b", " a=\"1\"", 3'000'000, "/>", "超过2000000个XML属性", 200},
+    {"240 MiB of text runs split by instructions", "<TLabelLine>", "x<?a?>", (qint64(240) << 20) / 6, "</TLabelLine>",
+     "超过2000000个XML文本、注释或处理指令", 400},
+    {"three million CDATA sections", "<TLabelLine>", "<![CDATA[x]]>", 3'000'000, "</TLabelLine>",
+     "超过2000000个XML文本、注释或处理指令", 200},
+    {"three million comments", "", "<!---->", 3'000'000, "", "超过2000000个XML文本、注释或处理指令", 200},
     {"more elements than a label holds", "", "<TLabelLine/>", KMaxLabelItems, "", "超过20000个标签元素", 200},
     {"more parameters than a label holds", "</Items><Paras>", "<TLabelPara/>", KMaxListEntries + 1, "</Paras><Items>",
      "超过10000个\"Paras\"项", 200},
@@ -226,6 +232,20 @@ TEST(LabelFileLimits, LabelFilesOfHostileShapeAreRefusedNamingTheReason)
     EXPECT_LT(run.CpuSeconds, KSanitized ? 25 : 5) << c.Name;
   }
   QFile::remove(dir.filePath("shape.mpt"));
+}
+
+// One attribute of 200 MiB, which a label never writes, once held its reader for minutes: the label
+// is read and drawn within about the file's own size and little CPU time.
+TEST(LabelFileLimits, AnAttributeOfHundredsOfMebibytesCostsAboutItsSize)
+{
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString label = dir.filePath("attribute.mpt");
+  WriteLabelAround(label, "<TLabelLine a=\"", "x", qint64(200) << 20, "\"/>");
+  const TChildUsage run = RunMeasured(BinDir() + "/label-png", {label, dir.filePath("out.png")});
+  EXPECT_EQ(run.Exit, 0) << run.Err.toStdString();
+  EXPECT_LT(run.PeakRssMiB, 300 * KMemoryBoundFactor);
+  EXPECT_LT(run.CpuSeconds, KSanitized ? 25 : 5);
 }
 
 // A label of as many elements as a label holds opens, and then takes no more: adding, copying and

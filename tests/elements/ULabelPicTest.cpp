@@ -487,13 +487,12 @@ TEST_F(LabelPic, SvgImagesComeOnlyFromTheDrawing)
       const QImage& bits = pic.DesignBits();
       ASSERT_FALSE(bits.isNull()) << c.Name;
       EXPECT_EQ(qGray(bits.pixel(5, 10)) < 128, c.Dark) << c.Name << (packed ? " packed" : "");
-      if (!packed) {
-        TXmlDocument xml(QStringLiteral("Items"));
-        pic.Save2Node(xml.Root().NodeNew("TLabelPic"));
-        TLabelPic back(&FDoc);
-        back.Load4Node(xml.Root().FindNode("TLabelPic"));
-        EXPECT_EQ(back.GetSvgText().toUtf8(), svg) << c.Name;
-      }
+      // A label stores the drawing's text, unpacked.
+      TXmlDocument xml(QStringLiteral("Items"));
+      pic.Save2Node(xml.Root().NodeNew("TLabelPic"));
+      TLabelPic back(&FDoc);
+      back.Load4Node(xml.Root().FindNode("TLabelPic"));
+      EXPECT_EQ(back.GetSvgText().toUtf8(), svg) << c.Name;
     }
   }
 }
@@ -721,8 +720,10 @@ TEST_F(LabelPic, RefusedDrawingsTellWhy)
   } cases[] = {
     {"entities", hostile::DrawingOfEntityUses(5000),
      "其图形含有展开后超过16777216个字符的XML实体"},
-    {"attribute defaults", "<!DOCTYPE svg [<!ATTLIST rect fill CDATA 'red'>]>" + Drawing(""),
-     "其图形含有无法读取的XML文档类型声明(参数实体、外部实体或属性默认值)"},
+    {"an entity of markup", "<!DOCTYPE svg [<!ENTITY e '&#60;rect/>'>]>" + Drawing("&e;"),
+     "其图形含有无法读取的XML文档类型声明(参数实体、外部实体或含有标记的实体)"},
+    {"instructions splitting a text", Drawing("<text>" + QString("x<?a?>").repeated(200'001) + "</text>"),
+     "其图形含有超过200000个XML文本、注释或处理指令"},
     {"depth", Drawing(QString("<g>").repeated(300) + QString("</g>").repeated(300)), "其图形含有嵌套超过256层的XML元素"},
     {"elements", Drawing(QString("<g/>").repeated(200'001)), "其图形含有超过200000个XML元素"},
     {"uses", DrawingOfManyUses(), "其图形含有通过引用绘制的超过1000000个元素"},
