@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "DrawingKinds.h"
 #include "FuzzSupport.h"
 #include "HostileInputs.h"
 #include "barcode/ULinearBarcode.h"
@@ -74,6 +75,16 @@ void LabelSeeds(const QString& dir)
     doc.FColumnCount = 2;
     Write(dir, QStringLiteral("turn%1.mpt").arg(turn), doc.SaveToString().toUtf8());
   }
+}
+
+void DrawingSeeds(const QString& dir)
+{
+  int n = 0;
+  for (const drawings::TKind& kind : drawings::OrdinaryKinds())
+    Write(dir, QStringLiteral("kind%1.svg").arg(++n), kind.Bytes);
+  Write(dir, "picture.svg",
+        hostile::Drawing(R"(<image width="40" height="20" xlink:href="data:image/gif;base64,)" +
+                         QString::fromLatin1(hostile::GifBlackOverWhite(4, 4).toBase64()) + R"("/>)"));
 }
 
 void DataTableSeeds(const QString& dir)
@@ -206,6 +217,22 @@ void Regressions(const QDir& out)
   }
   Write(out.filePath("encoders/regress"), "regress-long-code128.bin",
         QByteArray(1, static_cast<char>(TfrxBarcodeType::bcCode128)) + '\0' + QByteArray(20000, 'A'));
+  // The drawings above, as drawing files, and drawings whose comments, instructions or attribute
+  // defaults once went uncounted.
+  const QString drawingDir = out.filePath("drawing/regress");
+  Write(drawingDir, "regress-entity-uses.svg", hostile::DrawingOfEntityUses(5000));
+  Write(drawingDir, "regress-many-uses.svg", hostile::DrawingOfManyUses());
+  Write(drawingDir, "regress-nested-deep.svg", hostile::Drawing(QStringLiteral("<g>").repeated(1'000'000)));
+  Write(drawingDir, "regress-text-split-by-instructions.svg",
+        hostile::Drawing("<text>" + QStringLiteral("x<?a?>").repeated(300'000) + "</text>"));
+  Write(drawingDir, "regress-comment.svg", hostile::Drawing("<!--" + QString(8 << 20, u'-').replace("--", "- ") + "-->"));
+  Write(drawingDir, "regress-attribute-default-used-often.svg",
+        "<!DOCTYPE svg [<!ATTLIST g a CDATA '" + QByteArray(4000, 'x') + "'>]>" +
+          hostile::Drawing(QStringLiteral("<g/>").repeated(5000)));
+  Write(drawingDir, "regress-gzipped-entity-uses.svgz", drawings::Gzipped(hostile::DrawingOfEntityUses(5000)));
+  const QString measures = out.filePath("label_measure/regress");
+  Write(measures, "regress-text-split-by-instructions.mpt",
+        hostile::WithValues(label, {{"Text", QStringLiteral("x<?a?>").repeated(2'100'000)}}).toUtf8());
   const QString requests = out.filePath("print_request/regress");
   Write(requests, "regress-many-members.json", hostile::RequestOfManyMembers());
   Write(requests, "regress-tags-in-value.json",
@@ -243,6 +270,8 @@ int main(int argc, char** argv)
   const QDir out(QString::fromLocal8Bit(argv[1]));
   try {
     LabelSeeds(out.filePath("label_file/seed"));
+    LabelSeeds(out.filePath("label_measure/seed"));
+    DrawingSeeds(out.filePath("drawing/seed"));
     DataTableSeeds(out.filePath("data_table/seed"));
     RequestSeeds(out.filePath("print_request/seed"));
     TagSeeds(out.filePath("tags/seed"));
