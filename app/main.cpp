@@ -7,6 +7,7 @@
 #include "workflows/UProgramBlock.h"
 #include "model/UGSet.h"
 #include "model/UHelperPub.h"
+#include "ui/ULabelFileWait.h"
 #include "ui/UPrintProgress.h"
 #include "ui/UQPrinterDevice.h"
 #include "ui/UUserMessages.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv)
   InstallUserMessages();
   InstallProcessPrinter();
   InstallPrintProgress();
+  InstallLabelFileWait();
   QuitOnTerminationSignals();
   const QStringList args = TVantrelApplication::arguments().mid(1);
   TProgramBlock program;

@@ -99,6 +99,14 @@ const TMsgKey KMsgKeys[] = {
   // %1 the most rows, %2 the most megabytes.
   VANTREL_MSG(sMsgSqlResultTooLarge, "数据库查询结果超过%1行或%2 MB, 已拒绝"),
   VANTREL_MSG(sMsgLabelFileBusy, "标签文件正被另一个打印或保存使用, 请稍后再试: "),
+  // %1 the holder's program, %2 its process id, %3 its computer.
+  VANTREL_MSG(sMsgLabelFileHolder, "使用者: 程序%1, 进程%2, 计算机%3"),
+  VANTREL_MSG(sMsgLockPlaceTaken, "标签文件的锁定文件位置上不是本程序的锁定文件, 请检查或删除它: "),
+  VANTREL_MSG(sMsgStaleLockStays, "标签文件已失效的锁定文件无法删除: "),
+  VANTREL_MSG(sMsgLabelFileWaitCaption, "等待标签文件"),
+  // %1 the label file.
+  VANTREL_MSG(sMsgLabelFileWait, "标签文件%1正被另一个打印或保存使用, 正在等待它结束"),
+  VANTREL_MSG(sMsgStopWaiting, "不再等待"),
   // %1 the limit.
   VANTREL_MSG(sMsgXmlElements, "超过%1个XML元素"),
   VANTREL_MSG(sMsgXmlAttributes, "超过%1个XML属性"),

@@ -126,6 +126,12 @@ public:
   QString sMsgSqlServerSilent;
   QString sMsgSqlResultTooLarge;
   QString sMsgLabelFileBusy;
+  QString sMsgLabelFileHolder;
+  QString sMsgLockPlaceTaken;
+  QString sMsgStaleLockStays;
+  QString sMsgLabelFileWaitCaption;
+  QString sMsgLabelFileWait;
+  QString sMsgStopWaiting;
   QString sMsgXmlElements;
   QString sMsgXmlAttributes;
   QString sMsgXmlDepth;

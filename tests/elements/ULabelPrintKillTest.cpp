@@ -1,4 +1,6 @@
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -102,10 +104,13 @@ TEST_F(PrintKilled, NoSerialIsPrintedTwiceWhereverTheProgramIsKilled)
   EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), all.size()) << all.join(' ').toStdString();
 }
 
-// Two programs printing from one label file at once never print the same serial: each reads, prints
-// and saves the file while holding its lock, and the other waits.
+// Two programs printing from one label file at once never print the same serial, whichever names they
+// use for it (its path, a link to it in another folder): each reads, prints and saves the file while
+// holding the lock of the file itself, and the other waits.
 TEST_F(PrintKilled, TwoProgramsPrintingFromOneFileNeverShareASerial)
 {
+  ASSERT_TRUE(QDir().mkpath(Path("elsewhere")));
+  ASSERT_TRUE(QFile::link(Path("label.mpt"), Path("elsewhere/linked.mpt")));
   const QString tool = BinDir() + "/label-print";
   QStringList all;
   for (int round = 0; round < 3; ++round) {
@@ -114,7 +119,10 @@ TEST_F(PrintKilled, TwoProgramsPrintingFromOneFileNeverShareASerial)
     const QString outA = QString("a-%1.pdf").arg(round);
     const QString outB = QString("b-%1.pdf").arg(round);
     a.start(tool, Args(outA, 20));
-    b.start(tool, Args(outB, 20));
+    QStringList linked = Args(outB, 20);
+    if (round > 0)
+      linked[0] = Path("elsewhere/linked.mpt");
+    b.start(tool, linked);
     ASSERT_TRUE(a.waitForFinished(180000));
     ASSERT_TRUE(b.waitForFinished(180000));
     EXPECT_EQ(a.exitCode(), 0) << a.readAllStandardError().toStdString();
@@ -124,4 +132,5 @@ TEST_F(PrintKilled, TwoProgramsPrintingFromOneFileNeverShareASerial)
     all << Printed(outA) << Printed(outB);
   }
   EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), 120) << all.join(' ').toStdString();
+  EXPECT_TRUE(QFileInfo(Path("elsewhere/linked.mpt")).isSymLink()) << "the link stays a link";
 }

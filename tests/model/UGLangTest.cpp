@@ -74,7 +74,7 @@ TEST_F(TGLangTest, ShippedFilesHoldEveryMessageKey)
     ASSERT_TRUE(lang.LoadFile(BinDir() + "/Language/" + name)) << name.toStdString();
     const TXmlNode section = lang.FindNode("GLang");
     ASSERT_TRUE(section);
-    EXPECT_EQ(section.NodeCount(), 97);
+    EXPECT_EQ(section.NodeCount(), 103);
     EXPECT_TRUE(lang.FindNode("DmBar"));
   }
 }

@@ -24,6 +24,8 @@
 #include <atomic>
 #include <map>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <thread>
 
 #include "CupsOutput.h"
@@ -41,8 +43,11 @@
 #include "formats/UAnsiCodePage.h"
 #include "formats/UDataTable.h"
 #include "ui/UFmLog.h"
+#include "ui/ULabelFileWait.h"
+#include "platform/ULockHolder.h"
 #include "model/UGLang.h"
 #include "model/UGSet.h"
+#include "model/ULabelFileLock.h"
 #include "model/ULabelItemClasses.h"
 #include "model/ULabelPara.h"
 #include "model/ULabelPrint.h"
@@ -878,6 +883,58 @@ TEST_F(TFmMainDesignTest, TheDesignerAsksBeforeWritingOverOrPrintingFromSerialsT
   ShowAllWindows(w);
   FProgram->DataWindow()->ImportFile(TFmData::TImportKind::Text, rows);
   EXPECT_TRUE(w->aLabelPrint->IsModified);
+}
+
+// A print from a label file that a program of another computer holds waits with the windows alive: a
+// window names the file and its holder, a print-service request that comes meanwhile waits for the
+// wait's end and is then answered, and "stop waiting" refuses the print, naming the holder, with
+// nothing printed or saved.
+TEST_F(TFmMainDesignTest, APrintWaitingForALabelFileKeepsTheWindowsAliveAndCanBeStopped)
+{
+  InstallLabelFileWait();
+  const QString path = SaveLabel("held.mpt", 40_mm);
+  const QByteArray before = ReadFileBytes(path);
+  TFmMainDesign* w = Start({path});
+  const quint16 port = StartService();
+  w->OnAskPrintCount = [](TPrintCount& count) {
+    count.Records = 1;
+    return true;
+  };
+  TLockHolder holder = TLockHolder::ThisProcess();
+  holder.Host = "press-room-2";
+  holder.BootId = "0e8a3f6c-another-boot";
+  const QByteArray place = QFile::encodeName(TLabelFileLock::LockFileName(path));
+  WriteFileBytes(QFile::decodeName(place), holder.Text());
+  std::future<QByteArray> reply;
+  bool answeredMeanwhile = true;
+  int renewals = 0;
+  QTimer renewal;
+  QObject::connect(&renewal, &QTimer::timeout, [&] {
+    ::utimensat(AT_FDCWD, place.constData(), nullptr, 0);
+    if (++renewals == 2)
+      reply = AskServiceAsync(port, {R"({"FILE_NAME":""})"}, 0, true);
+    if (renewals < 30)
+      return;
+    renewal.stop();
+    answeredMeanwhile = reply.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (auto* wait = qobject_cast<TFmLabelFileWait*>(window); wait && wait->isVisible()) {
+        EXPECT_TRUE(wait->Text()->text().contains(holder.Host));
+        EXPECT_TRUE(wait->grab().save(QDir(BinDir()).filePath("../vantrel-label-file-wait.png")));
+        QTest::mouseClick(wait->StopButton(), Qt::LeftButton);
+      }
+  });
+  renewal.start(50);
+  QElapsedTimer clock;
+  clock.start();
+  const QString message = ThrownMessage([w] { w->ActionPrintExecute(); });
+  EXPECT_LT(clock.elapsed(), KLabelFileLockWaitMs) << "stopped by the user";
+  EXPECT_EQ(message, gLang->sMsgLabelFileBusy + path + '\n' +
+                       gLang->sMsgLabelFileHolder.arg(holder.Program).arg(holder.Pid).arg(holder.Host));
+  EXPECT_EQ(renewals, 30);
+  EXPECT_FALSE(answeredMeanwhile);
+  EXPECT_TRUE(AwaitWithEvents(reply).startsWith("OK,"));
+  EXPECT_EQ(ReadFileBytes(path), before);
 }
 
 // The print-quantity dialog's values drive a real print of a two-record label to the CUPS queue.

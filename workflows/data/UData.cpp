@@ -28,6 +28,7 @@
 #include "model/UGLang.h"
 #include "model/UGSet.h"
 #include "model/UHelperPub.h"
+#include "model/ULabelFileLock.h"
 #include "model/ULabelPrint.h"
 #include "model/UdmBar.h"
 #include "platform/UBoundedRead.h"
@@ -540,8 +541,10 @@ void TFmData::ImportFile(TImportKind kind, const QString& fileName)
 
 void TFmData::Timer1Timer()
 {
-  // A print job that shows its progress lets timers through; its records stay as they are until it ends.
-  if (!FALabelPrint || !Check_AutoImport1->isChecked() || TLabelPrint::IsPrinting()) return;
+  // A print job that shows its progress, or a wait for a label file, lets timers through; the records
+  // stay as they are until it ends.
+  if (!FALabelPrint || !Check_AutoImport1->isChecked() || TLabelPrint::IsPrinting() || TLabelFileLock::IsWaiting())
+    return;
   const QString file = FALabelPrint->FdataImportFile1;
   // A pipe or device there would block or never end the read: only a plain file is imported.
   if (!IsRegularFile(file)) return;

@@ -21,6 +21,7 @@
 
 #include "model/UGSet.h"
 #include "model/UKnownErrors.h"
+#include "model/ULabelFileLock.h"
 #include "model/ULabelPrint.h"
 #include "ui/UVantrelApplication.h"
 #include "workflows/service/UPrintServerReader.h"
@@ -636,9 +637,9 @@ QString TPrintServerListener::HandOff(const QString& text, const QString& peer)
 
 void TPrintServerListener::RunHandOff(const std::shared_ptr<THandOff>& job)
 {
-  // A print job of the designer lets events through while it shows its progress: the request waits
-  // for its end, as it would for a window that did not answer.
-  if (TLabelPrint::IsPrinting()) {
+  // A print job of the designer lets events through while it shows its progress, as does a wait for a
+  // label file: the request waits for its end, as it would for a window that did not answer.
+  if (TLabelPrint::IsPrinting() || TLabelFileLock::IsWaiting()) {
     QTimer::singleShot(KSliceMs, this, [this, job] { RunHandOff(job); });
     return;
   }

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/stat.h>
 
 #include "PrintServerClient.h"
 #include "TestSupport.h"
@@ -29,6 +30,7 @@
 #include "model/UHelperPub.h"
 #include "model/ULabelCheck.h"
 #include "model/ULabelExp.h"
+#include "model/ULabelFileLock.h"
 #include "model/ULabelPara.h"
 #include "model/ULabelSaveItem.h"
 #include "model/ULabelPrint.h"
@@ -157,6 +159,33 @@ TEST_F(TPrintServerTest, ALabelThatCannotBeSavedAnswersNGAndStaysWhole)
   EXPECT_EQ(ReadFileBytes(path), before);
   EXPECT_EQ(Ask(request), "OK,打印完成");
   EXPECT_EQ(Saved(path)->GetParaValue("code"), "Z9");
+}
+
+// What lies at a label's lock place and is no lock (a pipe that would hold the service in open() for
+// good, a folder, a dangling link) is answered at once, naming that place, with nothing printed; the
+// service goes on answering.
+TEST_F(TPrintServerTest, WhatIsNoLockAtALabelsLockPlaceIsRefusedAtOnce)
+{
+  const QString path = MakeLabel("held.mpt");
+  const QString place = TLabelFileLock::LockFileName(path);
+  const QString request = QStringLiteral(R"({"FILE_NAME":"%1"})").arg(path);
+  const std::function<bool()> makers[] = {
+    [&] { return ::mkfifo(QFile::encodeName(place).constData(), 0644) == 0; },
+    [&] { return QDir().mkdir(place); },
+    [&] { return QFile::link(place + ".gone", place); },
+  };
+  for (const auto& make : makers) {
+    ASSERT_TRUE(make());
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(Ask(request), "NG," + LangMsg(&TGLang::sMsgLockPlaceTaken) + place);
+    EXPECT_LT(clock.elapsed(), KLabelFileLockWaitMs / 2);
+    EXPECT_EQ(Ask(R"({"FILE_NAME":""})"), "OK,打印完成");
+    ASSERT_TRUE(QFileInfo(place).isDir() ? QDir().rmdir(place) : QFile::remove(place));
+  }
+  EXPECT_EQ(FPrinter.Ended, 0);
+  EXPECT_EQ(Ask(request), "OK,打印完成");
+  EXPECT_EQ(FPrinter.Ended, 1);
 }
 
 TEST_F(TPrintServerTest, CopiesRecordsAndRecordArrays)
